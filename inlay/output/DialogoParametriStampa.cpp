@@ -12,6 +12,7 @@
 #include "platform/registry/ProfiloApplicazione.h"
 #include "platform/resources/ModelloInCodice.h"
 #include "platform/ui/CComboBox.h"
+#include "platform/ui/Icone.h"
 #include "platform/ui/CWinApp.h"
 #include "platform/ui/Stampanti.h"
 #include "ui/DialogoAvanzamento.h"
@@ -216,6 +217,10 @@ BOOL CDialogoParametriStampa::CreaDCStampa(CDC& dc)
 BOOL CDialogoParametriStampa::OnInitDialog()
 {
     CDialogoBase::OnInitDialog();
+    // The dialog's small icon (resource 683), where the resources have it.
+    if (HICON icona = static_cast<HICON>(
+            ::LoadImage(AfxGetResourceHandle(), MAKEINTRESOURCE(683), IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR)))
+        SetIcon(icona, FALSE);
     if (auto* combo = static_cast<CComboBox*>(GetDlgItem(IDC_PSI_TESTO))) {
         CString voci = TestoDaId(IDS_STAMPA_INTARSIO_DIMENSIONI, "Caratteri piccoli\nCaratteri medi\nCaratteri grandi");
         int inizio = 0;

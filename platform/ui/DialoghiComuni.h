@@ -178,7 +178,7 @@ struct PAGESETUPDLG
     DWORD lStructSize;
     HWND hwndOwner;
     // The printer settings (DEVMODE, DEVNAMES blocks): given, they start the dialog and take its
-    // choice; made by the dialog when missing (then it frees them).
+    // choice; made by the dialog when missing, and then freed with it.
     HANDLE hDevMode;
     HANDLE hDevNames;
     DWORD Flags;

@@ -291,9 +291,10 @@ CPageSetupDialog::CPageSetupDialog(DWORD dwFlags, CWnd* pParentWnd) : CCommonDia
 
 CPageSetupDialog::~CPageSetupDialog()
 {
-    // Only the blocks the window made itself; the caller's stay the caller's.
-    if (m_modoProprio && m_psd.hDevMode == m_modoProprio) GlobalFree(m_modoProprio);
-    if (m_nomiPropri && m_psd.hDevNames == m_nomiPropri) GlobalFree(m_nomiPropri);
+    // Only the blocks the window made itself, also when the caller put others in their place;
+    // the caller's stay the caller's.
+    if (m_modoProprio) GlobalFree(m_modoProprio);
+    if (m_nomiPropri) GlobalFree(m_nomiPropri);
 }
 
 void CPageSetupDialog::GetMargins(LPRECT lpRectMargins, LPRECT lpRectMinMargins) const
@@ -438,8 +439,8 @@ void CPageSetupDialog::ImpostaStampante()
         GlobalFree(d.m_pd.hDevNames);
         return;
     }
-    if (m_modoProprio && m_psd.hDevMode == m_modoProprio) GlobalFree(m_modoProprio);
-    if (m_nomiPropri && m_psd.hDevNames == m_nomiPropri) GlobalFree(m_nomiPropri);
+    if (m_modoProprio) GlobalFree(m_modoProprio);
+    if (m_nomiPropri) GlobalFree(m_nomiPropri);
     m_psd.hDevMode = m_modoProprio = d.m_pd.hDevMode;
     m_psd.hDevNames = m_nomiPropri = d.m_pd.hDevNames;
     CartaDaDevMode(m_psd.hDevMode, m_cartaL, m_cartaA, m_orizzontale);
@@ -475,6 +476,7 @@ void CPageSetupDialog::OnOK()
     m_psd.ptPaperSize = POINT{larghezza, altezza};
     // The choice into the settings: the caller's block in place, else one of our own.
     if (!BloccoImpostazioneValido(m_psd.hDevMode) || GlobalSize(m_psd.hDevMode) < sizeof(DEVMODE)) {
+        if (m_modoProprio) GlobalFree(m_modoProprio);
         m_psd.hDevMode = m_modoProprio = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DEVMODE));
         if (auto* dm = static_cast<DEVMODE*>(GlobalLock(m_psd.hDevMode))) {
             dm->dmSize = sizeof(DEVMODE);

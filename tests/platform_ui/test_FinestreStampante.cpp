@@ -534,3 +534,47 @@ TEST(FinestreStampante, TastiDelDialogoNonVannoAlProprietario)
     EXPECT_EQ(proprietario.presi, 1);
     proprietario.DestroyWindow();
 }
+
+// "Stampante..." of the page setup: the printer setup runs on copies of the settings; its choice
+// (another file, the page turned) comes back into the page setup, the caller's blocks untouched.
+TEST(FinestreStampante, StampanteDallImpostaPagina)
+{
+    const CString primo = PercorsoTest("primo.pdf"), secondo = PercorsoTest("secondo.pdf");
+    HANDLE modo = DevModeProva(DMORIENT_PORTRAIT, DMPAPER_A4);
+    HANDLE nomi = CreaBloccoDevNames(STAMPANTE_PDF, STAMPANTE_PDF, primo);
+    {
+        CPageSetupDialog pagina;
+        pagina.m_psd.hDevMode = modo;
+        pagina.m_psd.hDevNames = nomi;
+        DialoghiRegistrati dialoghi;
+        bool orizzontaleDopo = false;
+        CString fileVisto;
+        dialoghi.Registra(IDD_DIALOGO_PAGINA, [&](CWnd& w) {
+            dialoghi.Registra(IDD_DIALOGO_STAMPA, [&](CWnd& s) {
+                fileVisto = TestoControllo(s, IDC_IMPOSTA_FILE);
+                ImpostaTestoControllo(s, IDC_IMPOSTA_FILE, secondo);
+                CliccaControllo(s, IDC_IMPOSTA_ORIZZONTALE);
+                CliccaControllo(s, IDOK);
+            });
+            CliccaControllo(w, IDC_IMPOSTA_STAMPANTE);
+            orizzontaleDopo = w.IsDlgButtonChecked(IDC_IMPOSTA_ORIZZONTALE) == BST_CHECKED;
+            CliccaControllo(w, IDOK);
+        });
+        ASSERT_EQ(pagina.DoModal(), IDOK);
+        EXPECT_EQ(fileVisto, primo);
+        EXPECT_TRUE(orizzontaleDopo);
+        EXPECT_EQ(pagina.GetPortName(), secondo);
+        EXPECT_NE(pagina.m_psd.hDevMode, modo);
+        EXPECT_EQ(pagina.GetDevMode()->dmOrientation, DMORIENT_LANDSCAPE);
+        HDC h = pagina.CreatePrinterDC();
+        ASSERT_NE(h, nullptr);
+        EXPECT_GT(::GetDeviceCaps(h, HORZRES), ::GetDeviceCaps(h, VERTRES));
+        ::DeleteDC(h);
+    }
+    EXPECT_EQ(LettoDevMode(modo).dmOrientation, DMORIENT_PORTRAIT) << "the caller's block untouched";
+    CString d, v, p;
+    ASSERT_TRUE(LeggiDevNames(nomi, d, v, p));
+    EXPECT_EQ(p, primo);
+    GlobalFree(modo);
+    GlobalFree(nomi);
+}
