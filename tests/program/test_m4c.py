@@ -87,8 +87,7 @@ class IntarsioDaMenu(ProvaProgramma):
             for d in self.domande(p):
                 self.schermo.attiva(d)
                 self.schermo.tasti("Return")
-            return [f for f in self.finestre_di(p, ".", 900)
-                    if f not in (banco, cornice) and self.modale(f) and self.schermo.titolo(f) != "Vantrel"]
+            return self.finestre_di(p, "^Imposta stampante$", 900)
         setup = attendi(lambda: self.vivo(p) and impostazione(), "the printer setup")[0]
         time.sleep(1)
         self.schermo.schermata("program_m4c_report_stampante")
