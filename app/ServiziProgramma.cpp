@@ -1,5 +1,6 @@
 #include "app/ServiziProgramma.h"
 
+#include "app/CVantrelApp.h"
 #include "app/FileImmagine.h"
 #include "app/Instradamento.h"
 #include "commands/CGestoreComandi.h"
@@ -62,6 +63,12 @@ void RegistraServiziProgramma()
     // The inlay workbench's texture and render files.
     ServiziDelBancoIntarsio().scegliFileImmagine = [](CString& percorso, bool salva) {
         return ScegliFileImmagine(percorso, salva);
+    };
+    // The report's page setup starts on the default printer's page.
+    ServiziDelBancoIntarsio().dimensioniFoglio = [](int& larghezza, int& altezza) {
+        auto* app = dynamic_cast<CVantrelApp*>(AfxGetApp());
+        CString modulo;
+        return app && app->DimensioniFoglio(larghezza, altezza, modulo);
     };
     ServiziStatoDocumento& s = ServiziStato();
     s.statoAcquisizione = [](CVantrelDoc& doc) {

@@ -1,5 +1,6 @@
 #include "inlay/output/DialogoParametriStampa.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "document/MessaggiDocumento.h"
@@ -11,6 +12,9 @@
 #include "platform/registry/ProfiloApplicazione.h"
 #include "platform/resources/ModelloInCodice.h"
 #include "platform/ui/CComboBox.h"
+#include "platform/ui/Icone.h"
+#include "platform/ui/CWinApp.h"
+#include "platform/ui/Stampanti.h"
 #include "ui/DialogoAvanzamento.h"
 
 namespace {
@@ -88,6 +92,48 @@ void ScriviInteroStampaIntarsio(const char* chiave, int valore)
 
 } // namespace
 
+CImpostaPaginaIntarsio::CImpostaPaginaIntarsio(CWnd* pParent) : CPageSetupDialog(PSD_MARGINS, pParent) {}
+
+UINT CImpostaPaginaIntarsio::OnDrawPage(CDC* pDC, UINT nMessage, LPRECT lpRect)
+{
+    if (nMessage != WM_PSD_GREEKTEXTRECT || !pDC || !lpRect) return 0;
+    const int l = lpRect->left, t = lpRect->top, w = lpRect->right - l - 1, h = lpRect->bottom - t - 1;
+    CGdiObject* prima = pDC->SelectStockObject(BLACK_PEN);
+    if (soloMateriali) {
+        // The materials page's columns and its heading row.
+        for (int x : {l, l + w / 10, l + w - w / 5 - w / 5, l + w - w / 5, l + w}) {
+            pDC->MoveTo(x, t);
+            pDC->LineTo(x, t + h);
+        }
+        for (int y : {t, t + h / 10, t + h}) {
+            pDC->MoveTo(l, y);
+            pDC->LineTo(l + w, y);
+        }
+    } else if (righe > 0 && colonne > 0) {
+        for (int i = 0; i <= righe; ++i) {
+            pDC->MoveTo(l, t + h * i / righe);
+            pDC->LineTo(l + w, t + h * i / righe);
+        }
+        for (int j = 0; j <= colonne; ++j) {
+            pDC->MoveTo(l + w * j / colonne, t);
+            pDC->LineTo(l + w * j / colonne, t + h);
+        }
+        // In each cell the square at its left where the report draws the piece; kept inside a
+        // cell narrower than high, so it never runs off the page.
+        CPen grigio(PS_SOLID, 1, RGB(0x80, 0x80, 0x80));
+        pDC->SelectObject(&grigio);
+        for (int i = 0; i < righe; ++i)
+            for (int j = 0; j < colonne; ++j) {
+                const int x = l + w * j / colonne + 2;
+                const int destra = std::min(x + h / righe, l + w * (j + 1) / colonne - 1);
+                pDC->Rectangle(x, t + h * i / righe + 2, destra, t + h * (i + 1) / righe - 1);
+            }
+        pDC->SelectObject(prima);
+    }
+    pDC->SelectObject(prima);
+    return 1;
+}
+
 bool& CDialogoParametriStampa::StampanteCambiata()
 {
     static bool cambiata = false;
@@ -96,16 +142,38 @@ bool& CDialogoParametriStampa::StampanteCambiata()
 
 CDialogoParametriStampa::CDialogoParametriStampa(CWnd* pParent)
     : CDialogoBase(IDD_PARAMETRI_STAMPA_INTARSIO, pParent),
-      m_stampante(TRUE, PD_ALLPAGES | PD_USEDEVMODECOPIES | PD_NOPAGENUMS | PD_HIDEPRINTTOFILE | PD_NOSELECTION, pParent)
+      m_stampante(TRUE, PD_ALLPAGES | PD_USEDEVMODECOPIES | PD_NOPAGENUMS | PD_HIDEPRINTTOFILE | PD_NOSELECTION, pParent),
+      m_pagina(this)
 {
     InitModalIndirect(ModelloParametriStampaIntarsio(), pParent);
 }
 
 CDialogoParametriStampa::~CDialogoParametriStampa()
 {
-    // The print dialog's setting blocks are ours to free.
-    if (m_stampante.m_pd.hDevMode) ::GlobalFree(m_stampante.m_pd.hDevMode);
-    if (m_stampante.m_pd.hDevNames) ::GlobalFree(m_stampante.m_pd.hDevNames);
+    // The printer setup's blocks are ours to free unless the program took them as its printer.
+    const CWinApp* app = AfxGetApp();
+    for (HANDLE h : {m_stampante.m_pd.hDevMode, m_stampante.m_pd.hDevNames})
+        if (h && (!app || (h != app->m_hDevMode && h != app->m_hDevNames))) ::GlobalFree(h);
+    // The page setup frees only its own; the shared ones are not its to free.
+    if (m_pagina.m_psd.hDevMode == m_stampante.m_pd.hDevMode) m_pagina.m_psd.hDevMode = nullptr;
+    if (m_pagina.m_psd.hDevNames == m_stampante.m_pd.hDevNames) m_pagina.m_psd.hDevNames = nullptr;
+}
+
+CString CDialogoParametriStampa::NomeStampante() const
+{
+    CString driver, dispositivo, porta;
+    if (LeggiDevNames(m_stampante.m_pd.hDevNames, driver, dispositivo, porta) && !dispositivo.IsEmpty()) return dispositivo;
+    return m_stampante.GetDeviceName();
+}
+
+void CDialogoParametriStampa::CondividiStampante()
+{
+    // A printer the page setup chose with its own button stays its own.
+    const bool propria = m_pagina.m_psd.hDevNames && m_pagina.m_psd.hDevNames != m_stampante.m_pd.hDevNames &&
+                         m_pagina.m_psd.hDevNames != m_nomiCondivisi;
+    if (propria) return;
+    m_pagina.m_psd.hDevMode = m_stampante.m_pd.hDevMode;
+    m_pagina.m_psd.hDevNames = m_nomiCondivisi = m_stampante.m_pd.hDevNames;
 }
 
 OpzioniReport CDialogoParametriStampa::Opzioni() const
@@ -131,11 +199,28 @@ OpzioniReport CDialogoParametriStampa::Opzioni() const
     return o;
 }
 
-BOOL CDialogoParametriStampa::CreaDCStampa(CDCStampante& dc) { return m_stampante.CreaDCStampa(dc); }
+BOOL CDialogoParametriStampa::CreaDCStampa(CDC& dc)
+{
+    HDC h = StampanteCambiata() ? m_pagina.CreatePrinterDC() : nullptr;
+    if (!h) h = m_stampante.CreatePrinterDC();
+    if (!h) {
+        // The program's printer settings, or the default printer's.
+        PRINTDLG pd{};
+        if (CWinApp* app = AfxGetApp(); app && app->GetPrinterDeviceDefaults(&pd)) h = CreaDCDaImpostazioni(pd.hDevNames, pd.hDevMode);
+    }
+    if (!h) return FALSE;
+    if (dc.Attach(h)) return TRUE;
+    ::DeleteDC(h);
+    return FALSE;
+}
 
 BOOL CDialogoParametriStampa::OnInitDialog()
 {
     CDialogoBase::OnInitDialog();
+    // The dialog's small icon (resource 683), where the resources have it.
+    if (HICON icona = static_cast<HICON>(
+            ::LoadImage(AfxGetResourceHandle(), MAKEINTRESOURCE(683), IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR)))
+        SetIcon(icona, FALSE);
     if (auto* combo = static_cast<CComboBox*>(GetDlgItem(IDC_PSI_TESTO))) {
         CString voci = TestoDaId(IDS_STAMPA_INTARSIO_DIMENSIONI, "Caratteri piccoli\nCaratteri medi\nCaratteri grandi");
         int inizio = 0;
@@ -165,14 +250,21 @@ BOOL CDialogoParametriStampa::OnInitDialog()
         if (CWnd* c = GetDlgItem(IDC_PSI_ORIENTA)) c->EnableWindow(FALSE);
         Orienta = 0;
     }
-    SetDlgItemText(IDC_PSI_STAMPANTE, PulsanteStampanteIntarsio(m_stampante.GetDeviceName()));
+    // The program's printer settings: the printer setup and the page setup work on them.
+    if (CWinApp* app = AfxGetApp()) app->GetPrinterDeviceDefaults(&m_stampante.m_pd);
+    SetDlgItemText(IDC_PSI_STAMPANTE, PulsanteStampanteIntarsio(NomeStampante()));
+    CondividiStampante();
+    int larghezza = 0, altezza = 0;
+    if (ServiziDelBancoIntarsio().dimensioniFoglio && ServiziDelBancoIntarsio().dimensioniFoglio(larghezza, altezza) &&
+        larghezza > 0 && altezza > 0)
+        m_pagina.m_psd.ptPaperSize = POINT{larghezza * 100, altezza * 100};
     // Margins: the page setup's, replaced by the kept ones.
-    CPageSetupDialog pagina;
-    margini = pagina.m_psd.rtMargin;
+    margini = m_pagina.m_psd.rtMargin;
     margini.left = InteroStampaIntarsio("Ml", margini.left);
     margini.right = InteroStampaIntarsio("Mr", margini.right);
     margini.top = InteroStampaIntarsio("Mt", margini.top);
     margini.bottom = InteroStampaIntarsio("Mb", margini.bottom);
+    m_pagina.m_psd.rtMargin = margini;
     if (CWnd* c = GetDlgItem(IDC_PSI_SPUNTATI)) c->ShowWindow(consentiSpuntati ? SW_SHOW : SW_HIDE);
     if (!consentiSpuntati) Spuntati = 0;
     if (CWnd* c = GetDlgItem(IDC_PSI_PIASTRELLE)) c->ShowWindow(consentiPiastrelle ? SW_SHOW : SW_HIDE);
@@ -247,13 +339,18 @@ bool CDialogoParametriStampa::AvvisoMostrato() const
 
 void CDialogoParametriStampa::ControllaAdattamento()
 {
-    CDCStampante dc;
-    if (!m_stampante.CreaDCStampa(dc)) {
+    // The page setup's printer, or else the default printer.
+    HDC h = m_pagina.CreatePrinterDC();
+    PRINTDLG pd{};
+    if (!h) {
+        if (CWinApp* app = AfxGetApp(); app && app->GetPrinterDeviceDefaults(&pd)) h = CreaDCDaImpostazioni(pd.hDevNames, pd.hDevMode);
+    }
+    if (!h) {
         AfxMessageBox(TestoDaId(IDS_STAMPA_INTARSIO_NESSUNA, "Nessuna stampante!"), MB_OK | MB_ICONEXCLAMATION);
         return;
     }
-    const int larghezza = dc.GetDeviceCaps(HORZSIZE), altezza = dc.GetDeviceCaps(VERTSIZE);
-    dc.DeleteDC();
+    const int larghezza = ::GetDeviceCaps(h, HORZSIZE), altezza = ::GetDeviceCaps(h, VERTSIZE);
+    ::DeleteDC(h);
     const int righe = std::atoi(Righe), colonne = std::atoi(Colonne);
     const bool avviso = AvvisoAdattamentoReport(larghezza, altezza, righe, colonne);
     for (int id : {IDC_PSI_AVVISO, IDC_PSI_ICONA_AVVISO})
@@ -262,20 +359,26 @@ void CDialogoParametriStampa::ControllaAdattamento()
 
 void CDialogoParametriStampa::ScegliStampante()
 {
+    if (CWinApp* app = AfxGetApp()) app->GetPrinterDeviceDefaults(&m_stampante.m_pd);
     if (m_stampante.DoModal() != IDOK) return;
+    // The choice becomes the program's printer.
+    if (CWinApp* app = AfxGetApp()) app->SelectPrinter(m_stampante.m_pd.hDevNames, m_stampante.m_pd.hDevMode, TRUE);
+    CondividiStampante();
     StampanteCambiata() = true;
-    SetDlgItemText(IDC_PSI_STAMPANTE, PulsanteStampanteIntarsio(m_stampante.GetDeviceName()));
+    SetDlgItemText(IDC_PSI_STAMPANTE, PulsanteStampanteIntarsio(NomeStampante()));
     ControllaAdattamento();
 }
 
 void CDialogoParametriStampa::ImpostaPagina()
 {
     LeggiControlli();
-    CPageSetupDialog pagina(PSD_MARGINS | PSD_INHUNDREDTHSOFMILLIMETERS, this);
-    pagina.m_psd.rtMargin = margini;
-    if (pagina.DoModal() != IDOK) return;
+    m_pagina.righe = std::atoi(Righe);
+    m_pagina.colonne = std::atoi(Colonne);
+    m_pagina.soloMateriali = !Profili && Materiali;
+    m_pagina.m_psd.rtMargin = margini;
+    if (m_pagina.DoModal() != IDOK) return;
     RECT minimi{};
-    pagina.GetMargins(&margini, &minimi);
+    m_pagina.GetMargins(&margini, &minimi);
     ScriviInteroStampaIntarsio("Ml", margini.left);
     ScriviInteroStampaIntarsio("Mr", margini.right);
     ScriviInteroStampaIntarsio("Mt", margini.top);
@@ -355,7 +458,7 @@ void StampaReportIntarsio(CDialogoIntarsio& banco)
     dlg.consentiPiastrelle = (dati.Parametri & INTARSIO_PIASTRELLE) != 0;
     dlg.nessunOrientamento = (dati.Parametri & INTARSIO_IN_VENA) != 0;
     if (dlg.DoModal() != IDOK) return;
-    CDCStampante dc;
+    CDC dc;
     if (!dlg.CreaDCStampa(dc)) {
         MessaggioDaId(IDS_STAMPA_INTARSIO_NESSUNA, MB_OK | MB_ICONEXCLAMATION);
         return;

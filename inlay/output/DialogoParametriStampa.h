@@ -7,7 +7,7 @@
 #include "platform/ui/DialoghiComuni.h"
 #include "ui/DialogoBase.h"
 
-class CDCStampante;
+class CDC;
 class CDialogoIntarsio;
 
 constexpr UINT IDD_PARAMETRI_STAMPA_INTARSIO = 682;
@@ -36,6 +36,19 @@ constexpr int IDC_PSI_ICONA_AVVISO = 1329;
 struct ModelloDialogo;
 ModelloDialogo ModelloParametriStampaIntarsio();
 
+// The report's page setup: its page preview shows the grid of cells the report prints, or the
+// columns of the materials page when only that is printed.
+class CImpostaPaginaIntarsio : public CPageSetupDialog
+{
+public:
+    explicit CImpostaPaginaIntarsio(CWnd* pParent = nullptr);
+    int righe = 0;
+    int colonne = 0;
+    bool soloMateriali = false;
+    // Draws the text area's step (and answers 1); every other step keeps its own drawing.
+    UINT OnDrawPage(CDC* pDC, UINT nMessage, LPRECT lpRect) override;
+};
+
 class CDialogoParametriStampa : public CDialogoBase
 {
 public:
@@ -56,9 +69,11 @@ public:
     RECT margini{1000, 1000, 1000, 1000};
 
     OpzioniReport Opzioni() const;
-    // The printer DC: of the printer chosen here (or of the default printer).
-    BOOL CreaDCStampa(CDCStampante& dc);
+    // The printer DC: of the page setup's printer once a printer or page was set up, else of the
+    // default printer; FALSE when there is none.
+    BOOL CreaDCStampa(CDC& dc);
     CPrintDialog& Stampante() { return m_stampante; }
+    CImpostaPaginaIntarsio& Pagina() { return m_pagina; }
     // Set when a printer or page setup was confirmed during this run of the program.
     static bool& StampanteCambiata();
 
@@ -78,7 +93,13 @@ private:
     void ControllaAdattamento();
     void ScegliStampante();
     void ImpostaPagina();
+    // The printer the button shows: the device the settings name.
+    CString NomeStampante() const;
+    // The page setup works on the printer settings chosen here, unless it chose its own.
+    void CondividiStampante();
     CPrintDialog m_stampante;
+    CImpostaPaginaIntarsio m_pagina;
+    HANDLE m_nomiCondivisi = nullptr;
     bool m_inizializzato = false;
 };
 

@@ -108,6 +108,8 @@ struct ServiziIntarsio
     std::function<bool(CString& percorso, bool salva)> scegliFileImmagine;
     // The outputs the next session builds (the report); empty: its button does nothing.
     std::function<void(class CDialogoIntarsio&)> report;
+    // The default printer's page in millimetres (the program's printer settings); false: none.
+    std::function<bool(int& larghezza, int& altezza)> dimensioniFoglio;
 };
 ServiziIntarsio& ServiziDelBancoIntarsio();
 

@@ -26,6 +26,7 @@
 #include "platform/ui/CMDIFrameWnd.h"
 #include "platform/ui/DialoghiComuni.h"
 #include "platform/ui/Stampanti.h"
+#include "platform/ui/TraduzioniQt.h"
 #include "platform/ui/detail/Cornici.h"
 
 namespace {
@@ -653,6 +654,8 @@ int AfxWinMain(int argc, char** argv)
 {
     std::unique_ptr<QApplication> qa;
     if (!QCoreApplication::instance()) qa = std::make_unique<QApplication>(argc, argv);
+    // Qt's own windows (the print dialog...) speak the program's Italian.
+    InstallaTraduzioniQt();
     // The run ends when the main window is destroyed (AfxPostQuitMessage), as the system's does.
     // Qt's own rule would end it when a message box closes while the window manager's close of
     // the main window is still being handled: Cancel in "save the changes?" would quit.

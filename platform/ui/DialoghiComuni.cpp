@@ -1,12 +1,12 @@
 #include "platform/ui/DialoghiComuni.h"
 
 #include <QColorDialog>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <cstdio>
 #include <cstdlib>
 #include <QFileDialog>
 #include <QFontDialog>
-#include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -41,13 +41,26 @@ INT_PTR CCommonDialog::DoModal()
 {
     m_copiaModello = ModelloFinestra();
     m_nIDTemplate = m_nTipo;
-    if (!CreaDaModello(m_copiaModello, m_pGenitore, true)) return -1;
+    const bool propria = FinestraPropria();
+    // Our own window belongs to the program's window as every modal dialog does.
+    CWnd* genitore = propria ? ProprietarioModale(m_pGenitore, this) : m_pGenitore;
+    if (!CreaDaModello(m_copiaModello, genitore, true)) return -1;
+    const HWND hGenitore = genitore ? genitore->m_hWnd : nullptr;
+    const bool riabilita = propria && DisabilitaProprietarioModale(*this, hGenitore);
     if (!m_terminato && !AffidaFinestraModale(*this, m_nTipo)) {
-        // On screen: the Qt dialog asks, our window stays out of sight.
-        if (QWidget* w = Widget()) w->hide();
-        EndDialog(static_cast<int>(EseguiQt()));
+        if (propria) {
+            QEventLoop ciclo;
+            m_ciclo = &ciclo;
+            ciclo.exec();
+            m_ciclo = nullptr;
+        } else {
+            // On screen: the Qt dialog asks, our window stays out of sight.
+            if (QWidget* w = Widget()) w->hide();
+            EndDialog(static_cast<int>(EseguiQt()));
+        }
     }
     if (!m_terminato) EndDialog(IDCANCEL);
+    if (riabilita && ::IsWindow(hGenitore)) ::EnableWindow(hGenitore, TRUE);
     const INT_PTR risultato = m_nModalResult;
     Concluso(risultato);
     FinestraModaleChiusa(*this, m_nTipo, risultato);
@@ -159,8 +172,11 @@ CString CPrintDialog::GetDeviceName() const
 
 INT_PTR CPrintDialog::DoModal()
 {
-    // The caller's settings start the dialog.
+    // The caller's settings start the dialog; a file printer named there keeps its file.
     ApplicaImpostazioni(*Stampante(), m_pd.hDevMode, m_pd.hDevNames);
+    CString driver, dispositivo, porta;
+    if (m_pdf.IsEmpty() && LeggiDevNames(m_pd.hDevNames, driver, dispositivo, porta) && dispositivo == STAMPANTE_PDF)
+        m_pdf = porta;
     return CCommonDialog::DoModal();
 }
 
@@ -175,8 +191,26 @@ void CPrintDialog::Concluso(INT_PTR risultato)
         m_pd.hDevMode = CreaBloccoDevMode(*p);
     CString driver, dispositivo, porta;
     const CString nome = DaQString(p->printerName());
+    const bool letti = LeggiDevNames(m_pd.hDevNames, driver, dispositivo, porta);
+    // A file printer: its names say so, the file as the port.
+    if (!m_pdf.IsEmpty()) {
+        if (!letti || dispositivo != STAMPANTE_PDF || porta != m_pdf) {
+            if (HGLOBAL nuovo = CreaBloccoDevNames(STAMPANTE_PDF, STAMPANTE_PDF, m_pdf)) {
+                if (m_pd.hDevNames && m_pd.hDevNames != reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1)))
+                    GlobalFree(m_pd.hDevNames);
+                m_pd.hDevNames = nuovo;
+            }
+        }
+        return;
+    }
+    if (letti && dispositivo == STAMPANTE_PDF) {
+        // Back from a file to a printer: the printer's names, no file.
+        driver.Empty();
+        dispositivo.Empty();
+        porta.Empty();
+    }
     // A new printer chosen: its names replace the block's.
-    if (!LeggiDevNames(m_pd.hDevNames, driver, dispositivo, porta) || (!nome.IsEmpty() && nome != dispositivo)) {
+    if (!letti || dispositivo.IsEmpty() || (!nome.IsEmpty() && nome != dispositivo)) {
         HGLOBAL nuovo = CreaBloccoDevNames(driver, nome.IsEmpty() ? dispositivo.GetString() : nome.GetString(), porta);
         if (nuovo) {
             if (m_pd.hDevNames && m_pd.hDevNames != reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1)))
@@ -222,11 +256,6 @@ BOOL CPrintDialog::CreaDCStampa(CDCStampante& dc)
 INT_PTR CPrintDialog::EseguiQt()
 {
     QPrinter* p = Stampante();
-    if (m_soloImpostazione) {
-        QPageSetupDialog d(p, GenitoreQt(m_pGenitore));
-        d.setWindowTitle(InQString(m_titoloFinestra));
-        return d.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
-    }
     QPrintDialog d(p, GenitoreQt(m_pGenitore));
     d.setWindowTitle(InQString(m_titoloFinestra));
     d.setMinMax(m_pd.nMinPage, m_pd.nMaxPage);
@@ -238,41 +267,6 @@ INT_PTR CPrintDialog::EseguiQt()
         m_pd.nToPage = static_cast<WORD>(d.toPage());
     }
     if (p->outputFormat() == QPrinter::PdfFormat && !p->outputFileName().isEmpty()) m_pdf = DaQString(p->outputFileName());
-    return IDOK;
-}
-
-// ---- CPageSetupDialog ----
-
-IMPLEMENT_DYNAMIC(CPageSetupDialog, CCommonDialog)
-
-CPageSetupDialog::CPageSetupDialog(DWORD dwFlags, CWnd* pParentWnd) : CCommonDialog(pParentWnd)
-{
-    m_nTipo = IDD_DIALOGO_PAGINA;
-    m_titoloFinestra = "Imposta pagina";
-    m_psd.lStructSize = sizeof(PAGESETUPDLG);
-    m_psd.Flags = dwFlags | PSD_INHUNDREDTHSOFMILLIMETERS;
-    m_psd.ptPaperSize = POINT{21000, 29700};
-    m_psd.rtMargin = RECT{1000, 1000, 1000, 1000};
-}
-
-void CPageSetupDialog::GetMargins(LPRECT lpRectMargins, LPRECT lpRectMinMargins) const
-{
-    if (lpRectMargins) *lpRectMargins = m_psd.rtMargin;
-    if (lpRectMinMargins) *lpRectMinMargins = m_psd.rtMinMargin;
-}
-
-INT_PTR CPageSetupDialog::EseguiQt()
-{
-    QPrinter p(QPrinter::HighResolution);
-    p.setPageSize(QPageSize(QSizeF(m_psd.ptPaperSize.x / 100.0, m_psd.ptPaperSize.y / 100.0), QPageSize::Millimeter));
-    QPageSetupDialog d(&p, GenitoreQt(m_pGenitore));
-    d.setWindowTitle(InQString(m_titoloFinestra));
-    if (d.exec() != QDialog::Accepted) return IDCANCEL;
-    const QSizeF mm = p.pageLayout().fullRect(QPageLayout::Millimeter).size();
-    m_psd.ptPaperSize = POINT{static_cast<LONG>(mm.width() * 100), static_cast<LONG>(mm.height() * 100)};
-    const QMarginsF m = p.pageLayout().margins(QPageLayout::Millimeter);
-    m_psd.rtMargin = RECT{static_cast<LONG>(m.left() * 100), static_cast<LONG>(m.top() * 100),
-                          static_cast<LONG>(m.right() * 100), static_cast<LONG>(m.bottom() * 100)};
     return IDOK;
 }
 

@@ -34,6 +34,8 @@ protected:
     virtual ModelloDialogo ModelloFinestra() const;
     // Asks the user with the Qt dialog; answers IDOK or IDCANCEL.
     virtual INT_PTR EseguiQt() = 0;
+    // True for a window built from our own controls: it is shown and runs until EndDialog.
+    virtual bool FinestraPropria() const { return false; }
     // After the end, with the result.
     virtual void Concluso(INT_PTR) {}
     UINT m_nTipo = 0;
@@ -150,12 +152,21 @@ public:
     DEVMODE* GetDevMode() const;
     CString GetDriverName() const;
     CString GetPortName() const;
+    // A DC of the printer the blocks name (the caller deletes it), nullptr when there is none.
+    HDC CreatePrinterDC();
     INT_PTR DoModal() override;
     PRINTDLG m_pd{};
 
 protected:
+    // The printer setup is our own window ("Imposta stampante"): printer or PDF file, paper, orientation.
+    bool FinestraPropria() const override { return m_soloImpostazione != FALSE; }
+    ModelloDialogo ModelloFinestra() const override;
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     INT_PTR EseguiQt() override;
     void Concluso(INT_PTR risultato) override;
+    void AggiornaFileStampa();
     QPrinter* m_stampanteEsterna = nullptr;
     QPrinter* m_propria = nullptr;
     CString m_pdf;
@@ -166,24 +177,70 @@ struct PAGESETUPDLG
 {
     DWORD lStructSize;
     HWND hwndOwner;
+    // The printer settings (DEVMODE, DEVNAMES blocks): given, they start the dialog and take its
+    // choice; made by the dialog when missing, and then freed with it.
+    HANDLE hDevMode;
+    HANDLE hDevNames;
     DWORD Flags;
-    POINT ptPaperSize;  // thousandths of a millimetre with PSD_INHUNDREDTHSOFMILLIMETERS: hundredths
+    POINT ptPaperSize;  // the paper as turned, hundredths of a millimetre
     RECT rtMinMargin;
     RECT rtMargin;
 };
-constexpr DWORD PSD_INHUNDREDTHSOFMILLIMETERS = 0x0008, PSD_MARGINS = 0x0002;
+using LPPAGESETUPDLG = PAGESETUPDLG*;
+constexpr DWORD PSD_MINMARGINS = 0x0001, PSD_MARGINS = 0x0002, PSD_INHUNDREDTHSOFMILLIMETERS = 0x0008,
+                PSD_DISABLEMARGINS = 0x0010, PSD_DISABLEPRINTER = 0x0020, PSD_DISABLEORIENTATION = 0x0100,
+                PSD_DISABLEPAPER = 0x0200, PSD_ENABLEPAGEPAINTHOOK = 0x00040000, PSD_DISABLEPAGEPAINTING = 0x00080000;
+// The page preview's steps, each offered to OnDrawPage with the rectangle it paints.
+constexpr UINT WM_PSD_PAGESETUPDLG = 0x0400, WM_PSD_FULLPAGERECT = 0x0401, WM_PSD_MINMARGINRECT = 0x0402,
+               WM_PSD_MARGINRECT = 0x0403, WM_PSD_GREEKTEXTRECT = 0x0404, WM_PSD_ENVSTAMPRECT = 0x0405,
+               WM_PSD_YAFULLPAGERECT = 0x0406;
+// Controls of the printer and page setup windows.
+constexpr int IDC_IMPOSTA_STAMPANTE_NOME = 0x0473, IDC_IMPOSTA_FILE = 0x0480, IDC_IMPOSTA_CARTA = 0x0471,
+              IDC_IMPOSTA_VERTICALE = 0x0420, IDC_IMPOSTA_ORIZZONTALE = 0x0421, IDC_IMPOSTA_SINISTRO = 0x0483,
+              IDC_IMPOSTA_SUPERIORE = 0x0484, IDC_IMPOSTA_DESTRO = 0x0485, IDC_IMPOSTA_INFERIORE = 0x0486,
+              IDC_IMPOSTA_ANTEPRIMA = 0x0438, IDC_IMPOSTA_STAMPANTE = 0x0402;
 
+// The page setup: paper, orientation and margins of a printer's settings, with a page preview
+// whose drawing a derived class takes over step by step through OnDrawPage. Our own window.
 class CPageSetupDialog : public CCommonDialog
 {
     DECLARE_DYNAMIC(CPageSetupDialog)
 public:
     explicit CPageSetupDialog(DWORD dwFlags = PSD_MARGINS | PSD_INHUNDREDTHSOFMILLIMETERS, CWnd* pParentWnd = nullptr);
+    ~CPageSetupDialog() override;
     CSize GetPaperSize() const { return CSize(m_psd.ptPaperSize.x, m_psd.ptPaperSize.y); }
     void GetMargins(LPRECT lpRectMargins, LPRECT lpRectMinMargins) const;
+    // The settings' device and its DEVMODE (nullptr without a block).
+    CString GetDeviceName() const;
+    CString GetDriverName() const;
+    CString GetPortName() const;
+    DEVMODE* GetDevMode() const;
+    // A DC of the chosen printer with the chosen paper and orientation (the caller deletes it);
+    // nullptr when the settings name no printer that is there.
+    HDC CreatePrinterDC();
+    // The preview's steps: nonzero from PreDrawPage skips the whole preview, from OnDrawPage the
+    // step's own drawing. wFlags bit 0: the paper is turned (landscape).
+    virtual UINT PreDrawPage(WORD wPaper, WORD wFlags, LPPAGESETUPDLG pPSD);
+    virtual UINT OnDrawPage(CDC* pDC, UINT nMessage, LPRECT lpRect);
+    // Draws the preview of the window's current choice into the area (the window paints it so).
+    void DisegnaAnteprima(CDC& dc, const RECT& area);
     PAGESETUPDLG m_psd{};
 
 protected:
-    INT_PTR EseguiQt() override;
+    bool FinestraPropria() const override { return true; }
+    ModelloDialogo ModelloFinestra() const override;
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    INT_PTR EseguiQt() override { return IDCANCEL; }
+    afx_msg void OnPaint();
+    DECLARE_MESSAGE_MAP()
+    // The paper and orientation shown: from the controls while the window lives.
+    void LeggiScelta();
+    void ImpostaStampante();
+    HANDLE m_modoProprio = nullptr, m_nomiPropri = nullptr;
+    double m_cartaL = 210.0, m_cartaA = 297.0; // millimetres, upright
+    bool m_orizzontale = false;
 };
 
 // Choosing a folder.

@@ -10,6 +10,7 @@
 #include <QPrinterInfo>
 
 #include "platform/core/Hooks.h"
+#include "platform/gdi/CDC.h"
 #include "platform/core/detail/QtTesto.h"
 
 namespace {
@@ -185,4 +186,20 @@ void ScriviDevMode(const QPrinter& stampante, HGLOBAL hDevMode)
     // A PDF or unnamed printer keeps the device the block named.
     if (stampante.printerName().isEmpty()) CopiaNome(dm->dmDeviceName, sizeof dm->dmDeviceName, nome);
     GlobalUnlock(hDevMode);
+}
+
+HDC CreaDCDaImpostazioni(HGLOBAL hDevNames, HGLOBAL hDevMode)
+{
+    CString driver, dispositivo, porta;
+    if (!LeggiDevNames(hDevNames, driver, dispositivo, porta) || dispositivo.IsEmpty()) return nullptr;
+    const bool pdf = dispositivo == STAMPANTE_PDF;
+    // A file printer needs its file; any other device must be a printer that is there.
+    if (pdf ? !InQString(porta).endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)
+            : QPrinterInfo::printerInfo(InQString(dispositivo)).isNull())
+        return nullptr;
+    DEVMODE dm{};
+    const bool modo = LeggiDevMode(hDevMode, dm);
+    CDC dc;
+    if (!dc.CreateDC(driver, dispositivo, porta, modo ? &dm : nullptr)) return nullptr;
+    return dc.Detach();
 }

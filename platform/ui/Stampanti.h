@@ -8,6 +8,9 @@
 
 class QPrinter;
 
+// The device name of printing to a PDF file; the DEVNAMES block's port holds the file.
+constexpr const char* STAMPANTE_PDF = "PDF";
+
 // Offsets in bytes from the block's start to the three NUL-ended names.
 struct DEVNAMES
 {
@@ -38,3 +41,6 @@ BOOL LeggiDevMode(HGLOBAL hDevMode, DEVMODE& dm);
 void ApplicaImpostazioni(QPrinter& stampante, HGLOBAL hDevMode, HGLOBAL hDevNames);
 // The printer's settings written into an existing DEVMODE block (when it is large enough).
 void ScriviDevMode(const QPrinter& stampante, HGLOBAL hDevMode);
+// A DC of the printer the blocks name, with the DEVMODE's settings: a printer that is there, or a
+// PDF file (STAMPANTE_PDF and its file as the port). nullptr otherwise; freed by DeleteDC.
+HDC CreaDCDaImpostazioni(HGLOBAL hDevNames, HGLOBAL hDevMode);

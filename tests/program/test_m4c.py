@@ -82,8 +82,12 @@ class IntarsioDaMenu(ProvaProgramma):
         self.schermo.attiva(banco)
         self.schermo.clic(x + w - 54, y + h - 118)
         # The dialog opens the printer setup at once: a modal window over the workbench, cancelled.
+        # With no printer installed the fit check says "Nessuna stampante!" first: answered.
         def impostazione():
-            return [f for f in self.finestre_di(p, ".", 900) if f not in (banco, cornice) and self.modale(f)]
+            for d in self.domande(p):
+                self.schermo.attiva(d)
+                self.schermo.tasti("Return")
+            return self.finestre_di(p, "^Imposta stampante$", 900)
         setup = attendi(lambda: self.vivo(p) and impostazione(), "the printer setup")[0]
         time.sleep(1)
         self.schermo.schermata("program_m4c_report_stampante")

@@ -2,6 +2,8 @@
 // and the translation of Qt events into Win32 messages.
 #include "platform/ui/detail/Finestra.h"
 
+#include "platform/ui/CDialog.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -850,6 +852,9 @@ bool ElaboraInput(MSG& msg)
         CWnd* w = h->oggetto;
         if (w && w->PreTranslateMessage(&msg)) return true;
         if (h == g_principale) break;
+        // A dialog window keeps its input as the system's dialog manager does: its owner never
+        // sees the keys typed into its controls (a workbench's letter keys would eat them).
+        if (w && !(w->GetStyle() & WS_CHILD) && dynamic_cast<CDialog*>(w)) break;
     }
     if (!Valida(msg.hwnd)) return true;
     g_input.push_back({msg.hwnd, msg.message, false});
