@@ -98,11 +98,11 @@ class CameraECalibrazione(ProvaProgramma):
         time.sleep(3)
         self.schermo.attiva(cornice)
 
-        # Visualizza > Barre > Immagine; the scanner chosen in the device list.
+        # Visualizza > Barre > Immagine; the scanner chosen in the device list, left of the transparency slider.
         self.schermo.tasti("alt+v", "Down", "Down", "Down", "Down", "Down", "Down", "Right", "Up", "Return")
         pulsanti = attendi(lambda: self.pulsanti_camera("program_j1a_barra"), "the image toolbar's cameras", 20)
         (xa, ya), (xp, yp) = pulsanti
-        self.schermo.clic(xa - 100, ya)
+        self.schermo.clic(xa - 230, ya)
         time.sleep(1)
         self.schermo.tasti("Return")
         time.sleep(1)
