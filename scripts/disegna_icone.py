@@ -336,6 +336,15 @@ def piastrelle(d):
         d.rett(x, y, x + 6, y + 6, c, GRIGIO, 1)
 
 
+def stampa(d):
+    """The print settings: a page coming out of a printer."""
+    pagina(d, 4.5, 1, 7, 6)
+    d.rett(1.5, 6.5, 14.5, 12, GRIGIO, K, 1)
+    d.rett(4, 10, 12, 15, W, K, 1)
+    d.linea([(5.5, 12.5), (10.5, 12.5)], BLU, 1)
+    d.cerchio(12.5, 8.5, 0.9, VERDE)
+
+
 ICONE = {
     650: (32, seleziona), 665: (32, pennello), 648: (32, zoom), 649: (32, pan), 651: (32, autoscala),
     679: (32, tasti_zoom), 1042: (32, dividi), 1041: (32, unisci), 1043: (32, inverti), 1048: (32, bitmap),
@@ -344,7 +353,7 @@ ICONE = {
     675: (16, cancella_render), 699: (16, percorso), 816: (16, spessore), 902: (16, materiale_db),
     661: (16, aggiungi_colore), 523: (16, aggiungi_file), 522: (16, cancella_materiale), 509: (16, undo),
     129: (16, file_qdx), 1045: (16, icone_dff), 808: (16, commessa), 1020: (16, parquet), 643: (16, riporta),
-    962: (16, piastrelle),
+    962: (16, piastrelle), 683: (16, stampa),
 }
 
 if __name__ == '__main__':

@@ -310,7 +310,7 @@ BOOL CDialogoIntarsio::OnInitDialog()
     CDialogoBase::OnInitDialog();
     if (HICON icona = static_cast<HICON>(
             ::LoadImage(AfxGetResourceHandle(), MAKEINTRESOURCE(627), IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR)))
-        SetIcon(icona, FALSE);
+        if (HICON vecchia = SetIcon(icona, FALSE)) ::DestroyIcon(vecchia);
     SetWindowText(dati.NomeProgetto);
     m_albero.SubclassDlgItem(IDC_INT_ALBERO, this);
     m_materiali.SubclassDlgItem(IDC_INT_MATERIALI, this);

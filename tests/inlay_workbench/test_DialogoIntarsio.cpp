@@ -317,8 +317,8 @@ TEST_F(BancoFinestra, PulsantiConLeIcone)
         << errore.messaggio.GetString();
     const TabellaRisorse prima = RisorseProgramma();
     ImpostaRisorseProgramma(std::move(programma));
-    // Each of the export options' icons, at 16 x 16 with its double size.
-    for (UINT id : {129u, 1045u, 808u, 1020u, 643u, 962u}) {
+    // Each of the export options' icons and the print settings' one, at 16 x 16 with its double size.
+    for (UINT id : {129u, 1045u, 808u, 1020u, 643u, 962u, 683u}) {
         auto icona = static_cast<HICON>(::LoadImage(nullptr, MAKEINTRESOURCE(id), IMAGE_ICON, 16, 16, 0));
         ASSERT_NE(icona, nullptr) << id;
         EXPECT_EQ(DimensioniIcona(icona), CSize(16, 16)) << id;
