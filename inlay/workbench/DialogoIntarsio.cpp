@@ -110,8 +110,8 @@ ModelloDialogo ModelloBancoIntarsio()
         else if (p.id == IDC_INT_ADATTA) stile |= WS_GROUP;
         else if (p.id != IDC_INT_BITMAP && p.id != IDC_INT_SCALA)
             stile = BS_AUTORADIOBUTTON | BS_PUSHLIKE | BS_ICON | (p.id == IDC_INT_SELEZIONA ? WS_GROUP : 0);
-        AggiungiVisibile(m, "Button", p.testo, p.id, x, 5, 28, 22, stile);
-        x += 30;
+        AggiungiVisibile(m, "Button", p.testo, p.id, x, 5, 24, 22, stile);
+        x += 27;
     }
     AggiungiVisibile(m, "Static", "", IDC_INT_AREA, 190, 30, 325, 237, SS_BLACKFRAME | SS_NOTIFY);
     AggiungiVisibile(m, "Static", "", IDC_INT_CAMPIONE, 189, 271, 75, 64, SS_BLACKFRAME);
