@@ -199,6 +199,18 @@ int CVantrelDoc::ElaboraPelle()
     // Stage 0: a new drawing with the hide's layers and the photograph behind.
     OnNewDocument();
     AzzeraFileCollegato();
+    // A stopped run keeps what it added but not as a change of the user's: adding marks the
+    // drawing modified, so the flag of the new drawing comes back on every early return.
+    struct RipristinaModificato
+    {
+        CVantrelDoc& d;
+        const BOOL prima;
+        bool finito = false;
+        ~RipristinaModificato()
+        {
+            if (!finito) d.SetModifiedFlag(prima);
+        }
+    } ripristina{*this, IsModified()};
     for (INT_PTR i = livelli.GetSize() - 1; i >= 0; --i) {
         CLivello* l = livelli[i];
         if (l->numero >= 0) {
@@ -379,6 +391,7 @@ int CVantrelDoc::ElaboraPelle()
         annulla.SetEnabled(prima);
     }
 
+    ripristina.finito = true;
     SetModifiedFlag(TRUE);
     documentoPelle = true;
     return 1;

@@ -3,10 +3,13 @@
 #include <QApplication>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "blocks/CBlocco.h"
 #include "blocks/Registra.h"
 #include "blocks/hatch/CCampitura.h"
+#include "dimensions/CStileQuota.h"
 #include "integration/ServiziSistema.h"
 #include "platform/registry/Registry.h"
 #include "support/File.h"
@@ -228,11 +231,10 @@ TEST_F(ComandiPelle, SimmetriaRaggruppaLaSpezzata)
 
 namespace {
 
-// The arrow pattern of the direction areas in an images folder of the test's own.
+// The images folder is the built program's own, where the build writes its arrow drawing.
 void FrecciaNelleImmagini()
 {
-    const CString cartella = CartellaTest() + "/immagini_pelle/";
-    std::filesystem::create_directories(cartella.GetString());
+    const CString cartella = VANTREL_CARTELLA_PROGRAMMA;
     HKEY chiave = nullptr;
     if (RegCreateKeyEx(HKEY_LOCAL_MACHINE, RadiceRegistro(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &chiave, nullptr) ==
         ERROR_SUCCESS) {
@@ -240,17 +242,12 @@ void FrecciaNelleImmagini()
                       static_cast<DWORD>(cartella.GetLength() + 1));
         RegCloseKey(chiave);
     }
-    CVantrelDoc freccia;
-    freccia.disegnoModello = false;
-    freccia.OnNewDocument();
-    CLivello* livello = nullptr;
-    for (INT_PTR i = 0; i < freccia.livelli.GetSize() && !livello; ++i)
-        if (freccia.livelli[i]->numero >= 0) livello = freccia.livelli[i];
-    ASSERT_NE(livello, nullptr);
-    livello->Aggiungi(new CSegmento(0, 0, 0, 4, 0, 0), true);
-    livello->Aggiungi(new CSegmento(4, 0, 0, 3, 0.5, 0), true);
-    livello->Aggiungi(new CSegmento(4, 0, 0, 3, -0.5, 0), true);
-    ASSERT_TRUE(freccia.ScriviDisegno(cartella + "Freccia Stretta.qdx", 0, true));
+}
+
+std::string ContenutoFile(const char* percorso)
+{
+    std::ifstream in(percorso, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 double Reale(CEnte* e, int id)
@@ -269,6 +266,41 @@ CCampitura* CampituraDi(CEnte* e)
 }
 
 } // namespace
+
+// The build writes the narrow arrow into both images folders (beside the program, and the
+// parameter component's default): a closed head one unit long, the tip at the origin, pointing
+// along -x, as the dimension styles place it and the direction areas turn it.
+TEST_F(ComandiPelle, FrecciaStrettaNelleCartelleImmaginiDelProgramma)
+{
+    const CString programma = CString(VANTREL_CARTELLA_PROGRAMMA) + "Freccia Stretta.qdx";
+    const CString pellor = CString(VANTREL_CARTELLA_IMMAGINI_PELLOR) + "Freccia Stretta.qdx";
+    ASSERT_TRUE(std::filesystem::exists(programma.GetString()));
+    EXPECT_EQ(ContenutoFile(programma), ContenutoFile(pellor));
+    // A new dimension style finds it in the images folder and loads it as its arrow block.
+    FrecciaNelleImmagini();
+    CStileQuota stile;
+    EXPECT_EQ(stile.fileFreccia, programma);
+    ASSERT_TRUE(stile.CaricaFreccia());
+    CBlocco& freccia = stile.bloccoFreccia;
+    ASSERT_EQ(freccia.enti.GetSize(), 3);
+    int allaPunta = 0;
+    for (INT_PTR i = 0; i < freccia.enti.GetSize(); ++i) {
+        CEnte* e = freccia.enti[i];
+        ASSERT_EQ(e->Tipo(), ENTE_SEGMENTO);
+        const CPuntoXYZ punti[] = {{e->geometria.x1, e->geometria.y1}, {e->geometria.x2, e->geometria.y2}};
+        for (const CPuntoXYZ& q : punti) {
+            EXPECT_GE(q.x, -1e-9);
+            EXPECT_LE(q.x, 1 + 1e-9);
+            EXPECT_LE(std::fabs(q.y), 0.2);
+            if (std::hypot(q.x, q.y) < 1e-9) ++allaPunta;
+        }
+    }
+    EXPECT_EQ(allaPunta, 2); // two sides meet at the tip
+    const CQuadrotto ingombro = freccia.Estensione();
+    EXPECT_NEAR(ingombro.xmin, 0, 1e-9);
+    EXPECT_NEAR(ingombro.xmax, 1, 1e-9);
+    EXPECT_LT(ingombro.Altezza(), ingombro.Larghezza() / 2); // narrow
+}
 
 TEST_F(ComandiPelle, AreaDiDirezioneGiraLeFrecce)
 {
@@ -331,6 +363,28 @@ TEST_F(ComandiPelle, AreaDiDirezioneGiraLeFrecce)
             EXPECT_DOUBLE_EQ(s.spaziaturaY, 10);
             EXPECT_EQ(s.bloccoMotivo.enti.GetSize(), 3);
             EXPECT_GT(h->riempimento.GetSize(), 0);
+            // Every whole head (its back, 10 wide at scale 30) has its sides going up: the arrows point at 90.
+            int teste = 0;
+            for (INT_PTR i = 0; i < h->riempimento.GetSize(); ++i) {
+                const auto& b = h->riempimento[i]->geometria;
+                if (h->riempimento[i]->Tipo() != ENTE_SEGMENTO || std::fabs(b.y1 - b.y2) > 1e-6 ||
+                    std::fabs(std::fabs(b.x1 - b.x2) - 10) > 1e-6)
+                    continue;
+                ++teste;
+                for (INT_PTR j = 0; j < h->riempimento.GetSize(); ++j) {
+                    const auto& l = h->riempimento[j]->geometria;
+                    if (j == i || h->riempimento[j]->Tipo() != ENTE_SEGMENTO) continue;
+                    for (const CPuntoXYZ& capo : {CPuntoXYZ(b.x1, b.y1), CPuntoXYZ(b.x2, b.y2)}) {
+                        if (std::hypot(l.x1 - capo.x, l.y1 - capo.y) < 1e-6) {
+                            EXPECT_GT(l.y2, capo.y + 1);
+                        }
+                        if (std::hypot(l.x2 - capo.x, l.y2 - capo.y) < 1e-6) {
+                            EXPECT_GT(l.y1, capo.y + 1);
+                        }
+                    }
+                }
+            }
+            EXPECT_GT(teste, 0);
             EXPECT_EQ(h->colore, RGB(255, 255, 255));
         }
     }

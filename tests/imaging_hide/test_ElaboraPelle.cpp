@@ -171,6 +171,7 @@ TEST_F(ElaboraPelle, ContornoGiaConfermatoEAnnidamento)
         for (CEnte* e : Enti(d, 0)) tipi.push_back(Attributo(e, -20));
         EXPECT_EQ(tipi, c.tipi) << c.kvr;
         EXPECT_EQ(d.documentoPelle, c.risultato == 1);
+        EXPECT_EQ(d.IsModified() != FALSE, c.risultato == 1);
         if (c.risultato == 0) {
             ASSERT_FALSE(messaggi.Testi().empty());
             EXPECT_EQ(messaggi.Testi().back(), "Nessun profilo di pelle valido!");
@@ -497,15 +498,17 @@ TEST_F(ElaboraPelle, EscDuranteLaLetturaChiedeSeInterrompere)
         size_t segni = 0;
         for (int n : {2, 3, 4, 5, 6}) segni += Enti(d, n).size();
         if (c.risposta == IDYES) {
-            // Stopped: no hide flag; what was read stays.
+            // Stopped: no hide flag, not modified; what was read stays.
             EXPECT_EQ(risultato, 0) << c.fase;
             EXPECT_FALSE(d.documentoPelle) << c.fase;
+            EXPECT_FALSE(d.IsModified()) << c.fase;
             EXPECT_EQ(Enti(d, 0).size(), c.contornoConfermato ? 1u : 0u) << c.fase;
             EXPECT_EQ(segni, 0u) << c.fase;
         } else {
             // Answered No: the reading goes on to the end.
             EXPECT_EQ(risultato, 1) << c.fase;
             EXPECT_TRUE(d.documentoPelle) << c.fase;
+            EXPECT_TRUE(d.IsModified()) << c.fase;
             EXPECT_EQ(Enti(d, 0).size(), 1u) << c.fase;
             EXPECT_GE(segni, 1u) << c.fase;
         }

@@ -150,6 +150,39 @@ class Pelle(ProvaProgramma):
         self.schermo.tasti("Return")
         attendi(lambda: not self.schermo.finestre("^Vantrel$", p.pid), "the angle taken")
 
+        # A mark drawn freehand on layer D (a square closed on its first point) is hatched;
+        # "Area di direzione" turns its hatch into white narrow arrows pointing at 90 (the
+        # program's own "Freccia Stretta.qdx"; without it a message and no arrows).
+        sx0, sy1 = schermo(123, 123)
+        sx1, sy0 = schermo(177, 177)
+        def bianchi(nome):
+            conti = colori_in(self.schermo.pixel(self.schermo.schermata(nome)), (sx0, sy0, sx1 - sx0, sy1 - sy0))
+            return sum(n for c, n in conti.items() if min(c) > 240)
+        self.schermo.attiva(cornice)
+        self.schermo.clic(*pulsante(10, 2))
+        self.schermo.esegui("xdotool", "mousemove", "--sync", *map(str, schermo(120, 120)))
+        self.schermo.esegui("xdotool", "mousedown", "1")
+        for punto in ((150, 120), (180, 120), (180, 150), (180, 180), (150, 180), (120, 180), (120, 150), (120, 120)):
+            time.sleep(0.1)
+            self.schermo.esegui("xdotool", "mousemove", "--sync", *map(str, schermo(*punto)))
+        time.sleep(0.1)
+        self.schermo.esegui("xdotool", "mouseup", "1")
+        def tratteggio():
+            conti = colori_in(self.schermo.pixel(self.schermo.schermata("program_j1b_marca")),
+                              (sx0, sy0, sx1 - sx0, sy1 - sy0))
+            return sum(n for c, n in conti.items() if c[2] > 200 and c[0] < 60 and c[1] < 60) > 50
+        attendi(tratteggio, "the mark hatched in blue on layer D", 20)
+        prima = bianchi("program_j1b_marca")
+        self.schermo.clic(*pulsante(8, 2))
+        self.schermo.clic(*schermo(120, 150))
+        valore = attendi(lambda: self.schermo.finestre("^Vantrel$", p.pid), "the mark's angle asked", 20)[0]
+        self.schermo.attiva(valore)
+        self.schermo.tasti("ctrl+a")
+        self.schermo.scrivi("90")
+        self.schermo.tasti("Return")
+        attendi(lambda: bianchi("program_j1b_frecce") > prima + 50, "the mark's arrows drawn in white", 20)
+        self.assertFalse(self.domande(p), "no message: the arrow drawing is there")
+
         # "Crea bordo": refused without a selected outline (nothing starts), then with the outline
         # selected it asks its two points; ESC after the first goes back to the pick.
         self.schermo.attiva(cornice)
@@ -178,16 +211,18 @@ class Pelle(ProvaProgramma):
         attendi(bordo, "the red border of the fifth quality inside the outline", 20)
         self.schermo.tasti("Escape", "Escape")
 
-        # Save hands back the outline, the mark's direction and the border.
+        # Save hands back the outline, the marks' directions and the border.
         consegnato = os.path.join(scambio, "SLPelle.kvr")
         self.schermo.tasti("ctrl+s")
         attendi(lambda: os.path.exists(consegnato), "SLPelle.kvr handed back")
         with open(consegnato, "rb") as f:
             righe = f.read().split(b"\r\n")
         self.assertEqual(righe[:8], [b"1", b"5  20000  1", b"100  97", b"300  97", b"300  197", b"100  197",
-                                     b"100  97", b"2"])
+                                     b"100  97", b"3"])
         testate = [r for r in righe[8:] if len(r.split()) == 5]
         self.assertIn(b"90  80  1  1  0", testate)
+        # The freehand mark, closed, with the direction of its arrows.
+        self.assertTrue(any(r.startswith(b"90  ") and r.split()[2] == b"-1" for r in testate), righe)
         self.assertTrue(any(r.startswith(b"-1  4  0  ") for r in testate), righe)
         self.vivo(p)
 
