@@ -341,5 +341,66 @@ class Incisione(ProvaProgramma):
         self.assertEqual(spigolo[6], 5)
 
 
+    def test_percorso_impossibile_lascia_il_programma_precedente(self):
+        """Holes only (diameter 2, typed on the profile page) beside a closed spline outline: the
+        outline goes to the second pass, where a closed curve has no start point, so the path
+        cannot be computed. Next on the machine page shows "Impossibile calcolare il percorso!",
+        the wizard stays there and the previous ZEVFRES.CLF is kept."""
+        casa = os.path.join(self.cartella, "casa")
+        clf = os.path.join(self.cartella, "clf")
+        for c in (casa, clf):
+            os.makedirs(c, exist_ok=True)
+        with open(os.path.join(casa, "HKEY_CURRENT_USER.reg"), "w") as f:
+            f.write(registro_cartella_clf(clf))
+        programma = os.path.join(clf, "ZEVFRES.CLF")
+        with open(programma, "wb") as f:
+            f.write(b"programma precedente")
+        disegno = self.file("fori.qdx", DISEGNO +
+                            " 111,65535,0,1,1,4,4,0.01,0.01,5\n"
+                            "1,150,100,0,1,0,100\n1,250,100,0,1,0,100\n1,250,150,0,1,0,100\n"
+                            "1,150,150,0,1,0,100\n1,150,100,0,1,0,100\n 111\n"
+                            "4,50,50,1,14,1,1,1\n")
+        p = self.avvia(disegno)
+        cornice = self.vista_dipinta(p, r"fori\.qdx", "program_m3_fori")
+        time.sleep(3)
+        self.schermo.attiva(cornice)
+        self.schermo.tasti("alt+f", "Left", "Left", "Left", "Up", "Up", "Right", "Up", "Return")
+        procedura = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Incisione$", p.pid), "the engraving wizard")[0]
+        time.sleep(2)
+        self.schermo.attiva(procedura)
+        self.schermo.tasti("Return")
+        time.sleep(2)
+        # The profile page: holes of diameter 2, then "Solo fori" (offered once holes are found).
+        # Both 43 pixels below the wizard's reported top (framed windows: see clic_barra_titolo).
+        x, y, w, h = self.schermo.geometria(procedura)
+        self.schermo.esegui("xdotool", "mousemove", "--sync", str(x + 269), str(y + 43))
+        self.schermo.esegui("xdotool", "click", "--repeat", "3", "1")
+        self.schermo.scrivi("2")
+        self.schermo.tasti("Tab")
+        time.sleep(1)
+        self.schermo.clic(x + 313, y + 43)
+        time.sleep(1)
+        self.schermo.schermata("program_m3_fori_profilo")
+        self.schermo.attiva(procedura)
+        self.schermo.tasti("Return")
+        time.sleep(2)
+        self.schermo.attiva(procedura)
+        self.schermo.tasti("Return")
+        messaggio = self.domanda(p)
+        time.sleep(1)
+        self.schermo.schermata("program_m3_fori_impossibile")
+        self.schermo.attiva(messaggio)
+        self.schermo.tasti("Return")
+        attendi(lambda: self.vivo(p) and not self.domande(p), "the message closed")
+        time.sleep(1)
+        self.schermo.schermata("program_m3_fori_pagina_macchina")
+        self.assertTrue(self.schermo.finestre("^Incisione$", p.pid), "the wizard closed on a failed path")
+        with open(programma, "rb") as f:
+            self.assertEqual(f.read(), b"programma precedente")
+        self.schermo.attiva(procedura)
+        self.schermo.tasti("Escape")
+        attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Incisione$", p.pid), "the wizard closed by Esc")
+
+
 if __name__ == "__main__":
     unittest.main()
