@@ -342,10 +342,11 @@ class Incisione(ProvaProgramma):
 
 
     def test_percorso_impossibile_lascia_il_programma_precedente(self):
-        """Holes only (diameter 2, typed on the profile page) beside a closed spline outline: the
-        outline goes to the second pass, where a closed curve has no start point, so the path
-        cannot be computed. Next on the machine page shows "Impossibile calcolare il percorso!",
-        the wizard stays there and the previous ZEVFRES.CLF is kept."""
+        """Holes only (diameter 2, typed on the profile page) beside a closed spline and a
+        construction line: the other outlines go to the second pass, where the line has
+        no start point, so the path cannot be computed. Next on the machine page shows
+        "Impossibile calcolare il percorso!", the wizard stays there and the previous ZEVFRES.CLF
+        is kept."""
         casa = os.path.join(self.cartella, "casa")
         clf = os.path.join(self.cartella, "clf")
         for c in (casa, clf):
@@ -359,7 +360,7 @@ class Incisione(ProvaProgramma):
                             " 111,65535,0,1,1,4,4,0.01,0.01,5\n"
                             "1,150,100,0,1,0,100\n1,250,100,0,1,0,100\n1,250,150,0,1,0,100\n"
                             "1,150,150,0,1,0,100\n1,150,100,0,1,0,100\n 111\n"
-                            "4,50,50,1,14,1,1,1\n")
+                            "4,50,50,1,14,1,1,1\n6,200,0,0,65535,0,1,1\n")
         p = self.avvia(disegno)
         cornice = self.vista_dipinta(p, r"fori\.qdx", "program_m3_fori")
         time.sleep(3)
