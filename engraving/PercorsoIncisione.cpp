@@ -97,13 +97,14 @@ int CPercorsoIncisione::CalcolaPercorsoIncisione(const CParametriIncisione& para
                     break;
                 }
                 std::unique_ptr<CProfilo> copia(p->Clona());
+                // The start of the copy made of segments: a closed curve has none of its own.
+                if (copia) copia->Discretizza(ENTE_ARCO | ENTE_CERCHIO | ENTE_CURVA, 1.0, 0);
                 CPuntoXYZ inizio;
                 if (!copia || !copia->PuntoIniziale(inizio)) {
                     if (copia) copia->EliminaEnti();
                     risultato = 0;
                     break;
                 }
-                copia->Discretizza(ENTE_ARCO | ENTE_CERCHIO | ENTE_CURVA, 1.0, 0);
                 CPuntoXYZ precedente = inizio;
                 bool ok = AggiungiPuntoPercorso(true, false, precedente, inizio, false);
                 for (INT_PTR i = 0; ok && i < copia->GetSize(); ++i) {

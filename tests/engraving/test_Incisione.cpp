@@ -11,6 +11,8 @@
 #include "engraving/Incisione.h"
 #include "blocks/CBlocco.h"
 #include "entities/CCerchio.h"
+#include "entities/CCurva.h"
+#include "entities/CRetta.h"
 #include "entities/CSegmento.h"
 #include "integration/ServiziSistema.h"
 #include "platform/core/Hooks.h"
@@ -321,6 +323,67 @@ TEST_F(ProceduraIncisione, MacchinaPredefinitaESensoDelMandrino)
     });
     wizard.Esegui(&doc);
     ScriviRegistroStringa(RadiceRegistro(), "", "PercorsoDBTornex", "");
+}
+
+// Holes only: the other outlines go to the second pass as copies made of segments. A closed
+// spline's copy starts where its first piece does; a construction line has no start at all, so
+// the path cannot be computed: the run page shows message 62901 and stays on the machine page,
+// the previous program kept.
+TEST_F(ProceduraIncisione, SoloForiConAltriContorni)
+{
+    for (const bool retta : {false, true}) {
+        SCOPED_TRACE(retta ? "construction line" : "closed spline");
+        CVantrelDoc d;
+        d.disegnoModello = false;
+        PreparaLivelli(d, 12);
+        const CPuntoXYZ nodi[] = {{20, -5, 0}, {30, -5, 0}, {30, 5, 0}, {20, 5, 0}};
+        d.AggiungiEnteAlNumero(new CCurva(nodi, 4, CURVA_SEGMENTI, true, 0.01, 0.01, 5, true), 1, false);
+        d.AggiungiEnteAlNumero(new CCerchio(40, 0, 0, 1), 1, false);
+        if (retta) d.AggiungiEnteAlNumero(new CRetta(0, 20, 0, 10, 20, 0), 1, false);
+        d.parametriIncisione = doc.parametriIncisione;
+        d.parametriIncisione.RaggioFori = 1;
+        d.parametriIncisione.SoloFori = true;
+        ScriviFile(cartella + "ZEVFRES.CLF", "programma precedente");
+        CIncisione wizard;
+        wizard.cartellaCLF = cartella;
+        dialoghi.RegistraProssimo([&](CWnd& w) {
+            auto& f = static_cast<CPropertySheet&>(w);
+            CliccaControllo(f, ID_WIZNEXT);
+            ASSERT_EQ(f.GetActivePage(), &wizard.paginaProfilo);
+            EXPECT_TRUE(wizard.paginaProfilo.risultati.LavoraSoloFori());
+            CliccaControllo(f, ID_WIZNEXT);
+            ASSERT_EQ(f.GetActivePage(), &wizard.paginaMacchina);
+            messaggi.Svuota();
+            CliccaControllo(f, ID_WIZNEXT);
+            if (!retta) {
+                EXPECT_EQ(f.GetActivePage(), &wizard.paginaEsecuzione);
+                EXPECT_TRUE(messaggi.Testi().empty());
+                EXPECT_NE(LeggiFile(cartella + "ZEVFRES.CLF"), "programma precedente");
+                CliccaControllo(f, IDCANCEL);
+                return;
+            }
+            EXPECT_EQ(f.GetActivePage(), &wizard.paginaMacchina);
+            ASSERT_EQ(messaggi.Testi().size(), 1u);
+            EXPECT_EQ(messaggi.Testi()[0], CString("Impossibile calcolare il percorso!"));
+            EXPECT_TRUE(VisibileIncisione(f, ID_WIZNEXT));
+            EXPECT_FALSE(VisibileIncisione(f, ID_WIZFINISH));
+            EXPECT_TRUE(AbilitatoIncisione(f, IDCANCEL));
+            EXPECT_EQ(LeggiFile(cartella + "ZEVFRES.CLF"), "programma precedente");
+            // Holes and outlines walked in one pass: the path is computed and the program written.
+            CliccaControllo(f, ID_WIZBACK);
+            ASSERT_EQ(f.GetActivePage(), &wizard.paginaProfilo);
+            CliccaControllo(wizard.paginaProfilo, 1102);
+            EXPECT_FALSE(wizard.paginaProfilo.risultati.LavoraSoloFori());
+            CliccaControllo(f, ID_WIZNEXT);
+            messaggi.Svuota();
+            CliccaControllo(f, ID_WIZNEXT);
+            EXPECT_EQ(f.GetActivePage(), &wizard.paginaEsecuzione);
+            EXPECT_TRUE(messaggi.Testi().empty());
+            EXPECT_NE(LeggiFile(cartella + "ZEVFRES.CLF"), "programma precedente");
+            CliccaControllo(f, IDCANCEL);
+        });
+        EXPECT_EQ(wizard.Esegui(&d), IDCANCEL);
+    }
 }
 
 TEST_F(ProceduraIncisione, AnnullaConservaIValori)

@@ -239,5 +239,169 @@ class Incisione(ProvaProgramma):
                 self.assertAlmostEqual(min(x, 400 - x, y, 250 - y), 1, places=3)
 
 
+    def test_incisione_libera_tangente_e_su_spigolo(self):
+        """Strumenti > Navigator: "Incisione libera" asks the V-bit parameters first (angle 90,
+        radius 10, depth -10: the largest depth 10), then two clicks draw a segment at depth 10;
+        "Incisione tangente" ends its segment at the distance from the rectangle's lower side;
+        "Incisione su spigolo" snaps to the side's ends and draws it at depth 0 as an auxiliary
+        piece. All on the engraving layer 10, as the saved drawing shows."""
+        disegno = self.file("navigator.qdx", DISEGNO.replace(
+            "200,2,43,1,0,12,Due\n", "200,2,43,1,0,12,Due\n200,10,43,1,0,9,Incisione\n"))
+        p = self.avvia(disegno)
+        cornice = self.vista_dipinta(p, r"navigator\.qdx", "program_m3_navigator_avvio")
+        time.sleep(3)
+        self.schermo.attiva(cornice)
+        # The rectangle (0, 0)-(400, 250) on the screen: its green lower and upper sides.
+        larghezza, altezza, rgb = self.schermo.pixel(self.schermo.schermata("program_m3_navigator_vista"))
+        vx, vy, vw, vh = self.area_vista(cornice, tutta=True)
+        verdi = []
+        for y in range(max(vy, 0), min(vy + vh, altezza)):
+            for x in range(max(vx, 0), min(vx + vw, larghezza)):
+                i = 3 * (y * larghezza + x)
+                if rgb[i + 1] > rgb[i] + 60 and rgb[i + 1] > rgb[i + 2] + 60:
+                    verdi.append((x, y))
+        self.assertTrue(verdi, "the rectangle drawn")
+        fondo = max(y for x, y in verdi)
+        cima = min(y for x, y in verdi)
+        sinistra = min(x for x, y in verdi if y == fondo)
+        destra = max(x for x, y in verdi if y == fondo)
+        self.assertGreater(destra - sinistra, 100)
+
+        def schermo(wx, wy):
+            return (round(sinistra + wx / 400 * (destra - sinistra)), round(fondo - wy / 250 * (fondo - cima)))
+
+        navigator = ("alt+f", "Left", "Left", "Left", "Up", "Up", "Right")
+        # Incisione libera: the parameters are unset, so their dialog comes first.
+        self.schermo.tasti(*navigator, "Return")
+        vbit = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Parametri Incisione$", p.pid), "the V-bit dialog")[0]
+        time.sleep(1)
+        self.schermo.attiva(vbit)
+        self.schermo.tasti("ctrl+a")
+        self.schermo.scrivi("90")
+        self.schermo.tasti("Tab", "Tab", "ctrl+a")
+        self.schermo.scrivi("10")
+        self.schermo.tasti("shift+Tab", "End", "shift+Home")
+        self.schermo.scrivi("10")
+        self.schermo.tasti("Home", "minus")
+        time.sleep(1)
+        self.schermo.schermata("program_m3_navigator_parametri")
+        self.schermo.tasti("Return")
+        attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Parametri Incisione$", p.pid), "the V-bit dialog closed")
+        self.assertTrue(self.nessuna_domanda(p, 1), "a message on the V-bit parameters")
+        time.sleep(1)
+        self.schermo.clic(*schermo(100, 125))
+        self.schermo.clic(*schermo(200, 125))
+        time.sleep(1)
+        self.schermo.schermata("program_m3_navigator_libera")
+        self.schermo.tasti("Escape", "Escape")
+        time.sleep(1)
+        # Incisione tangente: the end a few pixels above the lower side.
+        self.schermo.tasti(*navigator, "Down", "Return")
+        time.sleep(1)
+        self.schermo.clic(*schermo(300, 125))
+        x, y = schermo(300, 0)
+        self.schermo.clic(x, y - 3)
+        time.sleep(1)
+        self.schermo.schermata("program_m3_navigator_tangente")
+        self.schermo.tasti("Escape", "Escape")
+        time.sleep(1)
+        # Incisione su spigolo: two clicks near the lower side's ends snap to them.
+        self.schermo.tasti(*navigator, "Down", "Down", "Return")
+        time.sleep(1)
+        x, y = schermo(0, 0)
+        self.schermo.clic(x + 4, y - 4)
+        x, y = schermo(400, 0)
+        self.schermo.clic(x - 4, y - 4)
+        time.sleep(1)
+        self.schermo.schermata("program_m3_navigator_spigolo")
+        self.schermo.tasti("Escape", "Escape", "ctrl+s")
+
+        def incisi():
+            righe = []
+            for r in righe_segmenti(disegno):
+                campi = r.split(",")
+                if len(campi) == 11 and campi[10] == "10":
+                    righe.append([float(c) for c in campi[1:7]] + [int(campi[8])])
+            return len(righe) >= 3 and righe
+        pezzi = attendi(lambda: self.vivo(p) and incisi(), "three engraving segments saved")
+        self.assertEqual(len(pezzi), 3, pezzi)
+        libera, tangente, spigolo = pezzi
+        # Free: at the current depth, the largest (10), where clicked (a pixel's tolerance).
+        self.assertEqual(libera[4:6], [10, 10])
+        for valore, atteso in zip(libera[:4], (100, 125, 200, 125)):
+            self.assertAlmostEqual(valore, atteso, delta=3)
+        # Tangent: the start at the current depth, the end at its distance from the side y = 0.
+        self.assertEqual(tangente[4], 10)
+        self.assertGreater(tangente[3], 0.1)
+        self.assertLess(tangente[3], 10)
+        self.assertAlmostEqual(tangente[5], tangente[3], places=3)
+        # Edge: exactly the side's ends, at depth 0, an auxiliary piece (style 5).
+        self.assertEqual(sorted([tuple(spigolo[0:2]), tuple(spigolo[2:4])]), [(0, 0), (400, 0)])
+        self.assertEqual(spigolo[4:6], [0, 0])
+        self.assertEqual(spigolo[6], 5)
+
+
+    def test_percorso_impossibile_lascia_il_programma_precedente(self):
+        """Holes only (diameter 2, typed on the profile page) beside a closed spline and a
+        construction line: the other outlines go to the second pass, where the line has
+        no start point, so the path cannot be computed. Next on the machine page shows
+        "Impossibile calcolare il percorso!", the wizard stays there and the previous ZEVFRES.CLF
+        is kept."""
+        casa = os.path.join(self.cartella, "casa")
+        clf = os.path.join(self.cartella, "clf")
+        for c in (casa, clf):
+            os.makedirs(c, exist_ok=True)
+        with open(os.path.join(casa, "HKEY_CURRENT_USER.reg"), "w") as f:
+            f.write(registro_cartella_clf(clf))
+        programma = os.path.join(clf, "ZEVFRES.CLF")
+        with open(programma, "wb") as f:
+            f.write(b"programma precedente")
+        disegno = self.file("fori.qdx", DISEGNO +
+                            " 111,65535,0,1,1,4,4,0.01,0.01,5\n"
+                            "1,150,100,0,1,0,100\n1,250,100,0,1,0,100\n1,250,150,0,1,0,100\n"
+                            "1,150,150,0,1,0,100\n1,150,100,0,1,0,100\n 111\n"
+                            "4,50,50,1,14,1,1,1\n6,200,0,0,65535,0,1,1\n")
+        p = self.avvia(disegno)
+        cornice = self.vista_dipinta(p, r"fori\.qdx", "program_m3_fori")
+        time.sleep(3)
+        self.schermo.attiva(cornice)
+        self.schermo.tasti("alt+f", "Left", "Left", "Left", "Up", "Up", "Right", "Up", "Return")
+        procedura = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Incisione$", p.pid), "the engraving wizard")[0]
+        time.sleep(2)
+        self.schermo.attiva(procedura)
+        self.schermo.tasti("Return")
+        time.sleep(2)
+        # The profile page: holes of diameter 2, then "Solo fori" (offered once holes are found).
+        # Both 43 pixels below the wizard's reported top (framed windows: see clic_barra_titolo).
+        x, y, w, h = self.schermo.geometria(procedura)
+        self.schermo.esegui("xdotool", "mousemove", "--sync", str(x + 269), str(y + 43))
+        self.schermo.esegui("xdotool", "click", "--repeat", "3", "1")
+        self.schermo.scrivi("2")
+        self.schermo.tasti("Tab")
+        time.sleep(1)
+        self.schermo.clic(x + 313, y + 43)
+        time.sleep(1)
+        self.schermo.schermata("program_m3_fori_profilo")
+        self.schermo.attiva(procedura)
+        self.schermo.tasti("Return")
+        time.sleep(2)
+        self.schermo.attiva(procedura)
+        self.schermo.tasti("Return")
+        messaggio = self.domanda(p)
+        time.sleep(1)
+        self.schermo.schermata("program_m3_fori_impossibile")
+        self.schermo.attiva(messaggio)
+        self.schermo.tasti("Return")
+        attendi(lambda: self.vivo(p) and not self.domande(p), "the message closed")
+        time.sleep(1)
+        self.schermo.schermata("program_m3_fori_pagina_macchina")
+        self.assertTrue(self.schermo.finestre("^Incisione$", p.pid), "the wizard closed on a failed path")
+        with open(programma, "rb") as f:
+            self.assertEqual(f.read(), b"programma precedente")
+        self.schermo.attiva(procedura)
+        self.schermo.tasti("Escape")
+        attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Incisione$", p.pid), "the wizard closed by Esc")
+
+
 if __name__ == "__main__":
     unittest.main()
