@@ -2,6 +2,7 @@
 // ordinary entities (segments, arcs, rarely circles or a point) that the rest of the program handles.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "entities/CEnte.h"
@@ -171,6 +172,9 @@ public:
     // The rebuild's loops in their plain form even where the AVX form could run (for tests that
     // compare the two).
     bool senzaAvx = false;
+    // Kind 1 only: when set and false for a piece just built, the building stops there (the caller
+    // throws the part-built chain away without building the rest, as a check of every piece would).
+    std::function<bool(const CEnte&)> pezzoAccettabile;
 
 private:
     void SvuotaPezzi();

@@ -1244,6 +1244,7 @@ inline SEMPRE_INLINE_CURVA void CCurva::CostruisciArchiCorpo()
             const int indice = static_cast<int>(pezzi.GetSize() - 1);
             segnaNodi(0, indice);
             segnaNodi(K - 1, indice);
+            if (pezzoAccettabile && !pezzoAccettabile(*pezzo)) return;
             j = K - 1;
         } else {
             j = std::max(1, K - 2);
@@ -1275,6 +1276,7 @@ inline SEMPRE_INLINE_CURVA void CCurva::CostruisciArchiCorpo()
         int indice = static_cast<int>(pezzi.GetSize() - 1);
         segnaNodi(j, indice);
         segnaNodi(dMigliore, indice);
+        if (pezzoAccettabile && !pezzoAccettabile(*migliore)) return;
         j = dMigliore;
     }
 }

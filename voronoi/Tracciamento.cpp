@@ -391,19 +391,15 @@ int CVoronoi::TracciaOffset(double angolo, double d, CArrayEnti& lista, bool con
                 }
                 return z;
             };
-            // How far the worst join of the pieces from prima on lies off the axis: the two
-            // sites' distances differ there.
-            auto scartoGiunzioni = [&](INT_PTR prima) {
-                double scarto = 0;
-                if (vicini.size() < 2) return scarto;
-                for (INT_PTR q = prima; q < elenco.GetSize(); ++q)
-                    if (const CEnte* e = elenco[q])
-                        for (int k = 0; k < 2; ++k) {
-                            const double x = k ? e->geometria.x2 : e->geometria.x1;
-                            const double y = k ? e->geometria.y2 : e->geometria.y1;
-                            scarto = std::max(scarto, std::fabs(distanza(vicini[0], x, y) - distanza(vicini[1], x, y)));
-                        }
-                return scarto;
+            // Whether a piece has an end off the axis: the two sites' distances differ there.
+            auto fuoriAsse = [&](const CEnte& e) {
+                for (int k = 0; k < 2; ++k) {
+                    const double x = k ? e.geometria.x2 : e.geometria.x1;
+                    const double y = k ? e.geometria.y2 : e.geometria.y1;
+                    if (std::fabs(distanza(vicini[0], x, y) - distanza(vicini[1], x, y)) > TOLLERANZA_GEOMETRICA)
+                        return true;
+                }
+                return false;
             };
             // Samples kept 1 apart, one farther than 10000 sought again at half the step. Where
             // the curve turns fast, the arcs fitted through them join off the axis (near a reflex
@@ -511,7 +507,17 @@ int CVoronoi::TracciaOffset(double angolo, double d, CArrayEnti& lista, bool con
                     nodo[q].x = punti[static_cast<size_t>(nNodi - 1 - q)].x;
                     nodo[q].y = punti[static_cast<size_t>(nNodi - 1 - q)].y;
                 }
+                // Each piece checked as the curve builds it, where a failed check samples again: the
+                // building stops at the first join off the axis instead of making the rest.
+                const bool controlla = !ritorno && tentativo < 6 && vicini.size() >= 2;
+                bool giunzioneFuori = false;
+                if (controlla)
+                    curva->pezzoAccettabile = [&](const CEnte& e) {
+                        giunzioneFuori = giunzioneFuori || fuoriAsse(e);
+                        return !giunzioneFuori;
+                    };
                 curva->Ricostruisci();
+                curva->pezzoAccettabile = nullptr;
                 const INT_PTR prima = elenco.GetSize();
                 curva->CediPezzi(elenco);
                 auto scarta = [&]() {
@@ -529,7 +535,7 @@ int CVoronoi::TracciaOffset(double angolo, double d, CArrayEnti& lista, bool con
                     continue;
                 }
                 // Kept when the joins lie on the axis, or after a few halvings.
-                if (ritorno || tentativo >= 6 || scartoGiunzioni(prima) <= TOLLERANZA_GEOMETRICA) break;
+                if (!controlla || !giunzioneFuori) break;
                 scarta();
                 spaziatura /= 2;
                 salto = 2 * spaziatura;

@@ -385,6 +385,37 @@ TEST(CCurva, PezziCedutiComeLeCopie)
     }
 }
 
+TEST(CCurva, ArchiFermatiAlPezzoRifiutato)
+{
+    // The chain stops at the first piece the check refuses, that piece kept: the pieces built are
+    // those of the whole chain up to it, the same to the bit; a check that refuses none changes
+    // nothing (a straight chain is one piece).
+    const std::vector<CPuntoXYZ> DRITTA = {{0, 0, 0}, {10, 1, 0}, {20, 2, 0}, {30, 3, 0}};
+    for (const auto* nodi : {&ONDA, &DRITTA}) {
+        auto intera = Curva(*nodi, 1);
+        const INT_PTR n = intera->pezzi.GetSize();
+        ASSERT_GT(n, 0);
+        for (INT_PTR rifiutato = 0; rifiutato <= n; ++rifiutato) {
+            auto c = Curva(*nodi, 1, false, 0.01, false);
+            INT_PTR visti = 0;
+            c->pezzoAccettabile = [&](const CEnte& e) {
+                EXPECT_TRUE(ElementiIdentici(e.geometria, intera->pezzi[visti]->geometria)) << visti;
+                return visti++ != rifiutato;
+            };
+            ASSERT_TRUE(c->Ricostruisci());
+            const INT_PTR attesi = std::min(rifiutato + 1, n);
+            EXPECT_EQ(visti, attesi);
+            ASSERT_EQ(c->pezzi.GetSize(), attesi);
+            for (INT_PTR i = 0; i < attesi; ++i)
+                EXPECT_TRUE(ElementiIdentici(c->pezzi[i]->geometria, intera->pezzi[i]->geometria)) << i;
+            // Without the check the rebuild makes the whole chain again.
+            c->pezzoAccettabile = nullptr;
+            ASSERT_TRUE(c->Ricostruisci());
+            EXPECT_EQ(c->pezzi.GetSize(), n);
+        }
+    }
+}
+
 TEST(CCurva, CampionamentoERettilineo)
 {
     // A straight run of free nodes samples every curvature interval with one step.
