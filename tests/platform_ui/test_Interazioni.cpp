@@ -280,8 +280,9 @@ END_MESSAGE_MAP()
 
 } // namespace
 
-// F2 in a tree whose labels can be edited renames its selected item, also when the frame owning
-// the tool window gives F2 a command; without an editable tree or a selection F2 stays the frame's.
+// F2 in a tree whose labels can be edited renames its selected item, also when the frame gives F2
+// a command; without an editable tree or a selection F2 stays the frame's. A tool dialog keeps its
+// keys as the system's dialog manager does: none of them reaches the owning frame's accelerators.
 TEST(Interazioni, F2RinominaNellAlberoPrimaDegliAcceleratori)
 {
     CaricaScriptProva();
@@ -320,7 +321,7 @@ TEST(Interazioni, F2RinominaNellAlberoPrimaDegliAcceleratori)
         PremiTasto(*w, VK_F2);
         Elabora();
         EXPECT_EQ(inModifica(w), c.rinomina) << c.controllo;
-        EXPECT_EQ(cornice->comandi - prima, c.rinomina ? 0 : 1) << c.controllo;
+        EXPECT_EQ(cornice->comandi - prima, 0) << c.controllo;
         if (inModifica(w)) {
             QLineEdit* e = w->Widget()->findChild<QLineEdit*>();
             ASSERT_NE(e, nullptr);
@@ -332,5 +333,25 @@ TEST(Interazioni, F2RinominaNellAlberoPrimaDegliAcceleratori)
         }
     }
     attrezzi.DestroyWindow();
+
+    // The same tree straight in the frame: F2 renames only with a selection, else runs the command.
+    CTreeCtrl nelTelaio;
+    ASSERT_TRUE(nelTelaio.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | TVS_EDITLABELS, CRect(0, 0, 160, 80), cornice, 60));
+    HTREEITEM primo = nelTelaio.InsertItem("Passo 1");
+    for (const bool seleziona : {false, true}) {
+        if (seleziona) nelTelaio.SelectItem(primo);
+        nelTelaio.SetFocus();
+        const int prima = cornice->comandi;
+        PremiTasto(nelTelaio, VK_F2);
+        Elabora();
+        EXPECT_EQ(inModifica(&nelTelaio), seleziona);
+        EXPECT_EQ(cornice->comandi - prima, seleziona ? 0 : 1);
+        if (inModifica(&nelTelaio)) {
+            QKeyEvent esci(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(nelTelaio.Widget()->findChild<QLineEdit*>(), &esci);
+            Elabora();
+        }
+    }
+    nelTelaio.DestroyWindow();
     cornice->DestroyWindow();
 }
