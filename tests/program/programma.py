@@ -166,8 +166,34 @@ DISEGNO = ("*** MIRKOL v 2.0/1998 ***\n"
            "2,0,250,0,0,12,1,1,2\n")
 
 
+# SANE's test backend: one colour scanner giving a small colour pattern.
+SANE_DLL = "test\n"
+SANE_TEST = ("number_of_devices 1\nmode Color\ndepth 8\nresolution 50\ntest-picture \"Color pattern\"\n"
+             "tl_x 0\ntl_y 0\nbr_x 40\nbr_y 30\n")
+
+
+def pixel_in(pixel, x, y):
+    larghezza, _, rgb = pixel
+    i = (y * larghezza + x) * 3
+    return tuple(rgb[i:i + 3])
+
+
+def righe_file(percorso):
+    with open(percorso, errors="replace") as f:
+        return f.read().splitlines()
+
+
 class ProvaProgramma(unittest.TestCase):
     """One X server and one settings folder per test."""
+
+    def configura_sane(self):
+        """SANE reads its configuration from the test's own folder: only the test backend."""
+        cartella = os.path.join(self.cartella, "sane")
+        os.makedirs(cartella)
+        for nome, testo in (("dll.conf", SANE_DLL), ("test.conf", SANE_TEST)):
+            with open(os.path.join(cartella, nome), "w") as f:
+                f.write(testo)
+        self.schermo.env["SANE_CONFIG_DIR"] = cartella
 
     def setUp(self):
         if not PROGRAMMA or not os.access(PROGRAMMA, os.X_OK):

@@ -10,37 +10,15 @@ import re
 import time
 import unittest
 
-from programma import DISEGNO, ProvaProgramma, attendi, colori_in
+from programma import DISEGNO, ProvaProgramma, attendi, colori_in, pixel_in, righe_file
 
-SANE_DLL = "test\n"
-SANE_TEST = ("number_of_devices 1\nmode Color\ndepth 8\nresolution 50\ntest-picture \"Color pattern\"\n"
-             "tl_x 0\ntl_y 0\nbr_x 40\nbr_y 30\n")
 # The drawing with a layer 0, the slab's.
 DISEGNO_LASTRA = DISEGNO.replace("200,1,43,1,0,14,Uno\n", "200,0,43,1,0,15,Lastra\n200,1,43,1,0,14,Uno\n")
 LENTE = (0, 0, 170)
 VERDE_INCLINAZIONE = bytes((128, 255, 128))
 
 
-def pixel_in(pixel, x, y):
-    larghezza, _, rgb = pixel
-    i = (y * larghezza + x) * 3
-    return tuple(rgb[i:i + 3])
-
-
-def righe_file(percorso):
-    with open(percorso, errors="replace") as f:
-        return f.read().splitlines()
-
-
 class CameraECalibrazione(ProvaProgramma):
-
-    def configura_sane(self):
-        cartella = os.path.join(self.cartella, "sane")
-        os.makedirs(cartella)
-        for nome, testo in (("dll.conf", SANE_DLL), ("test.conf", SANE_TEST)):
-            with open(os.path.join(cartella, nome), "w") as f:
-                f.write(testo)
-        self.schermo.env["SANE_CONFIG_DIR"] = cartella
 
     def pulsanti_camera(self, nome):
         """The camera button and the parameters button of the shown image toolbar: the blue lenses

@@ -9,7 +9,7 @@ import struct
 import time
 import unittest
 
-from programma import ProvaProgramma, attendi, colori_in
+from programma import ProvaProgramma, attendi, colori_in, pixel_in
 
 
 def bmp_grigi(percorso, larghezza, altezza, valore):
@@ -23,12 +23,6 @@ def bmp_grigi(percorso, larghezza, altezza, valore):
         f.write(struct.pack("<IiiHHIIiiII", 40, larghezza, altezza, 1, 8, 0, len(dati), 2835, 2835, 256, 0))
         f.write(tavolozza)
         f.write(dati)
-
-
-def pixel_in(pixel, x, y):
-    larghezza, _, rgb = pixel
-    i = (y * larghezza + x) * 3
-    return tuple(rgb[i:i + 3])
 
 
 def scambio_pelle(prova):

@@ -8,34 +8,10 @@ import os
 import time
 import unittest
 
-from programma import DISEGNO, ProvaProgramma, attendi, colori_in
-
-# Only SANE's test backend, a colour pattern page of 40 x 30 mm at 50 dpi.
-SANE_DLL = "test\n"
-SANE_TEST = ("number_of_devices 1\nmode Color\ndepth 8\nresolution 50\ntest-picture \"Color pattern\"\n"
-             "tl_x 0\ntl_y 0\nbr_x 40\nbr_y 30\n")
-
-
-def pixel_in(pixel, x, y):
-    larghezza, _, rgb = pixel
-    i = (y * larghezza + x) * 3
-    return tuple(rgb[i:i + 3])
-
-
-def righe_file(percorso):
-    with open(percorso, errors="replace") as f:
-        return f.read().splitlines()
+from programma import DISEGNO, ProvaProgramma, attendi, colori_in, pixel_in, righe_file
 
 
 class BarraImmagine(ProvaProgramma):
-
-    def configura_sane(self):
-        cartella = os.path.join(self.cartella, "sane")
-        os.makedirs(cartella)
-        for nome, testo in (("dll.conf", SANE_DLL), ("test.conf", SANE_TEST)):
-            with open(os.path.join(cartella, nome), "w") as f:
-                f.write(testo)
-        self.schermo.env["SANE_CONFIG_DIR"] = cartella
 
     def pulsante_telecamera(self, nome):
         """The camera button of the shown image toolbar: its red light above the grey camera body
