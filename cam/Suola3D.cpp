@@ -8,6 +8,7 @@
 #include "document/CLivello.h"
 #include "document/CVantrelDoc.h"
 #include "entities/CSegmento.h"
+#include "entities/EstremiEnte.h"
 #include "geometry/ProfiloApplicazione.h"
 #include "geometry/RegoleNumeriche.h"
 #include "integration/Traduzione.h"
@@ -46,20 +47,6 @@ struct ProfiloTemporaneoSuola
     ~ProfiloTemporaneoSuola() { LiberaProfiloSuola(p); }
 };
 
-CPuntoXYZ InizioSuola(CEnte* e)
-{
-    CPuntoXYZ p;
-    e->PuntoIniziale(p);
-    return p;
-}
-
-CPuntoXYZ FineSuola(CEnte* e)
-{
-    CPuntoXYZ p;
-    e->PuntoFinale(p);
-    return p;
-}
-
 CSegmento* SegmentoSuola(const CPuntoXYZ& a, const CPuntoXYZ& b, COLORREF colore)
 {
     auto* s = new CSegmento(a.x, a.y, a.z, b.x, b.y, b.z);
@@ -71,7 +58,7 @@ CSegmento* SegmentoSuola(const CPuntoXYZ& a, const CPuntoXYZ& b, COLORREF colore
 // A clone of the member with y and z exchanged at both ends: a curve of the plane stood upright.
 CSegmento* ScambiaYZSuola(CEnte* e)
 {
-    const CPuntoXYZ a = InizioSuola(e), b = FineSuola(e);
+    const CPuntoXYZ a = PuntoInizialeDi(e), b = PuntoFinaleDi(e);
     auto* s = new CSegmento(a.x, a.z, a.y, b.x, b.z, b.y);
     s->CopiaAttributi(e);
     s->Ricalcola();
@@ -86,7 +73,7 @@ CProfilo* ProfiloMappatoSuola(CProfilo& origine, F mappa)
     for (INT_PTR i = 0; i < origine.GetSize(); ++i) {
         CEnte* e = origine.GetAt(i);
         if (!e) continue;
-        auto* s = new CSegmento(mappa(InizioSuola(e)), mappa(FineSuola(e)));
+        auto* s = new CSegmento(mappa(PuntoInizialeDi(e)), mappa(PuntoFinaleDi(e)));
         s->Ricalcola();
         p->Add(s);
     }
@@ -298,9 +285,9 @@ double CSuola3D::LunghezzaFinoAQuota(CProfilo& sezione, const CPuntoXYZ& punto)
     for (INT_PTR i = 0; i < sezione.GetSize(); ++i) {
         CEnte* e = sezione.GetAt(i);
         if (!e) continue;
-        const CPuntoXYZ fine = FineSuola(e);
+        const CPuntoXYZ fine = PuntoFinaleDi(e);
         if (fine.z >= punto.z) {
-            somma += Distanza3D(InizioSuola(e), punto);
+            somma += Distanza3D(PuntoInizialeDi(e), punto);
             break;
         }
         somma += e->geometria.lunghezza;
@@ -520,9 +507,9 @@ bool CSuola3D::Genera()
         bool haPrecedente = false;
         for (INT_PTR i = 0; i < pianta->GetSize(); ++i) {
             CEnte* e = pianta->GetAt(i);
-            if (i == 0) haPrecedente = alzato(InizioSuola(e), precedente);
+            if (i == 0) haPrecedente = alzato(PuntoInizialeDi(e), precedente);
             CPuntoXYZ q;
-            if (!alzato(FineSuola(e), q)) {
+            if (!alzato(PuntoFinaleDi(e), q)) {
                 haPrecedente = false;
                 continue;
             }
@@ -566,7 +553,7 @@ bool CSuola3D::Genera()
     for (INT_PTR i = 0; i < vertici; ++i) {
         CEnte* corrente = pianta3D->GetAt(i);
         CEnte* precedente = pianta3D->GetAt(i == 0 ? vertici - 1 : i - 1);
-        const CPuntoXYZ V = InizioSuola(corrente);
+        const CPuntoXYZ V = PuntoInizialeDi(corrente);
         const double h = V.z;
         // 1: the edge's inset at the vertex's height.
         CPuntoXYZ Y;
@@ -582,8 +569,8 @@ bool CSuola3D::Genera()
         // 2: the normal to the inside of the clockwise plan, halfway between the members.
         double a1 = 0, a2 = 0;
         {
-            const CPuntoXYZ p1 = InizioSuola(precedente), p2 = FineSuola(precedente);
-            const CPuntoXYZ c1 = InizioSuola(corrente), c2 = FineSuola(corrente);
+            const CPuntoXYZ p1 = PuntoInizialeDi(precedente), p2 = PuntoFinaleDi(precedente);
+            const CPuntoXYZ c1 = PuntoInizialeDi(corrente), c2 = PuntoFinaleDi(corrente);
             CSegmento piatto1(CPuntoXYZ(p1.x, p1.y), CPuntoXYZ(p2.x, p2.y));
             CSegmento piatto2(CPuntoXYZ(c1.x, c1.y), CPuntoXYZ(c2.x, c2.y));
             piatto1.Ricalcola();
@@ -618,7 +605,7 @@ bool CSuola3D::Genera()
         auto blocco = std::make_unique<CBlocco>(nomeSezione, 0, 0);
         blocco->modoProfilo = true;
         for (INT_PTR k = 0; k < sez.p->GetSize(); ++k) blocco->AggiungiEnte(sez.p->GetAt(k)->Clona());
-        const CPuntoXYZ S0 = InizioSuola(sez.p->GetAt(0)), S1 = FineSuola(sez.p->GetAt(sez.p->GetSize() - 1));
+        const CPuntoXYZ S0 = PuntoInizialeDi(sez.p->GetAt(0)), S1 = PuntoFinaleDi(sez.p->GetAt(sez.p->GetSize() - 1));
         blocco->enti.Ricalcola(kTolleranzaSuola);
         // 6: retained every S of plan walked.
         a += corrente->geometria.lunghezza;
@@ -823,7 +810,7 @@ bool CSuola3D::Importa()
     std::vector<CPuntoXYZ> lato;
     for (INT_PTR i = 0; i < A->enti.GetSize(); ++i)
         if (CEnte* e = A->enti.GetAt(i)) {
-            const CPuntoXYZ p = InizioSuola(e);
+            const CPuntoXYZ p = PuntoInizialeDi(e);
             lato.emplace_back(p.x, p.y, 0);
         }
     std::stable_sort(lato.begin(), lato.end(), [](const CPuntoXYZ& a, const CPuntoXYZ& b) { return a.x < b.x; });
@@ -848,7 +835,7 @@ bool CSuola3D::Importa()
     }
     for (INT_PTR i = 0; i < B->enti.GetSize(); ++i)
         if (CEnte* e = B->enti.GetAt(i)) {
-            CPuntoXYZ a = InizioSuola(e), b = FineSuola(e);
+            CPuntoXYZ a = PuntoInizialeDi(e), b = PuntoFinaleDi(e);
             a.z = b.z = 0;
             CSegmento* s = SegmentoSuola(a, b, l12->colore);
             if (spostaLato) s->Trasforma(T1);
@@ -859,7 +846,7 @@ bool CSuola3D::Importa()
     std::vector<CEnte*> sviluppo;
     for (INT_PTR i = 0; i < A->enti.GetSize(); ++i)
         if (CEnte* e = A->enti.GetAt(i)) {
-            const CPuntoXYZ a = InizioSuola(e), b = FineSuola(e);
+            const CPuntoXYZ a = PuntoInizialeDi(e), b = PuntoFinaleDi(e);
             sviluppo.push_back(SegmentoSuola(CPuntoXYZ(a.x, -a.z, a.y), CPuntoXYZ(b.x, -b.z, b.y), l10->colore));
         }
     SviluppaSegmenti(sviluppo);

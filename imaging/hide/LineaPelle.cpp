@@ -13,6 +13,7 @@
 #include "geometry/IntersecaElementi.h"
 #include "imaging/hide/ElaborazionePelle.h"
 #include "integration/Traduzione.h"
+#include "entities/EstremiEnte.h"
 #include "platform/ui/CWinApp.h"
 #include "profiles/CProfilo.h"
 
@@ -22,20 +23,6 @@ constexpr double TOLLERANZA_LINEA_PELLE = 0.0002;
 constexpr double CHIUSURA_LINEA_PELLE = 0.001;
 // A line is at most this many crossings of one outline: a guard, far above any drawn line.
 constexpr int MASSIMO_INCROCI_PELLE = 100000;
-
-CPuntoXYZ InizioEnte(CEnte* e)
-{
-    CPuntoXYZ p;
-    e->PuntoIniziale(p);
-    return p;
-}
-
-CPuntoXYZ FineEnte(CEnte* e)
-{
-    CPuntoXYZ p;
-    e->PuntoFinale(p);
-    return p;
-}
 
 bool ViciniPelle(double x, double y, double px, double py)
 {
@@ -227,7 +214,7 @@ void CVantrelDoc::CostruisciLati(const CArrayEnti& linea, const IncrociLinea& r,
     CArrayEnti& m = *r.bloccoInizio->SottoEnti();
     const int n = static_cast<int>(m.GetSize());
     if (r.membroInizio < 0 || r.membroFine < 0 || r.membroInizio >= n || r.membroFine >= n) return;
-    const CPuntoXYZ p0 = InizioEnte(linea[0]), p1 = FineEnte(linea[linea.GetSize() - 1]);
+    const CPuntoXYZ p0 = PuntoInizialeDi(linea[0]), p1 = PuntoFinaleDi(linea[linea.GetSize() - 1]);
     auto* a = new CBlocco;
     auto* b = new CBlocco;
     const bool avanti = p0.x < p1.x;
@@ -273,38 +260,30 @@ void CVantrelDoc::CostruisciLati(const CArrayEnti& linea, const IncrociLinea& r,
     latoB = b;
 }
 
-double PerimetroPelle(CEnte* blocco)
+namespace {
+// One measure of the profile a block's members make; the members stay the block's.
+template <typename T>
+T MisuraProfiloPelle(CEnte* blocco, T CProfilo::*misura)
 {
     CProfilo p;
     ProfiloDiBlocco(blocco, p);
-    const double l = p.Perimetro;
+    const T valore = p.*misura;
     p.RemoveAll();
-    return l;
+    return valore;
 }
+} // namespace
 
-int VersoPelle(CEnte* blocco)
-{
-    CProfilo p;
-    ProfiloDiBlocco(blocco, p);
-    const int v = p.Verso;
-    p.RemoveAll();
-    return v;
-}
+double PerimetroPelle(CEnte* blocco) { return MisuraProfiloPelle(blocco, &CProfilo::Perimetro); }
 
-double AreaPelle(CEnte* blocco)
-{
-    CProfilo p;
-    ProfiloDiBlocco(blocco, p);
-    const double a = p.Area;
-    p.RemoveAll();
-    return a;
-}
+int VersoPelle(CEnte* blocco) { return MisuraProfiloPelle(blocco, &CProfilo::Verso); }
+
+double AreaPelle(CEnte* blocco) { return MisuraProfiloPelle(blocco, &CProfilo::Area); }
 
 // A nearly closed line (its ends nearer than half its length) is closed by a segment; false for
 // an open line.
 bool ChiudiLineaPelle(CArrayEnti& linea)
 {
-    const CPuntoXYZ a = InizioEnte(linea[0]), z = FineEnte(linea[linea.GetSize() - 1]);
+    const CPuntoXYZ a = PuntoInizialeDi(linea[0]), z = PuntoFinaleDi(linea[linea.GetSize() - 1]);
     const double distanza = Distanza3D(a, z);
     if (LunghezzaLineaPelle(linea) / 2 <= distanza) return false;
     // Already closed: no segment of zero length.

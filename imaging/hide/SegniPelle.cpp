@@ -14,6 +14,7 @@
 #include "blocks/CBlocco.h"
 #include "document/CVantrelDoc.h"
 #include "entities/CSegmento.h"
+#include "entities/EstremiEnte.h"
 #include "geometry/IntersecaElementi.h"
 #include "imaging/hide/ElaborazionePelle.h"
 #include "imaging/raster/CTracciatore.h"
@@ -52,20 +53,6 @@ void AsoleDaTrattoPelle(CVantrelDoc& doc, const std::vector<CPuntoXYZ>& p)
         }
         i = fine;
     }
-}
-
-CPuntoXYZ FineMembroPelle(CEnte* e)
-{
-    CPuntoXYZ p;
-    e->PuntoFinale(p);
-    return p;
-}
-
-CPuntoXYZ InizioMembroPelle(CEnte* e)
-{
-    CPuntoXYZ p;
-    e->PuntoIniziale(p);
-    return p;
 }
 
 CPuntoXYZ MedioMembroPelle(CEnte* e)
@@ -107,17 +94,17 @@ void ChiudiSulBordoPelle(CVantrelDoc& doc, CBlocco& b, const std::vector<CEnte*>
     const double lunghezza = LunghezzaMembriPelle(m);
     double e = doc.TollCloseOnEdge * lunghezza / 100.0;
     if (e < 80) e = 80;
-    const CPuntoXYZ A = MedioMembroPelle(m[u / 2]), O = InizioMembroPelle(m[0]), P = FineMembroPelle(m[u]);
+    const CPuntoXYZ A = MedioMembroPelle(m[u / 2]), O = PuntoInizialeDi(m[0]), P = PuntoFinaleDi(m[u]);
     // A sign of one member is extended along itself (not from the drawing's origin).
-    CPuntoXYZ Fo = FineMembroPelle(m[0]), Fe = InizioMembroPelle(m[u]);
+    CPuntoXYZ Fo = PuntoFinaleDi(m[0]), Fe = PuntoInizialeDi(m[u]);
     double cammino = 0;
     for (int i = 0; cammino < 20 && i < u; ++i) {
-        Fo = FineMembroPelle(m[i]);
+        Fo = PuntoFinaleDi(m[i]);
         cammino += m[i]->geometria.lunghezza;
     }
     cammino = 0;
     for (int j = u; cammino < 20 && j > 0; --j) {
-        Fe = InizioMembroPelle(m[j]);
+        Fe = PuntoInizialeDi(m[j]);
         cammino += m[j]->geometria.lunghezza;
     }
     auto prolunga = [e](const CPuntoXYZ& da, const CPuntoXYZ& verso) {
@@ -189,7 +176,7 @@ void ChiudiSulBordoPelle(CVantrelDoc& doc, CBlocco& b, const std::vector<CEnte*>
             K = -1;
             std::unique_ptr<CBlocco> secondo(static_cast<CBlocco*>(b.Clona()));
             auto chiudiLungo = [&](CBlocco& cand, int passo) {
-                CPuntoXYZ ultimo = FineMembroPelle(cand.enti[cand.enti.GetSize() - 1]);
+                CPuntoXYZ ultimo = PuntoFinaleDi(cand.enti[cand.enti.GetSize() - 1]);
                 if (passo < 0) {
                     for (int i = f.membro - 2;; --i) {
                         if (i < 0) i = n - 1;
@@ -207,7 +194,7 @@ void ChiudiSulBordoPelle(CVantrelDoc& doc, CBlocco& b, const std::vector<CEnte*>
                         if (i == s.membro) break;
                     }
                 }
-                if (CEnte* c = collega(ultimo, InizioMembroPelle(cand.enti[0]))) cand.AggiungiEnte(c);
+                if (CEnte* c = collega(ultimo, PuntoInizialeDi(cand.enti[0]))) cand.AggiungiEnte(c);
                 cand.Ricalcola();
             };
             chiudiLungo(b, -1);
@@ -247,8 +234,8 @@ void UnisciSegniChiusiPelle(CVantrelDoc& doc)
         for (size_t j = i + 1; j < c.size(); ++j) {
             CArrayEnti &mi = *c[i].blocco->SottoEnti(), &mj = *c[j].blocco->SottoEnti();
             const int ri = ultimoReale(c[i].blocco), rj = ultimoReale(c[j].blocco);
-            const CPuntoXYZ Li = InizioMembroPelle(mi[0]), Lj = InizioMembroPelle(mj[0]);
-            const CPuntoXYZ Mi = InizioMembroPelle(mi[ri]), Mj = InizioMembroPelle(mj[rj]);
+            const CPuntoXYZ Li = PuntoInizialeDi(mi[0]), Lj = PuntoInizialeDi(mj[0]);
+            const CPuntoXYZ Mi = PuntoInizialeDi(mi[ri]), Mj = PuntoInizialeDi(mj[rj]);
             const double d1 = DistanzaPuntiPelle(Li, Lj), d2 = DistanzaPuntiPelle(Li, Mj);
             const double d3 = DistanzaPuntiPelle(Mi, Lj), d4 = DistanzaPuntiPelle(Mi, Mj);
             const double li = mi[ri]->geometria.lunghezza, lj = mj[rj]->geometria.lunghezza;
