@@ -26,6 +26,7 @@
 #include <map>
 #include <streambuf>
 
+#include <dl_creationinterface.h>
 #include <dl_dxf.h>
 
 namespace pathmorph {

@@ -14,6 +14,7 @@
 #include "platform/registry/ProfiloApplicazione.h"
 #include "platform/resources/CostantiRisorse.h"
 #include "platform/resources/ModelloInCodice.h"
+#include "platform/ui/CWinApp.h"
 #include "platform/ui/Messaggi.h"
 #include "ui/filedialogs/DialogoFile.h"
 #include "wire/CDialogoSequenzaFilo.h"

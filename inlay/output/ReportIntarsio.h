@@ -15,6 +15,7 @@
 #include "platform/core/WinTypes.h"
 
 class CBancoIntarsio;
+class CVantrelDoc;
 class CCopieScalate;
 class CDC;
 class CProfilo;

@@ -10,6 +10,7 @@
 #include "wire/DialoghiLavorazione.h"
 #include "wire/DialogoConico.h"
 #include "wire/DialogoLavorazioneFilo.h"
+#include "wire/DialogoPassate.h"
 
 namespace {
 // The wire tables' folder of these cases, empty at the start of each.
