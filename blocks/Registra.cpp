@@ -86,6 +86,9 @@ void RegistraBlocchi()
         return b ? b->tipoBlocco : 0;
     };
     servizi.esplodiBlocco = EsplodiBlocco;
+    servizi.accorciaBlocco = [](CEnte* e, CEnte* confine, CPuntoXYZ punto) {
+        if (CBlocco* b = dynamic_cast<CBlocco*>(e)) b->AccorciaOAllunga(confine, punto);
+    };
     servizi.aggiornaBlocchi = [](CVantrelDoc* documento) {
         CQuadrotto area;
         const bool cambiati = documento && EseguiAggiornaBlocchi(*documento, false, area);

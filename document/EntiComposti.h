@@ -28,6 +28,8 @@ struct ServiziEntiComposti
     // Explodes the block into the document inside the undo step the caller opened; answers the
     // new entity that stands for the member given (or none).
     std::function<CEnte*(CVantrelDoc* documento, CEnte* blocco, CEnte* membro)> esplodiBlocco;
+    // Cuts the block's members back to the side of the boundary on which the point lies.
+    std::function<void(CEnte* blocco, CEnte* confine, CPuntoXYZ punto)> accorciaBlocco;
     // Multiplies the dimension's style scale by the factor and applies the style to it.
     std::function<void(CEnte* quota, double fattore)> scalaStileQuota;
 

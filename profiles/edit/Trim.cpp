@@ -1,7 +1,9 @@
 // Trim and extend against a boundary, and the automatic trim and divide between crossings.
 #include <cmath>
+#include <memory>
 #include <vector>
 
+#include "document/EntiComposti.h"
 #include "entities/CRetta.h"
 #include "geometry/DistanzaElementi.h"
 #include "geometry/IntersecaElementi.h"
@@ -53,8 +55,19 @@ CEnte* CVantrelDoc::AccorciaOAllunga(CEnte* confine, const CPuntoXYZ* preferito,
                                      bool applica)
 {
     if (!confine || !ente) return nullptr;
-    // Blocks are cut member by member by the block itself, which this build does not have yet.
-    if (ente->Tipo() == ENTE_BLOCCO) return nullptr;
+    // A block is cut whole, member by member, and the change applied at once.
+    if (ente->Tipo() == ENTE_BLOCCO) {
+        if (!EntiComposti().accorciaBlocco) return nullptr;
+        std::unique_ptr<CEnte> copia(ente->Clona());
+        if (!copia) return nullptr;
+        EntiComposti().accorciaBlocco(copia.get(), confine, punto);
+        CQuadrotto area = ente->ingombro;
+        // A refused copy is freed by the document.
+        CEnte* tagliato = copia.release();
+        if (!SostituisciEnte(this, ente, tagliato, area, true)) return nullptr;
+        UpdateAllViews(nullptr, 1, area);
+        return tagliato;
+    }
     ElementoGeometrico g = ente->geometria;
     if (!TagliaElemento(&g, punto, confine->geometria, preferito, false)) return nullptr;
     CEnte* nuovo = EnteDaElemento(g, ente);

@@ -156,3 +156,43 @@ TEST(EsplodiBlocco, LeCopieRipetuteDeiPezziContanoLeRipetizioni)
         EXPECT_EQ(d.blocco->TipoAttributo(ATTRIBUTO_NUMERO_RIPETIZIONI), ATTRIBUTO_LIBERO);
     }
 }
+
+// Trimming a block against a boundary cuts its members on the pick point's side, nested ones
+// too, in the caller's undo step; without blocks in the program run the block is refused.
+TEST(AccorciaBlocco, IMembriTagliatiDalConfineInUnPasso)
+{
+    Registrati registrati;
+    Disegno d;
+    CEnte* confine = Segmento(5, -20, 5, 20);
+    d.doc.AggiungiEnteAlLivello(confine, 0);
+    d.doc.annulla.Clear();
+    const std::string prima = Dump(d.doc);
+    // The engine's step around the operation.
+    ASSERT_TRUE(d.doc.annulla.New(&d.doc, nullptr));
+    CEnte* nuovo = d.doc.AccorciaOAllunga(confine, nullptr, d.blocco, CPuntoXYZ(2, 0), false);
+    d.doc.annulla.Close();
+    ASSERT_NE(nuovo, nullptr);
+    ASSERT_EQ(nuovo->Tipo(), ENTE_BLOCCO);
+    EXPECT_TRUE(d.blocco->Cancellato());
+    // Both segments keep their left halves; the nested block beyond the cut is emptied.
+    CArrayEnti* membri = nuovo->SottoEnti();
+    ASSERT_NE(membri, nullptr);
+    int segmenti = 0;
+    for (INT_PTR i = 0; i < membri->GetSize(); ++i) {
+        CEnte* m = membri->GetAt(i);
+        if (m->Tipo() != ENTE_SEGMENTO) continue;
+        ++segmenti;
+        EXPECT_NEAR(m->ingombro.xmin, 0, 1e-9);
+        EXPECT_NEAR(m->ingombro.xmax, 5, 1e-9);
+        EXPECT_EQ(m->proprietario, nuovo);
+    }
+    EXPECT_EQ(segmenti, 2);
+    EXPECT_NEAR(nuovo->ingombro.xmax, 5, 1e-9);
+    EXPECT_EQ(nuovo->numeroLivello, 1);
+    ASSERT_TRUE(d.doc.Annulla());
+    EXPECT_EQ(Dump(d.doc), prima);
+
+    EntiComposti().accorciaBlocco = nullptr;
+    EXPECT_EQ(d.doc.AccorciaOAllunga(confine, nullptr, d.blocco, CPuntoXYZ(2, 0), false), nullptr);
+    EXPECT_EQ(Dump(d.doc), prima);
+}
