@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "commands/CGestoreComandi.h"
+#include "document/CLivello.h"
 #include "document/CVantrelDoc.h"
 #include "document/MessaggiDocumento.h"
 #include "geometry/Percorsi.h"
@@ -315,6 +316,61 @@ bool SelezioneRiconoscibile(CVantrelDoc& doc)
     return false;
 }
 
+// The repair of a selection works on copies: the selected segments, arcs and circles are
+// repaired in a temporary document with layers of the same names, the originals deleted and
+// the repaired entities added back, selected, to the layers of those names.
+void RiparaSelezioneSuCopie(CVantrelDoc& doc, double minimo, double massimo, bool mostra)
+{
+    constexpr int tipi = ENTE_SEGMENTO | ENTE_ARCO | ENTE_CERCHIO;
+    CVantrelDoc copie(false, false, false, false, false, false);
+    copie.annulla.SetEnabled(false);
+    std::vector<CEnte*> originali;
+    for (INT_PTR i = 0; i < doc.livelli.GetSize(); ++i) {
+        CLivello* l = doc.livelli[i];
+        if (!l) continue;
+        CLivello* copia = nullptr;
+        for (INT_PTR j = 0; j < l->enti.GetSize(); ++j) {
+            CEnte* e = l->enti[j];
+            if (!e || e->Cancellato() || !e->Evidenziato() || !(e->Tipo() & tipi)) continue;
+            std::unique_ptr<CEnte> clone(e->Clona());
+            if (!clone) continue;
+            if (!copia) {
+                copia = new CLivello(l->numero, l->nome, l->colore, l->spessore, l->stile, l->flag);
+                copie.livelli.Add(copia);
+                if (!copie.livelloCorrente) copie.livelloCorrente = copia;
+            }
+            clone->Evidenzia(false);
+            clone->numeroLivello = l->numero;
+            if (copie.AggiungiEnteAlLivello(clone.release(), l->numero)) originali.push_back(e);
+        }
+    }
+    if (originali.empty()) return;
+    {
+        CMakeUp riparazione(&copie, tipi);
+        riparazione.Esegui(minimo, massimo, mostra);
+    }
+    for (CEnte* e : originali) doc.EliminaEnte(e);
+    for (INT_PTR i = 0; i < copie.livelli.GetSize(); ++i) {
+        CLivello* sorgente = copie.livelli[i];
+        CLivello* destinazione = nullptr;
+        for (INT_PTR k = 0; k < doc.livelli.GetSize() && !destinazione; ++k)
+            if (doc.livelli[k] && doc.livelli[k]->nome == sorgente->nome) destinazione = doc.livelli[k];
+        if (!destinazione) continue;
+        for (INT_PTR j = 0; j < sorgente->enti.GetSize(); ++j) {
+            CEnte* e = sorgente->enti[j];
+            if (!e || e->Cancellato()) continue;
+            CEnte* riparato = e->Clona();
+            if (!riparato) continue;
+            riparato->numeroLivello = destinazione->numero;
+            riparato->Evidenzia(true);
+            CArrayEnti uno;
+            uno.Add(riparato);
+            doc.AggiungiEnti(&uno, destinazione);
+        }
+    }
+    doc.AggiornaSelezione(false);
+}
+
 void EliminaArrayProfili(CArray<CProfilo*, CProfilo*>& lista)
 {
     for (INT_PTR i = 0; i < lista.GetSize(); ++i) {
@@ -474,8 +530,9 @@ int CVantrelDoc::TrovaProfiliChiusi(int opzioni, CArray<CProfilo*, CProfilo*>* r
     } else {
         if (opzioni & INTARSIO_ESPLODE_BLOCCHI) EsplodiBlocchi(nullptr, soloSelezionati, false, true);
         if (opzioni & INTARSIO_ESPLODE_CAMPITURE) EsplodiCampiture(nullptr, false, !soloSelezionati);
-        // The repair on the whole drawing (with a selection it would work on copies: not yet).
-        if ((opzioni & INTARSIO_DISCONTINUITA) && !soloSelezionati) {
+        if ((opzioni & INTARSIO_DISCONTINUITA) && soloSelezionati) {
+            RiparaSelezioneSuCopie(*this, t, modificaMassima, interattivo);
+        } else if (opzioni & INTARSIO_DISCONTINUITA) {
             CMakeUp riparazione(this, ENTE_SEGMENTO | ENTE_ARCO | ENTE_CERCHIO);
             riparazione.Esegui(t, modificaMassima, interattivo);
         }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "AmbienteIntarsio.h"
+#include "document/SupportoDocumento.h"
 #include "commands/CGestoreComandi.h"
 #include "commands/RegistroComandi.h"
 #include "entities/CTesto.h"
@@ -547,4 +548,28 @@ TEST_F(Riconoscimento, ColoriDalleRegioniDelDisegno)
             (*lista)[i]->EliminaEnti();
             delete (*lista)[i];
         }
+}
+
+// With the selection only, the gaps of the selected outline are repaired (on copies) before the
+// pieces are found; an unselected outline with the same gap is left open; the drawing comes back.
+TEST_F(Riconoscimento, DiscontinuitaRiparateNellaSelezione)
+{
+    for (const bool seleziona : {false, true}) {
+        CVantrelDoc doc;
+        NuovoDocumentoIntarsio(doc);
+        for (const double x : {0.0, 20.0}) {
+            Polilinea(doc, {{x, 0, 0}, {x + 10, 0, 0}, {x + 10, 10, 0}, {x, 10, 0}, {x, 0.005, 0}});
+        }
+        CLivello* l = LivelloIntarsio(doc, 1);
+        for (INT_PTR i = 0; i < l->enti.GetSize(); ++i)
+            if (l->enti[i]->ingombro.xmax <= 10) l->enti[i]->Evidenzia(seleziona);
+        doc.AggiornaSelezione(false);
+        const std::string prima = Dump(doc);
+        const int opzioni = INTARSIO_ORDINA | INTARSIO_DISCONTINUITA | INTARSIO_ENTI_SELEZIONATI;
+        doc.TrovaProfiliChiusi(opzioni, nullptr, 0.001, 0.0015, false, false, false, -1);
+        EXPECT_EQ(doc.datiIntarsio.Pezzi.GetSize(), seleziona ? 1 : 0) << seleziona;
+        for (INT_PTR i = 0; i < doc.datiIntarsio.Pezzi.GetSize(); ++i)
+            EXPECT_LT(doc.datiIntarsio.Pezzi[i]->Ingombro.xmax, 10.5);
+        EXPECT_EQ(Dump(doc), prima) << seleziona;
+    }
 }
