@@ -224,7 +224,6 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
     SetTimer(TIMER_UNICO, 1000);
     SetTimer(TIMER_FILE, 1000);
     SetTimer(TIMER_SEGNALI, 250);
-    SetTimer(TIMER_DAL_VIVO, 100);
     CollegaServizi();
     return 0;
 }
@@ -959,6 +958,7 @@ void CMainFrame::OnClose()
     KillTimer(TIMER_SVEGLIA);
     KillTimer(TIMER_SEGNALI);
     KillTimer(TIMER_DAL_VIVO);
+    TimerDalVivo = false;
     ScannerCornice().Rilascia();
     if (GetMenu()) {
         SalvaStatoBarre((::GetMenuState(GetMenu(), 33028, MF_BYCOMMAND) & MF_CHECKED) ? "Vantrel24" : "Vantrel16");

@@ -78,6 +78,8 @@ public:
     CSliderCtrl CursoreTrasparenza;
     CComboBox ComboStiliCampiture;
     bool SchermoIntero = false;
+    // The live-picture timer is set.
+    bool TimerDalVivo = false;
     bool TraduciMessaggi = true;
     HWND UltimaFinestraMouse = nullptr;
     bool AffiancaFinestre = false;
@@ -162,6 +164,8 @@ public:
     void FermaAcquisizioni();
     // The views of drawings whose camera runs live repainted (the frame's timer, ten times a second).
     void RinfrescaDalVivo();
+    // The live-picture timer runs only while some drawing's camera runs live.
+    void ControllaDalVivo();
     void AggiornaPulsantiAttacchi();
     // A style chosen in the tabbed bar's combos (or the embedded ones).
     void ScegliStileCampitura(const CString& nome);

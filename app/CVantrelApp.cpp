@@ -500,7 +500,11 @@ BOOL CVantrelApp::OnIdle(LONG lCount)
             if (m.Vista) m.AggiornaTestoStato();
             CursoreMosso = true;
         }
-        if (lCount == 1) cornice->AggiornaBarraTasti();
+        if (lCount == 1) {
+            cornice->AggiornaBarraTasti();
+            // A camera started or stopped by the messages just handled.
+            cornice->ControllaDalVivo();
+        }
         if (m.Vista && cornice->PuntatoreSullaVista()) m.ValoriCorrenti();
         RipristinaBackup(true);
         switch (GetProfileInt("Backup", "Automatico", 0)) {

@@ -1437,6 +1437,10 @@ TEST(ComandiCornice, AcquisizioneEPelleDelDocumento)
         stato = 0;
     };
     EXPECT_TRUE(d->AcquisizioneAttiva());
+    // The live-picture timer runs only while a camera runs.
+    EXPECT_FALSE(p.Cornice()->TimerDalVivo);
+    p.Cornice()->ControllaDalVivo();
+    EXPECT_TRUE(p.Cornice()->TimerDalVivo);
     {
         // Then its configuration dialog 891 on the drawing (cancelled here).
         DialoghiRegistrati dialoghi;
@@ -1452,6 +1456,8 @@ TEST(ComandiCornice, AcquisizioneEPelleDelDocumento)
     EXPECT_EQ(fermate, 1);
     EXPECT_TRUE(p.messaggi.empty());
     EXPECT_FALSE(d->AcquisizioneAttiva());
+    p.Cornice()->RinfrescaDalVivo();
+    EXPECT_FALSE(p.Cornice()->TimerDalVivo);
 
     // While the hide tracer runs, the closing question is its own: it saves its traced points.
     TracciaturaPelle().attiva = [](CVantrelDoc&) { return true; };
