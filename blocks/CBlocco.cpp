@@ -401,7 +401,8 @@ COLORREF CBlocco::ImpostaColoreRGB(int rosso, int verde, int blu)
 
 COLORREF CBlocco::ImpostaColore(COLORREF c)
 {
-    coloreSalvato = colore;
+    const COLORREF vecchio = colore;
+    ImpostaColoreSalvato(vecchio);
     int indice = 0;
     if (LeggiAttributoIntero(ATTRIBUTO_INDICE_COLORE, indice) >= 0) {
         if (indice >= 0 && indice < 16) c = TabellaColori16[indice];
@@ -410,7 +411,7 @@ COLORREF CBlocco::ImpostaColore(COLORREF c)
     colore = c;
     for (INT_PTR i = 0; i < enti.GetSize(); ++i)
         if (enti[i]) enti[i]->ImpostaColore(c);
-    return coloreSalvato;
+    return vecchio;
 }
 
 void CBlocco::ImpostaColoreDaBlocco(COLORREF c)

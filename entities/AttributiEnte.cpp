@@ -153,13 +153,15 @@ void TabellaAttributi::resize(std::size_t n)
 
 const SlotAttributo* CEnte::Slot(int indice) const
 {
+    const TabellaAttributi& attributi = AttributiLetti();
     if (indice < 0 || static_cast<unsigned>(indice) >= attributi.Numero()) return nullptr;
     return &attributi[indice];
 }
 
 int CEnte::TrovaAttributo(int id, int tipo) const
 {
-    if (id == 0) return -1;
+    if (id == 0 || !conDatiRari) return -1;
+    const TabellaAttributi& attributi = AttributiLetti();
     for (unsigned i = 0; i < attributi.Numero(); ++i) {
         if (attributi[i].id != id) continue;
         if (tipo != ATTRIBUTO_QUALSIASI && attributi[i].tipo != tipo) return -2;
@@ -171,11 +173,19 @@ int CEnte::TrovaAttributo(int id, int tipo) const
 int CEnte::TrovaOAggiungiAttributo(int id, int tipo)
 {
     if (id == 0) return -1;
+    TabellaAttributi* tabella = nullptr;
+    try {
+        tabella = &AttributiScritti();
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
+    TabellaAttributi& attributi = *tabella;
     if (attributi.size() == 0) {
         // The first attribute of an entity: the first slot of a new table, already free.
         try {
             attributi.resize(SLOT_PER_CRESCITA);
         } catch (const std::bad_alloc&) {
+            LiberaDatiRariSeVuoti();
             return -1;
         }
         SlotAttributo& s = attributi[0];
@@ -213,6 +223,7 @@ int CEnte::ImpostaAttributoIntero(int id, int valore, const char* nome)
 {
     int i = TrovaOAggiungiAttributo(id, ATTRIBUTO_INTERO);
     if (i < 0) return i;
+    TabellaAttributi& attributi = AttributiScritti();
     attributi[i].intero = valore;
     if (nome && *nome) attributi[i].nome = NomeLimitato(nome);
     return i;
@@ -227,6 +238,7 @@ int CEnte::ImpostaAttributoReale(int id, double valore, const char* nome)
 {
     int i = TrovaOAggiungiAttributo(id, ATTRIBUTO_REALE);
     if (i < 0) return i;
+    TabellaAttributi& attributi = AttributiScritti();
     attributi[i].reale = valore;
     if (nome && *nome) attributi[i].nome = NomeLimitato(nome);
     return i;
@@ -236,6 +248,7 @@ int CEnte::ImpostaAttributoStringa(int id, const char* testo, const char* nome)
 {
     int i = TrovaOAggiungiAttributo(id, ATTRIBUTO_TESTO);
     if (i < 0) return i;
+    TabellaAttributi& attributi = AttributiScritti();
     attributi[i].testo = testo ? testo : "";
     attributi[i].haValore = testo && *testo;
     if (nome && *nome) attributi[i].nome = NomeLimitato(nome);
@@ -246,12 +259,14 @@ int CEnte::ImpostaNomeAttributo(int id, const char* nome)
 {
     int i = TrovaAttributo(id, ATTRIBUTO_QUALSIASI);
     if (i < 0) return i;
+    TabellaAttributi& attributi = AttributiScritti();
     attributi[i].nome = NomeLimitato(nome);
     return i;
 }
 
 int CEnte::LeggiAttributoIntero(int id, int& valore) const
 {
+    const TabellaAttributi& attributi = AttributiLetti();
     int i = TrovaAttributo(id, ATTRIBUTO_INTERO);
     if (i >= 0) valore = attributi[i].intero;
     return i;
@@ -259,6 +274,7 @@ int CEnte::LeggiAttributoIntero(int id, int& valore) const
 
 int CEnte::LeggiAttributoReale(int id, double& valore) const
 {
+    const TabellaAttributi& attributi = AttributiLetti();
     int i = TrovaAttributo(id, ATTRIBUTO_REALE);
     if (i >= 0) valore = attributi[i].reale;
     return i;
@@ -266,6 +282,7 @@ int CEnte::LeggiAttributoReale(int id, double& valore) const
 
 int CEnte::LeggiAttributoStringa(int id, CString& valore) const
 {
+    const TabellaAttributi& attributi = AttributiLetti();
     int i = TrovaAttributo(id, ATTRIBUTO_TESTO);
     if (i >= 0) valore = attributi[i].haValore ? attributi[i].testo : CString();
     return i;
@@ -273,12 +290,14 @@ int CEnte::LeggiAttributoStringa(int id, CString& valore) const
 
 int CEnte::TipoAttributo(int id) const
 {
+    const TabellaAttributi& attributi = AttributiLetti();
     int i = TrovaAttributo(id, ATTRIBUTO_QUALSIASI);
     return i >= 0 ? attributi[i].tipo : 0;
 }
 
 CString CEnte::NomeAttributo(int id) const
 {
+    const TabellaAttributi& attributi = AttributiLetti();
     int i = TrovaAttributo(id, ATTRIBUTO_QUALSIASI);
     return i >= 0 ? attributi[i].nome : CString();
 }
@@ -286,7 +305,7 @@ CString CEnte::NomeAttributo(int id) const
 int CEnte::RimuoviAttributo(int id)
 {
     int i = TrovaAttributo(id, ATTRIBUTO_QUALSIASI);
-    if (i >= 0) LiberaSlot(attributi[i]);
+    if (i >= 0) LiberaSlot(AttributiScritti()[i]);
     return i;
 }
 
@@ -294,6 +313,7 @@ bool CEnte::ProssimoAttributo(int& id, bool ricomincia)
 {
     if (ricomincia) CursoreAttributi = 0;
     id = 0;
+    const TabellaAttributi& attributi = AttributiLetti();
     if (CursoreAttributi >= attributi.Numero()) return false;
     id = attributi[CursoreAttributi++].id;
     return true;
@@ -301,40 +321,47 @@ bool CEnte::ProssimoAttributo(int& id, bool ricomincia)
 
 void CEnte::SvuotaAttributi(bool tieniPropri)
 {
+    if (!conDatiRari) return;
+    TabellaAttributi& attributi = AttributiScritti();
     if (tieniPropri) {
         for (unsigned i = 0; i < attributi.Numero(); ++i)
             if (attributi[i].id > 0) LiberaSlot(attributi[i]);
         return;
     }
     attributi.Libera();
+    LiberaDatiRariSeVuoti();
 }
 
 void CEnte::CopiaTabellaAttributi(const CEnte* s, bool arrayNonPropri)
 {
-    if (arrayNonPropri)
-        attributi.Libera();
-    else
-        SvuotaAttributi(false);
-    if (!s || s == this || s->attributi.Numero() == 0) return;
+    // Either way the table goes (its slots are the entity's own).
+    (void)arrayNonPropri;
+    SvuotaAttributi(false);
+    if (!s || s == this || s->NumeroAttributi() == 0) return;
+    const TabellaAttributi& sorgente = s->AttributiLetti();
+    TabellaAttributi* tabella = nullptr;
     try {
-        attributi = s->attributi;
+        tabella = &AttributiScritti();
+        *tabella = sorgente;
     } catch (const std::bad_alloc&) {
         SvuotaAttributi(false);
         return;
     }
-    for (unsigned i = 0; i < s->attributi.Numero(); ++i)
+    TabellaAttributi& attributi = *tabella;
+    for (unsigned i = 0; i < sorgente.Numero(); ++i)
         if (attributi[i].tipo < ATTRIBUTO_LIBERO || attributi[i].tipo > ATTRIBUTO_TESTO) LiberaSlot(attributi[i]);
-    for (size_t i = s->attributi.Numero(); i < attributi.size(); ++i) LiberaSlot(attributi[i]);
-    attributi.ImpostaNumero(s->attributi.Numero());
+    for (size_t i = sorgente.Numero(); i < attributi.size(); ++i) LiberaSlot(attributi[i]);
+    attributi.ImpostaNumero(sorgente.Numero());
 }
 
 int CEnte::ConfrontaTabellaAttributi(const CEnte* o, int id) const
 {
     int a = TrovaAttributo(id, ATTRIBUTO_QUALSIASI), b = o->TrovaAttributo(id, ATTRIBUTO_QUALSIASI);
-    int ta = a >= 0 ? attributi[a].tipo : 0, tb = b >= 0 ? o->attributi[b].tipo : 0;
+    const TabellaAttributi &attributi = AttributiLetti(), &attributiAltro = o->AttributiLetti();
+    int ta = a >= 0 ? attributi[a].tipo : 0, tb = b >= 0 ? attributiAltro[b].tipo : 0;
     if (ta != tb) return 0;
     if (a < 0 || b < 0) return 1;
-    const SlotAttributo &x = attributi[a], &y = o->attributi[b];
+    const SlotAttributo &x = attributi[a], &y = attributiAltro[b];
     bool uguali = false;
     switch (ta) {
     case ATTRIBUTO_INTERO: uguali = x.intero == y.intero; break;
@@ -404,6 +431,7 @@ const char* LeggiInteroVirgola(const char* p, long& valore)
 
 bool CEnte::ScriviIntestazioneAttributi(CScrittoreTesto* file, int prefisso)
 {
+    const TabellaAttributi& attributi = AttributiLetti();
     if (!file || attributi.Numero() == 0) return false;
     if (prefisso != -1) file->Scrivi("%d,", prefisso);
     file->Scrivi("98,%d\n", static_cast<int>(attributi.Numero()));
@@ -412,6 +440,7 @@ bool CEnte::ScriviIntestazioneAttributi(CScrittoreTesto* file, int prefisso)
 
 bool CEnte::ScriviAttributi(CScrittoreTesto* file, int prefisso)
 {
+    const TabellaAttributi& attributi = AttributiLetti();
     if (!file || attributi.Numero() == 0) return false;
     for (unsigned i = 0; i < attributi.Numero(); ++i) {
         const SlotAttributo& s = attributi[i];
@@ -444,12 +473,15 @@ int CEnte::LeggiAttributi(CLettoreTesto* file, int& contatore, unsigned n, bool 
     if (!file || n == 0) return 0;
     // The count comes from the file: past the bound nothing is allocated or read.
     if (n > MAX_ATTRIBUTI_FILE) return 0;
+    TabellaAttributi* tabella = nullptr;
     try {
-        attributi.resize(n);
+        tabella = &AttributiScritti();
+        tabella->resize(n);
     } catch (const std::bad_alloc&) {
         SvuotaAttributi(false);
         return 0;
     }
+    TabellaAttributi& attributi = *tabella;
     attributi.ImpostaNumero(n);
     char riga[2048];
     for (unsigned k = 0; k < n; ++k) {

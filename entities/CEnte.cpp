@@ -53,9 +53,7 @@ CEnte& CEnte::operator=(const CEnte& e)
     ingombro = e.ingombro;
     marca = e.marca;
     proprietario = e.proprietario;
-    coloreSalvato = e.coloreSalvato;
-    spessoreSalvato = e.spessoreSalvato;
-    stileSalvato = e.stileSalvato;
+    CopiaSalvati(e);
     numeroLivello = e.numeroLivello;
     CopiaTabellaAttributi(&e, false);
     return *this;
@@ -101,6 +99,7 @@ CEnte* EnteDaRiferimento(int riferimento)
 
 CEnte::~CEnte()
 {
+    EliminaDatiRari();
     if (registrato) {
         TabellaRiferimenti& t = Riferimenti();
         auto it = t.daEnte.find(this);
@@ -230,45 +229,49 @@ bool CEnte::Trasforma(Trasformazione t)
 
 int CEnte::ImpostaStile(int s)
 {
-    stileSalvato = stile;
+    const int vecchio = stile;
+    ImpostaStileSalvato(vecchio);
     stile = s;
-    return stileSalvato;
+    return vecchio;
 }
 
 int CEnte::ImpostaSpessore(int s)
 {
-    spessoreSalvato = spessore;
+    const int vecchio = spessore;
+    ImpostaSpessoreSalvato(vecchio);
     spessore = s == 0 ? 1 : s;
-    return spessoreSalvato;
+    return vecchio;
 }
 
 COLORREF CEnte::ImpostaColoreRGB(int rosso, int verde, int blu)
 {
-    coloreSalvato = colore;
+    const COLORREF vecchio = colore;
+    ImpostaColoreSalvato(vecchio);
     colore = RGB(rosso & 0xFF, verde & 0xFF, blu & 0xFF);
-    return coloreSalvato;
+    return vecchio;
 }
 
 COLORREF CEnte::ImpostaColore(COLORREF c)
 {
-    coloreSalvato = colore;
+    const COLORREF vecchio = colore;
+    ImpostaColoreSalvato(vecchio);
     int indice = 0;
     // Every entity read is given its layer's colour: most carry no attributes to look through.
-    if (attributi.Numero() != 0 && LeggiAttributoIntero(ATTRIBUTO_INDICE_COLORE, indice) >= 0 &&
+    if (NumeroAttributi() != 0 && LeggiAttributoIntero(ATTRIBUTO_INDICE_COLORE, indice) >= 0 &&
         TipoAttributo(ATTRIBUTO_INDICE_COLORE) == 1) {
         // The index comes from a file: only a table entry replaces the colour.
         if (indice >= 0 && indice < 16) c = TabellaColori16[indice];
         RimuoviAttributo(ATTRIBUTO_INDICE_COLORE);
     }
     colore = c;
-    return coloreSalvato;
+    return vecchio;
 }
 
 void CEnte::RipristinaAttributi(bool c, bool s, bool t)
 {
-    if (c) ImpostaColore(coloreSalvato);
-    if (s) ImpostaStile(stileSalvato);
-    if (t) ImpostaSpessore(spessoreSalvato);
+    if (c) ImpostaColore(coloreSalvato());
+    if (s) ImpostaStile(stileSalvato());
+    if (t) ImpostaSpessore(spessoreSalvato());
 }
 
 double CEnte::DistanzaDaEnte(CEnte* altro, CEnte** vicino)
@@ -385,4 +388,6 @@ bool CEnte::ScriviPrefissoOIntestazione(CScrittoreTesto* file)
 }
 
 // A million entities are kept in memory: the common part must not grow unnoticed.
-static_assert(sizeof(void*) != 8 || sizeof(CEnte) == 208, "CEnte layout grew");
+static_assert(sizeof(void*) != 8 || sizeof(CEnte) == 184, "CEnte layout grew");
+// The pool gives 8-byte aligned blocks.
+static_assert(alignof(CEnte) <= 8);

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "geometry/CPuntoXYZ.h"
@@ -21,6 +23,8 @@ class CLivello;
 class CScrittoreTesto;
 class CLettoreTesto;
 class CEnte;
+struct DatiRariEnte;
+struct SalvatiEnte;
 
 // Kinds: the value of the element's tipo word.
 constexpr int ENTE_PUNTO = 1;
@@ -103,6 +107,7 @@ public:
     }
     // Frees every slot.
     void Libera() noexcept;
+    void Scambia(TabellaAttributi& t) noexcept { std::swap(dati, t.dati); }
 
 private:
     // The slots follow the head in the same allocation.
@@ -259,8 +264,8 @@ public:
     void SvuotaAttributi(bool tieniPropri);
     void CopiaTabellaAttributi(const CEnte* sorgente, bool arrayNonPropri);
     int ConfrontaTabellaAttributi(const CEnte* altro, int id) const;
-    unsigned NumeroAttributi() const { return attributi.Numero(); }
-    int CapacitaAttributi() const { return static_cast<int>(attributi.size()); }
+    unsigned NumeroAttributi() const { return conDatiRari ? AttributiLetti().Numero() : 0; }
+    int CapacitaAttributi() const { return static_cast<int>(AttributiLetti().size()); }
     const SlotAttributo* Slot(int indice) const;
 
     // Native file lines.
@@ -268,35 +273,69 @@ public:
     bool ScriviAttributi(CScrittoreTesto* file, int prefisso);
     int LeggiAttributi(CLettoreTesto* file, int& contatore, unsigned n, bool prefisso);
 
+    // The values before the last ImpostaColore/ImpostaSpessore/ImpostaStile (0, 1, 0 until then).
+    // Kept as a number in a shared table of the distinct threes: after an open they are mostly
+    // the layers' own, and a million entities save 10 MB.
+    COLORREF coloreSalvato() const;
+    int spessoreSalvato() const;
+    int stileSalvato() const;
+    // Inline for the first values kept, what an open does to most entities.
+    void ImpostaColoreSalvato(COLORREF c)
+    {
+        if (indiceSalvati != 0 || c != 0) CambiaSalvato(0, static_cast<int>(c));
+    }
+    void ImpostaSpessoreSalvato(int s)
+    {
+        if (indiceSalvati != 0 || s != 1) CambiaSalvato(1, s);
+    }
+    void ImpostaStileSalvato(int s)
+    {
+        if (indiceSalvati != 0 || s != 0) CambiaSalvato(2, s);
+    }
+
     // Shared fields, widest first and the one-byte ones last, in the order they lie in memory
-    // whatever their access: 204 bytes of data, and a kind's own int fits the 4 left at the end.
-    // The extents are the element's own bounding box, not a copy of it: every kind keeps the two
-    // equal, and a million entities save 32 MB. CQuadrotto may alias any type, so writes through
-    // either name are seen through the other.
+    // whatever their access: 184 bytes, no padding. The extents are the element's own bounding
+    // box, not a copy of it: every kind keeps the two equal, and a million entities save 32 MB.
+    // CQuadrotto may alias any type, so writes through either name are seen through the other.
     union {
         ElementoGeometrico geometria;
         IngombroEnte ingombro;
     };
     CEnte* proprietario = nullptr;
-
-private:
-    TabellaAttributi attributi;
-
-public:
     int stile = 0;
     int spessore = 1;
     COLORREF colore = 0;
     int marca = 0;
-    COLORREF coloreSalvato = 0;
-    int spessoreSalvato = 1;
-    int stileSalvato = 0;
     int numeroLivello = 0;
-    bool cancellato = false;
-    bool evidenziato = false;
-    bool haSottoEnti = false;
+    // Bits of one byte: an entity is changed by one thread at a time.
+    bool cancellato : 1 = false;
+    bool evidenziato : 1 = false;
+    bool haSottoEnti : 1 = false;
 
 private:
-    bool registrato = false;
+    // registrato: the entity has a handle (RiferimentoEnte). conDatiRari: it has an entry in the
+    // side table of attributes (DatiRariEnte.cpp).
+    bool registrato : 1 = false;
+    bool conDatiRari : 1 = false;
+    // The saved three's number in the shared table, 0 for the first values; SALVATI_A_PARTE when
+    // the table is full and they are in the entity's side entry.
+    std::uint16_t indiceSalvati = 0;
+
+    // The attribute table: the entity's entry's, or an empty one when it has none.
+    const TabellaAttributi& AttributiLetti() const;
+    // The entry's table, the entry made when missing (may throw std::bad_alloc).
+    TabellaAttributi& AttributiScritti();
+    // Drops the entry when it holds nothing but first values.
+    void LiberaDatiRariSeVuoti() noexcept;
+    void EliminaDatiRari() noexcept;
+    static DatiRariEnte* Scritti(CEnte* e) noexcept;
+    SalvatiEnte LeggiSalvati() const;
+    void ImpostaSalvati(const SalvatiEnte& s);
+    void CopiaSalvati(const CEnte& e);
+    // campo: 0 colour, 1 thickness, 2 style.
+    void CambiaSalvato(int campo, int valore);
+    // The step not remembered by the thread (passo: where to remember it, or nullptr).
+    [[gnu::noinline]] void CambiaSalvatoLento(int campo, int valore, void* passo);
 
 protected:
     // Sets the kind when valid geometry was recomputed, keeping the erased shift.

@@ -34,7 +34,7 @@ public:
     bool PuntoAParametro(double t, CPuntoXYZ& p) override;
     CEnte* Clona() override;
 
-    // The display mode's second word first: it takes the 4 bytes left free at the end of CEnte.
+    // The display mode's second word.
     int parolaPunto = 0;
     // The coordinates as the label shows them, kept by Ricalcola.
     char testoX[20] = {};

@@ -160,4 +160,4 @@ double CTesto::DistanzaDaEnte(CEnte* altro, CEnte** vicino)
     }
     return migliore;
 }
-static_assert(sizeof(void*) != 8 || sizeof(CTesto) == 288, "CTesto layout grew");
+static_assert(sizeof(void*) != 8 || sizeof(CTesto) == 272, "CTesto layout grew");

@@ -31,7 +31,7 @@ public:
     bool Trasforma(Trasformazione t) override;
     double DistanzaDaEnte(CEnte* altro, CEnte** vicino = nullptr) override;
 
-    // First, in the four bytes the base leaves free.
+    // Weight of the face (400 regular, 700 bold).
     int peso = 400;
     CString testo;
     CString nomeFont;

@@ -18,7 +18,7 @@ inline void PrecaricaIngombroEnte(const CEnte* e)
 {
     const char* p = reinterpret_cast<const char*>(e);
     __builtin_prefetch(p);
-    __builtin_prefetch(&e->cancellato);
+    __builtin_prefetch(&e->numeroLivello); // the state bits follow it
     __builtin_prefetch(&e->ingombro);
     __builtin_prefetch(reinterpret_cast<const char*>(&e->ingombro) + sizeof(CQuadrotto) - 1);
 }

@@ -35,12 +35,12 @@ struct Campi : CampiRecord
 // CEnte's own setters done in place, for the classes LeggiRecord makes (none overrides them).
 void ImpostaStileLetto(CEnte* e, int s)
 {
-    e->stileSalvato = e->stile;
+    e->ImpostaStileSalvato(e->stile);
     e->stile = s;
 }
 void ImpostaSpessoreLetto(CEnte* e, int s)
 {
-    e->spessoreSalvato = e->spessore;
+    e->ImpostaSpessoreSalvato(e->spessore);
     e->spessore = s == 0 ? 1 : s;
 }
 void ImpostaColoreLetto(CEnte* e, COLORREF c)
@@ -50,7 +50,7 @@ void ImpostaColoreLetto(CEnte* e, COLORREF c)
         e->CEnte::ImpostaColore(c);
         return;
     }
-    e->coloreSalvato = e->colore;
+    e->ImpostaColoreSalvato(e->colore);
     e->colore = c;
 }
 

@@ -14,7 +14,7 @@
 namespace pool {
 namespace {
 
-constexpr std::size_t PASSO = 16;
+constexpr std::size_t PASSO = 8;
 constexpr std::size_t MASSIMO = 1024;
 constexpr std::size_t CLASSI = MASSIMO / PASSO;
 constexpr std::size_t REGIONE = std::size_t{64} << 20;

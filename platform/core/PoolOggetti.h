@@ -3,6 +3,7 @@
 // a hundred thousand, which is most of a first open's time. Each object is given back alone, to a
 // free list of its size, and reused by the next object of that size; the regions stay with the
 // process. Sizes past the largest class, and everything while the pool is off, go to the heap.
+// Blocks are rounded up to 8 bytes and aligned to 8 (no pooled class asks for more).
 #pragma once
 
 #include <cstddef>

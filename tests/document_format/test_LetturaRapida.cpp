@@ -45,9 +45,9 @@ void ConfrontaEntiLettura(CEnte* a, CEnte* b, const std::string& dove)
     EXPECT_EQ(a->spessore, b->spessore) << dove;
     EXPECT_EQ(a->colore, b->colore) << dove;
     EXPECT_EQ(a->marca, b->marca) << dove;
-    EXPECT_EQ(a->coloreSalvato, b->coloreSalvato) << dove;
-    EXPECT_EQ(a->spessoreSalvato, b->spessoreSalvato) << dove;
-    EXPECT_EQ(a->stileSalvato, b->stileSalvato) << dove;
+    EXPECT_EQ(a->coloreSalvato(), b->coloreSalvato()) << dove;
+    EXPECT_EQ(a->spessoreSalvato(), b->spessoreSalvato()) << dove;
+    EXPECT_EQ(a->stileSalvato(), b->stileSalvato()) << dove;
     EXPECT_EQ(a->numeroLivello, b->numeroLivello) << dove;
     EXPECT_EQ(a->cancellato, b->cancellato) << dove;
     EXPECT_EQ(a->evidenziato, b->evidenziato) << dove;

@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <thread>
+#include <vector>
 
 #include "Supporto.h"
 #include "entities/CArco.h"
@@ -66,6 +69,95 @@ TEST(CEnte, RipristinaAttributiAlterna)
     EXPECT_EQ(s.Colore(), 0u);
     s.RipristinaAttributi(true, false, false);
     EXPECT_EQ(s.Colore(), 0x0000FFu);
+}
+
+// The values saved by the setters live outside the entity's record: each setter saves the value
+// it replaces, copies and clones carry the three, and the attribute table sits beside them.
+TEST(CEnte, ValoriSalvatiDaiSetter)
+{
+    struct Caso
+    {
+        const char* nome;
+        void (*passi)(CEnte&);
+        COLORREF colore;
+        int spessore, stile;
+    };
+    const Caso casi[] = {
+        {"nuovo", [](CEnte&) {}, 0, 1, 0},
+        {"colore", [](CEnte& e) { e.ImpostaColore(0x112233); }, 0, 1, 0},
+        {"colore due volte", [](CEnte& e) { e.ImpostaColore(0x112233); e.ImpostaColore(0x445566); }, 0x112233, 1, 0},
+        {"rgb", [](CEnte& e) { e.ImpostaColoreRGB(1, 2, 3); e.ImpostaColoreRGB(4, 5, 6); }, RGB(1, 2, 3), 1, 0},
+        {"tutti", [](CEnte& e) { e.ImpostaStile(3); e.ImpostaSpessore(7); e.ImpostaColore(9); e.ImpostaStile(4);
+             e.ImpostaSpessore(0); e.ImpostaColore(10); }, 9, 7, 3},
+        {"di nuovo i primi", [](CEnte& e) { e.ImpostaStile(3); e.ImpostaStile(0); e.ImpostaStile(0); }, 0, 1, 0},
+        {"disegno evidenziato", [](CEnte& e) { e.ImpostaColore(0x0A0B0C);
+             CScala s; CDCRegistratore dc; e.DisegnaConAttributi(&dc, s, 2, 5, 0xFF00FF); }, 0xFF00FF, 5, 2},
+        {"con attributi", [](CEnte& e) { e.ImpostaAttributoIntero(4, 40); e.ImpostaColore(0x77); e.ImpostaColore(0x88);
+             e.SvuotaAttributi(false); }, 0x77, 1, 0},
+    };
+    for (const Caso& c : casi) {
+        CSegmento s(0, 0, 0, 10, 0, 0);
+        c.passi(s);
+        CSegmento copia(1, 1, 0, 2, 2, 0);
+        copia.ImpostaColore(0x999999);
+        copia.ImpostaColore(0x888888);
+        copia = s;
+        std::unique_ptr<CEnte> clone(s.Clona());
+        for (const CEnte* e : {static_cast<const CEnte*>(&s), static_cast<const CEnte*>(&copia), static_cast<const CEnte*>(clone.get())}) {
+            EXPECT_EQ(e->coloreSalvato(), c.colore) << c.nome;
+            EXPECT_EQ(e->spessoreSalvato(), c.spessore) << c.nome;
+            EXPECT_EQ(e->stileSalvato(), c.stile) << c.nome;
+        }
+        // Restoring swaps the colour with the saved one.
+        const COLORREF prima = s.Colore();
+        s.RipristinaAttributi(true, false, false);
+        EXPECT_EQ(s.Colore(), c.colore) << c.nome;
+        EXPECT_EQ(s.coloreSalvato(), prima) << c.nome;
+    }
+}
+
+// More distinct saved threes than the shared table holds: the rest go to the entities' own side
+// entries, beside their attributes, and every value comes back, from several threads at once.
+TEST(CEnte, ValoriSalvatiOltreLaTabellaComune)
+{
+    constexpr int FILI = 4, PER_FILO = 20000;
+    std::vector<std::unique_ptr<CSegmento>> enti(FILI * PER_FILO);
+    std::vector<std::thread> fili;
+    for (int f = 0; f < FILI; ++f)
+        fili.emplace_back([&enti, f] {
+            for (int i = f * PER_FILO; i < (f + 1) * PER_FILO; ++i) {
+                auto s = std::make_unique<CSegmento>(0, 0, 0, 1, 0, 0);
+                if (i % 3 == 0) s->ImpostaAttributoIntero(5, i);
+                s->ImpostaColore(0x100000 + i);
+                s->ImpostaSpessore(i % 11);
+                s->ImpostaColore(1);
+                s->ImpostaSpessore(2);
+                enti[i] = std::move(s);
+            }
+        });
+    for (std::thread& t : fili) t.join();
+    for (int i = 0; i < FILI * PER_FILO; ++i) {
+        const CSegmento& s = *enti[i];
+        ASSERT_EQ(s.coloreSalvato(), COLORREF(0x100000 + i)) << i;
+        ASSERT_EQ(s.spessoreSalvato(), i % 11 == 0 ? 1 : i % 11) << i;
+        int v = -1;
+        ASSERT_EQ(s.LeggiAttributoIntero(5, v) >= 0, i % 3 == 0) << i;
+        if (i % 3 == 0) ASSERT_EQ(v, i);
+    }
+    // A copy of an entity whose three is in its own entry, and back to the first values.
+    CSegmento& ultimo = *enti.back();
+    CSegmento copia(ultimo);
+    EXPECT_EQ(copia.coloreSalvato(), ultimo.coloreSalvato());
+    EXPECT_EQ(copia.spessoreSalvato(), ultimo.spessoreSalvato());
+    ultimo.ImpostaColoreSalvato(0);
+    ultimo.ImpostaSpessoreSalvato(1);
+    ultimo.ImpostaAttributoReale(6, 2.5);
+    EXPECT_EQ(ultimo.coloreSalvato(), 0u);
+    EXPECT_EQ(ultimo.spessoreSalvato(), 1);
+    double r = 0;
+    EXPECT_GE(ultimo.LeggiAttributoReale(6, r), 0);
+    EXPECT_EQ(r, 2.5);
+    EXPECT_EQ(copia.coloreSalvato(), COLORREF(0x100000 + FILI * PER_FILO - 1));
 }
 
 TEST(CEnte, SpezzaInIntersezione)

@@ -34,8 +34,8 @@ struct Preso
 } // namespace
 
 // Random takes and gives of sizes 1 to 1,100 bytes, each filled with its own mark: no two live
-// objects overlap (a mark would be overwritten), each is 16-byte aligned, a block given back is
-// taken again first given, first taken within its 16-byte class, and once every object is back
+// objects overlap (a mark would be overwritten), each is 8-byte aligned, a block given back is
+// taken again first given, first taken within its 8-byte class, and once every object is back
 // the regions are handed out again from their start. (Nothing else in this program uses the pool.)
 TEST(PoolOggetti, OggettiDistintiRiusatiPerDimensione)
 {
@@ -49,10 +49,10 @@ TEST(PoolOggetti, OggettiDistintiRiusatiPerDimensione)
             if (vivi.empty() || caso() % 3 != 0) {
                 const size_t byte = 1 + caso() % 1100;
                 auto* p = static_cast<unsigned char*>(pool::Prendi(byte));
-                ASSERT_EQ(reinterpret_cast<std::uintptr_t>(p) % 16, 0u);
+                ASSERT_EQ(reinterpret_cast<std::uintptr_t>(p) % 8, 0u);
                 EXPECT_EQ(pool::DelPool(p), byte <= 1024);
                 if (!primo && byte <= 1024) primo = p;
-                std::deque<void*>& coda = resi[(byte - 1) / 16];
+                std::deque<void*>& coda = resi[(byte - 1) / 8];
                 if (byte <= 1024 && !coda.empty()) {
                     EXPECT_EQ(p, coda.front()) << passo;
                     coda.pop_front();
@@ -68,7 +68,7 @@ TEST(PoolOggetti, OggettiDistintiRiusatiPerDimensione)
                 vivi[i] = vivi.back();
                 vivi.pop_back();
                 if (v.byte <= 1024) {
-                    resi[(v.byte - 1) / 16].push_back(v.p);
+                    resi[(v.byte - 1) / 8].push_back(v.p);
                     // The last pool object back: the pool starts over and forgets its free blocks.
                     if (std::none_of(vivi.begin(), vivi.end(), [](const Preso& x) { return x.byte <= 1024; })) resi.clear();
                 }

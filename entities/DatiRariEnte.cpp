@@ -1,0 +1,306 @@
+// What entities keep outside their record. The attribute table, which few entities have, in a
+// table keyed by the entity (its conDatiRari bit says whether it has an entry, so the many without
+// one never look there). The values saved by the last ImpostaColore/ImpostaSpessore/ImpostaStile,
+// as the number of their three in a shared table of the distinct threes: entities share a few
+// (after an open, their layers'); past the table's room in the entity's entry.
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <new>
+#include <thread>
+#include <unordered_map>
+
+#include "entities/CEnte.h"
+
+struct DatiRariEnte
+{
+    TabellaAttributi attributi;
+    COLORREF coloreSalvato = 0;
+    int spessoreSalvato = 1;
+    int stileSalvato = 0;
+    bool Vuoti() const
+    {
+        return attributi.size() == 0 && coloreSalvato == 0 && spessoreSalvato == 1 && stileSalvato == 0;
+    }
+};
+
+namespace {
+
+// The lock of a few instructions' hold (threads making entities take it only for their own).
+class BloccoDatiRari
+{
+public:
+    void lock() noexcept
+    {
+        while (preso.exchange(true, std::memory_order_acquire))
+            while (preso.load(std::memory_order_relaxed)) std::this_thread::yield();
+    }
+    void unlock() noexcept { preso.store(false, std::memory_order_release); }
+
+private:
+    std::atomic<bool> preso{false};
+};
+
+// Entries by entity over several tables, each with its lock, so that threads drawing or making
+// entities seldom wait on each other. A map's entries keep their addresses while others come and
+// go: an entity uses its own outside the lock (an entity is used by one thread at a time).
+constexpr int PARTI_DATI_RARI = 64;
+struct ParteDatiRari
+{
+    BloccoDatiRari chiave;
+    std::unordered_map<const CEnte*, DatiRariEnte> voci;
+};
+
+ParteDatiRari& ParteDi(const CEnte* e)
+{
+    // Never destroyed: entities may go during exit.
+    static ParteDatiRari* const parti = new ParteDatiRari[PARTI_DATI_RARI];
+    const auto a = reinterpret_cast<std::uintptr_t>(e);
+    return parti[((a >> 3) * 0x9E3779B97F4A7C15ull) >> 58];
+}
+
+const TabellaAttributi g_attributiVuoti;
+
+DatiRariEnte* Trova(const CEnte* e)
+{
+    ParteDatiRari& p = ParteDi(e);
+    std::lock_guard<BloccoDatiRari> blocco(p.chiave);
+    auto it = p.voci.find(e);
+    return it == p.voci.end() ? nullptr : &it->second;
+}
+
+// May throw std::bad_alloc, nothing made then.
+DatiRariEnte& TrovaOCrea(const CEnte* e)
+{
+    ParteDatiRari& p = ParteDi(e);
+    std::lock_guard<BloccoDatiRari> blocco(p.chiave);
+    return p.voci[e];
+}
+
+void Togli(const CEnte* e) noexcept
+{
+    ParteDatiRari& p = ParteDi(e);
+    DatiRariEnte vecchi;
+    {
+        std::lock_guard<BloccoDatiRari> blocco(p.chiave);
+        auto it = p.voci.find(e);
+        if (it == p.voci.end()) return;
+        // The table is freed outside the lock.
+        vecchi.attributi.Scambia(it->second.attributi);
+        p.voci.erase(it);
+    }
+}
+
+} // namespace
+
+const TabellaAttributi& CEnte::AttributiLetti() const
+{
+    if (!conDatiRari) return g_attributiVuoti;
+    const DatiRariEnte* d = Trova(this);
+    return d ? d->attributi : g_attributiVuoti;
+}
+
+TabellaAttributi& CEnte::AttributiScritti()
+{
+    DatiRariEnte& d = TrovaOCrea(this);
+    conDatiRari = true;
+    return d.attributi;
+}
+
+void CEnte::LiberaDatiRariSeVuoti() noexcept
+{
+    if (!conDatiRari) return;
+    const DatiRariEnte* d = Trova(this);
+    if (d && !d->Vuoti()) return;
+    Togli(this);
+    conDatiRari = false;
+}
+
+void CEnte::EliminaDatiRari() noexcept
+{
+    if (!conDatiRari) return;
+    Togli(this);
+    conDatiRari = false;
+}
+
+// The entity's entry, made when missing; nullptr without memory for it (the setters of the saved
+// values never fail: those values are then not kept).
+DatiRariEnte* CEnte::Scritti(CEnte* e) noexcept
+{
+    try {
+        DatiRariEnte& d = TrovaOCrea(e);
+        e->conDatiRari = true;
+        return &d;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+struct SalvatiEnte
+{
+    COLORREF colore = 0;
+    int spessore = 1;
+    int stile = 0;
+    bool operator==(const SalvatiEnte&) const = default;
+};
+
+namespace {
+
+constexpr std::uint16_t SALVATI_A_PARTE = 0xFFFF;
+
+// The distinct threes, number 1 up (0 is the first values): written once, under the lock, before
+// their number is handed out, and read without it. In the zeroed data: pages untouched until used.
+struct TerzinaSalvata
+{
+    COLORREF colore;
+    int spessore;
+    int stile;
+};
+TerzinaSalvata g_terzine[SALVATI_A_PARTE];
+
+struct HashSalvati
+{
+    std::size_t operator()(const SalvatiEnte& s) const noexcept
+    {
+        const std::uint64_t a = (std::uint64_t(s.colore) << 32) ^ std::uint32_t(s.spessore);
+        return static_cast<std::size_t>((a ^ (std::uint64_t(std::uint32_t(s.stile)) * 0x9E3779B97F4A7C15ull)) *
+                                        0xC2B2AE3D27D4EB4Full >> 20);
+    }
+};
+
+struct TabellaTerzine
+{
+    BloccoDatiRari chiave;
+    std::unordered_map<SalvatiEnte, std::uint16_t, HashSalvati> numeri;
+    std::uint16_t usate = 0;
+};
+TabellaTerzine& Terzine()
+{
+    static TabellaTerzine* const t = new TabellaTerzine;
+    return *t;
+}
+
+// The three's number, made when new; 0 when the table is full (or without memory to grow it).
+std::uint16_t NumeroTerzina(const SalvatiEnte& s) noexcept
+{
+    // Entities set the same few threes over and over: the thread remembers the last ones.
+    struct Ricordata
+    {
+        SalvatiEnte s;
+        std::uint16_t numero = 0;
+    };
+    thread_local std::array<Ricordata, 64> ricordate{};
+    Ricordata& r = ricordate[HashSalvati{}(s) & 63];
+    if (r.numero != 0 && r.s == s) return r.numero;
+    TabellaTerzine& t = Terzine();
+    std::uint16_t numero = 0;
+    {
+        std::lock_guard<BloccoDatiRari> blocco(t.chiave);
+        if (auto it = t.numeri.find(s); it != t.numeri.end()) {
+            numero = it->second;
+        } else if (t.usate + 1 < SALVATI_A_PARTE) {
+            try {
+                numero = static_cast<std::uint16_t>(t.usate + 1);
+                g_terzine[numero] = {s.colore, s.spessore, s.stile};
+                t.numeri.emplace(s, numero);
+                t.usate = numero;
+            } catch (const std::bad_alloc&) {
+                numero = 0;
+            }
+        }
+    }
+    if (numero != 0) r = {s, numero};
+    return numero;
+}
+
+} // namespace
+
+SalvatiEnte CEnte::LeggiSalvati() const
+{
+    if (indiceSalvati == 0) return {};
+    if (indiceSalvati != SALVATI_A_PARTE) {
+        const TerzinaSalvata& t = g_terzine[indiceSalvati];
+        return {t.colore, t.spessore, t.stile};
+    }
+    const DatiRariEnte* d = conDatiRari ? Trova(this) : nullptr;
+    return d ? SalvatiEnte{d->coloreSalvato, d->spessoreSalvato, d->stileSalvato} : SalvatiEnte{};
+}
+
+void CEnte::ImpostaSalvati(const SalvatiEnte& s)
+{
+    std::uint16_t numero = s == SalvatiEnte{} ? 0 : NumeroTerzina(s);
+    if (numero == 0 && !(s == SalvatiEnte{})) {
+        // The table is full: the entity's own entry (without memory for it, the values are lost).
+        if (DatiRariEnte* d = Scritti(this)) {
+            d->coloreSalvato = s.colore;
+            d->spessoreSalvato = s.spessore;
+            d->stileSalvato = s.stile;
+            indiceSalvati = SALVATI_A_PARTE;
+        }
+        return;
+    }
+    if (indiceSalvati == SALVATI_A_PARTE) {
+        if (DatiRariEnte* d = conDatiRari ? Trova(this) : nullptr) {
+            d->coloreSalvato = 0;
+            d->spessoreSalvato = 1;
+            d->stileSalvato = 0;
+        }
+        LiberaDatiRariSeVuoti();
+    }
+    indiceSalvati = numero;
+}
+
+void CEnte::CopiaSalvati(const CEnte& e)
+{
+    if (e.indiceSalvati != SALVATI_A_PARTE && indiceSalvati != SALVATI_A_PARTE)
+        indiceSalvati = e.indiceSalvati;
+    else
+        ImpostaSalvati(e.LeggiSalvati());
+}
+
+COLORREF CEnte::coloreSalvato() const { return LeggiSalvati().colore; }
+int CEnte::spessoreSalvato() const { return LeggiSalvati().spessore; }
+int CEnte::stileSalvato() const { return LeggiSalvati().stile; }
+
+namespace {
+// A three's number never changes, so neither does where setting one of its values leads: the
+// thread remembers the last steps (an open sets the same few over and over). Zeroed at the
+// thread's start, with no constructor to run on each use: a key of 0 is an empty step.
+struct PassoSalvati
+{
+    std::uint32_t chiave; // the number it starts from plus one, and the field above it
+    int valore;
+    std::uint16_t a;
+};
+thread_local PassoSalvati t_passiSalvati[256];
+} // namespace
+
+void CEnte::CambiaSalvato(int campo, int valore)
+{
+    const std::uint16_t da = indiceSalvati;
+    PassoSalvati* p = nullptr;
+    const std::uint32_t chiave = (std::uint32_t(da) + 1) | (static_cast<std::uint32_t>(campo) << 17);
+    if (da != SALVATI_A_PARTE) {
+        const std::uint32_t h = (chiave * 0x9E3779B1u) ^ (static_cast<std::uint32_t>(valore) * 0xC2B2AE35u);
+        p = &t_passiSalvati[(h * 0x85EBCA6Bu) >> 24];
+        if (p->chiave == chiave && p->valore == valore) {
+            indiceSalvati = p->a;
+            return;
+        }
+    }
+    CambiaSalvatoLento(campo, valore, p);
+}
+
+void CEnte::CambiaSalvatoLento(int campo, int valore, void* passo)
+{
+    SalvatiEnte s = LeggiSalvati();
+    const SalvatiEnte prima = s;
+    const std::uint32_t chiave = (std::uint32_t(indiceSalvati) + 1) | (static_cast<std::uint32_t>(campo) << 17);
+    if (campo == 0) s.colore = static_cast<COLORREF>(valore);
+    else if (campo == 1) s.spessore = valore;
+    else s.stile = valore;
+    if (!(s == prima)) ImpostaSalvati(s);
+    if (passo && indiceSalvati != SALVATI_A_PARTE)
+        *static_cast<PassoSalvati*>(passo) = {chiave, valore, indiceSalvati};
+}
