@@ -5,6 +5,7 @@
 #include "platform/core/CString.h"
 #include "platform/gdi/Appunti.h"
 #include "platform/gdi/DevMode.h"
+#include "platform/gdi/GdiTypes.h"
 
 class QPrinter;
 
