@@ -10,6 +10,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 #include "entities/CArco.h"
 #include "entities/CCerchio.h"
@@ -337,6 +340,112 @@ inline SEMPRE_INLINE_CURVA ProvaArcoCurva ProvaArcoTrePuntiCurva(const PuntoTabu
     }
     return incerta ? E::Incerta : E::Passa;
 }
+
+#if defined(CURVA_AVX)
+// The four-lane helpers (a lambda would not take the AVX target of the function that uses it);
+// + - * / on the lanes are GCC's vector operators, one instruction each.
+#define AVX_CURVA __attribute__((target("avx"), always_inline)) inline
+AVX_CURVA __m256d CorsieCurva(double v) { return _mm256_set1_pd(v); }
+AVX_CURVA __m256d IpotenusaCorsieCurva(__m256d a, __m256d b) { return _mm256_sqrt_pd(a * a + b * b); }
+AVX_CURVA __m256d AssolutoCorsieCurva(__m256d a) { return _mm256_andnot_pd(_mm256_set1_pd(-0.0), a); }
+AVX_CURVA __m256d MinoreCorsieCurva(__m256d a, __m256d b) { return _mm256_cmp_pd(a, b, _CMP_LT_OQ); }
+AVX_CURVA __m256d MaggioreCorsieCurva(__m256d a, __m256d b) { return _mm256_cmp_pd(a, b, _CMP_GT_OQ); }
+// Four (x, y) pairs into the lanes' x and y.
+AVX_CURVA void XYCorsieCurva(const __m128d (&q)[4], __m256d* x, __m256d* y)
+{
+    const __m256d ac = _mm256_insertf128_pd(_mm256_castpd128_pd256(q[0]), q[2], 1);
+    const __m256d bd = _mm256_insertf128_pd(_mm256_castpd128_pd256(q[1]), q[3], 1);
+    *x = _mm256_unpacklo_pd(ac, bd);
+    *y = _mm256_unpackhi_pd(ac, bd);
+}
+#undef AVX_CURVA
+
+// Candidates (j, d) for the ends d0 .. d0 + 3 below dFine at once, one per lane, each lane by the
+// sums of kind 1's prova and ProvaArcoTrePuntiCurva in their order (no FMA: every value is the
+// scalar one): bit i set where candidate (j, d0 + i) surely passes the way those mostly end, every
+// limit clear and every checked sample clear of the ends, the centre and the tolerance (the scalar
+// pair test's quick way). A clear bit decides nothing: that end is tried the scalar way.
+// j + 2 <= d0, dFine <= the last sample's index.
+__attribute__((target("avx"))) int PassanoQuattroCurva(const PuntoTabulato* P, int j, int d0, int dFine,
+                                                       double tolleranza)
+{
+    const int corsie = std::min(4, dFine - d0);
+    if (corsie <= 0) return 0;
+    // Lanes past dFine repeat the last one and are masked off at the end.
+    int passo[4], controlli[4];
+    __m128d punti2[4], punti3[4];
+    int massimo = 0;
+    for (int i = 0; i < 4; ++i) {
+        const int d = d0 + std::min(i, corsie - 1), m = j + (d - j) / 2;
+        passo[i] = std::max(1, (d - j - 1) / 5);
+        controlli[i] = (d - j - 1 + passo[i] - 1) / passo[i];
+        massimo = std::max(massimo, controlli[i]);
+        punti2[i] = _mm_loadu_pd(&P[m].x);
+        punti3[i] = _mm_loadu_pd(&P[d].x);
+    }
+    __m256d p2x, p2y, p3x, p3y;
+    XYCorsieCurva(punti2, &p2x, &p2y);
+    XYCorsieCurva(punti3, &p3x, &p3y);
+    const __m256d p1x = CorsieCurva(P[j].x), p1y = CorsieCurva(P[j].y);
+    // The candidate is an arc: its ends apart.
+    __m256d ok = _mm256_cmp_pd(IpotenusaCorsieCurva(p3x - p1x, p3y - p1y), CorsieCurva(DISTANZA_NODI), _CMP_GE_OQ);
+    const __m256d ax = p2x - p1x, ay = p2y - p1y, bx = p3x - p2x, by = p3y - p2y;
+    const __m256d l12 = IpotenusaCorsieCurva(ax, ay), l23 = IpotenusaCorsieCurva(bx, by);
+    const __m256d scala = AssolutoCorsieCurva(p1x) + AssolutoCorsieCurva(p1y) + l12 + l23;
+    ok = _mm256_and_pd(ok, MinoreCorsieCurva(scala, CorsieCurva(1e12)));
+    const __m256d errore = CorsieCurva(ERRORE_ARCO_CURVA) * scala + CorsieCurva(1e-300);
+    const __m256d vicini = CorsieCurva(TOLLERANZA_GEOMETRICA) + CorsieCurva(2) * errore;
+    ok = _mm256_and_pd(ok, _mm256_and_pd(MaggioreCorsieCurva(l12, vicini), MaggioreCorsieCurva(l23, vicini)));
+    const __m256d cr = ax * by - ay * bx;
+    ok = _mm256_and_pd(ok, MaggioreCorsieCurva(AssolutoCorsieCurva(cr / (l12 * l23)), CorsieCurva(0.00001 + 2e-9)));
+    ok = _mm256_and_pd(ok, MaggioreCorsieCurva(AssolutoCorsieCurva(cr / l12),
+                                               CorsieCurva(1e-8) + CorsieCurva(2) * (errore + CorsieCurva(1e-12 * 1e-8))));
+    const __m256d segno = CorsieCurva(-0.0);
+    const __m256d ux = _mm256_xor_pd(ax, segno), uy = _mm256_xor_pd(ay, segno);
+    const __m256d u2 = ux * ux + uy * uy, w2 = bx * bx + by * by, D = CorsieCurva(-2) * cr;
+    const __m256d cx = p2x + (by * u2 - uy * w2) / D, cy = p2y + (ux * w2 - bx * u2) / D;
+    const __m256d R = IpotenusaCorsieCurva(p1x - cx, p1y - cy);
+    const __m256d errV = CorsieCurva(ERRORE_ARCO_CURVA) * (scala + R);
+    const __m256d errC = errV * (CorsieCurva(1) + R / _mm256_min_pd(l12, l23));
+    const __m256d dentroLimiti = CorsieCurva(2) * errC + CorsieCurva(2);
+    ok = _mm256_and_pd(ok, MaggioreCorsieCurva(R, CorsieCurva(0.0002) + CorsieCurva(2) * errC + CorsieCurva(1e-12)));
+    ok = _mm256_and_pd(ok, MinoreCorsieCurva(R, CorsieCurva(5e8) - dentroLimiti));
+    ok = _mm256_and_pd(ok, MinoreCorsieCurva(AssolutoCorsieCurva(cx), CorsieCurva(1e9) - dentroLimiti));
+    ok = _mm256_and_pd(ok, MinoreCorsieCurva(AssolutoCorsieCurva(cy), CorsieCurva(1e9) - dentroLimiti));
+    const __m256d zero = _mm256_setzero_pd();
+    const __m256d verso = _mm256_blendv_pd(CorsieCurva(-1), CorsieCurva(1), MaggioreCorsieCurva(cr, zero));
+    const __m256d v1x = p1x - cx, v1y = p1y - cy, v3x = p3x - cx, v3y = p3y - cy;
+    const __m256d s13 = verso * (v1x * v3y - v1y * v3x);
+    ok = _mm256_and_pd(ok, MaggioreCorsieCurva(AssolutoCorsieCurva(s13), CorsieCurva(4) * errC * R));
+    if (_mm256_movemask_pd(ok) == 0) return 0;
+    const __m256d corto = MaggioreCorsieCurva(s13, zero);
+    const __m256d tol = CorsieCurva(tolleranza), sopra = CorsieCurva(TOLLERANZA_GEOMETRICA) + errV;
+    const __m256d margine = CorsieCurva(1 + 1e-14);
+    const __m256d oltre = _mm256_max_pd(R * (sopra * margine + CorsieCurva(1e-14) * (R + tol)) * margine,
+                                        CorsieCurva(4) * errC * (CorsieCurva(2) * R + tol) * margine);
+    const __m256d a1x = verso * v1x, a1y = verso * v1y, a3x = verso * v3x, a3y = verso * v3y;
+    const __m256d limite = tol - errV, centro = CorsieCurva(TOLLERANZA_GEOMETRICA) + errC;
+    for (int t = 0; t < massimo; ++t) {
+        __m128d q[4];
+        // A lane with its samples done takes its first again (the same answer).
+        for (int i = 0; i < 4; ++i) q[i] = _mm_loadu_pd(&P[j + 1 + (t < controlli[i] ? t * passo[i] : 0)].x);
+        __m256d x, y;
+        XYCorsieCurva(q, &x, &y);
+        const __m256d wx = x - cx, wy = y - cy;
+        const __m256d Dk = IpotenusaCorsieCurva(wx, wy);
+        const __m256d c1 = a1x * wy - a1y * wx, c3 = wx * a3y - wy * a3x;
+        const __m256d seCorto = _mm256_and_pd(MaggioreCorsieCurva(c1, oltre), MaggioreCorsieCurva(c3, oltre));
+        const __m256d seLungo = _mm256_and_pd(_mm256_and_pd(MaggioreCorsieCurva(AssolutoCorsieCurva(c1), oltre),
+                                                            MaggioreCorsieCurva(AssolutoCorsieCurva(c3), oltre)),
+                                              _mm256_or_pd(MaggioreCorsieCurva(c1, zero), MaggioreCorsieCurva(c3, zero)));
+        ok = _mm256_and_pd(ok, _mm256_and_pd(MinoreCorsieCurva(AssolutoCorsieCurva(Dk - R), limite),
+                                             MaggioreCorsieCurva(Dk, centro)));
+        ok = _mm256_and_pd(ok, _mm256_blendv_pd(seLungo, seCorto, corto));
+        if (_mm256_movemask_pd(ok) == 0) return 0;
+    }
+    return _mm256_movemask_pd(ok) & ((1 << corsie) - 1);
+}
+#endif
 
 // The same for a segment candidate from sample a to sample b (CSegmento's validity, PuntoSegmento's
 // branches); NonArco: no segment.
@@ -1250,9 +1359,29 @@ inline SEMPRE_INLINE_CURVA void CCurva::CostruisciArchiCorpo()
             j = std::max(1, K - 2);
         }
     }
+#if defined(CURVA_AVX)
+    // Four ends at a time in lanes where the AVX form runs: those that surely pass are taken, the
+    // others tried one by one as before.
+    const bool aQuattro = !provaDiretta && ConAvx();
+#endif
     while (j < K - 1) {
         int dMigliore = -1, dFermata = K;
+#if defined(CURVA_AVX)
+        int passano = 0, primoQuattro = -4;
+#endif
         for (int d = j + 1; d <= K - 1; ++d) {
+#if defined(CURVA_AVX)
+            if (aQuattro && d >= j + 2 && d <= K - 2) {
+                if (d >= primoQuattro + 4) {
+                    primoQuattro = d;
+                    passano = PassanoQuattroCurva(P, j, d, K - 1, tolleranza);
+                }
+                if ((passano >> (d - primoQuattro)) & 1) {
+                    dMigliore = d;
+                    continue;
+                }
+            }
+#endif
             const int esito = prova(j, d);
             if (esito == NESSUNO) continue;
             bool ok = esito == PASSA;

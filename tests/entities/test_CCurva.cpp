@@ -260,6 +260,17 @@ TEST(CCurva, ArchiComeLaVerificaCompleta)
                     nodi.emplace_back(raggio * std::cos(i * passo / raggio), raggio * std::sin(i * passo / raggio), 0);
                 confronta(nodi, tol, false);
             }
+    // A traced centre line's chain: nodes half a unit apart along the bisector of a point and a
+    // line from near its apex, long enough for arcs over many samples (the ends tried in lanes).
+    for (int n : {40, 150, 400})
+        for (double sp : {0.0, 12345.678}) {
+            std::vector<CPuntoXYZ> nodi;
+            for (int i = 0; i < n; ++i) {
+                const double x = 0.5 * i + 0.1;
+                nodi.emplace_back(sp + x, -sp / 2 + x * x / 20 + 2.5, 0);
+            }
+            confronta(nodi, 0.001, false);
+        }
     // The table reaches both kinds of piece in numbers.
     EXPECT_GT(confronta.archi, 5000);
     EXPECT_GT(confronta.pezzi - confronta.archi, 200);
