@@ -255,6 +255,10 @@ private:
     void FunzioneMancante(UINT id);
     void ChiediRipetizioni(UINT id);
     void MacchineSuole(CVantrelDoc& doc);
+    // "Corregge le discontinuita'": the two thresholds asked, the repair in one undo step.
+    void RiparaDisegno(CVantrelDoc& doc);
+    // The outside components' forms: tools, sequences, tables and the slab store.
+    void ComponenteEsterno(UINT id);
     void ChiediCianfrino(UINT id);
     void ChiediLaccio(UINT id);
     void ChiediRaggioSelezione();

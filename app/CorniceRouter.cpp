@@ -39,6 +39,7 @@
 #include "text/dialogs/DialogoTesto.h"
 #include "document/CVantrelDoc.h"
 #include "entities/CCurva.h"
+#include "profiles/edit/MakeUpDisegno.h"
 #include "geometry/RegoleNumeriche.h"
 #include "integration/Traduzione.h"
 #include "platform/core/Hooks.h"
@@ -132,6 +133,10 @@ void CMainFrame::OnComando(UINT id)
             if (CBarraStrumenti* b = Barra(704)) ShowControlBar(b, !b->IsWindowVisible(), FALSE);
         } else if (id == 33635) {
             if (doc) MacchineSuole(*doc);
+        } else if (id == 33920) {
+            if (vista && doc) RiparaDisegno(*doc);
+        } else if (id == 33927 || id == 33928 || id == 33929 || id == 33936) {
+            ComponenteEsterno(id);
         } else {
             FunzioneMancante(id);
         }
@@ -185,6 +190,49 @@ void CMainFrame::MacchineSuole(CVantrelDoc& doc)
     const bool modificabile = CodiceUguale(digitato, codice);
     digitato.Empty();
     DialogoMacchineSuole()(doc, modificabile);
+}
+
+void CMainFrame::RiparaDisegno(CVantrelDoc& doc)
+{
+    CWinApp* app = AfxGetApp();
+    double valori[2] = {GestoreComandi.DistMin, std::atof(app->GetProfileString("", "MakeUpMax", "1.0"))};
+    const CString etichette[2] = {TraduciTesto("Soglia minima di modifica"), TraduciTesto("Soglia massima di modifica")};
+    CDescrizioneFinestra d;
+    if (!d.Chiedi(TraduciTesto("MakeUp"), 33920, 0, etichette, valori, 2)) return;
+    CString testo;
+    testo.Format("%f", valori[0]);
+    app->WriteProfileString("", "MakeUpMin", testo);
+    testo.Format("%f", valori[1]);
+    app->WriteProfileString("", "MakeUpMax", testo);
+    // One undo step takes back the whole repair.
+    const bool passo = !doc.annulla.IsOpen() && doc.annulla.New(&doc, nullptr);
+    {
+        CMakeUp riparazione(&doc, ENTE_SEGMENTO | ENTE_ARCO | ENTE_CERCHIO);
+        riparazione.Esegui(valori[0], valori[1], true);
+    }
+    if (passo) doc.annulla.Close();
+}
+
+void CMainFrame::ComponenteEsterno(UINT id)
+{
+    CComponentiEsterni* c = g_pComponentiEsterni;
+    if (!c) return;
+    switch (id) {
+    case 33936: c->GestioneTabelle(); return;
+    case 33928: c->GestioneUtensili(""); return;
+    case 33929: c->GestioneSequenze(""); return;
+    default: break;
+    }
+    // The slab store: the chosen slab's drawing opens; a bare name lies in the returned folder
+    // (joined with this system's separator: the drawing's open takes the path as it is).
+    CString lastra, cartella;
+    if (!c->MagazzinoLastre(&lastra, &cartella) || lastra.IsEmpty()) return;
+    if (lastra.FindOneOf("\\/") < 0) {
+        char percorso[_MAX_PATH] = {};
+        _makepath(percorso, "", cartella, lastra, ".QDX");
+        lastra = percorso;
+    }
+    if (CWinApp* app = AfxGetApp()) app->OpenDocumentFile(lastra);
 }
 
 void CMainFrame::Gestisci34004(UINT id)
@@ -320,6 +368,9 @@ void CMainFrame::OnAggiornaComando(CCmdUI* pCmdUI)
     c.numeroLivello = doc && doc->livelloCorrente ? doc->livelloCorrente->numero : 0;
     c.intarsio = doc && doc->HaIntarsio();
     c.acquisizioneAttiva = doc && (id == 33846 || id == 33851) && doc->AcquisizioneAttiva();
+    c.gestionale = g_pComponentiEsterni && g_pComponentiEsterni->m_bTornex;
+    c.strumenti = g_pComponentiEsterni && g_pComponentiEsterni->m_bStrumenti;
+    c.apertoDaGestionale = CVantrelDoc::avviatoDaGestionale;
     c.modoFullEdit = ModoFullEdit;
     if (id >= 32984 && id <= 32987 && doc && doc->contaSelezionati > 0) {
         if (CEnte* e = doc->EnteSelezionato(true, 32, true, -1)) {
