@@ -28,6 +28,7 @@
 #include "blocks/styles/FoglioStiliCampitura.h"
 #include "blocks/CBlocco.h"
 #include "blocks/LibrerieDialogo.h"
+#include "commands/digitizer/CDialogoDigitizer.h"
 #include "commands/digitizer/LetturaDigitizer.h"
 #include "platform/ui/CFileDialog.h"
 #include "platform/ui/CMenu.h"

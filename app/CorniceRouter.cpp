@@ -14,6 +14,7 @@
 #include "app/Stili.h"
 #include "integration/ComponentiEsterni.h"
 #include "integration/ServiziParametri.h"
+#include "ui/filedialogs/XFileDialog.h"
 #include "ui/filedialogs/ZevOpenDialog.h"
 #include "document/CLivello.h"
 #include "app/TestiCornice.h"
@@ -25,6 +26,7 @@
 #include "blocks/styles/FoglioStiliCampitura.h"
 #include "blocks/CBlocco.h"
 #include "blocks/LibrerieDialogo.h"
+#include "commands/digitizer/CDialogoDigitizer.h"
 #include "commands/digitizer/LetturaDigitizer.h"
 #include "platform/core/FileSystem.h"
 #include "platform/ui/CFileDialog.h"
@@ -122,15 +124,25 @@ void CMainFrame::OnComando(UINT id)
         } else if (id == 33295 || id == 33296) {
             // The attribute buttons act on the active drawing's selection.
             if (doc->contaSelezionati > 0) catalogo::AttributiSelezione(m, doc, id == 33295);
+        } else if (id == 33727 || id == 33755) {
+            DialogoEnteSelezionato(*doc, id);
+        } else if (id == 33962) {
+            // The current extents entry, after the question.
+            doc->EliminaIngombroCorrente();
         } else {
-            // Entity parameters and information, deletion with confirmation: the drawing and the
-            // engine's entity dialogs carry them when they are there.
             FunzioneMancante(id);
         }
         return;
     case AzioneComando::Cornice:
         if (id == 33297) {
             if (CBarraStrumenti* b = Barra(704)) ShowControlBar(b, !b->IsWindowVisible(), FALSE);
+        } else if (id == 32839) {
+            CommutaDigitizer();
+        } else if (id == 33738) {
+            // The open dialog with the drawing preview; the chosen file is not used further.
+            CXFileDialog d(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, nullptr, this);
+            d.ImpostaAnteprima(CVantrelDoc::AnteprimaFile);
+            d.DoModal();
         } else if (id == 33635) {
             if (doc) MacchineSuole(*doc);
         } else if (id == 33920) {
@@ -211,6 +223,30 @@ void CMainFrame::RiparaDisegno(CVantrelDoc& doc)
         riparazione.Esegui(valori[0], valori[1], true);
     }
     if (passo) doc.annulla.Close();
+}
+
+void CMainFrame::CommutaDigitizer()
+{
+    if (DigitizerAttivo) {
+        if (DialogoDigitizer) DialogoDigitizer->FermaLettura();
+        DigitizerAttivo = false;
+        return;
+    }
+    if (!DialogoDigitizer) DialogoDigitizer = std::make_unique<CDialogoDigitizer>(this);
+    if (DialogoDigitizer->DoModal() == IDOK) DigitizerAttivo = DialogoDigitizer->AvviaLettura();
+}
+
+void CMainFrame::DialogoEnteSelezionato(CVantrelDoc& doc, UINT id)
+{
+    CEnte* ente = doc.EnteSelezionato(true, 0xFFF, true, -1);
+    if (!ente) return;
+    if (id == 33727) {
+        doc.UpdateAllViews(nullptr, 1, ente->Estensione());
+        GestoreComandi.ModificaParametriEnte(ente);
+        return;
+    }
+    doc.SelezionaEnti(false, false, false, 4095, false, false, 0, 0);
+    GestoreComandi.ModificaProprietaEnte(ente);
 }
 
 void CMainFrame::ComponenteEsterno(UINT id)

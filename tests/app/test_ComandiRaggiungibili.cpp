@@ -1,5 +1,5 @@
 // Every command of the program's menus and tool bars reaches code: the real frame, as the program
-// starts it, with a drawing open, gets each id of the resources; dialogs are cancelled and message
+// starts it, with a drawing open, gets each id of the resources and of the command router; dialogs are cancelled and message
 // boxes answered, and no id may end in "Funzione non disponibile" unless the outside program it
 // calls is absent. Besides, the commands that were wired late, each with what a user sees.
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 
 #include "app/CMainFrame.h"
 #include "app/CVantrelApp.h"
+#include "app/Instradamento.h"
 #include "blocks/ElencoBlocchi.h"
 #include "commands/view/CVantrelView.h"
 #include "document/CLivello.h"
@@ -136,14 +137,21 @@ TEST(ComandiRaggiungibili, OgniVoceDeiMenuEDelleBarreRaggiungeIlSuoCodice)
     const CString disegno = ScriviDisegnoConSalto("raggiungibili.qdx");
     ProgrammaAperto p(disegno);
     ASSERT_NE(p.doc, nullptr);
-    const std::set<UINT> tutti = IdDelleRisorseRaggiungibili();
+    std::set<UINT> tutti = IdDelleRisorseRaggiungibili();
     ASSERT_GT(tutti.size(), 300u);
+    // And every id of the router, those no menu carries yet (context menus, keys) too.
+    for (UINT id = 32812; id <= 34062; ++id)
+        if (NelRouter(id)) tutti.insert(id);
+    tutti.insert(34004);
+    tutti.insert(34005);
     // Not sent: they end the program or close the drawing the others need.
-    const std::set<UINT> chiudono = {57665, 57602, 33593, 34021, 34022};
+    const std::set<UINT> chiudono = {57665, 57602, 33593, 34021};
     // Left to the outside programs that are absent here:
     // 33511 "Esporta DFF": the DFF file is written from the saved drawing by the outside DFF
     // export component; the document's writer for it is not built.
-    const std::set<UINT> lasciatiFuori = {33511};
+    // Not built yet: 34022 "Conferma e salva" of the full-edit mode 2 (the kept entities' profiles
+    // into blocks, saved for the calling program); built, it ends the program and joins those above.
+    const std::set<UINT> lasciatiFuori = {33511, 34022};
 
     DialoghiRegistrati dialoghi;
     std::vector<CString> testi;
@@ -320,5 +328,32 @@ TEST(ComandiRaggiungibili, ComponentiEsterni)
     ASSERT_NE(aperto, nullptr);
     EXPECT_GE(CString(aperto->GetPathName()).Find("lastra7"), 0);
     EXPECT_TRUE(testi.empty()) << (testi.empty() ? "" : testi[0].GetString());
+    ImpostaGestoreMessaggi(prima);
+}
+
+// Parameters (33727) and properties (33755) of the one selected entity open their dialogs on it;
+// the properties first take the selection away. Without a selection nothing opens.
+TEST(ComandiRaggiungibili, ParametriEInformazioniDellEnteSelezionato)
+{
+    ProgrammaAperto p(ScriviDisegnoConSalto("ente.qdx"));
+    ASSERT_NE(p.doc, nullptr);
+    DialoghiRegistrati dialoghi;
+    auto prima = ImpostaGestoreMessaggi([](const RichiestaMessaggio&) { return IDCANCEL; });
+    p.cornice->SendMessage(WM_COMMAND, 33727, 0);
+    EXPECT_TRUE(dialoghi.Aperti().empty());
+    for (UINT id : {33727u, 33755u}) {
+        CEnte* e = nullptr;
+        for (INT_PTR l = 0; l < p.doc->livelli.GetSize() && !e; ++l)
+            if (p.doc->livelli[l]->numero >= 0 && p.doc->livelli[l]->enti.GetSize() > 0) e = p.doc->livelli[l]->enti[0];
+        ASSERT_NE(e, nullptr);
+        e->Evidenzia(true);
+        p.doc->AggiornaSelezione(false);
+        ASSERT_EQ(p.doc->contaSelezionati, 1);
+        const size_t aperti = dialoghi.Aperti().size();
+        p.cornice->SendMessage(WM_COMMAND, id, 0);
+        ASSERT_EQ(dialoghi.Aperti().size(), aperti + 1) << id;
+        EXPECT_EQ(p.doc->contaSelezionati, id == 33755 ? 0 : 1) << id;
+        p.doc->SelezionaEnti(false, false, false, 4095, false, false, 0, 0);
+    }
     ImpostaGestoreMessaggi(prima);
 }
