@@ -264,6 +264,8 @@ private:
     void ComponenteEsterno(UINT id);
     // "Digitizer": the tablet's dialog and its reader on, or the reader off.
     void CommutaDigitizer();
+    // "Conferma e salva" of the full edit: the selection's profiles as blocks in "ProfiliTemp.qdx", then close.
+    void ConfermaESalvaProfili(CVantrelDoc& doc);
     // Entity parameters (33727) and information (33755) of the first selected entity.
     void DialogoEnteSelezionato(CVantrelDoc& doc, UINT id);
     void ChiediCianfrino(UINT id);

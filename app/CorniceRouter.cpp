@@ -163,6 +163,8 @@ void CMainFrame::OnComando(UINT id)
             file.Format("%s%s", cartella, "ProfiliTemp.qdx");
             DeleteFile(file);
             PostMessage(WM_CLOSE);
+        } else if (id == 34022) {
+            ConfermaESalvaProfili(*doc);
         } else {
             FunzioneMancante(id);
         }
@@ -173,6 +175,53 @@ void CMainFrame::OnComando(UINT id)
         FunzioneMancante(id);
         return;
     }
+}
+
+void CMainFrame::ConfermaESalvaProfili(CVantrelDoc& doc)
+{
+    // The selection stays (its curves as their elements), everything else on the drawing's layers goes.
+    std::vector<CEnte*> curve, togli;
+    for (INT_PTR l = 0; l < doc.livelli.GetSize(); ++l) {
+        CLivello* livello = doc.livelli[l];
+        if (livello->numero < 0 || !livello->Selezionabile(doc.livelloCorrente)) continue;
+        for (INT_PTR i = 0; i < livello->enti.GetSize(); ++i) {
+            CEnte* e = livello->enti[i];
+            if (!e || e->Cancellato()) continue;
+            if (!e->Evidenziato()) togli.push_back(e);
+            else if (e->Tipo() == ENTE_CURVA) curve.push_back(e);
+        }
+    }
+    for (CEnte* c : curve) doc.EsplodiCurve(c, false, true);
+    for (CEnte* e : togli) doc.EliminaEnte(e);
+    CArray<CProfilo*, CProfilo*> profili;
+    doc.OrdinaProfili(profili, false, nullptr, nullptr, true);
+    doc.EliminaSelezione(true);
+    // Each profile, numbered from 1, as a block of its own holding a copy of it.
+    const CString parola = TraduciTesto("Profilo");
+    for (INT_PTR i = 0; i < profili.GetSize(); ++i) {
+        CString nome;
+        nome.Format("%s%d", parola.GetString(), static_cast<int>(i + 1));
+        auto* blocco = new CBlocco(nome, 0, 0);
+        if (CProfilo* copia = profili[i]->Clona()) {
+            for (INT_PTR k = 0; k < copia->GetSize(); ++k) blocco->AggiungiEnte(copia->GetAt(k));
+            copia->RemoveAll();
+            delete copia;
+        }
+        blocco->enti.CopiaCampi(*profili[i]);
+        blocco->Ricalcola();
+        doc.AggiungiEnte(blocco);
+    }
+    // The profiles only point at the drawing's entities.
+    for (INT_PTR i = 0; i < profili.GetSize(); ++i) {
+        profili[i]->RemoveAll();
+        delete profili[i];
+    }
+    char cartella[300] = {};
+    GetTempPath(sizeof cartella, cartella);
+    CString file;
+    file.Format("%s%s", cartella, "ProfiliTemp.qdx");
+    doc.OnSaveDocument(file);
+    PostMessage(WM_CLOSE);
 }
 
 void CMainFrame::MacchineSuole(CVantrelDoc& doc)

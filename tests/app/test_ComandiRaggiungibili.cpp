@@ -15,6 +15,7 @@
 #include "app/CMainFrame.h"
 #include "app/CVantrelApp.h"
 #include "app/Instradamento.h"
+#include "blocks/CBlocco.h"
 #include "blocks/ElencoBlocchi.h"
 #include "commands/view/CVantrelView.h"
 #include "document/CLivello.h"
@@ -22,6 +23,7 @@
 #include "entities/CSegmento.h"
 #include "integration/ComponentiEsterni.h"
 #include "integration/outside/Gestionale.h"
+#include "platform/core/FileSystem.h"
 #include "platform/core/Hooks.h"
 #include "platform/ui/CDocTemplate.h"
 #include "platform/ui/ProvaDialoghi.h"
@@ -145,13 +147,11 @@ TEST(ComandiRaggiungibili, OgniVoceDeiMenuEDelleBarreRaggiungeIlSuoCodice)
     tutti.insert(34004);
     tutti.insert(34005);
     // Not sent: they end the program or close the drawing the others need.
-    const std::set<UINT> chiudono = {57665, 57602, 33593, 34021};
+    const std::set<UINT> chiudono = {57665, 57602, 33593, 34021, 34022};
     // Left to the outside programs that are absent here:
     // 33511 "Esporta DFF": the DFF file is written from the saved drawing by the outside DFF
     // export component; the document's writer for it is not built.
-    // Not built yet: 34022 "Conferma e salva" of the full-edit mode 2 (the kept entities' profiles
-    // into blocks, saved for the calling program); built, it ends the program and joins those above.
-    const std::set<UINT> lasciatiFuori = {33511, 34022};
+    const std::set<UINT> lasciatiFuori = {33511};
 
     DialoghiRegistrati dialoghi;
     std::vector<CString> testi;
@@ -356,4 +356,62 @@ TEST(ComandiRaggiungibili, ParametriEInformazioniDellEnteSelezionato)
         p.doc->SelezionaEnti(false, false, false, 4095, false, false, 0, 0);
     }
     ImpostaGestoreMessaggi(prima);
+}
+
+// "Conferma e salva" of the full edit (mode 2): the selected chain stays, as the block
+// "Profilo1" holding it, everything else goes; the drawing is saved as "ProfiliTemp.qdx" in the
+// temporary folder and the program closes.
+TEST(ComandiRaggiungibili, ConfermaESalvaDelFullEdit)
+{
+    ProgrammaAperto p(ScriviDisegnoConSalto("pieno2.qdx"));
+    ASSERT_NE(p.doc, nullptr);
+    char cartella[300] = {};
+    GetTempPath(sizeof cartella, cartella);
+    const CString salvato = CString(cartella) + "ProfiliTemp.qdx";
+    DeleteFile(salvato);
+    // The top and the left side meet at (0, 80): one chain.
+    int scelti = 0;
+    for (INT_PTR l = 0; l < p.doc->livelli.GetSize(); ++l) {
+        if (p.doc->livelli[l]->numero < 0) continue;
+        for (INT_PTR i = 0; i < p.doc->livelli[l]->enti.GetSize(); ++i) {
+            CEnte* e = p.doc->livelli[l]->enti[i];
+            CPuntoXYZ a, b;
+            if (e->PuntoIniziale(a) && e->PuntoFinale(b) && std::fabs(b.x) < 1e-9 && (std::fabs(b.y - 80) < 1e-9 || std::fabs(b.y) < 1e-9) &&
+                std::fabs(a.y - 80) < 1e-9) {
+                e->Evidenzia(true);
+                ++scelti;
+            }
+        }
+    }
+    ASSERT_EQ(scelti, 2);
+    p.doc->AggiornaSelezione(false);
+    ModoFullEdit = 2;
+    auto prima = ImpostaGestoreMessaggi([](const RichiestaMessaggio& r) { return RispostaPrudente(r.tipo); });
+    p.cornice->SendMessage(WM_COMMAND, 34022, 0);
+    ElaboraMessaggiInCoda();
+    ModoFullEdit = 0;
+    ImpostaGestoreMessaggi(prima);
+    EXPECT_EQ(p.app->GetOpenDocumentCount(), 0) << "the program closed";
+    p.cornice = nullptr;
+    p.app->ExitInstance();
+
+    CVantrelDoc letto;
+    letto.disegnoModello = false;
+    ASSERT_TRUE(letto.LeggiDisegno(salvato));
+    std::vector<CBlocco*> blocchi;
+    int sciolti = 0;
+    for (INT_PTR l = 0; l < letto.livelli.GetSize(); ++l) {
+        if (letto.livelli[l]->numero < 0) continue;
+        for (INT_PTR i = 0; i < letto.livelli[l]->enti.GetSize(); ++i) {
+            CEnte* e = letto.livelli[l]->enti[i];
+            if (e->Cancellato()) continue;
+            if (auto* b = dynamic_cast<CBlocco*>(e)) blocchi.push_back(b);
+            else ++sciolti;
+        }
+    }
+    EXPECT_EQ(sciolti, 0);
+    ASSERT_EQ(blocchi.size(), 1u);
+    EXPECT_EQ(blocchi[0]->nome, CString("Profilo1"));
+    EXPECT_EQ(blocchi[0]->enti.GetSize(), 2);
+    DeleteFile(salvato);
 }
