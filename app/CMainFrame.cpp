@@ -28,6 +28,7 @@
 #include "blocks/styles/FoglioStiliCampitura.h"
 #include "blocks/CBlocco.h"
 #include "blocks/LibrerieDialogo.h"
+#include "commands/digitizer/CDialogoDigitizer.h"
 #include "commands/digitizer/LetturaDigitizer.h"
 #include "platform/ui/CFileDialog.h"
 #include "platform/ui/CMenu.h"
@@ -589,8 +590,11 @@ void CMainFrame::OnComandoBlocchi(UINT id)
         if (id == 33323) DialogoImportaBlocchi->Mostra(doc);
         else DialogoImportaBlocchi->ImportaPerNome(doc);
         break;
-    case 33325:
-    case 33332: FunzioneMancante(id); break;
+    // The library blocks refreshed in one undo step of their own, with the refresh and the warning.
+    case 33325: doc->AggiornaBlocchi(true, true, true); break;
+    case 33332:
+        if (doc->ElencoBlocchi(nullptr)) doc->UpdateAllViews(nullptr, 2);
+        break;
     default: GestoreComandi.AvviaComando(static_cast<int>(id)); break;
     }
 }
@@ -1068,11 +1072,14 @@ void CMainFrame::RiempiComboLivelli(CVantrelDoc* doc)
 {
     if (!BarraLivelli || !BarraLivelli->ComboLivelli().GetSafeHwnd()) return;
     CComboLivelli& combo = BarraLivelli->ComboLivelli();
-    // Only the active drawing's layers: a choice in the combo acts on the active drawing.
-    if (!doc || doc != DocumentoAttivo()) {
-        if (!DocumentoAttivo()) combo.Riempi(nullptr, -1, true, false);
+    // No drawing: the view of the drawing shown goes (its layers go with it, the combo must not
+    // keep them) or none is open; the next active view fills it again.
+    if (!doc) {
+        combo.Riempi(nullptr, -1, true, false);
         return;
     }
+    // Only the active drawing's layers: a choice in the combo acts on the active drawing.
+    if (doc != DocumentoAttivo()) return;
     combo.RiempiDaLivello(&doc->livelli, doc->livelloCorrente, true, false);
 }
 

@@ -23,6 +23,7 @@
 class CBarraProprieta;
 class CBlocco;
 class CDialogoImportaBlocchi;
+class CDialogoDigitizer;
 class CDialogoLeggiCarattere;
 class CDialogoScriviCarattere;
 class CDialogoTesto;
@@ -61,6 +62,8 @@ public:
     // The customisable tool bars by resource id (Colori 704 among them).
     std::map<UINT, std::unique_ptr<CBarraStrumenti>> Barre;
     std::unique_ptr<CDialogoImportaBlocchi> DialogoImportaBlocchi;
+    // The tablet's dialog: it keeps the reader running between "Digitizer" on and off.
+    std::unique_ptr<CDialogoDigitizer> DialogoDigitizer;
     // The stroke-font text dialog (modeless) and the two glyph dialogs, kept for the whole run.
     std::unique_ptr<CDialogoTesto> DialogoTesto;
     // The histogram and colour compensation dialog ("Colori"), made on first use.
@@ -259,6 +262,16 @@ private:
     void FunzioneMancante(UINT id);
     void ChiediRipetizioni(UINT id);
     void MacchineSuole(CVantrelDoc& doc);
+    // "Corregge le discontinuita'": the two thresholds asked, the repair in one undo step.
+    void RiparaDisegno(CVantrelDoc& doc);
+    // The outside components' forms: tools, sequences, tables and the slab store.
+    void ComponenteEsterno(UINT id);
+    // "Digitizer": the tablet's dialog and its reader on, or the reader off.
+    void CommutaDigitizer();
+    // "Conferma e salva" of the full edit: the selection's profiles as blocks in "ProfiliTemp.qdx", then close.
+    void ConfermaESalvaProfili(CVantrelDoc& doc);
+    // Entity parameters (33727) and information (33755) of the first selected entity.
+    void DialogoEnteSelezionato(CVantrelDoc& doc, UINT id);
     void ChiediCianfrino(UINT id);
     void ChiediLaccio(UINT id);
     void ChiediRaggioSelezione();

@@ -14,6 +14,7 @@
 #include "app/Stili.h"
 #include "integration/ComponentiEsterni.h"
 #include "integration/ServiziParametri.h"
+#include "ui/filedialogs/XFileDialog.h"
 #include "ui/filedialogs/ZevOpenDialog.h"
 #include "document/CLivello.h"
 #include "app/TestiCornice.h"
@@ -25,6 +26,7 @@
 #include "blocks/styles/FoglioStiliCampitura.h"
 #include "blocks/CBlocco.h"
 #include "blocks/LibrerieDialogo.h"
+#include "commands/digitizer/CDialogoDigitizer.h"
 #include "commands/digitizer/LetturaDigitizer.h"
 #include "platform/core/FileSystem.h"
 #include "platform/ui/CFileDialog.h"
@@ -39,6 +41,7 @@
 #include "text/dialogs/DialogoTesto.h"
 #include "document/CVantrelDoc.h"
 #include "entities/CCurva.h"
+#include "profiles/edit/MakeUpDisegno.h"
 #include "geometry/RegoleNumeriche.h"
 #include "integration/Traduzione.h"
 #include "platform/core/Hooks.h"
@@ -121,17 +124,31 @@ void CMainFrame::OnComando(UINT id)
         } else if (id == 33295 || id == 33296) {
             // The attribute buttons act on the active drawing's selection.
             if (doc->contaSelezionati > 0) catalogo::AttributiSelezione(m, doc, id == 33295);
+        } else if (id == 33727 || id == 33755) {
+            DialogoEnteSelezionato(*doc, id);
+        } else if (id == 33962) {
+            // The current extents entry, after the question.
+            doc->EliminaIngombroCorrente();
         } else {
-            // Entity parameters and information, deletion with confirmation: the drawing and the
-            // engine's entity dialogs carry them when they are there.
             FunzioneMancante(id);
         }
         return;
     case AzioneComando::Cornice:
         if (id == 33297) {
             if (CBarraStrumenti* b = Barra(704)) ShowControlBar(b, !b->IsWindowVisible(), FALSE);
+        } else if (id == 32839) {
+            CommutaDigitizer();
+        } else if (id == 33738) {
+            // The open dialog with the drawing preview; the chosen file is not used further.
+            CXFileDialog d(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, nullptr, this);
+            d.ImpostaAnteprima(CVantrelDoc::AnteprimaFile);
+            d.DoModal();
         } else if (id == 33635) {
             if (doc) MacchineSuole(*doc);
+        } else if (id == 33920) {
+            if (vista && doc) RiparaDisegno(*doc);
+        } else if (id == 33927 || id == 33928 || id == 33929 || id == 33936) {
+            ComponenteEsterno(id);
         } else {
             FunzioneMancante(id);
         }
@@ -146,6 +163,8 @@ void CMainFrame::OnComando(UINT id)
             file.Format("%s%s", cartella, "ProfiliTemp.qdx");
             DeleteFile(file);
             PostMessage(WM_CLOSE);
+        } else if (id == 34022) {
+            ConfermaESalvaProfili(*doc);
         } else {
             FunzioneMancante(id);
         }
@@ -156,6 +175,53 @@ void CMainFrame::OnComando(UINT id)
         FunzioneMancante(id);
         return;
     }
+}
+
+void CMainFrame::ConfermaESalvaProfili(CVantrelDoc& doc)
+{
+    // The selection stays (its curves as their elements), everything else on the drawing's layers goes.
+    std::vector<CEnte*> curve, togli;
+    for (INT_PTR l = 0; l < doc.livelli.GetSize(); ++l) {
+        CLivello* livello = doc.livelli[l];
+        if (livello->numero < 0 || !livello->Selezionabile(doc.livelloCorrente)) continue;
+        for (INT_PTR i = 0; i < livello->enti.GetSize(); ++i) {
+            CEnte* e = livello->enti[i];
+            if (!e || e->Cancellato()) continue;
+            if (!e->Evidenziato()) togli.push_back(e);
+            else if (e->Tipo() == ENTE_CURVA) curve.push_back(e);
+        }
+    }
+    for (CEnte* c : curve) doc.EsplodiCurve(c, false, true);
+    for (CEnte* e : togli) doc.EliminaEnte(e);
+    CArray<CProfilo*, CProfilo*> profili;
+    doc.OrdinaProfili(profili, false, nullptr, nullptr, true);
+    doc.EliminaSelezione(true);
+    // Each profile, numbered from 1, as a block of its own holding a copy of it.
+    const CString parola = TraduciTesto("Profilo");
+    for (INT_PTR i = 0; i < profili.GetSize(); ++i) {
+        CString nome;
+        nome.Format("%s%d", parola.GetString(), static_cast<int>(i + 1));
+        auto* blocco = new CBlocco(nome, 0, 0);
+        if (CProfilo* copia = profili[i]->Clona()) {
+            for (INT_PTR k = 0; k < copia->GetSize(); ++k) blocco->AggiungiEnte(copia->GetAt(k));
+            copia->RemoveAll();
+            delete copia;
+        }
+        blocco->enti.CopiaCampi(*profili[i]);
+        blocco->Ricalcola();
+        doc.AggiungiEnte(blocco);
+    }
+    // The profiles only point at the drawing's entities.
+    for (INT_PTR i = 0; i < profili.GetSize(); ++i) {
+        profili[i]->RemoveAll();
+        delete profili[i];
+    }
+    char cartella[300] = {};
+    GetTempPath(sizeof cartella, cartella);
+    CString file;
+    file.Format("%s%s", cartella, "ProfiliTemp.qdx");
+    doc.OnSaveDocument(file);
+    PostMessage(WM_CLOSE);
 }
 
 void CMainFrame::MacchineSuole(CVantrelDoc& doc)
@@ -185,6 +251,73 @@ void CMainFrame::MacchineSuole(CVantrelDoc& doc)
     const bool modificabile = CodiceUguale(digitato, codice);
     digitato.Empty();
     DialogoMacchineSuole()(doc, modificabile);
+}
+
+void CMainFrame::RiparaDisegno(CVantrelDoc& doc)
+{
+    CWinApp* app = AfxGetApp();
+    double valori[2] = {GestoreComandi.DistMin, std::atof(app->GetProfileString("", "MakeUpMax", "1.0"))};
+    const CString etichette[2] = {TraduciTesto("Soglia minima di modifica"), TraduciTesto("Soglia massima di modifica")};
+    CDescrizioneFinestra d;
+    if (!d.Chiedi(TraduciTesto("MakeUp"), 33920, 0, etichette, valori, 2)) return;
+    CString testo;
+    testo.Format("%f", valori[0]);
+    app->WriteProfileString("", "MakeUpMin", testo);
+    testo.Format("%f", valori[1]);
+    app->WriteProfileString("", "MakeUpMax", testo);
+    // One undo step takes back the whole repair.
+    const bool passo = !doc.annulla.IsOpen() && doc.annulla.New(&doc, nullptr);
+    {
+        CMakeUp riparazione(&doc, ENTE_SEGMENTO | ENTE_ARCO | ENTE_CERCHIO);
+        riparazione.Esegui(valori[0], valori[1], true);
+    }
+    if (passo) doc.annulla.Close();
+}
+
+void CMainFrame::CommutaDigitizer()
+{
+    if (DigitizerAttivo) {
+        if (DialogoDigitizer) DialogoDigitizer->FermaLettura();
+        DigitizerAttivo = false;
+        return;
+    }
+    if (!DialogoDigitizer) DialogoDigitizer = std::make_unique<CDialogoDigitizer>(this);
+    if (DialogoDigitizer->DoModal() == IDOK) DigitizerAttivo = DialogoDigitizer->AvviaLettura();
+}
+
+void CMainFrame::DialogoEnteSelezionato(CVantrelDoc& doc, UINT id)
+{
+    CEnte* ente = doc.EnteSelezionato(true, 0xFFF, true, -1);
+    if (!ente) return;
+    if (id == 33727) {
+        doc.UpdateAllViews(nullptr, 1, ente->Estensione());
+        GestoreComandi.ModificaParametriEnte(ente);
+        return;
+    }
+    doc.SelezionaEnti(false, false, false, 4095, false, false, 0, 0);
+    GestoreComandi.ModificaProprietaEnte(ente);
+}
+
+void CMainFrame::ComponenteEsterno(UINT id)
+{
+    CComponentiEsterni* c = g_pComponentiEsterni;
+    if (!c) return;
+    switch (id) {
+    case 33936: c->GestioneTabelle(); return;
+    case 33928: c->GestioneUtensili(""); return;
+    case 33929: c->GestioneSequenze(""); return;
+    default: break;
+    }
+    // The slab store: the chosen slab's drawing opens; a bare name lies in the returned folder
+    // (joined with this system's separator: the drawing's open takes the path as it is).
+    CString lastra, cartella;
+    if (!c->MagazzinoLastre(&lastra, &cartella) || lastra.IsEmpty()) return;
+    if (lastra.FindOneOf("\\/") < 0) {
+        char percorso[_MAX_PATH] = {};
+        _makepath(percorso, "", cartella, lastra, ".QDX");
+        lastra = percorso;
+    }
+    if (CWinApp* app = AfxGetApp()) app->OpenDocumentFile(lastra);
 }
 
 void CMainFrame::Gestisci34004(UINT id)
@@ -320,6 +453,9 @@ void CMainFrame::OnAggiornaComando(CCmdUI* pCmdUI)
     c.numeroLivello = doc && doc->livelloCorrente ? doc->livelloCorrente->numero : 0;
     c.intarsio = doc && doc->HaIntarsio();
     c.acquisizioneAttiva = doc && (id == 33846 || id == 33851) && doc->AcquisizioneAttiva();
+    c.gestionale = g_pComponentiEsterni && g_pComponentiEsterni->m_bTornex;
+    c.strumenti = g_pComponentiEsterni && g_pComponentiEsterni->m_bStrumenti;
+    c.apertoDaGestionale = CVantrelDoc::avviatoDaGestionale;
     c.modoFullEdit = ModoFullEdit;
     if (id >= 32984 && id <= 32987 && doc && doc->contaSelezionati > 0) {
         if (CEnte* e = doc->EnteSelezionato(true, 32, true, -1)) {

@@ -33,11 +33,9 @@ constexpr IntervalloId kVista[] = {{32842, 32842}, {32844, 32845}, {32847, 32856
                                    {33938, 33938}, {33964, 33964}};
 constexpr IntervalloId kDisegno[] = {{32933, 32933}, {33295, 33296}, {33650, 33665}, {33727, 33727},
                                      {33755, 33755}, {33853, 33853}, {33962, 33962}};
-// Bevel technology and table, sole machines and grading, outside components, images and camera,
-// drawing repair: each has its owner's handler slot.
+// Bevel technology and table, sole grading, images and camera: each has its owner's handler slot.
 // 34034 and 34037 run the sole 3D generator and import, whose owner fills their slots.
 constexpr IntervalloId kMancanti[] = {{33636, 33636}, {33846, 33846}, {33851, 33851}, {33869, 33870},
-                                      {33920, 33920}, {33927, 33929}, {33936, 33936},
                                       {33939, 33944}, {33949, 33951}, {33953, 33953},
                                       {34034, 34034}, {34037, 34037}, {34061, 34062}};
 constexpr UINT kNulla[] = {33634, 33847, 34025};
@@ -85,7 +83,11 @@ AzioneComando ClassificaComando(UINT id)
     if (In(kVista, id)) return AzioneComando::Vista;
     if (In(kDisegno, id)) return AzioneComando::Disegno;
     if (In(kMancanti, id)) return AzioneComando::Mancante;
-    if (id == 32839 || id == 33297 || id == 33738 || id == 33635) return AzioneComando::Cornice;
+    // The frame's own: tablet, colours bar, file preview, sole machines, drawing repair and the
+    // outside components' forms.
+    if (id == 32839 || id == 33297 || id == 33738 || id == 33635 || id == 33920 || (id >= 33927 && id <= 33929) ||
+        id == 33936)
+        return AzioneComando::Cornice;
     if (id == 34021 || id == 34022) return AzioneComando::FullEdit;
     return AzioneComando::Motore;
 }
@@ -297,6 +299,13 @@ StatoVoce StatoComando(const ContestoStato& c, UINT id)
     if ((id >= 33945 && id <= 33948) || id == 33954) return abilita(c.immagine, c.disegno && c.immagine && attivo);
     if (id == 33938) return c.vista ? abilita(true, c.scrollBar) : abilita(false);
 
+    // The outside components' items: the management and tools components bound, the drawing not
+    // opened from the management program.
+    if (id == 33847 || id == 33874 || id == 33875 || id == 33927 || id == 33932 || id == 33935) {
+        const bool gestione = c.gestionale && c.strumenti && !c.apertoDaGestionale;
+        return abilita(id == 33874 ? gestione && c.disegno : gestione, 0);
+    }
+    if (id == 33928 || id == 33929 || id == 33936) return abilita(c.strumenti, 0);
     if (id == 34021) return abilita(c.modoFullEdit == 2 || c.disegno);
     if (id == 34022) return abilita(c.modoFullEdit == 2 && c.selezionati > 0);
     if (id == 33738 || id == 33763) return abilita(true);

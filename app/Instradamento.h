@@ -71,6 +71,9 @@ struct ContestoStato
     long modoFullEdit = 0;
     bool intarsio = false; // the active drawing holds an inlay (CVantrelDoc::HaIntarsio)
     bool acquisizioneAttiva = false; // the active drawing's camera runs live
+    bool gestionale = false;         // the management component is bound
+    bool strumenti = false;          // the tools component is bound
+    bool apertoDaGestionale = false; // a drawing was opened from the management program
 };
 struct StatoVoce
 {

@@ -6,10 +6,12 @@
 
 #include "blocks/CBlocco.h"
 #include "blocks/Librerie.h"
+#include "blocks/StampaElencoBlocchi.h"
 #include "document/CLivello.h"
 #include "document/CVantrelDoc.h"
 #include "entities/CCerchio.h"
 #include "geometry/FormatoNumeri.h"
+#include "geometry/ProfiloApplicazione.h"
 #include "geometry/RegoleNumeriche.h"
 #include "integration/Traduzione.h"
 #include "platform/core/InfoFile.h"
@@ -21,6 +23,8 @@
 #include "platform/ui/CWinApp.h"
 #include "platform/ui/DialoghiComuni.h"
 #include "platform/ui/Messaggi.h"
+#include "platform/ui/Stampanti.h"
+#include "ui/DialogoAvanzamento.h"
 #include "platform/resources/ModelloInCodice.h"
 #include "integration/Sfondo.h"
 
@@ -725,10 +729,34 @@ int CDialogoElencoBlocchi::SalvaBloccoSuFile(const CString& cartellaScelta)
 
 void CDialogoElencoBlocchi::Stampa()
 {
-    CPageSetupDialog impostazione(PSD_MARGINS, this);
+    std::vector<HTREEITEM> voci;
+    RaccogliVociAlbero(m_Albero, m_Albero.GetRootItem(), voci);
+    std::vector<CBlocco*> inOrdine;
+    for (HTREEITEM h : voci)
+        if (CBlocco* b = BloccoDi(h)) inOrdine.push_back(b);
+    const std::vector<BloccoStampa> blocchi = RaccogliBlocchiStampa(inOrdine);
+    CPaginaElencoBlocchi impostazione(this);
     if (impostazione.DoModal() != IDOK) return;
-    // No printer device context is available here yet.
-    AfxMessageBox(Stringa(62827, "Nessuna stampante!"), MB_OK | MB_ICONSTOP);
+    // The printer the page setup chose, else the program's (the default printer).
+    HDC h = impostazione.CreatePrinterDC();
+    if (!h) {
+        PRINTDLG pd{};
+        if (CWinApp* app = AfxGetApp(); app && app->GetPrinterDeviceDefaults(&pd))
+            h = CreaDCDaImpostazioni(pd.hDevNames, impostazione.m_psd.hDevMode ? impostazione.m_psd.hDevMode : pd.hDevMode);
+    }
+    CDC dc;
+    if (!h || !dc.Attach(h)) {
+        if (h) ::DeleteDC(h);
+        AfxMessageBox(Stringa(62827, "Nessuna stampante!"), MB_OK | MB_ICONSTOP);
+        return;
+    }
+    CDialogoAvanzamento avanzamento;
+    avanzamento.ApriConId(static_cast<int>(blocchi.size()), 62836);
+    const bool biancoNero = LeggiProfiloIntero("", "StampaBW", 0) == 1;
+    StampaPagineElencoBlocchi(dc, blocchi, m_pDocumento ? CString(m_pDocumento->GetTitle()) : CString(), biancoNero,
+                              [&](int n) { avanzamento.Avanza(n); });
+    avanzamento.Chiudi();
+    dc.DeleteDC();
 }
 
 ServiziTipiBlocco& TipiBloccoRegistrati()

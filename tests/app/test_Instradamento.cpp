@@ -62,8 +62,9 @@ TEST(Router, OgniIdHaUnaSolaAzione)
         {33026, AzioneComando::Dialogo},      {33867, AzioneComando::Dialogo},      {33854, AzioneComando::Cianfrino},
         {33866, AzioneComando::Cianfrino},    {32844, AzioneComando::Vista},        {33938, AzioneComando::Vista},
         {33650, AzioneComando::Disegno},      {33962, AzioneComando::Disegno},      {32839, AzioneComando::Cornice},
-        {33297, AzioneComando::Cornice},      {34021, AzioneComando::FullEdit},     {33920, AzioneComando::Mancante},
-        {33635, AzioneComando::Cornice},      {33869, AzioneComando::Mancante},     {33936, AzioneComando::Mancante},
+        {33297, AzioneComando::Cornice},      {34021, AzioneComando::FullEdit},     {33920, AzioneComando::Cornice},
+        {33635, AzioneComando::Cornice},      {33869, AzioneComando::Mancante},     {33936, AzioneComando::Cornice},
+        {33927, AzioneComando::Cornice},      {33928, AzioneComando::Cornice},      {33929, AzioneComando::Cornice},
         {33853, AzioneComando::Disegno},      {33940, AzioneComando::Mancante},     {34061, AzioneComando::Mancante},
         {34062, AzioneComando::Mancante}};
     for (auto [id, azione] : righe) EXPECT_EQ(ClassificaComando(id), azione) << id;
@@ -239,6 +240,37 @@ TEST(Router, StatoTelecameraETracciamento)
         const StatoVoce s = StatoComando(c, k.id);
         EXPECT_EQ(s.abilitato, k.abilitato) << k.id << " " << k.disegno << k.immagine << k.vivo;
         EXPECT_EQ(s.spunta, k.spunta) << k.id << " " << k.disegno << k.immagine << k.vivo;
+    }
+}
+
+// The outside components' items follow the components bound, never the drawing alone; the
+// management ones not while the drawing came from the management program.
+TEST(Router, StatoDeiComponentiEsterni)
+{
+    struct Caso
+    {
+        bool gestionale, strumenti, daGestionale, disegno;
+        UINT id;
+        bool abilitato;
+    };
+    const Caso casi[] = {
+        {false, false, false, true, 33927, false}, {true, false, false, true, 33927, false},
+        {true, true, false, false, 33927, true},   {true, true, true, true, 33927, false},
+        {true, true, false, false, 33874, false},  {true, true, false, true, 33874, true},
+        {true, true, false, true, 33935, true},    {false, true, false, true, 33935, false},
+        {true, true, false, false, 33847, true},   {false, false, false, true, 33928, false},
+        {false, true, false, false, 33928, true},  {false, true, true, false, 33929, true},
+        {true, false, false, true, 33936, false},  {false, true, false, false, 33936, true},
+    };
+    for (const Caso& k : casi) {
+        ContestoStato c;
+        c.gestionale = k.gestionale;
+        c.strumenti = k.strumenti;
+        c.apertoDaGestionale = k.daGestionale;
+        c.disegno = c.vista = k.disegno;
+        const StatoVoce s = StatoComando(c, k.id);
+        EXPECT_EQ(s.abilitato, k.abilitato) << k.id << " " << k.gestionale << k.strumenti << k.daGestionale << k.disegno;
+        EXPECT_EQ(s.spunta, 0) << k.id;
     }
 }
 

@@ -282,20 +282,23 @@ TEST(Programma, CorniceConBarreRoutingEStato)
     cornice->SendMessage(WM_COMMAND, 34018, 0);
     EXPECT_EQ(cornice->GestoreComandi.BasePunto, 32824);
     cornice->SendMessage(WM_COMMAND, 32844, 0);
-    // A feature of another part says it is missing and changes nothing.
+    // A feature whose owner left its slot empty says it is missing and changes nothing; the
+    // owner's slot carries it out.
     int messaggi = 0;
     auto prima = ImpostaGestoreMessaggi([&](const RichiestaMessaggio&) {
         ++messaggi;
         return IDOK;
     });
-    cornice->SendMessage(WM_COMMAND, 33920, 0);
+    const auto tabella = ComandiEsterni()[33870];
+    ComandiEsterni().erase(33870);
+    cornice->SendMessage(WM_COMMAND, 33870, 0);
     EXPECT_EQ(messaggi, 1);
     bool slot = false;
-    ComandiEsterni()[33920] = [&] { slot = true; };
-    cornice->SendMessage(WM_COMMAND, 33920, 0);
+    ComandiEsterni()[33870] = [&] { slot = true; };
+    cornice->SendMessage(WM_COMMAND, 33870, 0);
     EXPECT_TRUE(slot);
     EXPECT_EQ(messaggi, 1);
-    ComandiEsterni().erase(33920);
+    ComandiEsterni()[33870] = tabella;
     ImpostaGestoreMessaggi(prima);
     // "Percorso automatico" asks the sail path values on the open drawing (cancelled here).
     {

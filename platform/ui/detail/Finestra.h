@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include <QPointer>
@@ -56,8 +58,11 @@ struct HWND__
     HICON icone[2] = {};                // ICON_SMALL, ICON_BIG (not owned)
     HFONT font = nullptr;               // WM_SETFONT's font (not owned)
     std::shared_ptr<ui::BarreFinestra> barre; // its own scroll bars, once asked for
-    // Per-class state: each class keeps its own record here.
+    // Per-class state: each class keeps its own record here, tagged with its type; a window
+    // that also gets another kind's messages (a combo's edit messages) keeps that one beside it.
     std::shared_ptr<void> dati;
+    const std::type_info* tipoDati = nullptr;
+    std::vector<std::pair<const std::type_info*, std::shared_ptr<void>>> altriDati;
 };
 
 namespace ui {
@@ -146,8 +151,16 @@ bool AzioneUtenteBarra(HWND h, int barra, UINT codice, int posizione);
 template <class T>
 T& Dati(HWND h)
 {
-    if (!h->dati) h->dati = std::make_shared<T>();
-    return *static_cast<T*>(h->dati.get());
+    if (!h->dati) {
+        h->dati = std::make_shared<T>();
+        h->tipoDati = &typeid(T);
+    }
+    if (*h->tipoDati == typeid(T)) return *static_cast<T*>(h->dati.get());
+    // Never a record of another kind read as this one.
+    for (auto& [tipo, dati] : h->altriDati)
+        if (*tipo == typeid(T)) return *static_cast<T*>(dati.get());
+    h->altriDati.emplace_back(&typeid(T), std::make_shared<T>());
+    return *static_cast<T*>(h->altriDati.back().second.get());
 }
 
 } // namespace ui
