@@ -233,6 +233,41 @@ bool DL_Dxf::readDxfGroups(std::istream& stream, DL_CreationInterface* lettore)
     static const Originale originale =
         pathmorph::OriginaleDxflib<Originale>("_ZN6DL_Dxf13readDxfGroupsERSiP20DL_CreationInterface");
     if (pathmorph::t_gestoriOriginali) return originale(this, stream, lettore);
+    pathmorph::TestoDxflib* testo = pathmorph::t_testoDxflib;
+    if (testo && stream.rdbuf() == testo && stream.rdstate() == std::ios_base::goodbit) {
+        // Both lines within the text and within the size dxflib reads: taken at once, as the
+        // line reading below takes each (its checks made once for the pair).
+        const char* const p = testo->Corrente();
+        const char* const fineTesto = testo->Fine();
+        constexpr std::size_t kMassimo = DL_DXF_MAXLINE - 2;
+        const char* const a =
+            static_cast<const char*>(std::memchr(p, '\n', std::min<std::size_t>(static_cast<std::size_t>(fineTesto - p), kMassimo)));
+        const char* const q = a ? a + 1 : nullptr;
+        const char* const b =
+            a ? static_cast<const char*>(std::memchr(q, '\n', std::min<std::size_t>(static_cast<std::size_t>(fineTesto - q), kMassimo)))
+              : nullptr;
+        if (b) {
+            pathmorph::SegnaLetturaDxflib(pathmorph::g_righeLetteQui);
+            testo->Avanza(static_cast<std::size_t>(b - p) + 1);
+            const char* inizioCodice = p;
+            std::size_t nCodice = static_cast<std::size_t>(a - p);
+            const char* inizioValore = q;
+            std::size_t nValore = static_cast<std::size_t>(b - q);
+            if (std::memchr(p, '\0', static_cast<std::size_t>(b - p))) {
+                if (const void* nul = std::memchr(p, '\0', nCodice)) nCodice = static_cast<std::size_t>(static_cast<const char*>(nul) - p);
+                if (const void* nul = std::memchr(q, '\0', nValore)) nValore = static_cast<std::size_t>(static_cast<const char*>(nul) - q);
+            }
+            pathmorph::SpuntaFineRigaDxflib(inizioCodice, nCodice, true);
+            pathmorph::SpuntaFineRigaDxflib(inizioValore, nValore, false);
+            groupCodeTmp.clear();
+            groupCodeTmp.append(inizioCodice, nCodice);
+            groupValue.clear();
+            groupValue.append(inizioValore, nValore);
+            groupCode = static_cast<unsigned int>(pathmorph::CodiceGruppoDxflib(groupCodeTmp));
+            processDXFGroup(lettore, static_cast<int>(groupCode), groupValue);
+            return !stream.eof();
+        }
+    }
     if (getStrippedLine(groupCodeTmp, DL_DXF_MAXLINE, stream) && getStrippedLine(groupValue, DL_DXF_MAXLINE, stream, false)) {
         groupCode = static_cast<unsigned int>(pathmorph::CodiceGruppoDxflib(groupCodeTmp));
         processDXFGroup(lettore, static_cast<int>(groupCode), groupValue);
