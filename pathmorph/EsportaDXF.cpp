@@ -25,6 +25,7 @@
 #include "entities/CCurva.h"
 #include "entities/CTesto.h"
 #include "text/entity/CTestoDWG.h"
+#include "text/entity/GlifiTesto.h"
 #include "text/entity/RecordTesto.h"
 #include "pathmorph/Pathmorph.h"
 #include "pathmorph/detail/Geometria.h"
@@ -641,7 +642,11 @@ int EsportaDXF(const char* sorgente, const char* destinazione, int versione)
         doc->stato = false;
         doc->aggiornaBlocchi = false;
         if (!doc->OnNewDocument()) return PATHMORPH_INGRESSO_ILLEGGIBILE;
-        if (!doc->LeggiDisegno(sorgente)) return PATHMORPH_INGRESSO_ILLEGGIBILE;
+        {
+            // The drawing's texts are laid out again as they are read: one session for them all.
+            const SessioneTesti sessioneTesti;
+            if (!doc->LeggiDisegno(sorgente)) return PATHMORPH_INGRESSO_ILLEGGIBILE;
+        }
 
         DL_Dxf dxf;
         // dxflib's entity writers follow the version its own writer is made for, here, which

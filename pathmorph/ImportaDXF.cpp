@@ -2389,6 +2389,7 @@ int ImportaDXF(const char* sorgente, const char* destinazione, int opzioni, Funz
             }
             ~CartellaFontImportazione() { ImpostaCartellaFont(prima); }
         } cartellaFont;
+        const SessioneTesti sessioneTesti;
         auto lettore = std::make_unique<Lettore>(opzioni, progresso, contesto, controllo.entiStimati);
         {
             DxfAzzerato dxf;

@@ -10,6 +10,7 @@
 // - DL_Dxf::handleLWPolylineData, addLine, addArc, addCircle: dxflib reads most of their reals
 //   through its inline toReal, out of reach of the replacement above; the same steps are taken
 //   here with the reals read as above. Anything else a polyline's data holds goes to dxflib's own.
+// - DL_Dxf::readDxfGroups: its group code is read by strtol; plain digits are read here.
 // Nothing in this file may call DL_Dxf::getRealValue (the compiler would emit a second definition
 // under the same name).
 #include "pathmorph/detail/LetturaDxflib.h"
@@ -20,6 +21,7 @@
 #include <atomic>
 #include <charconv>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <istream>
 #include <iterator>
@@ -172,16 +174,13 @@ bool DL_Dxf::getStrippedLine(std::string& s, unsigned int size, std::istream& st
     if (testo && stream.rdbuf() == testo && stream.rdstate() == std::ios_base::goodbit && size > 1) {
         // A line that ends within the text and within the size dxflib reads (it would fail
         // past it): taken as it stands, the stream past its line end.
-        // Lines are short: one pass over the bytes finds the line end and the first NUL.
         const char* p = testo->Corrente();
         const std::size_t resto = static_cast<std::size_t>(testo->Fine() - p);
         const char* const limite = p + std::min<std::size_t>(resto, size - 2);
-        const char* fine = p;
-        const char* nul = nullptr;
-        for (; fine < limite && *fine != '\n'; ++fine)
-            if (*fine == '\0' && !nul) nul = fine;
-        if (fine < limite) {
+        const char* const fine = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(limite - p)));
+        if (fine) {
             testo->Avanza(static_cast<std::size_t>(fine - p) + 1);
+            const char* const nul = static_cast<const char*>(std::memchr(p, '\0', static_cast<std::size_t>(fine - p)));
             std::size_t n = static_cast<std::size_t>((nul ? nul : fine) - p);
             SpuntaFineRigaDxflib(p, n, stripSpace);
             // Emptied and appended to: the same text as an assign, by a shorter way (the line
@@ -199,6 +198,81 @@ bool DL_Dxf::getStrippedLine(std::string& s, unsigned int size, std::istream& st
     SpuntaRigaDxflib(p, n, stripSpace);
     s.assign(p, n);
     return true;
+}
+
+namespace pathmorph {
+namespace {
+// A group code as dxflib's toInt reads it (strtol cut to an int): up to nine digits after an
+// optional minus straight, any other spelling by strtol itself.
+int CodiceGruppoDxflib(const std::string& testo)
+{
+    const char* const p = testo.data();
+    const std::size_t n = testo.size();
+    std::size_t i = n > 0 && p[0] == '-' ? 1 : 0;
+    if (n > i && n - i <= 9) {
+        const bool negativo = i == 1;
+        int valore = 0;
+        for (; i < n; ++i) {
+            const unsigned cifra = static_cast<unsigned>(p[i] - '0');
+            if (cifra >= 10u) break;
+            valore = valore * 10 + static_cast<int>(cifra);
+        }
+        if (i == n) return negativo ? -valore : valore;
+    }
+    char* fine;
+    return static_cast<int>(std::strtol(testo.c_str(), &fine, 10));
+}
+} // namespace
+} // namespace pathmorph
+
+// dxflib's own steps (two lines, the code through toInt, the group handled, false at the end of
+// the stream) with the code read without strtol for plain digits.
+bool DL_Dxf::readDxfGroups(std::istream& stream, DL_CreationInterface* lettore)
+{
+    using Originale = bool (*)(DL_Dxf*, std::istream&, DL_CreationInterface*);
+    static const Originale originale =
+        pathmorph::OriginaleDxflib<Originale>("_ZN6DL_Dxf13readDxfGroupsERSiP20DL_CreationInterface");
+    if (pathmorph::t_gestoriOriginali) return originale(this, stream, lettore);
+    pathmorph::TestoDxflib* testo = pathmorph::t_testoDxflib;
+    if (testo && stream.rdbuf() == testo && stream.rdstate() == std::ios_base::goodbit) {
+        // Both lines within the text and within the size dxflib reads: taken at once, as the
+        // line reading below takes each (its checks made once for the pair).
+        const char* const p = testo->Corrente();
+        const char* const fineTesto = testo->Fine();
+        constexpr std::size_t kMassimo = DL_DXF_MAXLINE - 2;
+        const char* const a =
+            static_cast<const char*>(std::memchr(p, '\n', std::min<std::size_t>(static_cast<std::size_t>(fineTesto - p), kMassimo)));
+        const char* const q = a ? a + 1 : nullptr;
+        const char* const b =
+            a ? static_cast<const char*>(std::memchr(q, '\n', std::min<std::size_t>(static_cast<std::size_t>(fineTesto - q), kMassimo)))
+              : nullptr;
+        if (b) {
+            pathmorph::SegnaLetturaDxflib(pathmorph::g_righeLetteQui);
+            testo->Avanza(static_cast<std::size_t>(b - p) + 1);
+            const char* inizioCodice = p;
+            std::size_t nCodice = static_cast<std::size_t>(a - p);
+            const char* inizioValore = q;
+            std::size_t nValore = static_cast<std::size_t>(b - q);
+            if (std::memchr(p, '\0', static_cast<std::size_t>(b - p))) {
+                if (const void* nul = std::memchr(p, '\0', nCodice)) nCodice = static_cast<std::size_t>(static_cast<const char*>(nul) - p);
+                if (const void* nul = std::memchr(q, '\0', nValore)) nValore = static_cast<std::size_t>(static_cast<const char*>(nul) - q);
+            }
+            pathmorph::SpuntaFineRigaDxflib(inizioCodice, nCodice, true);
+            pathmorph::SpuntaFineRigaDxflib(inizioValore, nValore, false);
+            groupCodeTmp.clear();
+            groupCodeTmp.append(inizioCodice, nCodice);
+            groupValue.clear();
+            groupValue.append(inizioValore, nValore);
+            groupCode = static_cast<unsigned int>(pathmorph::CodiceGruppoDxflib(groupCodeTmp));
+            processDXFGroup(lettore, static_cast<int>(groupCode), groupValue);
+            return !stream.eof();
+        }
+    }
+    if (getStrippedLine(groupCodeTmp, DL_DXF_MAXLINE, stream) && getStrippedLine(groupValue, DL_DXF_MAXLINE, stream, false)) {
+        groupCode = static_cast<unsigned int>(pathmorph::CodiceGruppoDxflib(groupCodeTmp));
+        processDXFGroup(lettore, static_cast<int>(groupCode), groupValue);
+    }
+    return !stream.eof();
 }
 
 double RealeDxflibPathmorph(DL_Dxf* dxf, int codice, double predefinito) __asm__("_ZN6DL_Dxf12getRealValueEid");

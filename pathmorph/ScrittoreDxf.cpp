@@ -71,11 +71,20 @@ char* SedicidecimaliScrittoreDxf(double valore, char* uscita)
         *p++ = '0';
         return p;
     }
-    for (int i = 14; i >= 0; i -= 2) {
-        std::memcpy(p + i, kCoppieCifreDxf + 2 * (decimali % 100), 2);
-        decimali /= 100;
+    // Eight digits at a time in 32 bits, two a step; the lower eight only when not all zeros.
+    auto otto = [](std::uint32_t v, char* d) {
+        for (int i = 6; i >= 0; i -= 2) {
+            std::memcpy(d + i, kCoppieCifreDxf + 2 * (v % 100), 2);
+            v /= 100;
+        }
+    };
+    const auto basse = static_cast<std::uint32_t>(decimali % 100000000u);
+    otto(static_cast<std::uint32_t>(decimali / 100000000u), p);
+    char* fine = p + 8;
+    if (basse != 0) {
+        otto(basse, p + 8);
+        fine = p + 16;
     }
-    char* fine = p + 16;
     while (fine[-1] == '0') --fine;
     return fine;
 }

@@ -180,10 +180,12 @@ private:
 } // namespace
 
 // The handlers that read reals of their own give what dxflib's give, for every spelling, for
-// codes left out and for polylines whose vertices do not match their count.
+// codes left out, for polylines whose vertices do not match their count and for group codes
+// spelt in every way strtol reads.
 TEST(GestoriDxf, LineeArchiCerchiPolilineeComeLiLeggeDxflib)
 {
-    for (const char* nome : {"_ZN6DL_Dxf20handleLWPolylineDataEP20DL_CreationInterface",
+    for (const char* nome : {"_ZN6DL_Dxf13readDxfGroupsERSiP20DL_CreationInterface",
+                             "_ZN6DL_Dxf20handleLWPolylineDataEP20DL_CreationInterface",
                              "_ZN6DL_Dxf7addLineEP20DL_CreationInterface", "_ZN6DL_Dxf6addArcEP20DL_CreationInterface",
                              "_ZN6DL_Dxf9addCircleEP20DL_CreationInterface"}) {
         void* proprio = dlsym(RTLD_DEFAULT, nome);
@@ -217,6 +219,10 @@ TEST(GestoriDxf, LineeArchiCerchiPolilineeComeLiLeggeDxflib)
         "90\n1\n10\n1,5\n20\n 2\n42\n3e1\n30\n-.5\n",
     };
     for (const char* p : polilinee) file += std::string("0\nLWPOLYLINE\n8\n0\n") + p;
+    // Group codes spelt otherwise: leading zeros, a plus, blanks, a tail strtol stops at, more
+    // digits than an int holds, a minus, a code that is no number.
+    file += "0\nLINE\n8\n0\n010\n1\n+20\n2\n 30\t\n3\n11e0\n4\n0000000021\n5\n99999999999\n6\n-0\n7\n-31\n8\nx\n9\n";
+    file += "0\nCIRCLE\n8\n0\n000010\n1\n4294967336\n2\n-4294967256\n3\n";
     file += "0\nENDSEC\n0\nEOF\n";
 
     GeometrieLetteDxf proprie, originali;

@@ -603,8 +603,57 @@ struct FaciaTesto
         pronto = true;
         return true;
     }
+    // The measure of the face selected now at a contour step: taken once, it depends on nothing
+    // else (the measuring glyph is the same for every character but a line end).
+    struct MisuraFaccia
+    {
+        CString faccia;
+        int peso;
+        bool corsivo, sottolineato;
+        double passo, valore;
+    };
+    std::vector<MisuraFaccia> misure;
+    template <class Misura>
+    double MisuraTenuta(double passo, Misura misura)
+    {
+        for (const MisuraFaccia& m : misure)
+            if (m.passo == passo && m.peso == peso && m.corsivo == corsivo && m.sottolineato == sottolineato &&
+                m.faccia == faccia)
+                return m.valore;
+        const double valore = misura();
+        misure.push_back(MisuraFaccia{faccia, peso, corsivo, sottolineato, passo, valore});
+        return valore;
+    }
 };
+
+// What the texts made on a thread while a SessioneTesti lives there share.
+struct StatoSessioneTesti
+{
+    FontApertiTesto font;
+    FaciaTesto faccia;
+    bool fontPropri = false;
+};
+thread_local StatoSessioneTesti* g_sessioneTesti = nullptr;
 } // namespace
+
+SessioneTesti::SessioneTesti()
+{
+    if (g_sessioneTesti) return;
+    g_sessioneTesti = new StatoSessioneTesti;
+    if (!g_fontApertiTesto) {
+        g_fontApertiTesto = &g_sessioneTesti->font;
+        g_sessioneTesti->fontPropri = true;
+    }
+    m_mia = true;
+}
+
+SessioneTesti::~SessioneTesti()
+{
+    if (!m_mia) return;
+    if (g_sessioneTesti->fontPropri) g_fontApertiTesto = nullptr;
+    delete g_sessioneTesti;
+    g_sessioneTesti = nullptr;
+}
 
 void CTestoDWG::GeneraGeometria()
 {
@@ -614,7 +663,9 @@ void CTestoDWG::GeneraGeometria()
     // Glyphs are scaled, turned and placed with sines and cosines.
     PulisciRegistriVettoriali();
     const TieniFontTesto fontTenuti;
-    std::unique_ptr<FaciaTesto> faccia;
+    // One face for the text, or the session's for every text made while it lives.
+    std::unique_ptr<FaciaTesto> facciaPropria;
+    FaciaTesto* faccia = g_sessioneTesti ? &g_sessioneTesti->faccia : nullptr;
     // The font folder is read only where 3-D fonts are looked for in it.
     const CString cartella = preferisci3D ? LeggiPercorsoFont() : CString();
     double misura = 0, scala = 0;
@@ -633,7 +684,10 @@ void CTestoDWG::GeneraGeometria()
         }
         const bool riusa = ultimoMisurato >= 0 && misura > 0 && StessoGruppo(caratteri[static_cast<size_t>(ultimoMisurato)], c);
         if (sorgente == Sorgente::TrueType) {
-            if (!faccia) faccia = std::make_unique<FaciaTesto>();
+            if (!faccia) {
+                facciaPropria = std::make_unique<FaciaTesto>();
+                faccia = facciaPropria.get();
+            }
             if (!faccia->Prepara(c, c.nomeFont)) continue;
         }
         if (!riusa) {
@@ -641,10 +695,18 @@ void CTestoDWG::GeneraGeometria()
             switch (sorgente) {
             case Sorgente::F3D: misura = GeometriaDaFontF3D(c.nomeFont, static_cast<int>(i), -1.0, nullptr); break;
             case Sorgente::SHX: misura = GeometriaDaFontSHX(c.nomeFont, static_cast<int>(i), -1.0, nullptr); break;
-            case Sorgente::TrueType:
-                misura = GeometriaDaTrueType(static_cast<int>(i), &faccia->dc, -1.0, nullptr);
-                if (misura == 0 && faccia->Prepara(c, "Arial"))
-                    misura = GeometriaDaTrueType(static_cast<int>(i), &faccia->dc, -1.0, nullptr);
+            case Sorgente::TrueType: {
+                // A line end measures nothing.
+                auto misuraFaccia = [&] {
+                    if (c.carattere == '\n') return GeometriaDaTrueType(static_cast<int>(i), &faccia->dc, -1.0, nullptr);
+                    return faccia->MisuraTenuta(passoContorno, [&] {
+                        return GeometriaDaTrueType(static_cast<int>(i), &faccia->dc, -1.0, nullptr);
+                    });
+                };
+                misura = misuraFaccia();
+                if (misura == 0 && faccia->Prepara(c, "Arial")) misura = misuraFaccia();
+                break;
+            }
                 break;
             }
             ultimoMisurato = static_cast<int>(i);

@@ -40,6 +40,21 @@ CCarattereTesto* TrovaStile(const CCarattereTesto& c);
 // read the fonts again (the cache keeps the old glyphs for texts already laid out).
 void DimenticaGlifi();
 
+// While one lives on a thread, the texts made there share one memory DC, take each TrueType face's
+// measure once and keep their stroke fonts open: a drawing imported or read whole makes thousands
+// of texts in a few faces. No font may change while it lives; a nested one leaves the outer in charge.
+class SessioneTesti
+{
+public:
+    SessioneTesti();
+    ~SessioneTesti();
+    SessioneTesti(const SessioneTesti&) = delete;
+    SessioneTesti& operator=(const SessioneTesti&) = delete;
+
+private:
+    bool m_mia = false;
+};
+
 // The glyph's box turned by the text's angle (radians) for its direction sign.
 CQuadrotto IngombroGlifoAlPosto(const CCarattereFont& g, double teta, int segno);
 // A copy of one of the glyph's entities turned so.
