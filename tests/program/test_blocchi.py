@@ -16,10 +16,25 @@ MEMBRI = ("2,0,0,400,0,14,1,1,1\n"
           "2,50,0,50,200,14,1,1,1\n"
           "2,350,0,350,200,14,1,1,1\n")
 LINEA = "2,200,-50,200,250,14,1,1,1"
-DISEGNO_BLOCCO = ("*** MIRKOL v 2.0/1998 ***\n"
-                  "200,1,43,1,0,14,Uno\n"
-                  "7,B,1,0,0,0,1,1\n"
-                  "70,0,1,0,0,0\n" + MEMBRI + "8,B\n" + LINEA + "\n")
+
+
+def disegno_blocco(membri, linea):
+    return ("*** MIRKOL v 2.0/1998 ***\n"
+            "200,1,43,1,0,14,Uno\n"
+            "7,B,1,0,0,0,1,1\n"
+            "70,0,1,0,0,0\n" + membri + "8,B\n" + linea + "\n")
+
+
+DISEGNO_BLOCCO = disegno_blocco(MEMBRI, LINEA)
+
+# A line shorter than the block (x = 200, y 50..150) crossing only the middle member; the top
+# member lies wholly right of the line, the bottom one wholly left, both past the line's ends.
+MEMBRI_CORTO = ("2,0,100,400,100,14,1,1,1\n"
+                "2,250,200,400,200,14,1,1,1\n"
+                "2,0,0,150,0,14,1,1,1\n"
+                "2,50,0,50,200,14,1,1,1\n"
+                "2,350,0,350,200,14,1,1,1\n")
+LINEA_CORTA = "2,200,50,200,150,14,1,1,1"
 
 
 def segmento(riga):
@@ -155,6 +170,26 @@ class Blocchi(ProvaProgramma):
         self.taglia(schermo, (350, 150), (200, 230), "program_blocchi_destra")
         destra = ({"B": [(200, 0, 400, 0), (200, 100, 400, 100), (200, 200, 400, 200), (350, 0, 350, 200)]}, linea)
         self.salva_e_attendi_enti(disegno, destra, "the block cut at the line, its right part kept")
+        self.schermo.tasti("Escape")
+        self.vivo(p)
+
+    def test_confine_piu_corto_del_blocco(self):
+        """Picked right of a line shorter than the block: the members right of the line's
+        extension stay, those left of it go, also past the line's ends."""
+        disegno = self.file("corto.qdx", disegno_blocco(MEMBRI_CORTO, LINEA_CORTA))
+        p = self.avvia(disegno)
+        cornice = self.vista_dipinta(p, r"corto\.qdx", "program_blocchi_corto_avvio")
+        time.sleep(3)
+        self.schermo.attiva(cornice)
+        schermo = self.mappa_vista(cornice, "program_blocchi_corto_vista")
+        x, y, w, h = self.schermo.geometria(cornice)
+        self.schermo.clic(x + 611, y + 42)
+        time.sleep(1)
+        self.schermo.clic(x + 283, y + 101)
+        time.sleep(0.5)
+        self.taglia(schermo, (350, 150), (200, 75), "program_blocchi_corto")
+        destra = ({"B": [(200, 100, 400, 100), (250, 200, 400, 200), (350, 0, 350, 200)]}, [segmento(LINEA_CORTA)])
+        self.salva_e_attendi_enti(disegno, destra, "the members right of the short line kept")
         self.schermo.tasti("Escape")
         self.vivo(p)
 
