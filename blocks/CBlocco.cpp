@@ -614,11 +614,33 @@ void CBlocco::CalcolaIngombroInserito()
     delete copia;
 }
 
+namespace {
+// The side of a point against the boundary's whole line or circle. A segment's distance is signed
+// only beside the segment: past its ends it is a length, always positive, which put members
+// wholly on the picked side on the other one.
+int LatoDelConfineBlocco(CEnte* confine, CPuntoXYZ p)
+{
+    const ElementoGeometrico& g = confine->geometria;
+    switch (g.tipo) {
+    case ELEMENTO_SEGMENTO:
+    case ELEMENTO_SEMIRETTA: {
+        const double dx = g.x2 - g.x1, dy = g.y2 - g.y1, lunghezza = Ipotenusa(dx, dy);
+        if (!(lunghezza > 0)) break;
+        return Segno((dx * (p.y - g.y1) - dy * (p.x - g.x1)) / lunghezza);
+    }
+    case ELEMENTO_ARCO:
+    case ELEMENTO_CERCHIO: return Segno(std::fabs(g.raggio) - Ipotenusa(p.x - g.xc, p.y - g.yc));
+    default: break;
+    }
+    return Segno(confine->DistanzaDaPunto(p));
+}
+} // namespace
+
 void CBlocco::AccorciaOAllunga(CEnte* taglio, CPuntoXYZ riferimento)
 {
     if (!taglio) return;
-    const int lato = Segno(taglio->DistanzaDaPunto(riferimento));
-    auto tieni = [&](CEnte* e) { return Segno(taglio->DistanzaDaPunto(e->ingombro.Centro())) == lato; };
+    const int lato = LatoDelConfineBlocco(taglio, riferimento);
+    auto tieni = [&](CEnte* e) { return LatoDelConfineBlocco(taglio, e->ingombro.Centro()) == lato; };
     for (INT_PTR i = 0; i < enti.GetSize(); ++i) {
         CEnte* e = enti[i];
         if (!e) continue;

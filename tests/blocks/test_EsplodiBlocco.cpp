@@ -196,3 +196,42 @@ TEST(AccorciaBlocco, IMembriTagliatiDalConfineInUnPasso)
     EXPECT_EQ(d.doc.AccorciaOAllunga(confine, nullptr, d.blocco, CPuntoXYZ(2, 0), false), nullptr);
     EXPECT_EQ(Dump(d.doc), prima);
 }
+
+// A boundary shorter than the block, crossing none of its members: every member lies right of
+// its line, so a pick on the right keeps them all, whichever way the boundary runs and wherever
+// along it the pick falls (past its ends too).
+TEST(AccorciaBlocco, IlLatoSecondoLaRettaDelConfineNonLaSuaDistanza)
+{
+    struct Caso
+    {
+        const char* descrizione;
+        double x1, y1, x2, y2;
+        CPuntoXYZ scelta;
+    };
+    const Caso casi[] = {
+        {"confine in su, scelta di fianco", 3, 4, 3, 6, CPuntoXYZ(20, 5)},
+        {"confine in giù, scelta di fianco", 3, 6, 3, 4, CPuntoXYZ(20, 5)},
+        {"scelta oltre la fine del confine", 3, 4, 3, 6, CPuntoXYZ(8, 0)},
+    };
+    Registrati registrati;
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.descrizione);
+        Disegno d;
+        CEnte* confine = Segmento(c.x1, c.y1, c.x2, c.y2);
+        d.doc.AggiungiEnteAlLivello(confine, 0);
+        d.doc.annulla.Clear();
+        ASSERT_TRUE(d.doc.annulla.New(&d.doc, nullptr));
+        CEnte* nuovo = d.doc.AccorciaOAllunga(confine, nullptr, d.blocco, c.scelta, false);
+        d.doc.annulla.Close();
+        ASSERT_NE(nuovo, nullptr);
+        CArrayEnti* membri = nuovo->SottoEnti();
+        ASSERT_NE(membri, nullptr);
+        ASSERT_EQ(membri->GetSize(), 3);
+        for (INT_PTR i = 0; i < 2; ++i) {
+            EXPECT_NEAR(membri->GetAt(i)->ingombro.xmin, 0, 1e-9);
+            EXPECT_NEAR(membri->GetAt(i)->ingombro.xmax, 10, 1e-9);
+        }
+        EXPECT_NEAR(nuovo->ingombro.xmin, 0, 1e-9);
+        EXPECT_NEAR(nuovo->ingombro.xmax, 30, 1e-9);
+    }
+}
