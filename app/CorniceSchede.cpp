@@ -111,43 +111,6 @@ void CMainFrame::FermaAcquisizioni()
             if (auto* d = dynamic_cast<CVantrelDoc*>(t->GetNextDoc(p))) FermaAcquisizioneDocumento()(*d);
 }
 
-namespace {
-// Calls f for every open drawing whose camera runs live.
-template <class F>
-void PerOgniDisegnoDalVivo(F f)
-{
-    CWinApp* app = AfxGetApp();
-    if (!app) return;
-    for (CDocTemplate* t : app->Modelli())
-        for (POSITION p = t->GetFirstDocPosition(); p;)
-            if (auto* d = dynamic_cast<CVantrelDoc*>(t->GetNextDoc(p)); d && d->AcquisizioneAttiva()) f(*d);
-}
-} // namespace
-
-void CMainFrame::RinfrescaDalVivo()
-{
-    // Each drawing whose camera runs live repaints its views with the newest frame.
-    bool dalVivo = false;
-    PerOgniDisegnoDalVivo([&](CVantrelDoc& d) {
-        dalVivo = true;
-        for (POSITION v = d.GetFirstViewPosition(); v;)
-            if (CView* vista = d.GetNextView(v)) vista->Invalidate(FALSE);
-    });
-    if (!dalVivo) ControllaDalVivo();
-}
-
-void CMainFrame::ControllaDalVivo()
-{
-    bool dalVivo = false;
-    PerOgniDisegnoDalVivo([&](CVantrelDoc&) { dalVivo = true; });
-    if (dalVivo == TimerDalVivo) return;
-    if (dalVivo) TimerDalVivo = SetTimer(TIMER_DAL_VIVO, 100) != 0;
-    else {
-        KillTimer(TIMER_DAL_VIVO);
-        TimerDalVivo = false;
-    }
-}
-
 void CMainFrame::AggiornaPulsantiAttacchi()
 {
     const int n = GestoreComandi.NumeroTeste;
