@@ -659,17 +659,21 @@ void CDialogoElencoBlocchi::AggiornaOpzioni()
 
 void CDialogoElencoBlocchi::DisegnaAnteprima()
 {
-    if (CWnd* cornice = GetDlgItem(IDC_ELENCO_ANTEPRIMA)) cornice->Invalidate(TRUE);
-    Invalidate(FALSE);
+    CWnd* cornice = GetDlgItem(IDC_ELENCO_ANTEPRIMA);
+    if (!cornice) return;
+    CRect r;
+    cornice->GetWindowRect(&r);
+    ScreenToClient(&r);
+    InvalidateRect(&r, FALSE);
 }
 
-void CDialogoElencoBlocchi::DisegnaCornice()
+void CDialogoElencoBlocchi::DisegnaCornice(CDC& dc)
 {
     CWnd* cornice = GetDlgItem(IDC_ELENCO_ANTEPRIMA);
     if (!cornice || !cornice->m_hWnd) return;
-    CClientDC dc(cornice);
     CRect r;
-    cornice->GetClientRect(&r);
+    cornice->GetWindowRect(&r);
+    ScreenToClient(&r);
     r.DeflateRect(1, 1);
     const bool anteprima = IsDlgButtonChecked(IDC_ELENCO_ABILITA) == BST_CHECKED;
     if (!anteprima || !m_pBlocco) {
@@ -686,18 +690,19 @@ void CDialogoElencoBlocchi::DisegnaCornice()
 
 LRESULT CDialogoElencoBlocchi::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    const LRESULT risultato = CDialogoBase::WindowProc(message, wParam, lParam);
-    if (message == WM_PAINT) {
-        DisegnaCornice();
-        if (m_daModificare) {
-            // The label of a newly remembered item opens once the window is shown.
-            HTREEITEM h = m_daModificare;
-            m_daModificare = nullptr;
-            m_Albero.SelectItem(h);
-            m_Albero.EditLabel(h);
-        }
+    if (message != WM_PAINT) return CDialogoBase::WindowProc(message, wParam, lParam);
+    {
+        CPaintDC dc(this);
+        DisegnaCornice(dc);
     }
-    return risultato;
+    if (m_daModificare) {
+        // The label of a newly remembered item opens once the window is shown.
+        HTREEITEM h = m_daModificare;
+        m_daModificare = nullptr;
+        m_Albero.SelectItem(h);
+        m_Albero.EditLabel(h);
+    }
+    return 0;
 }
 
 int CDialogoElencoBlocchi::SalvaBloccoSuFile(const CString& cartellaScelta)

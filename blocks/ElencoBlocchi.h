@@ -80,8 +80,9 @@ protected:
     void OnOK() override;
     void OnCancel() override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-    // The preview drawn into the frame.
-    void DisegnaCornice();
+    // The preview drawn where the frame lies, in the dialog's own paint (the frame is drawn over
+    // the dialog, so a picture drawn into the frame itself is painted over).
+    void DisegnaCornice(CDC& dc);
 
     HTREEITEM Radice(RadiceElenco radice);
     void OnSelezione(HTREEITEM item);

@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QWidget>
 
 #include "blocks/CBlocco.h"
 #include "blocks/ElencoBlocchi.h"
@@ -216,4 +218,40 @@ TEST(ElencoBlocchi, AnnullaDopoEliminaLasciaIlBloccoLocaleElencabile)
         EXPECT_EQ(l->marca, 0);
         EXPECT_FALSE(l->Cancellato());
     }
+}
+
+// The selected block's preview shows in the dialog's window where the frame lies (it was drawn
+// into the frame itself and painted over); without the preview the frame is the button face.
+TEST(ElencoBlocchi, AnteprimaVisibileNellaCornice)
+{
+    CVantrelDoc doc;
+    doc.disegnoModello = false;
+    doc.OnNewDocument();
+    ASSERT_TRUE(doc.AggiungiEnteAlLivello(Blocco("A", 0), 1));
+    int colorati[2] = {-1, -1};
+    DialoghiRegistrati dialoghi;
+    dialoghi.Registra(IDD_ELENCO_BLOCCHI, [&](CWnd& w) {
+        auto& d = dynamic_cast<CDialogoElencoBlocchi&>(w);
+        d.m_Albero.SelectItem(Figlio(d.m_Albero, d.m_Albero.GetRootItem(), "A"));
+        for (int k = 0; k < 2; ++k) {
+            if (k == 1) CliccaControllo(d, IDC_ELENCO_ABILITA);
+            d.Widget()->repaint();
+            ElaboraMessaggiInCoda();
+            CRect r;
+            d.GetDlgItem(IDC_ELENCO_ANTEPRIMA)->GetWindowRect(&r);
+            d.ScreenToClient(&r);
+            const QImage immagine = d.Widget()->grab().toImage();
+            const COLORREF faccia = ::GetSysColor(COLOR_BTNFACE);
+            const QColor f(GetRValue(faccia), GetGValue(faccia), GetBValue(faccia));
+            int n = 0;
+            for (int y = r.top + 3; y < r.bottom - 3; y += 2)
+                for (int x = r.left + 3; x < r.right - 3; x += 2) n += immagine.pixelColor(x, y) != f;
+            colorati[k] = n;
+        }
+        CliccaControllo(d, IDCANCEL);
+    });
+    CDialogoElencoBlocchi dialogo(&doc);
+    dialogo.Esegui(nullptr);
+    EXPECT_GT(colorati[0], 100);
+    EXPECT_EQ(colorati[1], 0);
 }
