@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "blocks/CBlocco.h"
 #include "blocks/Librerie.h"
@@ -26,6 +28,7 @@
 #include "platform/ui/Stampanti.h"
 #include "ui/DialogoAvanzamento.h"
 #include "platform/resources/ModelloInCodice.h"
+#include "integration/DisegnoImmagini.h"
 #include "integration/Sfondo.h"
 
 namespace {
@@ -681,15 +684,69 @@ void CDialogoElencoBlocchi::DisegnaCornice(CDC& dc)
         return;
     }
     DisegnaSfondo(&dc, r, FALSE);
-    // The block alone, fitted into the frame, without its highlight.
-    const bool evidenziato = m_pBlocco->evidenziato;
-    m_pBlocco->evidenziato = false;
-    m_pBlocco->DisegnaAnteprima(&dc, r, MARCHE_ANTEPRIMA_NESSUNA, nullptr);
-    m_pBlocco->evidenziato = evidenziato;
+    if (m_pBlocco->marca & (MARCA_ELENCO_LOCALE | MARCA_ELENCO_GLOBALE)) {
+        // A library block alone, fitted into the frame, without its highlight.
+        const bool evidenziato = m_pBlocco->evidenziato;
+        m_pBlocco->evidenziato = false;
+        m_pBlocco->DisegnaAnteprima(&dc, r, MARCHE_ANTEPRIMA_NESSUNA, nullptr);
+        m_pBlocco->evidenziato = evidenziato;
+        return;
+    }
+    // A placed block where it lies among the drawing's blocks, fitted to itself or to them all.
+    std::vector<CBlocco*> piazzati;
+    if (HTREEITEM disegno = Radice(RADICE_DISEGNO))
+        for (HTREEITEM h = m_Albero.GetChildItem(disegno); h; h = m_Albero.GetNextSiblingItem(h))
+            if (CBlocco* b = BloccoDi(h)) piazzati.push_back(b);
+    const auto spuntato = [&](int id) { return IsDlgButtonChecked(id) == BST_CHECKED; };
+    CQuadrotto estensione = m_pBlocco->ingombroEnti;
+    if (!spuntato(IDC_ELENCO_AUTOSCALA))
+        for (CBlocco* b : piazzati) estensione.Unisci(b->ingombroEnti);
+    CRect finestra = r;
+    finestra.InflateRect(2, 2);
+    CScala scala;
+    scala.ImpostaEstensione(estensione);
+    scala.ImpostaFinestra(finestra, TRUE);
+    scala.CalcolaMarcatore(finestra);
+    const int salvato = dc.SaveDC();
+    dc.IntersectClipRect(&r);
+    const auto disegna = [&](CBlocco* b, const std::function<void(CBlocco*)>& come) {
+        const bool evidenziato = b->evidenziato;
+        b->evidenziato = false;
+        come(b);
+        b->evidenziato = evidenziato;
+    };
+    if (spuntato(IDC_ELENCO_EVIDENZIA)) {
+        const bool doppio = spuntato(IDC_ELENCO_DOPPIO);
+        const COLORREF principale = ColorePrincipale();
+        int contrasto = m_Impostazioni.contrasto;
+        if (CWnd* cursore = GetDlgItem(IDC_ELENCO_CONTRASTO))
+            contrasto = static_cast<int>(cursore->SendMessage(TBM_GETPOS, 0, 0));
+        const COLORREF sfumato = InterpolaColore(principale, ColoreContrasto(principale), contrasto / 12.0);
+        for (CBlocco* b : piazzati) {
+            if (b == m_pBlocco) continue;
+            disegna(b, [&](CBlocco* x) {
+                if (doppio) x->DisegnaConSpessore(&dc, scala, 1);
+                else x->DisegnaConColore(&dc, scala, sfumato);
+            });
+        }
+        disegna(m_pBlocco, [&](CBlocco* x) {
+            if (doppio) x->DisegnaConSpessore(&dc, scala, 3);
+            else x->DisegnaConColore(&dc, scala, principale);
+        });
+    } else {
+        disegna(m_pBlocco, [&](CBlocco* x) { x->Disegna(&dc, scala); });
+    }
+    dc.RestoreDC(salvato);
 }
 
 LRESULT CDialogoElencoBlocchi::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == WM_HSCROLL) {
+        // The contrast slider moved: the other blocks' colour follows.
+        const LRESULT risultato = CDialogoBase::WindowProc(message, wParam, lParam);
+        DisegnaAnteprima();
+        return risultato;
+    }
     if (message != WM_PAINT) return CDialogoBase::WindowProc(message, wParam, lParam);
     {
         CPaintDC dc(this);
