@@ -46,6 +46,9 @@ constexpr int ATTRIBUTO_COLORE_DA_BLOCCO = -42;
 // "Leave the colour as it is" for ImpostaColoreDaBlocco.
 constexpr COLORREF COLORE_INVARIATO = static_cast<COLORREF>(-1);
 
+// The view of a preview: the extents fitted into the rectangle with two pixels to spare.
+CScala ScalaAnteprima(const CQuadrotto& estensione, const CRect& client);
+
 // Kinds of preview marks (DisegnaAnteprima).
 constexpr int MARCHE_ANTEPRIMA_NESSUNA = 0;
 constexpr int MARCHE_ANTEPRIMA_ANGOLI = 1;

@@ -311,15 +311,21 @@ void CBlocco::MarcheBordo(std::vector<MarcaAnteprima>& marche)
     }
 }
 
-void CBlocco::DisegnaAnteprima(CDC* pDC, const CRect& client, int marche, CScala* scalaUscita)
+CScala ScalaAnteprima(const CQuadrotto& estensione, const CRect& client)
 {
-    DisegnaSfondo(pDC, client, FALSE);
     CRect finestra = client;
     finestra.InflateRect(2, 2);
     CScala scala;
-    scala.ImpostaEstensione(ingombroEnti);
+    scala.ImpostaEstensione(estensione);
     scala.ImpostaFinestra(finestra, TRUE);
     scala.CalcolaMarcatore(finestra);
+    return scala;
+}
+
+void CBlocco::DisegnaAnteprima(CDC* pDC, const CRect& client, int marche, CScala* scalaUscita)
+{
+    DisegnaSfondo(pDC, client, FALSE);
+    CScala scala = ScalaAnteprima(ingombroEnti, client);
     Disegna(pDC, scala);
     if (marche != MARCHE_ANTEPRIMA_NESSUNA) {
         {

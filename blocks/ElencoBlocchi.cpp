@@ -701,12 +701,7 @@ void CDialogoElencoBlocchi::DisegnaCornice(CDC& dc)
     CQuadrotto estensione = m_pBlocco->ingombroEnti;
     if (!spuntato(IDC_ELENCO_AUTOSCALA))
         for (CBlocco* b : piazzati) estensione.Unisci(b->ingombroEnti);
-    CRect finestra = r;
-    finestra.InflateRect(2, 2);
-    CScala scala;
-    scala.ImpostaEstensione(estensione);
-    scala.ImpostaFinestra(finestra, TRUE);
-    scala.CalcolaMarcatore(finestra);
+    const CScala scala = ScalaAnteprima(estensione, r);
     const int salvato = dc.SaveDC();
     dc.IntersectClipRect(&r);
     const auto disegna = [&](CBlocco* b, const std::function<void(CBlocco*)>& come) {
