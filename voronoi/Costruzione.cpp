@@ -1853,6 +1853,11 @@ void CVoronoi::AvviaIndiceRecord()
         if (idSiti[i] >= 0) posti[static_cast<size_t>(idSiti[i])] = static_cast<int>(i);
     postoChiave.Assegna(posti);
     recordIndicizzati = true;
+    // Every number's lists at once, instead of growing (and moving them all) number by number.
+    recordSuA.resize(static_cast<size_t>(prossimoIdSito));
+    recordSuB.resize(static_cast<size_t>(prossimoIdSito));
+    chiaviRecordA.reserve(static_cast<size_t>(capacita));
+    chiaviRecordB.reserve(static_cast<size_t>(capacita));
     for (int k = 0; k <= ultima; ++k) {
         IndicizzaRecord(k);
         IndicizzaPunti(k);

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "voronoi/CVoronoi.h"
 #include "voronoi/detail/PosizioneBisettrice.h"
@@ -285,6 +287,19 @@ inline bool LimitiSuTratto(const R& ra, const R& rb, const MisuraSegno& s, doubl
     return std::isfinite(l->errore + l->derivataMassima + l->soglia);
 }
 
+// se ? a : b on the values' bits, so that the compiler emits no branch.
+[[gnu::always_inline]] inline double ScegliSenzaSalto(bool se, double a, double b)
+{
+    uint64_t ba, bb;
+    std::memcpy(&ba, &a, sizeof ba);
+    std::memcpy(&bb, &b, sizeof bb);
+    const uint64_t maschera = uint64_t{0} - static_cast<uint64_t>(se);
+    const uint64_t r = (ba & maschera) | (bb & ~maschera);
+    double v;
+    std::memcpy(&v, &r, sizeof v);
+    return v;
+}
+
 // The bisection `for (k < 100 while x1 - x0 > 1e-13 scala) m = mid; aperto(m) ? x0 = m : x1 = m`
 // of the front of ra and rb, from x0 (open) to x1 (closed); aperto(m, &valida) is the front's
 // sign. Returns its x1; *risposte (if given) counts the steps answered without asking.
@@ -353,13 +368,13 @@ inline double BisezioneGuidata(const R& ra, const R& rb, double x0, double x1, d
     double y0 = x0, y1 = x1;
     for (int k = 0; k < 100 && y1 - y0 > fine; ++k) {
         const double m = (y0 + y1) / 2;
-        if (m >= w0 && m <= apertiFino) {
-            y0 = m;
-            if (risposte) ++*risposte;
-            continue;
-        }
-        if (m >= chiusiDa && m <= w1) {
-            y1 = m;
+        // The two answered ranges never overlap (apertiFino < chiusiDa). Their steps go either way
+        // at random: taken without a branch (a mispredicted one costs more than the step).
+        const bool apertoNoto = (m >= w0) & (m <= apertiFino);
+        const bool chiusoNoto = (m >= chiusiDa) & (m <= w1);
+        if (apertoNoto | chiusoNoto) [[likely]] {
+            y0 = ScegliSenzaSalto(apertoNoto, m, y0);
+            y1 = ScegliSenzaSalto(apertoNoto, y1, m);
             if (risposte) ++*risposte;
             continue;
         }

@@ -769,6 +769,7 @@ private:
         ++aggiunteAlbero;
     }
     std::vector<std::pair<int, double>> pila;
+    std::vector<double> chiaviAlbero;
     void CostruisciAlbero()
     {
         nodi.clear();
@@ -779,6 +780,14 @@ private:
         for (int i = 0; i < conta; ++i) foglie[static_cast<size_t>(i)] = i;
         nodi.reserve(2 * static_cast<size_t>(conta) + 1);
         nodi.push_back({});
+        // The splits' keys by number, the sums the comparison takes (the same values, so the same
+        // tree), in two small arrays instead of the boxes read twice at each comparison.
+        chiaviAlbero.resize(2 * static_cast<size_t>(conta));
+        for (int i = 0; i < conta; ++i) {
+            const CQuadrotto& q = scatole[static_cast<size_t>(i)];
+            chiaviAlbero[static_cast<size_t>(i)] = q.xmin + q.xmax;
+            chiaviAlbero[static_cast<size_t>(conta + i)] = q.ymin + q.ymax;
+        }
         // (node, first, end, depth) still to split.
         std::vector<std::array<int, 4>> daFare{{0, 0, conta, 0}};
         int profondita = 0;
@@ -803,10 +812,9 @@ private:
             }
             const bool lungoX = cx1 - cx0 >= cy1 - cy0;
             const int meta = (inizio + fine) / 2;
-            std::nth_element(foglie.begin() + inizio, foglie.begin() + meta, foglie.begin() + fine, [&](int a, int b) {
-                const CQuadrotto &qa = scatole[static_cast<size_t>(a)], &qb = scatole[static_cast<size_t>(b)];
-                return lungoX ? qa.xmin + qa.xmax < qb.xmin + qb.xmax : qa.ymin + qa.ymax < qb.ymin + qb.ymax;
-            });
+            const double* const chiave = chiaviAlbero.data() + (lungoX ? 0 : conta);
+            std::nth_element(foglie.begin() + inizio, foglie.begin() + meta, foglie.begin() + fine,
+                             [chiave](int a, int b) { return chiave[a] < chiave[b]; });
             const int figli = static_cast<int>(nodi.size());
             nodo.primo = figli;
             nodo.conta = 0;
