@@ -144,7 +144,7 @@ void CVoronoi::RipristinaBisettrice(int k)
 bool CVoronoi::ChiudiSuSito(int sito, bool latoA, double x, double y, double d, int r)
 {
     int i = -1;
-    if (const std::vector<int>* lista = RecordSuSito(sito, latoA)) {
+    if (const detail::ListaBreve* lista = RecordSuSito(sito, latoA)) {
         if (!lista->empty()) i = lista->front();
     } else {
         for (int k = 0; k <= ultima && i < 0; ++k) {
@@ -287,7 +287,7 @@ int CVoronoi::AggiungiBisettrice(int sitoA, const ElementoGeometrico& a, int sit
     double fineTaglio[3] = {0, 0, -1.0};
     if (d0 > VORONOI_TOLLERANZA && CoppiaSegnata(sitoA, sitoB)) {
         // The records of the pair reversed, in record order: from site B's list when indexed.
-        const std::vector<int>* lista = RecordSuSito(sitoB, true);
+        const detail::ListaBreve* lista = RecordSuSito(sitoB, true);
         const int conta = lista ? static_cast<int>(lista->size()) : ultima + 1;
         for (int j = 0; j < conta; ++j) {
             const int k = lista ? (*lista)[static_cast<size_t>(j)] : j;

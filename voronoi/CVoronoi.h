@@ -16,6 +16,7 @@
 #include "voronoi/detail/IndiceSiti.h"
 #include "voronoi/detail/InsiemeCoppie.h"
 #include "voronoi/detail/LatiGiunto.h"
+#include "voronoi/detail/ListaBreve.h"
 #include "voronoi/detail/PezziSiti.h"
 #include "voronoi/detail/PostiSpostati.h"
 #include "voronoi/detail/RecordPerCoppia.h"
@@ -431,6 +432,8 @@ private:
     // Propaga's first predictions made on several threads (listePropagazione.prime), with the
     // caller's other work 'intanto' run on one of them meanwhile.
     void PrimePrevisioniSuFili(int fili, const std::function<void()>& intanto);
+    // Record k's memory requested ahead of its reading (a hint: no effect on the results).
+    inline void PrendiRecord(int k) const;
     // Meetings beyond this depth are not looked for (-1: to the region's size).
     double fineRicerca = -1;
     // Whether the last prediction stopped at that depth.
@@ -478,7 +481,7 @@ private:
     // side B, in record order) and the places they start and end, so that finding the records of
     // a site or at a place reads no others. Off for the plain search, which scans.
     bool recordIndicizzati = false;
-    std::vector<std::vector<int>> recordSuA, recordSuB;
+    std::vector<detail::ListaBreve> recordSuA, recordSuB;
     std::unordered_map<uint64_t, std::vector<int>> puntiRecord;
     std::vector<int> puntiLontani;
     void AvviaIndiceRecord();
@@ -486,7 +489,7 @@ private:
     void IndicizzaRecord(int k);
     void IndicizzaPunti(int k);
     // The records with the site on side A (or B) in record order; null when not indexed.
-    const std::vector<int>* RecordSuSito(int s, bool latoA);
+    const detail::ListaBreve* RecordSuSito(int s, bool latoA);
     // After site s was cut in two (s and s+1, numbered after the cut), the lists of the records
     // on them, 'toccati' in record order.
     void RecordDopoTaglio(int s, const std::vector<int>& toccati);

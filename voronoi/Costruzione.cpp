@@ -1129,12 +1129,12 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
                 if (b.sitoA == F.destro) q3 = i, ++colpi;
                 if (b.sitoB == C.sinistro) q4 = i, ++colpi;
             };
-            const std::vector<int>* liste[4] = {RecordSuSito(C.destro, true), RecordSuSito(F.sinistro, false),
+            const detail::ListaBreve* liste[4] = {RecordSuSito(C.destro, true), RecordSuSito(F.sinistro, false),
                                                 RecordSuSito(F.destro, true), RecordSuSito(C.sinistro, false)};
             if (liste[0] && liste[1] && liste[2] && liste[3]) {
                 // Only the records on these sides can count, in record order as the scan meets them.
                 candidati.clear();
-                for (const std::vector<int>* l : liste) candidati.insert(candidati.end(), l->begin(), l->end());
+                for (const detail::ListaBreve* l : liste) candidati.insert(candidati.end(), l->begin(), l->end());
                 std::sort(candidati.begin(), candidati.end());
                 candidati.erase(std::unique(candidati.begin(), candidati.end()), candidati.end());
                 for (size_t j = 0; j < candidati.size() && colpi < 4; ++j) vicino(candidati[j]);
@@ -1888,7 +1888,7 @@ void CVoronoi::IndicizzaRecord(int k)
     int chiavi[2];
     for (int lato = 0; lato < 2; ++lato) {
         const int chiave = ChiaveSito(lato == 0 ? r.sitoA : r.sitoB);
-        std::vector<std::vector<int>>& liste = lato == 0 ? recordSuA : recordSuB;
+        std::vector<detail::ListaBreve>& liste = lato == 0 ? recordSuA : recordSuB;
         if (chiave < 0) {
             // A site without a number of its own (none expected): back to scanning.
             FermaIndiceRecord();
@@ -1917,9 +1917,9 @@ void CVoronoi::RinumeraDopoTaglio(int s, int posto, std::vector<int>& toccati)
     if (recordIndicizzati) {
         // Only the records on s change: those on its side A go to s+1, those on its side B stay at
         // s; the others' sites keep their numbers and move with them.
-        for (const std::vector<std::vector<int>>* liste : {&recordSuA, &recordSuB})
+        for (const std::vector<detail::ListaBreve>* liste : {&recordSuA, &recordSuB})
             if (static_cast<size_t>(k0) < liste->size()) {
-                const std::vector<int>& l = (*liste)[static_cast<size_t>(k0)];
+                const detail::ListaBreve& l = (*liste)[static_cast<size_t>(k0)];
                 toccati.insert(toccati.end(), l.begin(), l.end());
             }
         std::sort(toccati.begin(), toccati.end());
@@ -1968,12 +1968,12 @@ void CVoronoi::IndicizzaPunti(int k)
     }
 }
 
-const std::vector<int>* CVoronoi::RecordSuSito(int s, bool latoA)
+const detail::ListaBreve* CVoronoi::RecordSuSito(int s, bool latoA)
 {
     if (!recordIndicizzati) return nullptr;
-    static const std::vector<int> nessuno;
+    static const detail::ListaBreve nessuno;
     const int chiave = ChiaveSito(s);
-    const std::vector<std::vector<int>>& liste = latoA ? recordSuA : recordSuB;
+    const std::vector<detail::ListaBreve>& liste = latoA ? recordSuA : recordSuB;
     if (chiave < 0) return nullptr;
     if (static_cast<size_t>(chiave) >= liste.size()) return &nessuno;
     return &liste[static_cast<size_t>(chiave)];
@@ -1988,7 +1988,7 @@ void CVoronoi::RecordDopoTaglio(int s, const std::vector<int>& toccati)
             FermaIndiceRecord();
             return;
         }
-        for (std::vector<std::vector<int>>* liste : {&recordSuA, &recordSuB}) {
+        for (std::vector<detail::ListaBreve>* liste : {&recordSuA, &recordSuB}) {
             if (liste->size() <= static_cast<size_t>(chiave)) liste->resize(static_cast<size_t>(chiave) + 1);
             (*liste)[static_cast<size_t>(chiave)].clear();
         }

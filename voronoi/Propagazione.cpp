@@ -607,6 +607,15 @@ double CVoronoi::PrevediIncontro(int a, double da)
     liste.primePronte = true;
 }
 
+// Record k's cache lines requested ahead of their reading (none for a number out of range).
+[[gnu::always_inline]] inline void CVoronoi::PrendiRecord(int k) const
+{
+    if (k < 0 || k > ultima) return;
+    const char* inizio = reinterpret_cast<const char*>(bisettrici + k);
+    for (size_t b = 0; b < sizeof(Bisettrice); b += 64) __builtin_prefetch(inizio + b);
+    __builtin_prefetch(inizio + sizeof(Bisettrice) - 1);
+}
+
 bool CVoronoi::Propaga(CDialogoAvanzamento* avanzamento, double fino)
 {
     propagataFino = -1;
@@ -760,6 +769,8 @@ bool CVoronoi::Propaga(CDialogoAvanzamento* avanzamento, double fino)
     auto indicizzaCoppie = [&]() {
         recordPerCoppia.Svuota();
         if (!conIndiceCoppie) return;
+        // Each meeting adds a record or two: room for about twice the records there are.
+        recordPerCoppia.Riserva(2 * (static_cast<size_t>(ultima) + 1), static_cast<size_t>(capacita));
         for (int i = ultima; i >= 0; --i) recordPerCoppia.Aggiungi(bisettrici[i].sitoA, bisettrici[i].sitoB, i);
     };
     // The first predictions read only the records as they stand: above a few hundred records they
@@ -849,6 +860,11 @@ bool CVoronoi::Propaga(CDialogoAvanzamento* avanzamento, double fino)
             continue;
         }
         coda.Togli(a);
+        // The earliest meeting left is mostly the next event: its record is read from memory
+        // while this one is resolved (records are large and met all over the array).
+        double tProssimo;
+        const int prossimo = coda.Primo(&tProssimo);
+        PrendiRecord(prossimo);
         const Evento e{et, a};
         Bisettrice& ra = bisettrici[a];
         if (ra.distanzaFine >= 0) continue;
@@ -879,6 +895,12 @@ bool CVoronoi::Propaga(CDialogoAvanzamento* avanzamento, double fino)
             const Bisettrice& rx = bisettrici[x];
             return rx.avanti == s && rx.distanzaFine < 0 && !Ferma(rx.tipo) && bisettrici[s].distanzaFine < 0;
         };
+        // By now the next event's record has come: its ring neighbours, which that event reads
+        // first, are fetched in turn.
+        if (prossimo >= 0 && prossimo <= ultima) {
+            PrendiRecord(bisettrici[prossimo].avanti);
+            PrendiRecord(bisettrici[prossimo].indietro);
+        }
         crescono();
         previsioni.clear();
         toccati = {a, p, b, q};

@@ -19,6 +19,16 @@ public:
         successivo.clear();
     }
 
+    // Room for this many pairs and records at once, instead of growing the table step by step
+    // (each step places every pair again).
+    void Riserva(size_t coppie, size_t record)
+    {
+        size_t dimensione = tabella.empty() ? 1024 : tabella.size();
+        while ((coppie + 1) * 2 > dimensione) dimensione *= 2;
+        if (dimensione > tabella.size() && usate.empty()) tabella.assign(dimensione, Voce{});
+        successivo.reserve(record);
+    }
+
     // Record k now has the pair (a, b); it goes before the pair's records numbered above it.
     void Aggiungi(int a, int b, int k)
     {
