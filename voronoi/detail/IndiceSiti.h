@@ -79,6 +79,20 @@ public:
         scatole.reserve(static_cast<size_t>(conta) + 8);
         propria.visto.reserve(static_cast<size_t>(conta) + 8);
         posizione.reserve(static_cast<size_t>(conta) + 8);
+        if (lato > 1) {
+            // Each cell's room at once (one allocation each, instead of one per doubling), with
+            // a little more for the sites cut later.
+            std::vector<int>& conte = conteCelle;
+            conte.assign(celle.size(), 0);
+            for (const CQuadrotto& q : rettangoli) {
+                int c0, r0, c1, r1;
+                Intervallo(q.xmin, q.ymin, q.xmax, q.ymax, &c0, &r0, &c1, &r1);
+                for (int r = r0; r <= r1; ++r)
+                    for (int c = c0; c <= c1; ++c) ++conte[static_cast<size_t>(r) * colonne + c];
+            }
+            for (size_t k = 0; k < celle.size(); ++k)
+                if (conte[k] > 0) celle[k].reserve(static_cast<size_t>(conte[k]) + 2);
+        }
         for (int i = 0; i < conta; ++i) AggiungiRettangolo(i, rettangoli[static_cast<size_t>(i)]);
     }
 
@@ -829,6 +843,7 @@ private:
             if (nodi[static_cast<size_t>(n)].conta == 0) PreparaFigli(n);
     }
     std::vector<std::vector<int>> celle;
+    std::vector<int> conteCelle;
     std::vector<CQuadrotto> rettangoliSiti;
     // By the number a rectangle keeps: its extents, its search stamp, its site's position.
     std::vector<CQuadrotto> scatole;
