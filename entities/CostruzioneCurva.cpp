@@ -377,8 +377,17 @@ __attribute__((target("avx"))) int PassanoQuattroCurva(const PuntoTabulato* P, i
     int massimo = 0;
     for (int i = 0; i < 4; ++i) {
         const int d = d0 + std::min(i, corsie - 1), m = j + (d - j) / 2;
-        passo[i] = std::max(1, (d - j - 1) / 5);
-        controlli[i] = (d - j - 1 + passo[i] - 1) / passo[i];
+        // n samples between the ends, checked every passo: n of them from 1 to 9, else
+        // ceil(n / passo) = 5 + ceil(r / passo) for n = 5 passo + r, r <= 4 < 2 passo.
+        const int n = d - j - 1;
+        if (n < 10) {
+            passo[i] = 1;
+            controlli[i] = n;
+        } else {
+            const int p = n / 5, r = n - 5 * p;
+            passo[i] = p;
+            controlli[i] = 5 + (r > 0) + (r > p);
+        }
         massimo = std::max(massimo, controlli[i]);
         punti2[i] = _mm_loadu_pd(&P[m].x);
         punti3[i] = _mm_loadu_pd(&P[d].x);
@@ -425,22 +434,33 @@ __attribute__((target("avx"))) int PassanoQuattroCurva(const PuntoTabulato* P, i
                                         CorsieCurva(4) * errC * (CorsieCurva(2) * R + tol) * margine);
     const __m256d a1x = verso * v1x, a1y = verso * v1y, a3x = verso * v3x, a3y = verso * v3y;
     const __m256d limite = tol - errV, centro = CorsieCurva(TOLLERANZA_GEOMETRICA) + errC;
+    // Each lane's next sample; a lane with its samples done takes its last again (the same answer).
+    const PuntoTabulato* campione[4] = {P + j + 1, P + j + 1, P + j + 1, P + j + 1};
+    // Every lane still open on the short way (the usual case): the short way's test alone.
+    const int aperte = _mm256_movemask_pd(ok);
+    const bool tuttiCorti = (_mm256_movemask_pd(corto) & aperte) == aperte;
     for (int t = 0; t < massimo; ++t) {
-        __m128d q[4];
-        // A lane with its samples done takes its first again (the same answer).
-        for (int i = 0; i < 4; ++i) q[i] = _mm_loadu_pd(&P[j + 1 + (t < controlli[i] ? t * passo[i] : 0)].x);
+        const __m128d q[4] = {_mm_loadu_pd(&campione[0]->x), _mm_loadu_pd(&campione[1]->x),
+                              _mm_loadu_pd(&campione[2]->x), _mm_loadu_pd(&campione[3]->x)};
+        for (int i = 0; i < 4; ++i)
+            if (t + 1 < controlli[i]) campione[i] += passo[i];
         __m256d x, y;
         XYCorsieCurva(q, &x, &y);
         const __m256d wx = x - cx, wy = y - cy;
         const __m256d Dk = IpotenusaCorsieCurva(wx, wy);
         const __m256d c1 = a1x * wy - a1y * wx, c3 = wx * a3y - wy * a3x;
         const __m256d seCorto = _mm256_and_pd(MaggioreCorsieCurva(c1, oltre), MaggioreCorsieCurva(c3, oltre));
-        const __m256d seLungo = _mm256_and_pd(_mm256_and_pd(MaggioreCorsieCurva(AssolutoCorsieCurva(c1), oltre),
-                                                            MaggioreCorsieCurva(AssolutoCorsieCurva(c3), oltre)),
-                                              _mm256_or_pd(MaggioreCorsieCurva(c1, zero), MaggioreCorsieCurva(c3, zero)));
         ok = _mm256_and_pd(ok, _mm256_and_pd(MinoreCorsieCurva(AssolutoCorsieCurva(Dk - R), limite),
                                              MaggioreCorsieCurva(Dk, centro)));
-        ok = _mm256_and_pd(ok, _mm256_blendv_pd(seLungo, seCorto, corto));
+        if (tuttiCorti) {
+            ok = _mm256_and_pd(ok, seCorto);
+        } else {
+            const __m256d seLungo =
+                _mm256_and_pd(_mm256_and_pd(MaggioreCorsieCurva(AssolutoCorsieCurva(c1), oltre),
+                                            MaggioreCorsieCurva(AssolutoCorsieCurva(c3), oltre)),
+                              _mm256_or_pd(MaggioreCorsieCurva(c1, zero), MaggioreCorsieCurva(c3, zero)));
+            ok = _mm256_and_pd(ok, _mm256_blendv_pd(seLungo, seCorto, corto));
+        }
         if (_mm256_movemask_pd(ok) == 0) return 0;
     }
     return _mm256_movemask_pd(ok) & ((1 << corsie) - 1);
