@@ -396,8 +396,14 @@ __attribute__((target("avx"))) int PassanoQuattroCurva(const PuntoTabulato* P, i
     XYCorsieCurva(punti2, &p2x, &p2y);
     XYCorsieCurva(punti3, &p3x, &p3y);
     const __m256d p1x = CorsieCurva(P[j].x), p1y = CorsieCurva(P[j].y);
-    // The candidate is an arc: its ends apart.
-    __m256d ok = _mm256_cmp_pd(IpotenusaCorsieCurva(p3x - p1x, p3y - p1y), CorsieCurva(DISTANZA_NODI), _CMP_GE_OQ);
+    // Few divisions and square roots below: the lanes wait on them. Where a test of the scalar
+    // sums is taken here another way, the other way holds only where that test surely holds: its
+    // limit moved by 1e-14 or more against roundings of a few units in 2^-53, so a lane it passes
+    // is one the scalar sums pass.
+    // The candidate is an arc: its ends apart (the square against the limit's).
+    const __m256d d13x = p3x - p1x, d13y = p3y - p1y;
+    __m256d ok = _mm256_cmp_pd(d13x * d13x + d13y * d13y, CorsieCurva(DISTANZA_NODI * DISTANZA_NODI * (1 + 1e-14)),
+                               _CMP_GE_OQ);
     const __m256d ax = p2x - p1x, ay = p2y - p1y, bx = p3x - p2x, by = p3y - p2y;
     const __m256d l12 = IpotenusaCorsieCurva(ax, ay), l23 = IpotenusaCorsieCurva(bx, by);
     const __m256d scala = AssolutoCorsieCurva(p1x) + AssolutoCorsieCurva(p1y) + l12 + l23;
@@ -406,16 +412,23 @@ __attribute__((target("avx"))) int PassanoQuattroCurva(const PuntoTabulato* P, i
     const __m256d vicini = CorsieCurva(TOLLERANZA_GEOMETRICA) + CorsieCurva(2) * errore;
     ok = _mm256_and_pd(ok, _mm256_and_pd(MaggioreCorsieCurva(l12, vicini), MaggioreCorsieCurva(l23, vicini)));
     const __m256d cr = ax * by - ay * bx;
-    ok = _mm256_and_pd(ok, MaggioreCorsieCurva(AssolutoCorsieCurva(cr / (l12 * l23)), CorsieCurva(0.00001 + 2e-9)));
-    ok = _mm256_and_pd(ok, MaggioreCorsieCurva(AssolutoCorsieCurva(cr / l12),
-                                               CorsieCurva(1e-8) + CorsieCurva(2) * (errore + CorsieCurva(1e-12 * 1e-8))));
+    // |cr / (l12 l23)| and |cr / l12| above their limits, as products.
+    const __m256d modulo = AssolutoCorsieCurva(cr);
+    ok = _mm256_and_pd(ok, MaggioreCorsieCurva(modulo, CorsieCurva((0.00001 + 2e-9) * (1 + 1e-14)) * (l12 * l23)));
+    const __m256d limiteLato = CorsieCurva(1e-8) + CorsieCurva(2) * (errore + CorsieCurva(1e-12 * 1e-8));
+    ok = _mm256_and_pd(ok, MaggioreCorsieCurva(modulo, limiteLato * CorsieCurva(1 + 1e-14) * l12));
     const __m256d segno = CorsieCurva(-0.0);
     const __m256d ux = _mm256_xor_pd(ax, segno), uy = _mm256_xor_pd(ay, segno);
     const __m256d u2 = ux * ux + uy * uy, w2 = bx * bx + by * by, D = CorsieCurva(-2) * cr;
     const __m256d cx = p2x + (by * u2 - uy * w2) / D, cy = p2y + (ux * w2 - bx * u2) / D;
     const __m256d R = IpotenusaCorsieCurva(p1x - cx, p1y - cy);
     const __m256d errV = CorsieCurva(ERRORE_ARCO_CURVA) * (scala + R);
-    const __m256d errC = errV * (CorsieCurva(1) + R / _mm256_min_pd(l12, l23));
+    // R / min(l12, l23) from above, by the reciprocal of single precision (within 1.5 2^-12 of it,
+    // the lengths within its range where a lane is open): errC no smaller than the scalar one,
+    // which makes every test below harder.
+    const __m256d inverso =
+        _mm256_cvtps_pd(_mm_rcp_ps(_mm256_cvtpd_ps(_mm256_min_pd(l12, l23)))) * CorsieCurva(1 + 1e-3);
+    const __m256d errC = errV * (CorsieCurva(1) + R * inverso);
     const __m256d dentroLimiti = CorsieCurva(2) * errC + CorsieCurva(2);
     ok = _mm256_and_pd(ok, MaggioreCorsieCurva(R, CorsieCurva(0.0002) + CorsieCurva(2) * errC + CorsieCurva(1e-12)));
     ok = _mm256_and_pd(ok, MinoreCorsieCurva(R, CorsieCurva(5e8) - dentroLimiti));
@@ -434,6 +447,12 @@ __attribute__((target("avx"))) int PassanoQuattroCurva(const PuntoTabulato* P, i
                                         CorsieCurva(4) * errC * (CorsieCurva(2) * R + tol) * margine);
     const __m256d a1x = verso * v1x, a1y = verso * v1y, a3x = verso * v3x, a3y = verso * v3y;
     const __m256d limite = tol - errV, centro = CorsieCurva(TOLLERANZA_GEOMETRICA) + errC;
+    // A sample's distance Dk from the centre with |Dk - R| < limite and Dk > centro, by its square
+    // q: R - limite and R + limite lie within a factor 2 of R (R > 4 limite), where Dk - R is
+    // exact; each square bound 1e-14 inside its limit's.
+    ok = _mm256_and_pd(ok, MaggioreCorsieCurva(R, CorsieCurva(4) * limite));
+    const __m256d basso = _mm256_max_pd(R - limite, centro), alto = R + limite;
+    const __m256d sotto = basso * basso * CorsieCurva(1 + 1e-14), sopraQ = alto * alto * CorsieCurva(1 - 1e-14);
     // Each lane's next sample; a lane with its samples done takes its last again (the same answer).
     const PuntoTabulato* campione[4] = {P + j + 1, P + j + 1, P + j + 1, P + j + 1};
     // Every lane still open on the short way (the usual case): the short way's test alone.
@@ -447,11 +466,10 @@ __attribute__((target("avx"))) int PassanoQuattroCurva(const PuntoTabulato* P, i
         __m256d x, y;
         XYCorsieCurva(q, &x, &y);
         const __m256d wx = x - cx, wy = y - cy;
-        const __m256d Dk = IpotenusaCorsieCurva(wx, wy);
+        const __m256d q2 = wx * wx + wy * wy;
         const __m256d c1 = a1x * wy - a1y * wx, c3 = wx * a3y - wy * a3x;
         const __m256d seCorto = _mm256_and_pd(MaggioreCorsieCurva(c1, oltre), MaggioreCorsieCurva(c3, oltre));
-        ok = _mm256_and_pd(ok, _mm256_and_pd(MinoreCorsieCurva(AssolutoCorsieCurva(Dk - R), limite),
-                                             MaggioreCorsieCurva(Dk, centro)));
+        ok = _mm256_and_pd(ok, _mm256_and_pd(MaggioreCorsieCurva(q2, sotto), MinoreCorsieCurva(q2, sopraQ)));
         if (tuttiCorti) {
             ok = _mm256_and_pd(ok, seCorto);
         } else {
