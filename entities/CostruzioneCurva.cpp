@@ -452,33 +452,60 @@ __attribute__((target("avx"))) int PassanoQuattroCurva(const PuntoTabulato* P, i
     // exact; each square bound 1e-14 inside its limit's.
     ok = _mm256_and_pd(ok, MaggioreCorsieCurva(R, CorsieCurva(4) * limite));
     const __m256d basso = _mm256_max_pd(R - limite, centro), alto = R + limite;
-    const __m256d sotto = basso * basso * CorsieCurva(1 + 1e-14), sopraQ = alto * alto * CorsieCurva(1 - 1e-14);
-    // Each lane's next sample; a lane with its samples done takes its last again (the same answer).
-    const PuntoTabulato* campione[4] = {P + j + 1, P + j + 1, P + j + 1, P + j + 1};
+    const __m256d minimoQ = basso * basso * CorsieCurva(1 + 1e-14), massimoQ = alto * alto * CorsieCurva(1 - 1e-14);
+    // A sample within sotto of one end and beyond sopra from the other (a sample repeated where two
+    // spans meet), clear of the centre, passes the scalar way by its distance to that end, which
+    // lies far inside the tolerance: by the scalar sums of those squares, taken only where the
+    // quick test above does not pass a lane.
+    const __m256d sottoV = CorsieCurva(TOLLERANZA_GEOMETRICA) - errV;
+    const __m256d sotto2 = sottoV * sottoV, sopra2 = sopra * sopra;
+    const __m256d centroQ = centro * centro * CorsieCurva(1 + 1e-14);
+    const __m256d pressoLecito = _mm256_and_pd(MaggioreCorsieCurva(sottoV, zero),
+                                               MinoreCorsieCurva(sottoV * CorsieCurva(1 + 1e-12), limite));
+    // Each lane's next sample, all moving on while every lane has samples left; then a lane with its
+    // samples done takes its last again (the same answer).
+    const PuntoTabulato *c0 = P + j + 1, *c1p = c0, *c2p = c0, *c3p = c0;
+    const int comuni = std::min(std::min(controlli[0], controlli[1]), std::min(controlli[2], controlli[3])) - 1;
     // Every lane still open on the short way (the usual case): the short way's test alone.
     const int aperte = _mm256_movemask_pd(ok);
     const bool tuttiCorti = (_mm256_movemask_pd(corto) & aperte) == aperte;
     for (int t = 0; t < massimo; ++t) {
-        const __m128d q[4] = {_mm_loadu_pd(&campione[0]->x), _mm_loadu_pd(&campione[1]->x),
-                              _mm_loadu_pd(&campione[2]->x), _mm_loadu_pd(&campione[3]->x)};
-        for (int i = 0; i < 4; ++i)
-            if (t + 1 < controlli[i]) campione[i] += passo[i];
+        const __m128d q[4] = {_mm_loadu_pd(&c0->x), _mm_loadu_pd(&c1p->x), _mm_loadu_pd(&c2p->x),
+                              _mm_loadu_pd(&c3p->x)};
+        if (t < comuni) {
+            c0 += passo[0], c1p += passo[1], c2p += passo[2], c3p += passo[3];
+        } else {
+            if (t + 1 < controlli[0]) c0 += passo[0];
+            if (t + 1 < controlli[1]) c1p += passo[1];
+            if (t + 1 < controlli[2]) c2p += passo[2];
+            if (t + 1 < controlli[3]) c3p += passo[3];
+        }
         __m256d x, y;
         XYCorsieCurva(q, &x, &y);
         const __m256d wx = x - cx, wy = y - cy;
         const __m256d q2 = wx * wx + wy * wy;
         const __m256d c1 = a1x * wy - a1y * wx, c3 = wx * a3y - wy * a3x;
         const __m256d seCorto = _mm256_and_pd(MaggioreCorsieCurva(c1, oltre), MaggioreCorsieCurva(c3, oltre));
-        ok = _mm256_and_pd(ok, _mm256_and_pd(MaggioreCorsieCurva(q2, sotto), MinoreCorsieCurva(q2, sopraQ)));
+        __m256d passa = _mm256_and_pd(MaggioreCorsieCurva(q2, minimoQ), MinoreCorsieCurva(q2, massimoQ));
         if (tuttiCorti) {
-            ok = _mm256_and_pd(ok, seCorto);
+            passa = _mm256_and_pd(passa, seCorto);
         } else {
             const __m256d seLungo =
                 _mm256_and_pd(_mm256_and_pd(MaggioreCorsieCurva(AssolutoCorsieCurva(c1), oltre),
                                             MaggioreCorsieCurva(AssolutoCorsieCurva(c3), oltre)),
                               _mm256_or_pd(MaggioreCorsieCurva(c1, zero), MaggioreCorsieCurva(c3, zero)));
-            ok = _mm256_and_pd(ok, _mm256_blendv_pd(seLungo, seCorto, corto));
+            passa = _mm256_and_pd(passa, _mm256_blendv_pd(seLungo, seCorto, corto));
         }
+        if (_mm256_movemask_pd(_mm256_andnot_pd(passa, ok)) != 0) {
+            const __m256d e1x = x - p1x, e1y = y - p1y, e3x = x - p3x, e3y = y - p3y;
+            const __m256d q1 = e1x * e1x + e1y * e1y, q3 = e3x * e3x + e3y * e3y;
+            const __m256d presso =
+                _mm256_or_pd(_mm256_and_pd(MinoreCorsieCurva(q1, sotto2), MaggioreCorsieCurva(q3, sopra2)),
+                             _mm256_and_pd(MinoreCorsieCurva(q3, sotto2), MaggioreCorsieCurva(q1, sopra2)));
+            passa = _mm256_or_pd(passa, _mm256_and_pd(_mm256_and_pd(presso, pressoLecito),
+                                                      MaggioreCorsieCurva(q2, centroQ)));
+        }
+        ok = _mm256_and_pd(ok, passa);
         if (_mm256_movemask_pd(ok) == 0) return 0;
     }
     return _mm256_movemask_pd(ok) & ((1 << corsie) - 1);
