@@ -1101,9 +1101,38 @@ inline SEMPRE_INLINE_CURVA bool CCurva::CampionaCorpo()
     // The coefficients and nodes read in place: nothing here resizes them.
     const double *BX = bX.data(), *BY = bY.data(), *CX = cX.data(), *CY = cY.data(), *DX = dX.data(), *DY = dY.data();
     NodoCurva* const nodo0 = nodi.GetData();
+#if defined(__SSE2__)
+    // The test below at the end: the chord's limit as one on rMin, (delta / 3)^2 / (tol (1 - 1e-9)^2)
+    // taken 1e-7 large (tol >= 1e-6 here).
+    const double fattoreCorda = (1 + 1e-7) / (9 * tolleranza * (1 - 1e-9) * (1 - 1e-9));
+    // The same answer without a division or a square root, where it surely is yes: the three norms
+    // from a single-precision reciprocal square root (within 1.5 2^-12), each taken 1e-3 the
+    // safe way; rMin > G (1 + 1e-6), G the least radius the chord's test and rMin >= tol allow,
+    // leaves the scalar rMin above G by more than its roundings. Otherwise the scalar test.
+    auto unPassoRapido = [&](int i, double hh, double delta) SEMPRE_INLINE_CURVA {
+        const double bx = BX[i], by = BY[i], cx = CX[i], cy = CY[i], dx = DX[i], dy = DY[i];
+        const double b2 = bx * bx + by * by, c2 = std::max(cx * cx + cy * cy, 1e-36), d2 = std::max(dx * dx + dy * dy, 1e-36);
+        if (!(b2 >= 1e-36 && b2 <= 1e36 && c2 <= 1e36 && d2 <= 1e36)) return false;
+        const __m128 r = _mm_rsqrt_ps(_mm_movelh_ps(_mm_cvtpd_ps(_mm_set_pd(c2, b2)), _mm_cvtpd_ps(_mm_set_pd(d2, d2))));
+        float rf[4];
+        _mm_storeu_ps(rf, r);
+        const double nbBasso = b2 * rf[0] * (1 - 1e-3), nb = b2 * rf[0] * (1 + 1e-3);
+        const double nc = c2 * rf[1] * (1 + 1e-3), nd = d2 * rf[2] * (1 + 1e-3);
+        const double V = nb + 2 * nc * hh + 3 * nd * hh * hh, A = 2 * nc + 6 * nd * hh;
+        const double vMin = nbBasso - 2 * nc * hh - 3 * nd * hh * hh - 1e-12 * V;
+        const double X = 2 * std::fabs(bx * cy - by * cx) + 6 * hh * std::fabs(bx * dy - by * dx) +
+                         6 * hh * hh * std::fabs(cx * dy - cy * dx);
+        if (!(vMin > 1e-90) || !(V < 1e90) || !(A < 1e90) || !(X < 1e180)) return false;
+        const double G = std::max(tolleranza, (delta * delta * fattoreCorda + tolleranza) * 0.5);
+        return vMin * vMin * vMin > (X * (1 + 1e-12) + 1e-13 * V * A) * G * (1 + 1e-6);
+    };
+#endif
     auto unPassoPerIntervallo = [&](int i, double h, double delta) SEMPRE_INLINE_CURVA {
         const double bx = BX[i], by = BY[i], cx = CX[i], cy = CY[i], dx = DX[i], dy = DY[i];
         const double hh = h * (1 + 1e-9);
+#if defined(__SSE2__)
+        if (unPassoRapido(i, hh, delta)) return true;
+#endif
         const double nb = Ipotenusa(bx, by), nc = Ipotenusa(cx, cy), nd = Ipotenusa(dx, dy);
         // Speed and acceleration at most V and A, speed at least vMin; the cross product of the
         // two (2 b×c + 6t b×d + 6t² c×d) at most X.
