@@ -123,6 +123,13 @@ bool ScatolaVerticeTracciamento(const Bisettrice& r, double ta, double tb, doubl
     return std::isfinite(*x0) && std::isfinite(*x1) && std::isfinite(*y0) && std::isfinite(*y1);
 }
 
+// Whether a run of n steps as long as the last one (from p to c) would leave the spacing.
+bool PassiLunghiTracciamento(const double* c, const double* p, int n, double spaziatura)
+{
+    const double dx = c[0] - p[0], dy = c[1] - p[1];
+    return (dx * dx + dy * dy) * n * n > spaziatura * spaziatura;
+}
+
 bool StessoArco(const CEnte* a, const CEnte* b)
 {
     const ElementoGeometrico &ga = a->geometria, &gb = b->geometria;
@@ -432,7 +439,14 @@ int CVoronoi::TracciaOffset(double angolo, double d, CArrayEnti& lista, bool con
                         pieno = true;
                         break;
                     }
-                    if (aBlocchi && provaBlocco-- <= 0) {
+                    // A run is tried where the last step moved the vertex so little that the run
+                    // could stay within the spacing (a guess only: a run passed over is one whose
+                    // samples are surely not kept, and the samples are the same either way).
+                    if (aBlocchi && provaBlocco-- <= 0 &&
+                        PassiLunghiTracciamento(corrente, precedente, lunghezzaBlocco, spaziatura)) {
+                        provaBlocco = 16;
+                        lunghezzaBlocco = CAMPIONI_BLOCCO;
+                    } else if (aBlocchi && provaBlocco < 0) {
                         // The times the loop would take, by the same sums.
                         double tPenultimo = t, tUltimo = t;
                         int k = 1;
