@@ -375,22 +375,36 @@ __attribute__((target("avx"))) int PassanoQuattroCurva(const PuntoTabulato* P, i
     int passo[4], controlli[4];
     __m128d punti2[4], punti3[4];
     int massimo = 0;
-    for (int i = 0; i < 4; ++i) {
-        const int d = d0 + std::min(i, corsie - 1), m = j + (d - j) / 2;
-        // n samples between the ends, checked every passo: n of them from 1 to 9, else
-        // ceil(n / passo) = 5 + ceil(r / passo) for n = 5 passo + r, r <= 4 < 2 passo.
-        const int n = d - j - 1;
-        if (n < 10) {
-            passo[i] = 1;
-            controlli[i] = n;
-        } else {
-            const int p = n / 5, r = n - 5 * p;
+    // n samples between the ends, checked every passo: n of them from 1 to 9, else
+    // ceil(n / passo) = 5 + ceil(r / passo) for n = 5 passo + r, r <= 4 < 2 passo.
+    if (corsie == 4 && d0 - j - 1 >= 10) {
+        // Four ends past the first few (the usual case): n and its quotient counted on.
+        int p = (d0 - j - 1) / 5, r = d0 - j - 1 - 5 * p;
+        for (int i = 0; i < 4; ++i) {
+            const int d = d0 + i, m = j + (d - j) / 2;
             passo[i] = p;
             controlli[i] = 5 + (r > 0) + (r > p);
+            massimo = std::max(massimo, controlli[i]);
+            punti2[i] = _mm_loadu_pd(&P[m].x);
+            punti3[i] = _mm_loadu_pd(&P[d].x);
+            if (++r == 5) r = 0, ++p;
         }
-        massimo = std::max(massimo, controlli[i]);
-        punti2[i] = _mm_loadu_pd(&P[m].x);
-        punti3[i] = _mm_loadu_pd(&P[d].x);
+    } else {
+        for (int i = 0; i < 4; ++i) {
+            const int d = d0 + std::min(i, corsie - 1), m = j + (d - j) / 2;
+            const int n = d - j - 1;
+            if (n < 10) {
+                passo[i] = 1;
+                controlli[i] = n;
+            } else {
+                const int p = n / 5, r = n - 5 * p;
+                passo[i] = p;
+                controlli[i] = 5 + (r > 0) + (r > p);
+            }
+            massimo = std::max(massimo, controlli[i]);
+            punti2[i] = _mm_loadu_pd(&P[m].x);
+            punti3[i] = _mm_loadu_pd(&P[d].x);
+        }
     }
     __m256d p2x, p2y, p3x, p3y;
     XYCorsieCurva(punti2, &p2x, &p2y);
@@ -699,7 +713,9 @@ bool CCurva::Ricostruisci()
     }
     for (INT_PTR i = 0; i + 1 < nodi.GetSize();) {
         nodi[i].tangenteAutomatica = false;
-        if (Ipotenusa(nodi[i + 1].x - nodi[i].x, nodi[i + 1].y - nodi[i].y) < DISTANZA_NODI)
+        const double dx = nodi[i + 1].x - nodi[i].x, dy = nodi[i + 1].y - nodi[i].y;
+        // The square well above the limit's (the usual case) keeps the node without the root.
+        if (!(dx * dx + dy * dy > DISTANZA_NODI * DISTANZA_NODI * (1 + 1e-14)) && Ipotenusa(dx, dy) < DISTANZA_NODI)
             nodi.RemoveAt(i + 1);
         else
             ++i;
@@ -1109,29 +1125,61 @@ inline SEMPRE_INLINE_CURVA bool CCurva::CampionaCorpo()
     // from a single-precision reciprocal square root (within 1.5 2^-12), each taken 1e-3 the
     // safe way; rMin > G (1 + 1e-6), G the least radius the chord's test and rMin >= tol allow,
     // leaves the scalar rMin above G by more than its roundings. Otherwise the scalar test.
-    auto unPassoRapido = [&](int i, double hh, double delta) SEMPRE_INLINE_CURVA {
-        const double bx = BX[i], by = BY[i], cx = CX[i], cy = CY[i], dx = DX[i], dy = DY[i];
-        const double b2 = bx * bx + by * by, c2 = std::max(cx * cx + cy * cy, 1e-36), d2 = std::max(dx * dx + dy * dy, 1e-36);
-        if (!(b2 >= 1e-36 && b2 <= 1e36 && c2 <= 1e36 && d2 <= 1e36)) return false;
-        const __m128 r = _mm_rsqrt_ps(_mm_movelh_ps(_mm_cvtpd_ps(_mm_set_pd(c2, b2)), _mm_cvtpd_ps(_mm_set_pd(d2, d2))));
-        float rf[4];
-        _mm_storeu_ps(rf, r);
-        const double nbBasso = b2 * rf[0] * (1 - 1e-3), nb = b2 * rf[0] * (1 + 1e-3);
-        const double nc = c2 * rf[1] * (1 + 1e-3), nd = d2 * rf[2] * (1 + 1e-3);
-        const double V = nb + 2 * nc * hh + 3 * nd * hh * hh, A = 2 * nc + 6 * nd * hh;
-        const double vMin = nbBasso - 2 * nc * hh - 3 * nd * hh * hh - 1e-12 * V;
-        const double X = 2 * std::fabs(bx * cy - by * cx) + 6 * hh * std::fabs(bx * dy - by * dx) +
-                         6 * hh * hh * std::fabs(cx * dy - cy * dx);
-        if (!(vMin > 1e-90) || !(V < 1e90) || !(A < 1e90) || !(X < 1e180)) return false;
-        const double G = std::max(tolleranza, (delta * delta * fattoreCorda + tolleranza) * 0.5);
-        return vMin * vMin * vMin > (X * (1 + 1e-12) + 1e-13 * V * A) * G * (1 + 1e-6);
+    // Two spans at once (i and i + 1, or i twice at the last), each lane by the sums of the
+    // scalar form: bit q set where span i + q surely takes one step per interval.
+    auto unPassoRapidoCoppia = [&](int i) SEMPRE_INLINE_CURVA {
+        const int i2 = i + 1 < N ? i + 1 : i;
+        auto carica = [&](const double* v) { return _mm_set_pd(v[i2], v[i]); };
+        auto uno = [](double v) { return _mm_set1_pd(v); };
+        auto assoluto = [](__m128d v) { return _mm_andnot_pd(_mm_set1_pd(-0.0), v); };
+        const __m128d bx = carica(BX), by = carica(BY), cx = carica(CX), cy = carica(CY), dx = carica(DX), dy = carica(DY);
+        const __m128d h = carica(lunghezzeCampate.data());
+        const __m128d hh = _mm_mul_pd(h, uno(1 + 1e-9)), delta = _mm_div_pd(h, uno(k - 1));
+        const __m128d b2 = _mm_add_pd(_mm_mul_pd(bx, bx), _mm_mul_pd(by, by));
+        const __m128d c2 = _mm_max_pd(_mm_add_pd(_mm_mul_pd(cx, cx), _mm_mul_pd(cy, cy)), uno(1e-36));
+        const __m128d d2 = _mm_max_pd(_mm_add_pd(_mm_mul_pd(dx, dx), _mm_mul_pd(dy, dy)), uno(1e-36));
+        __m128d ok = _mm_and_pd(_mm_cmpge_pd(b2, uno(1e-36)), _mm_cmple_pd(b2, uno(1e36)));
+        ok = _mm_and_pd(ok, _mm_and_pd(_mm_cmple_pd(c2, uno(1e36)), _mm_cmple_pd(d2, uno(1e36))));
+        if (_mm_movemask_pd(ok) == 0) return 0;
+        const __m128 rbc = _mm_rsqrt_ps(_mm_movelh_ps(_mm_cvtpd_ps(b2), _mm_cvtpd_ps(c2)));
+        const __m128 rd = _mm_rsqrt_ps(_mm_cvtpd_ps(d2));
+        const __m128d rb = _mm_cvtps_pd(rbc), rc = _mm_cvtps_pd(_mm_movehl_ps(rbc, rbc)), rdd = _mm_cvtps_pd(rd);
+        const __m128d nbBasso = _mm_mul_pd(_mm_mul_pd(b2, rb), uno(1 - 1e-3));
+        const __m128d nb = _mm_mul_pd(_mm_mul_pd(b2, rb), uno(1 + 1e-3));
+        const __m128d nc = _mm_mul_pd(_mm_mul_pd(c2, rc), uno(1 + 1e-3));
+        const __m128d nd = _mm_mul_pd(_mm_mul_pd(d2, rdd), uno(1 + 1e-3));
+        const __m128d nc2 = _mm_mul_pd(_mm_mul_pd(uno(2), nc), hh);
+        const __m128d nd3 = _mm_mul_pd(_mm_mul_pd(_mm_mul_pd(uno(3), nd), hh), hh);
+        const __m128d V = _mm_add_pd(_mm_add_pd(nb, nc2), nd3);
+        const __m128d A = _mm_add_pd(_mm_mul_pd(uno(2), nc), _mm_mul_pd(_mm_mul_pd(uno(6), nd), hh));
+        const __m128d vMin = _mm_sub_pd(_mm_sub_pd(_mm_sub_pd(nbBasso, nc2), nd3), _mm_mul_pd(uno(1e-12), V));
+        const __m128d bc = assoluto(_mm_sub_pd(_mm_mul_pd(bx, cy), _mm_mul_pd(by, cx)));
+        const __m128d bd = assoluto(_mm_sub_pd(_mm_mul_pd(bx, dy), _mm_mul_pd(by, dx)));
+        const __m128d cd = assoluto(_mm_sub_pd(_mm_mul_pd(cx, dy), _mm_mul_pd(cy, dx)));
+        const __m128d X = _mm_add_pd(_mm_add_pd(_mm_mul_pd(uno(2), bc), _mm_mul_pd(_mm_mul_pd(uno(6), hh), bd)),
+                                     _mm_mul_pd(_mm_mul_pd(_mm_mul_pd(uno(6), hh), hh), cd));
+        ok = _mm_and_pd(ok, _mm_and_pd(_mm_cmpgt_pd(vMin, uno(1e-90)), _mm_cmplt_pd(V, uno(1e90))));
+        ok = _mm_and_pd(ok, _mm_and_pd(_mm_cmplt_pd(A, uno(1e90)), _mm_cmplt_pd(X, uno(1e180))));
+        const __m128d G = _mm_max_pd(
+            uno(tolleranza), _mm_mul_pd(_mm_add_pd(_mm_mul_pd(_mm_mul_pd(delta, delta), uno(fattoreCorda)), uno(tolleranza)),
+                                        uno(0.5)));
+        const __m128d num = _mm_add_pd(_mm_mul_pd(X, uno(1 + 1e-12)), _mm_mul_pd(_mm_mul_pd(uno(1e-13), V), A));
+        const __m128d destra = _mm_mul_pd(_mm_mul_pd(num, G), uno(1 + 1e-6));
+        ok = _mm_and_pd(ok, _mm_cmpgt_pd(_mm_mul_pd(_mm_mul_pd(vMin, vMin), vMin), destra));
+        return _mm_movemask_pd(ok);
     };
+    // The pair's answers, for the spans from coppiaRapida on.
+    int coppiaRapida = -2, rapidi = 0;
 #endif
     auto unPassoPerIntervallo = [&](int i, double h, double delta) SEMPRE_INLINE_CURVA {
         const double bx = BX[i], by = BY[i], cx = CX[i], cy = CY[i], dx = DX[i], dy = DY[i];
         const double hh = h * (1 + 1e-9);
 #if defined(__SSE2__)
-        if (unPassoRapido(i, hh, delta)) return true;
+        if ((i & ~1) != coppiaRapida) {
+            coppiaRapida = i & ~1;
+            rapidi = unPassoRapidoCoppia(coppiaRapida);
+        }
+        if ((rapidi >> (i & 1)) & 1) return true;
 #endif
         const double nb = Ipotenusa(bx, by), nc = Ipotenusa(cx, cy), nd = Ipotenusa(dx, dy);
         // Speed and acceleration at most V and A, speed at least vMin; the cross product of the
@@ -1469,6 +1517,12 @@ inline SEMPRE_INLINE_CURVA void CCurva::CostruisciArchiCorpo()
                 if (d >= primoQuattro + 4) {
                     primoQuattro = d;
                     passano = PassanoQuattroCurva(P, j, d, K - 1, tolleranza);
+                    // All four pass (the usual case): the last of them is the best so far.
+                    if (passano == 15) {
+                        d += 3;
+                        dMigliore = d;
+                        continue;
+                    }
                 }
                 if ((passano >> (d - primoQuattro)) & 1) {
                     dMigliore = d;
