@@ -386,9 +386,12 @@ int CVoronoi::TracciaOffset(double angolo, double d, CArrayEnti& lista, bool con
             for (int sito : {r.sitoA, r.sitoB})
                 if (sito >= 0 && sito < nSiti) vicini.push_back(siti[sito]->geometria);
             if (vicini.empty() && r.latoA >= 0) vicini.push_back(siti[r.latoA]->geometria);
-            auto distanza = [&](const ElementoGeometrico& g, double x, double y) {
+            auto distanzaDa = [&](const ElementoGeometrico& g, const ElementoGeometrico& punto) {
                 ElementoGeometrico v1, v2;
-                return std::fabs(DistanzaElementi(ElementoPunto(x, y), g, &v1, &v2, 0, TOLLERANZA_GEOMETRICA));
+                return std::fabs(DistanzaElementi(punto, g, &v1, &v2, 0, TOLLERANZA_GEOMETRICA));
+            };
+            auto distanza = [&](const ElementoGeometrico& g, double x, double y) {
+                return distanzaDa(g, ElementoPunto(x, y));
             };
             auto profondita = [&](double x, double y) {
                 double z = -1;
@@ -403,7 +406,9 @@ int CVoronoi::TracciaOffset(double angolo, double d, CArrayEnti& lista, bool con
                 for (int k = 0; k < 2; ++k) {
                     const double x = k ? e.geometria.x2 : e.geometria.x1;
                     const double y = k ? e.geometria.y2 : e.geometria.y1;
-                    if (std::fabs(distanza(vicini[0], x, y) - distanza(vicini[1], x, y)) > TOLLERANZA_GEOMETRICA)
+                    // The point made once for both sites.
+                    const ElementoGeometrico punto = ElementoPunto(x, y);
+                    if (std::fabs(distanzaDa(vicini[0], punto) - distanzaDa(vicini[1], punto)) > TOLLERANZA_GEOMETRICA)
                         return true;
                 }
                 return false;
@@ -423,6 +428,8 @@ int CVoronoi::TracciaOffset(double angolo, double d, CArrayEnti& lista, bool con
                 punti.clear();
                 bool pieno = false;
                 punti.emplace_back(r.inizio[0], r.inizio[1], 0);
+                // The samples kept so far, counted beside the vector (its size is a division).
+                int tenuti = 1;
                 // The record's current and previous points as AggiornaElemento would leave them,
                 // written back once after the samples.
                 double corrente[3], precedente[3];
@@ -435,7 +442,7 @@ int CVoronoi::TracciaOffset(double angolo, double d, CArrayEnti& lista, bool con
                 // Samples a run may pass over: 64 at first, doubled after each run passed over.
                 int lunghezzaBlocco = CAMPIONI_BLOCCO;
                 for (double t = r.distanzaInizio + passo; t < r.distanzaFine - 1e-7 && passo > 0; t += passo) {
-                    if (static_cast<int>(punti.size()) >= PUNTI_TABULAZIONE - 1) {
+                    if (tenuti >= PUNTI_TABULAZIONE - 1) {
                         pieno = true;
                         break;
                     }
@@ -501,6 +508,7 @@ int CVoronoi::TracciaOffset(double angolo, double d, CArrayEnti& lista, bool con
                         continue;
                     }
                     punti.emplace_back(x, y, 0);
+                    ++tenuti;
                 }
                 std::memcpy(r.puntoCorrente, corrente, sizeof corrente);
                 std::memcpy(r.puntoPrecedente, precedente, sizeof precedente);
