@@ -375,20 +375,49 @@ __attribute__((target("avx"))) int PassanoQuattroCurva(const PuntoTabulato* P, i
     int passo[4], controlli[4];
     __m128d punti2[4], punti3[4];
     int massimo = 0;
-    for (int i = 0; i < 4; ++i) {
-        const int d = d0 + std::min(i, corsie - 1), m = j + (d - j) / 2;
-        passo[i] = std::max(1, (d - j - 1) / 5);
-        controlli[i] = (d - j - 1 + passo[i] - 1) / passo[i];
-        massimo = std::max(massimo, controlli[i]);
-        punti2[i] = _mm_loadu_pd(&P[m].x);
-        punti3[i] = _mm_loadu_pd(&P[d].x);
+    // n samples between the ends, checked every passo: n of them from 1 to 9, else
+    // ceil(n / passo) = 5 + ceil(r / passo) for n = 5 passo + r, r <= 4 < 2 passo.
+    if (corsie == 4 && d0 - j - 1 >= 10) {
+        // Four ends past the first few (the usual case): n and its quotient counted on.
+        int p = (d0 - j - 1) / 5, r = d0 - j - 1 - 5 * p;
+        for (int i = 0; i < 4; ++i) {
+            const int d = d0 + i, m = j + (d - j) / 2;
+            passo[i] = p;
+            controlli[i] = 5 + (r > 0) + (r > p);
+            massimo = std::max(massimo, controlli[i]);
+            punti2[i] = _mm_loadu_pd(&P[m].x);
+            punti3[i] = _mm_loadu_pd(&P[d].x);
+            if (++r == 5) r = 0, ++p;
+        }
+    } else {
+        for (int i = 0; i < 4; ++i) {
+            const int d = d0 + std::min(i, corsie - 1), m = j + (d - j) / 2;
+            const int n = d - j - 1;
+            if (n < 10) {
+                passo[i] = 1;
+                controlli[i] = n;
+            } else {
+                const int p = n / 5, r = n - 5 * p;
+                passo[i] = p;
+                controlli[i] = 5 + (r > 0) + (r > p);
+            }
+            massimo = std::max(massimo, controlli[i]);
+            punti2[i] = _mm_loadu_pd(&P[m].x);
+            punti3[i] = _mm_loadu_pd(&P[d].x);
+        }
     }
     __m256d p2x, p2y, p3x, p3y;
     XYCorsieCurva(punti2, &p2x, &p2y);
     XYCorsieCurva(punti3, &p3x, &p3y);
     const __m256d p1x = CorsieCurva(P[j].x), p1y = CorsieCurva(P[j].y);
-    // The candidate is an arc: its ends apart.
-    __m256d ok = _mm256_cmp_pd(IpotenusaCorsieCurva(p3x - p1x, p3y - p1y), CorsieCurva(DISTANZA_NODI), _CMP_GE_OQ);
+    // Few divisions and square roots below: the lanes wait on them. Where a test of the scalar
+    // sums is taken here another way, the other way holds only where that test surely holds: its
+    // limit moved by 1e-14 or more against roundings of a few units in 2^-53, so a lane it passes
+    // is one the scalar sums pass.
+    // The candidate is an arc: its ends apart (the square against the limit's).
+    const __m256d d13x = p3x - p1x, d13y = p3y - p1y;
+    __m256d ok = _mm256_cmp_pd(d13x * d13x + d13y * d13y, CorsieCurva(DISTANZA_NODI * DISTANZA_NODI * (1 + 1e-14)),
+                               _CMP_GE_OQ);
     const __m256d ax = p2x - p1x, ay = p2y - p1y, bx = p3x - p2x, by = p3y - p2y;
     const __m256d l12 = IpotenusaCorsieCurva(ax, ay), l23 = IpotenusaCorsieCurva(bx, by);
     const __m256d scala = AssolutoCorsieCurva(p1x) + AssolutoCorsieCurva(p1y) + l12 + l23;
@@ -397,16 +426,23 @@ __attribute__((target("avx"))) int PassanoQuattroCurva(const PuntoTabulato* P, i
     const __m256d vicini = CorsieCurva(TOLLERANZA_GEOMETRICA) + CorsieCurva(2) * errore;
     ok = _mm256_and_pd(ok, _mm256_and_pd(MaggioreCorsieCurva(l12, vicini), MaggioreCorsieCurva(l23, vicini)));
     const __m256d cr = ax * by - ay * bx;
-    ok = _mm256_and_pd(ok, MaggioreCorsieCurva(AssolutoCorsieCurva(cr / (l12 * l23)), CorsieCurva(0.00001 + 2e-9)));
-    ok = _mm256_and_pd(ok, MaggioreCorsieCurva(AssolutoCorsieCurva(cr / l12),
-                                               CorsieCurva(1e-8) + CorsieCurva(2) * (errore + CorsieCurva(1e-12 * 1e-8))));
+    // |cr / (l12 l23)| and |cr / l12| above their limits, as products.
+    const __m256d modulo = AssolutoCorsieCurva(cr);
+    ok = _mm256_and_pd(ok, MaggioreCorsieCurva(modulo, CorsieCurva((0.00001 + 2e-9) * (1 + 1e-14)) * (l12 * l23)));
+    const __m256d limiteLato = CorsieCurva(1e-8) + CorsieCurva(2) * (errore + CorsieCurva(1e-12 * 1e-8));
+    ok = _mm256_and_pd(ok, MaggioreCorsieCurva(modulo, limiteLato * CorsieCurva(1 + 1e-14) * l12));
     const __m256d segno = CorsieCurva(-0.0);
     const __m256d ux = _mm256_xor_pd(ax, segno), uy = _mm256_xor_pd(ay, segno);
     const __m256d u2 = ux * ux + uy * uy, w2 = bx * bx + by * by, D = CorsieCurva(-2) * cr;
     const __m256d cx = p2x + (by * u2 - uy * w2) / D, cy = p2y + (ux * w2 - bx * u2) / D;
     const __m256d R = IpotenusaCorsieCurva(p1x - cx, p1y - cy);
     const __m256d errV = CorsieCurva(ERRORE_ARCO_CURVA) * (scala + R);
-    const __m256d errC = errV * (CorsieCurva(1) + R / _mm256_min_pd(l12, l23));
+    // R / min(l12, l23) from above, by the reciprocal of single precision (within 1.5 2^-12 of it,
+    // the lengths within its range where a lane is open): errC no smaller than the scalar one,
+    // which makes every test below harder.
+    const __m256d inverso =
+        _mm256_cvtps_pd(_mm_rcp_ps(_mm256_cvtpd_ps(_mm256_min_pd(l12, l23)))) * CorsieCurva(1 + 1e-3);
+    const __m256d errC = errV * (CorsieCurva(1) + R * inverso);
     const __m256d dentroLimiti = CorsieCurva(2) * errC + CorsieCurva(2);
     ok = _mm256_and_pd(ok, MaggioreCorsieCurva(R, CorsieCurva(0.0002) + CorsieCurva(2) * errC + CorsieCurva(1e-12)));
     ok = _mm256_and_pd(ok, MinoreCorsieCurva(R, CorsieCurva(5e8) - dentroLimiti));
@@ -425,22 +461,65 @@ __attribute__((target("avx"))) int PassanoQuattroCurva(const PuntoTabulato* P, i
                                         CorsieCurva(4) * errC * (CorsieCurva(2) * R + tol) * margine);
     const __m256d a1x = verso * v1x, a1y = verso * v1y, a3x = verso * v3x, a3y = verso * v3y;
     const __m256d limite = tol - errV, centro = CorsieCurva(TOLLERANZA_GEOMETRICA) + errC;
+    // A sample's distance Dk from the centre with |Dk - R| < limite and Dk > centro, by its square
+    // q: R - limite and R + limite lie within a factor 2 of R (R > 4 limite), where Dk - R is
+    // exact; each square bound 1e-14 inside its limit's.
+    ok = _mm256_and_pd(ok, MaggioreCorsieCurva(R, CorsieCurva(4) * limite));
+    const __m256d basso = _mm256_max_pd(R - limite, centro), alto = R + limite;
+    const __m256d minimoQ = basso * basso * CorsieCurva(1 + 1e-14), massimoQ = alto * alto * CorsieCurva(1 - 1e-14);
+    // A sample within sotto of one end and beyond sopra from the other (a sample repeated where two
+    // spans meet), clear of the centre, passes the scalar way by its distance to that end, which
+    // lies far inside the tolerance: by the scalar sums of those squares, taken only where the
+    // quick test above does not pass a lane.
+    const __m256d sottoV = CorsieCurva(TOLLERANZA_GEOMETRICA) - errV;
+    const __m256d sotto2 = sottoV * sottoV, sopra2 = sopra * sopra;
+    const __m256d centroQ = centro * centro * CorsieCurva(1 + 1e-14);
+    const __m256d pressoLecito = _mm256_and_pd(MaggioreCorsieCurva(sottoV, zero),
+                                               MinoreCorsieCurva(sottoV * CorsieCurva(1 + 1e-12), limite));
+    // Each lane's next sample, all moving on while every lane has samples left; then a lane with its
+    // samples done takes its last again (the same answer).
+    const PuntoTabulato *c0 = P + j + 1, *c1p = c0, *c2p = c0, *c3p = c0;
+    const int comuni = std::min(std::min(controlli[0], controlli[1]), std::min(controlli[2], controlli[3])) - 1;
+    // Every lane still open on the short way (the usual case): the short way's test alone.
+    const int aperte = _mm256_movemask_pd(ok);
+    const bool tuttiCorti = (_mm256_movemask_pd(corto) & aperte) == aperte;
     for (int t = 0; t < massimo; ++t) {
-        __m128d q[4];
-        // A lane with its samples done takes its first again (the same answer).
-        for (int i = 0; i < 4; ++i) q[i] = _mm_loadu_pd(&P[j + 1 + (t < controlli[i] ? t * passo[i] : 0)].x);
+        const __m128d q[4] = {_mm_loadu_pd(&c0->x), _mm_loadu_pd(&c1p->x), _mm_loadu_pd(&c2p->x),
+                              _mm_loadu_pd(&c3p->x)};
+        if (t < comuni) {
+            c0 += passo[0], c1p += passo[1], c2p += passo[2], c3p += passo[3];
+        } else {
+            if (t + 1 < controlli[0]) c0 += passo[0];
+            if (t + 1 < controlli[1]) c1p += passo[1];
+            if (t + 1 < controlli[2]) c2p += passo[2];
+            if (t + 1 < controlli[3]) c3p += passo[3];
+        }
         __m256d x, y;
         XYCorsieCurva(q, &x, &y);
         const __m256d wx = x - cx, wy = y - cy;
-        const __m256d Dk = IpotenusaCorsieCurva(wx, wy);
+        const __m256d q2 = wx * wx + wy * wy;
         const __m256d c1 = a1x * wy - a1y * wx, c3 = wx * a3y - wy * a3x;
         const __m256d seCorto = _mm256_and_pd(MaggioreCorsieCurva(c1, oltre), MaggioreCorsieCurva(c3, oltre));
-        const __m256d seLungo = _mm256_and_pd(_mm256_and_pd(MaggioreCorsieCurva(AssolutoCorsieCurva(c1), oltre),
-                                                            MaggioreCorsieCurva(AssolutoCorsieCurva(c3), oltre)),
-                                              _mm256_or_pd(MaggioreCorsieCurva(c1, zero), MaggioreCorsieCurva(c3, zero)));
-        ok = _mm256_and_pd(ok, _mm256_and_pd(MinoreCorsieCurva(AssolutoCorsieCurva(Dk - R), limite),
-                                             MaggioreCorsieCurva(Dk, centro)));
-        ok = _mm256_and_pd(ok, _mm256_blendv_pd(seLungo, seCorto, corto));
+        __m256d passa = _mm256_and_pd(MaggioreCorsieCurva(q2, minimoQ), MinoreCorsieCurva(q2, massimoQ));
+        if (tuttiCorti) {
+            passa = _mm256_and_pd(passa, seCorto);
+        } else {
+            const __m256d seLungo =
+                _mm256_and_pd(_mm256_and_pd(MaggioreCorsieCurva(AssolutoCorsieCurva(c1), oltre),
+                                            MaggioreCorsieCurva(AssolutoCorsieCurva(c3), oltre)),
+                              _mm256_or_pd(MaggioreCorsieCurva(c1, zero), MaggioreCorsieCurva(c3, zero)));
+            passa = _mm256_and_pd(passa, _mm256_blendv_pd(seLungo, seCorto, corto));
+        }
+        if (_mm256_movemask_pd(_mm256_andnot_pd(passa, ok)) != 0) {
+            const __m256d e1x = x - p1x, e1y = y - p1y, e3x = x - p3x, e3y = y - p3y;
+            const __m256d q1 = e1x * e1x + e1y * e1y, q3 = e3x * e3x + e3y * e3y;
+            const __m256d presso =
+                _mm256_or_pd(_mm256_and_pd(MinoreCorsieCurva(q1, sotto2), MaggioreCorsieCurva(q3, sopra2)),
+                             _mm256_and_pd(MinoreCorsieCurva(q3, sotto2), MaggioreCorsieCurva(q1, sopra2)));
+            passa = _mm256_or_pd(passa, _mm256_and_pd(_mm256_and_pd(presso, pressoLecito),
+                                                      MaggioreCorsieCurva(q2, centroQ)));
+        }
+        ok = _mm256_and_pd(ok, passa);
         if (_mm256_movemask_pd(ok) == 0) return 0;
     }
     return _mm256_movemask_pd(ok) & ((1 << corsie) - 1);
@@ -634,7 +713,9 @@ bool CCurva::Ricostruisci()
     }
     for (INT_PTR i = 0; i + 1 < nodi.GetSize();) {
         nodi[i].tangenteAutomatica = false;
-        if (Ipotenusa(nodi[i + 1].x - nodi[i].x, nodi[i + 1].y - nodi[i].y) < DISTANZA_NODI)
+        const double dx = nodi[i + 1].x - nodi[i].x, dy = nodi[i + 1].y - nodi[i].y;
+        // The square well above the limit's (the usual case) keeps the node without the root.
+        if (!(dx * dx + dy * dy > DISTANZA_NODI * DISTANZA_NODI * (1 + 1e-14)) && Ipotenusa(dx, dy) < DISTANZA_NODI)
             nodi.RemoveAt(i + 1);
         else
             ++i;
@@ -1036,9 +1117,70 @@ inline SEMPRE_INLINE_CURVA bool CCurva::CampionaCorpo()
     // The coefficients and nodes read in place: nothing here resizes them.
     const double *BX = bX.data(), *BY = bY.data(), *CX = cX.data(), *CY = cY.data(), *DX = dX.data(), *DY = dY.data();
     NodoCurva* const nodo0 = nodi.GetData();
+#if defined(__SSE2__)
+    // The test below at the end: the chord's limit as one on rMin, (delta / 3)^2 / (tol (1 - 1e-9)^2)
+    // taken 1e-7 large (tol >= 1e-6 here).
+    const double fattoreCorda = (1 + 1e-7) / (9 * tolleranza * (1 - 1e-9) * (1 - 1e-9));
+    // The same answer without a division or a square root, where it surely is yes: the three norms
+    // from a single-precision reciprocal square root (within 1.5 2^-12), each taken 1e-3 the
+    // safe way; rMin > G (1 + 1e-6), G the least radius the chord's test and rMin >= tol allow,
+    // leaves the scalar rMin above G by more than its roundings. Otherwise the scalar test.
+    // Two spans at once (i and i + 1, or i twice at the last), each lane by the sums of the
+    // scalar form: bit q set where span i + q surely takes one step per interval.
+    auto unPassoRapidoCoppia = [&](int i) SEMPRE_INLINE_CURVA {
+        const int i2 = i + 1 < N ? i + 1 : i;
+        auto carica = [&](const double* v) { return _mm_set_pd(v[i2], v[i]); };
+        auto uno = [](double v) { return _mm_set1_pd(v); };
+        auto assoluto = [](__m128d v) { return _mm_andnot_pd(_mm_set1_pd(-0.0), v); };
+        const __m128d bx = carica(BX), by = carica(BY), cx = carica(CX), cy = carica(CY), dx = carica(DX), dy = carica(DY);
+        const __m128d h = carica(lunghezzeCampate.data());
+        const __m128d hh = _mm_mul_pd(h, uno(1 + 1e-9)), delta = _mm_div_pd(h, uno(k - 1));
+        const __m128d b2 = _mm_add_pd(_mm_mul_pd(bx, bx), _mm_mul_pd(by, by));
+        const __m128d c2 = _mm_max_pd(_mm_add_pd(_mm_mul_pd(cx, cx), _mm_mul_pd(cy, cy)), uno(1e-36));
+        const __m128d d2 = _mm_max_pd(_mm_add_pd(_mm_mul_pd(dx, dx), _mm_mul_pd(dy, dy)), uno(1e-36));
+        __m128d ok = _mm_and_pd(_mm_cmpge_pd(b2, uno(1e-36)), _mm_cmple_pd(b2, uno(1e36)));
+        ok = _mm_and_pd(ok, _mm_and_pd(_mm_cmple_pd(c2, uno(1e36)), _mm_cmple_pd(d2, uno(1e36))));
+        if (_mm_movemask_pd(ok) == 0) return 0;
+        const __m128 rbc = _mm_rsqrt_ps(_mm_movelh_ps(_mm_cvtpd_ps(b2), _mm_cvtpd_ps(c2)));
+        const __m128 rd = _mm_rsqrt_ps(_mm_cvtpd_ps(d2));
+        const __m128d rb = _mm_cvtps_pd(rbc), rc = _mm_cvtps_pd(_mm_movehl_ps(rbc, rbc)), rdd = _mm_cvtps_pd(rd);
+        const __m128d nbBasso = _mm_mul_pd(_mm_mul_pd(b2, rb), uno(1 - 1e-3));
+        const __m128d nb = _mm_mul_pd(_mm_mul_pd(b2, rb), uno(1 + 1e-3));
+        const __m128d nc = _mm_mul_pd(_mm_mul_pd(c2, rc), uno(1 + 1e-3));
+        const __m128d nd = _mm_mul_pd(_mm_mul_pd(d2, rdd), uno(1 + 1e-3));
+        const __m128d nc2 = _mm_mul_pd(_mm_mul_pd(uno(2), nc), hh);
+        const __m128d nd3 = _mm_mul_pd(_mm_mul_pd(_mm_mul_pd(uno(3), nd), hh), hh);
+        const __m128d V = _mm_add_pd(_mm_add_pd(nb, nc2), nd3);
+        const __m128d A = _mm_add_pd(_mm_mul_pd(uno(2), nc), _mm_mul_pd(_mm_mul_pd(uno(6), nd), hh));
+        const __m128d vMin = _mm_sub_pd(_mm_sub_pd(_mm_sub_pd(nbBasso, nc2), nd3), _mm_mul_pd(uno(1e-12), V));
+        const __m128d bc = assoluto(_mm_sub_pd(_mm_mul_pd(bx, cy), _mm_mul_pd(by, cx)));
+        const __m128d bd = assoluto(_mm_sub_pd(_mm_mul_pd(bx, dy), _mm_mul_pd(by, dx)));
+        const __m128d cd = assoluto(_mm_sub_pd(_mm_mul_pd(cx, dy), _mm_mul_pd(cy, dx)));
+        const __m128d X = _mm_add_pd(_mm_add_pd(_mm_mul_pd(uno(2), bc), _mm_mul_pd(_mm_mul_pd(uno(6), hh), bd)),
+                                     _mm_mul_pd(_mm_mul_pd(_mm_mul_pd(uno(6), hh), hh), cd));
+        ok = _mm_and_pd(ok, _mm_and_pd(_mm_cmpgt_pd(vMin, uno(1e-90)), _mm_cmplt_pd(V, uno(1e90))));
+        ok = _mm_and_pd(ok, _mm_and_pd(_mm_cmplt_pd(A, uno(1e90)), _mm_cmplt_pd(X, uno(1e180))));
+        const __m128d G = _mm_max_pd(
+            uno(tolleranza), _mm_mul_pd(_mm_add_pd(_mm_mul_pd(_mm_mul_pd(delta, delta), uno(fattoreCorda)), uno(tolleranza)),
+                                        uno(0.5)));
+        const __m128d num = _mm_add_pd(_mm_mul_pd(X, uno(1 + 1e-12)), _mm_mul_pd(_mm_mul_pd(uno(1e-13), V), A));
+        const __m128d destra = _mm_mul_pd(_mm_mul_pd(num, G), uno(1 + 1e-6));
+        ok = _mm_and_pd(ok, _mm_cmpgt_pd(_mm_mul_pd(_mm_mul_pd(vMin, vMin), vMin), destra));
+        return _mm_movemask_pd(ok);
+    };
+    // The pair's answers, for the spans from coppiaRapida on.
+    int coppiaRapida = -2, rapidi = 0;
+#endif
     auto unPassoPerIntervallo = [&](int i, double h, double delta) SEMPRE_INLINE_CURVA {
         const double bx = BX[i], by = BY[i], cx = CX[i], cy = CY[i], dx = DX[i], dy = DY[i];
         const double hh = h * (1 + 1e-9);
+#if defined(__SSE2__)
+        if ((i & ~1) != coppiaRapida) {
+            coppiaRapida = i & ~1;
+            rapidi = unPassoRapidoCoppia(coppiaRapida);
+        }
+        if ((rapidi >> (i & 1)) & 1) return true;
+#endif
         const double nb = Ipotenusa(bx, by), nc = Ipotenusa(cx, cy), nd = Ipotenusa(dx, dy);
         // Speed and acceleration at most V and A, speed at least vMin; the cross product of the
         // two (2 b×c + 6t b×d + 6t² c×d) at most X.
@@ -1375,6 +1517,12 @@ inline SEMPRE_INLINE_CURVA void CCurva::CostruisciArchiCorpo()
                 if (d >= primoQuattro + 4) {
                     primoQuattro = d;
                     passano = PassanoQuattroCurva(P, j, d, K - 1, tolleranza);
+                    // All four pass (the usual case): the last of them is the best so far.
+                    if (passano == 15) {
+                        d += 3;
+                        dMigliore = d;
+                        continue;
+                    }
                 }
                 if ((passano >> (d - primoQuattro)) & 1) {
                     dMigliore = d;

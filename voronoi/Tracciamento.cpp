@@ -123,6 +123,13 @@ bool ScatolaVerticeTracciamento(const Bisettrice& r, double ta, double tb, doubl
     return std::isfinite(*x0) && std::isfinite(*x1) && std::isfinite(*y0) && std::isfinite(*y1);
 }
 
+// Whether a run of n steps as long as the last one (from p to c) would leave the spacing.
+bool PassiLunghiTracciamento(const double* c, const double* p, int n, double spaziatura)
+{
+    const double dx = c[0] - p[0], dy = c[1] - p[1];
+    return (dx * dx + dy * dy) * n * n > spaziatura * spaziatura;
+}
+
 bool StessoArco(const CEnte* a, const CEnte* b)
 {
     const ElementoGeometrico &ga = a->geometria, &gb = b->geometria;
@@ -379,9 +386,12 @@ int CVoronoi::TracciaOffset(double angolo, double d, CArrayEnti& lista, bool con
             for (int sito : {r.sitoA, r.sitoB})
                 if (sito >= 0 && sito < nSiti) vicini.push_back(siti[sito]->geometria);
             if (vicini.empty() && r.latoA >= 0) vicini.push_back(siti[r.latoA]->geometria);
-            auto distanza = [&](const ElementoGeometrico& g, double x, double y) {
+            auto distanzaDa = [&](const ElementoGeometrico& g, const ElementoGeometrico& punto) {
                 ElementoGeometrico v1, v2;
-                return std::fabs(DistanzaElementi(ElementoPunto(x, y), g, &v1, &v2, 0, TOLLERANZA_GEOMETRICA));
+                return std::fabs(DistanzaElementi(punto, g, &v1, &v2, 0, TOLLERANZA_GEOMETRICA));
+            };
+            auto distanza = [&](const ElementoGeometrico& g, double x, double y) {
+                return distanzaDa(g, ElementoPunto(x, y));
             };
             auto profondita = [&](double x, double y) {
                 double z = -1;
@@ -396,7 +406,9 @@ int CVoronoi::TracciaOffset(double angolo, double d, CArrayEnti& lista, bool con
                 for (int k = 0; k < 2; ++k) {
                     const double x = k ? e.geometria.x2 : e.geometria.x1;
                     const double y = k ? e.geometria.y2 : e.geometria.y1;
-                    if (std::fabs(distanza(vicini[0], x, y) - distanza(vicini[1], x, y)) > TOLLERANZA_GEOMETRICA)
+                    // The point made once for both sites.
+                    const ElementoGeometrico punto = ElementoPunto(x, y);
+                    if (std::fabs(distanzaDa(vicini[0], punto) - distanzaDa(vicini[1], punto)) > TOLLERANZA_GEOMETRICA)
                         return true;
                 }
                 return false;
@@ -416,6 +428,8 @@ int CVoronoi::TracciaOffset(double angolo, double d, CArrayEnti& lista, bool con
                 punti.clear();
                 bool pieno = false;
                 punti.emplace_back(r.inizio[0], r.inizio[1], 0);
+                // The samples kept so far, counted beside the vector (its size is a division).
+                int tenuti = 1;
                 // The record's current and previous points as AggiornaElemento would leave them,
                 // written back once after the samples.
                 double corrente[3], precedente[3];
@@ -428,11 +442,18 @@ int CVoronoi::TracciaOffset(double angolo, double d, CArrayEnti& lista, bool con
                 // Samples a run may pass over: 64 at first, doubled after each run passed over.
                 int lunghezzaBlocco = CAMPIONI_BLOCCO;
                 for (double t = r.distanzaInizio + passo; t < r.distanzaFine - 1e-7 && passo > 0; t += passo) {
-                    if (static_cast<int>(punti.size()) >= PUNTI_TABULAZIONE - 1) {
+                    if (tenuti >= PUNTI_TABULAZIONE - 1) {
                         pieno = true;
                         break;
                     }
-                    if (aBlocchi && provaBlocco-- <= 0) {
+                    // A run is tried where the last step moved the vertex so little that the run
+                    // could stay within the spacing (a guess only: a run passed over is one whose
+                    // samples are surely not kept, and the samples are the same either way).
+                    if (aBlocchi && provaBlocco-- <= 0 &&
+                        PassiLunghiTracciamento(corrente, precedente, lunghezzaBlocco, spaziatura)) {
+                        provaBlocco = 16;
+                        lunghezzaBlocco = CAMPIONI_BLOCCO;
+                    } else if (aBlocchi && provaBlocco < 0) {
                         // The times the loop would take, by the same sums.
                         double tPenultimo = t, tUltimo = t;
                         int k = 1;
@@ -487,6 +508,7 @@ int CVoronoi::TracciaOffset(double angolo, double d, CArrayEnti& lista, bool con
                         continue;
                     }
                     punti.emplace_back(x, y, 0);
+                    ++tenuti;
                 }
                 std::memcpy(r.puntoCorrente, corrente, sizeof corrente);
                 std::memcpy(r.puntoPrecedente, precedente, sizeof precedente);
