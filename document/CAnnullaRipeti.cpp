@@ -174,11 +174,7 @@ bool CAnnullaRipeti::New(CVantrelDoc* sorgente, CVantrelDoc* destinazione)
         ReportMemory();
         return false;
     }
-    if (indiceRipeti >= 0) {
-        for (int i = NumeroPassi() - 1; i >= indiceRipeti; --i) EliminaPasso(i);
-        indiceRipeti = -1;
-        SvuotaOggettiEliminati();
-    }
+    ScartaRipeti();
     if (indiceAnnulla > LIMITE_PASSI) {
         EliminaPasso(0);
         --indiceAnnulla;
@@ -198,6 +194,14 @@ bool CAnnullaRipeti::New(CVantrelDoc* sorgente, CVantrelDoc* destinazione)
     aperto = true;
     passoVuoto = true;
     return true;
+}
+
+void CAnnullaRipeti::ScartaRipeti()
+{
+    if (indiceRipeti < 0) return;
+    for (int i = NumeroPassi() - 1; i >= indiceRipeti; --i) EliminaPasso(i);
+    indiceRipeti = -1;
+    SvuotaOggettiEliminati();
 }
 
 void CAnnullaRipeti::Close()

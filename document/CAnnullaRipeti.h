@@ -100,6 +100,8 @@ public:
         return prima;
     }
     void Clear();
+    // Drops the steps Redo would replay: a change its own maker took back leaves nothing to redo.
+    void ScartaRipeti();
     // The out-of-memory message, at most once per step.
     void ReportMemory();
 

@@ -509,13 +509,15 @@ int CVantrelDoc::TrovaProfiliChiusi(int opzioni, CArray<CProfilo*, CProfilo*>* r
                            tolleranzaAngolo, false, false, true, livello);
     const bool soloSelezionati = (opzioni & INTARSIO_ENTI_SELEZIONATI) != 0;
 
-    // The clean-up is this run's own step, undone at the end.
+    // The clean-up is this run's own step, undone at the end and not left to be redone.
     const bool conPasso = annulla.Abilitato() && !annulla.IsOpen();
     if (conPasso) annulla.New(this, nullptr);
     auto chiudiPasso = [&] {
         if (!conPasso) return;
         annulla.Close();
-        if (!annulla.PassoVuoto()) Annulla();
+        if (annulla.PassoVuoto()) return;
+        Annulla();
+        annulla.ScartaRipeti();
     };
     bool fermato = false;
     if (opzioni & INTARSIO_PULIZIA) {

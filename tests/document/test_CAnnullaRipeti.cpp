@@ -51,6 +51,26 @@ TEST(CAnnullaRipeti, PassoVuotoNonLasciaTraccia)
     EXPECT_FALSE(j.CanRedo());
 }
 
+// A step taken back by its own maker is dropped from the redo tail; the steps before stay to undo.
+TEST(CAnnullaRipeti, ScartaRipetiLasciaGliAnnullabili)
+{
+    CAnnullaRipeti j;
+    Oggetto a, b;
+    for (CObject* o : {&a, &b}) {
+        ASSERT_TRUE(j.New(DOC_A, nullptr));
+        j.InsertNew(o);
+        j.Close();
+    }
+    j.ScartaRipeti();
+    EXPECT_EQ(j.NumeroPassi(), 2);
+    ASSERT_TRUE(j.Undo(nullptr));
+    j.ScartaRipeti();
+    EXPECT_FALSE(j.CanRedo());
+    EXPECT_FALSE(j.Redo(nullptr));
+    EXPECT_EQ(j.NumeroPassi(), 1);
+    EXPECT_EQ(j.PeekUndo(), &a);
+}
+
 TEST(CAnnullaRipeti, OrdineDiRiproduzioneTraDueDocumenti)
 {
     CAnnullaRipeti j;

@@ -551,7 +551,8 @@ TEST_F(Riconoscimento, ColoriDalleRegioniDelDisegno)
 }
 
 // With the selection only, the gaps of the selected outline are repaired (on copies) before the
-// pieces are found; an unselected outline with the same gap is left open; the drawing comes back.
+// pieces are found; an unselected outline with the same gap is left open; the drawing comes back,
+// and a redo after the run does not bring the repair (the run's own step) into it.
 TEST_F(Riconoscimento, DiscontinuitaRiparateNellaSelezione)
 {
     for (const bool seleziona : {false, true}) {
@@ -570,6 +571,9 @@ TEST_F(Riconoscimento, DiscontinuitaRiparateNellaSelezione)
         EXPECT_EQ(doc.datiIntarsio.Pezzi.GetSize(), seleziona ? 1 : 0) << seleziona;
         for (INT_PTR i = 0; i < doc.datiIntarsio.Pezzi.GetSize(); ++i)
             EXPECT_LT(doc.datiIntarsio.Pezzi[i]->Ingombro.xmax, 10.5);
+        EXPECT_EQ(Dump(doc), prima) << seleziona;
+        EXPECT_FALSE(doc.annulla.CanRedo()) << seleziona;
+        doc.Ripristina();
         EXPECT_EQ(Dump(doc), prima) << seleziona;
     }
 }
