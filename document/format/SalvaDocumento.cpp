@@ -318,7 +318,11 @@ BOOL CVantrelDoc::OnSaveDocument(LPCTSTR lpszPathName)
     if (livelloVerifiche && ingombroFatto) livelloVerifiche->flag = flagVerifiche;
     if (dff && livelloVerifiche) livelloVerifiche->flag |= 0x400;
     // Undone on this document itself, whatever view is current.
-    if (esplosi > 0) Annulla();
+    // The explosion was this save's own: redo must not put it into the drawing.
+    if (esplosi > 0) {
+        Annulla();
+        annulla.ScartaRipeti();
+    }
     if (dff) m_bModified = modificatoPrima;
     MostraStato("Ok.");
     scritturaProtetta = false;

@@ -147,6 +147,11 @@ TEST_F(Esporta, SalvataggioDFFLasciaLaCurvaNelDisegnoEScriveIPezzi)
     EXPECT_FALSE(doc.IsModified());
     EXPECT_EQ(doc.GetPathName(), prima);
     EXPECT_TRUE(doc.livelloVerifiche->flag & 0x400);
+    // The explosion was the save's own: nothing is left for redo to put into the drawing.
+    EXPECT_FALSE(doc.annulla.CanRedo());
+    doc.Ripristina();
+    EXPECT_EQ(ContaEnti(doc).curve, 1);
+    EXPECT_EQ(ContaEnti(doc).segmenti, 0);
 }
 
 TEST_F(Esporta, IngombroScrittoSoloConQuestoSalvataggio)
