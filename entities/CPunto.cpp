@@ -36,18 +36,16 @@ CPunto::CPunto(double x, double y, double z, int decimali)
     RicalcolaCon(decimali);
 }
 
-CPunto::CPunto(const CPunto& p) : CEnte(p), parolaPunto(p.parolaPunto), etichetta(p.etichetta)
+CPunto::CPunto(const CPunto& p)
+    : CEnte(p), parolaPunto(p.parolaPunto), decimaliTesti(p.decimaliTesti), etichetta(p.etichetta)
 {
-    std::copy(std::begin(p.testoX), std::end(p.testoX), testoX);
-    std::copy(std::begin(p.testoY), std::end(p.testoY), testoY);
 }
 
 CPunto& CPunto::operator=(const CPunto& p)
 {
     CEnte::operator=(p);
     etichetta = p.etichetta;
-    std::copy(std::begin(p.testoX), std::end(p.testoX), testoX);
-    std::copy(std::begin(p.testoY), std::end(p.testoY), testoY);
+    decimaliTesti = p.decimaliTesti;
     parolaPunto = p.parolaPunto;
     return *this;
 }
@@ -101,9 +99,15 @@ void CPunto::RicalcolaCon(int decimali)
         return;
     }
     RicalcolaComeTipo(ENTE_PUNTO);
-    // The labels keep what fits their buffers, whatever the number of decimals asked.
-    FormattaNumeroInTesto(testoX, sizeof testoX, geometria.xc, true, decimali);
-    FormattaNumeroInTesto(testoY, sizeof testoY, geometria.yc, true, decimali);
+    decimaliTesti = decimali;
+}
+
+CString CPunto::TestoCoordinata(double v) const
+{
+    // The label keeps what fits 19 characters, whatever the number of decimals asked.
+    char testo[20];
+    FormattaNumeroInTesto(testo, sizeof testo, v, true, decimaliTesti);
+    return CString(testo);
 }
 
 void CPunto::ScriviRecord(CScrittoreTesto* file, int livello, int)
@@ -148,4 +152,4 @@ CEnte* CPunto::Clona()
 }
 
 // The point's own fields begin in CEnte's tail padding: 320 bytes, a pool size of its own.
-static_assert(sizeof(void*) != 8 || sizeof(CPunto) == 264, "CPunto layout grew");
+static_assert(sizeof(void*) != 8 || sizeof(CPunto) == 200, "CPunto layout grew");

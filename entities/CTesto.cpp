@@ -1,6 +1,9 @@
 #include "entities/CTesto.h"
 
 #include <cmath>
+#include <cstring>
+#include <deque>
+#include <mutex>
 #include <new>
 #include <string>
 #include <unordered_map>
@@ -57,7 +60,52 @@ bool MisuraRicordata(const char* font, int stileFont, const char* testo, int* la
     *cella = c;
     return true;
 }
+// The face names' table. Never destroyed: texts may go during exit.
+struct TabellaNomiFont
+{
+    std::mutex chiave;
+    std::deque<CString> nomi;
+    std::unordered_map<std::string, const CString*> indice;
+};
+
+TabellaNomiFont& NomiFont()
+{
+    static TabellaNomiFont* const tabella = new TabellaNomiFont;
+    return *tabella;
+}
+
+// Made on first use: texts may be made while the program's statics are.
+const CString* NomeFontVuoto()
+{
+    static const CString* const vuoto = new CString;
+    return vuoto;
+}
 } // namespace
+
+NomeFontCondiviso::NomeFontCondiviso() : nome(NomeFontVuoto()) {}
+
+const CString* NomeFontCondiviso::Condiviso(const char* n)
+{
+    if (!n || !*n) return NomeFontVuoto();
+    // The last name each thread used: the texts of a file mostly repeat one face.
+    thread_local const CString* ultimo = nullptr;
+    if (ultimo && std::strcmp(ultimo->GetString(), n) == 0) return ultimo;
+    TabellaNomiFont& t = NomiFont();
+    std::lock_guard<std::mutex> blocco(t.chiave);
+    std::string chiave(n);
+    auto trovato = t.indice.find(chiave);
+    if (trovato == t.indice.end()) {
+        t.nomi.emplace_back(n);
+        try {
+            trovato = t.indice.emplace(std::move(chiave), &t.nomi.back()).first;
+        } catch (...) {
+            t.nomi.pop_back();
+            throw;
+        }
+    }
+    ultimo = trovato->second;
+    return ultimo;
+}
 
 void ImpostaMisuraTesto(FunzioneMisuraTesto f)
 {
@@ -87,7 +135,9 @@ void CTesto::Serialize(CArchive& ar)
         ar << peso << stileFont << allineamento;
     } else {
         ar >> g.xc >> g.yc >> g.angolo1 >> g.angolo2 >> altezza;
-        ar >> nomeFont;
+        CString font;
+        ar >> font;
+        nomeFont = font;
         ar >> peso >> stileFont >> allineamento;
         Ricalcola();
     }
@@ -98,9 +148,9 @@ void CTesto::Ricalcola()
     ElementoGeometrico& g = geometria;
     int cx = 0, discesa = 0, cella = 0;
     if (Misura == MisuraSuSchermo && misureRicordate)
-        MisuraRicordata(nomeFont, stileFont, testo, &cx, &discesa, &cella);
+        MisuraRicordata(nomeFont.GetString(), stileFont, testo, &cx, &discesa, &cella);
     else
-        Misura(nomeFont, stileFont, testo, &cx, &discesa, &cella);
+        Misura(nomeFont.GetString(), stileFont, testo, &cx, &discesa, &cella);
     g.z1 = cella > 0 ? discesa * altezza / cella : 0;
     g.xmin = g.xc;
     g.xmax = g.xc + cx * altezza / 96;
@@ -160,4 +210,4 @@ double CTesto::DistanzaDaEnte(CEnte* altro, CEnte** vicino)
     }
     return migliore;
 }
-static_assert(sizeof(void*) != 8 || sizeof(CTesto) == 272, "CTesto layout grew");
+static_assert(sizeof(void*) != 8 || sizeof(CTesto) == 248, "CTesto layout grew");

@@ -11,6 +11,34 @@ void ImpostaMisuraTesto(FunzioneMisuraTesto f);
 // The screen measures are kept per face, style and string (on unless turned off, for tests).
 void ImpostaMisureTestoRicordate(bool ricorda);
 
+// A face name: a drawing's texts use a few, kept once each in a table that lasts as long as the
+// program; a text holds 8 bytes instead of a 32-byte string of its own.
+class NomeFontCondiviso
+{
+public:
+    NomeFontCondiviso();
+    NomeFontCondiviso(const char* nome) : nome(Condiviso(nome)) {}
+    NomeFontCondiviso(const CString& nome) : nome(Condiviso(nome.GetString())) {}
+    NomeFontCondiviso& operator=(const char* n)
+    {
+        nome = Condiviso(n);
+        return *this;
+    }
+    NomeFontCondiviso& operator=(const CString& n) { return *this = n.GetString(); }
+    operator const CString&() const { return *nome; }
+    const char* GetString() const { return nome->GetString(); }
+    int GetLength() const { return nome->GetLength(); }
+    bool IsEmpty() const { return nome->IsEmpty(); }
+    void Empty() { *this = ""; }
+    // Equal names are one entry.
+    bool operator==(const NomeFontCondiviso& altro) const { return nome == altro.nome; }
+
+private:
+    // May throw std::bad_alloc.
+    static const CString* Condiviso(const char* nome);
+    const CString* nome;
+};
+
 class CTesto : public CEnte
 {
     DECLARE_SERIAL(CTesto)
@@ -34,7 +62,7 @@ public:
     // Weight of the face (400 regular, 700 bold).
     int peso = 400;
     CString testo;
-    CString nomeFont;
+    NomeFontCondiviso nomeFont;
     int stileFont = 0;
     int allineamento = 8;
     double altezza = 0;

@@ -535,10 +535,10 @@ void CTesto::Disegna(CDC* pDC, const CScala& scala)
         ingombro.DisegnaColore(pDC, scala, colore);
         return;
     }
-    HFONT prestato = FontTestoPrestato(p, stileFont, nomeFont);
+    HFONT prestato = FontTestoPrestato(p, stileFont, nomeFont.GetString());
     CFont font;
     if (!prestato) {
-        const LOGFONT lf = FontDiTesto(p, stileFont, nomeFont);
+        const LOGFONT lf = FontDiTesto(p, stileFont, nomeFont.GetString());
         font.CreateFontIndirect(&lf);
     }
     HGDIOBJ vecchioFont = pDC->SelectObject(prestato ? static_cast<HGDIOBJ>(prestato) : font.m_hObject);

@@ -114,14 +114,14 @@ void DisegnaRettangoloMisurato(CPunto& p, CDC* pDC, const CScala& scala, int mod
     const UINT allineamento = (modo == 9 ? TA_BOTTOM : TA_TOP) | TA_CENTER;
     if (std::fabs(ax0 - bx0) > 16) {
         StatoTesto stato(pDC, allineamento, imp.verifiche.colore1, imp.fontEtichette);
-        CString testo = p.etichetta + " " + FormattaNumero(g.x2 - g.x1, true);
+        CString testo = CString(p.etichetta) + " " + FormattaNumero(g.x2 - g.x1, true);
         pDC->TextOut(Arrotonda((ax0 + bx0) / 2), Arrotonda(by), testo);
     }
     if (std::fabs(ay0 - by0) > 16) {
         CFont verticale;
         CreaFontEtichetteInclinato(verticale, 900);
         StatoTesto stato(pDC, allineamento, imp.verifiche.colore1, &verticale);
-        CString testo = p.etichetta + " " + FormattaNumero(g.y2 - g.y1, true);
+        CString testo = CString(p.etichetta) + " " + FormattaNumero(g.y2 - g.y1, true);
         pDC->TextOut(Arrotonda(ax), Arrotonda((ay0 + by0) / 2), testo);
     }
     const CRect* client = &scala.Client();
@@ -324,8 +324,8 @@ void CPunto::Disegna(CDC* pDC, const CScala& scala)
         {
             StatoTesto stato(pDC, TA_BASELINE | TA_CENTER, imp.verifiche.colore1, imp.fontEtichette);
             CString y, x;
-            y.Format("Y%s", testoY);
-            x.Format("X%s", testoX);
+            y.Format("Y%s", TestoY().GetString());
+            x.Format("X%s", TestoX().GetString());
             pDC->TextOut(px, py - h, y);
             pDC->TextOut(px, py - h - imp.dimensioneFont, x);
         }

@@ -66,7 +66,7 @@ void ConfrontaEntiLettura(CEnte* a, CEnte* b, const std::string& dove)
     if (auto* ta = dynamic_cast<CTesto*>(a)) {
         auto* tb = static_cast<CTesto*>(b);
         EXPECT_EQ(std::string(ta->testo), std::string(tb->testo)) << dove;
-        EXPECT_EQ(std::string(ta->nomeFont), std::string(tb->nomeFont)) << dove;
+        EXPECT_EQ(std::string(ta->nomeFont.GetString()), std::string(tb->nomeFont.GetString())) << dove;
         EXPECT_TRUE(StessiBitLettura(ta->altezza, tb->altezza)) << dove;
         EXPECT_EQ(ta->peso, tb->peso) << dove;
         EXPECT_EQ(ta->stileFont, tb->stileFont) << dove;
@@ -74,8 +74,8 @@ void ConfrontaEntiLettura(CEnte* a, CEnte* b, const std::string& dove)
     }
     if (auto* pa = dynamic_cast<CPunto*>(a)) {
         auto* pb = static_cast<CPunto*>(b);
-        EXPECT_STREQ(pa->testoX, pb->testoX) << dove;
-        EXPECT_STREQ(pa->testoY, pb->testoY) << dove;
+        EXPECT_STREQ(pa->TestoX(), pb->TestoX()) << dove;
+        EXPECT_STREQ(pa->TestoY(), pb->TestoY()) << dove;
     }
 }
 

@@ -216,12 +216,12 @@ TEST(AttributiEnte, CopieIndipendenti)
     std::unique_ptr<CEnte> s(p.Clona());
     for (CPunto* c : {&q, &r, static_cast<CPunto*>(s.get())}) {
         EXPECT_EQ(c->parolaPunto, 0x70001);
-        EXPECT_STREQ(c->testoX, p.testoX);
-        EXPECT_STREQ(c->testoY, p.testoY);
+        EXPECT_STREQ(c->TestoX(), p.TestoX());
+        EXPECT_STREQ(c->TestoY(), p.TestoY());
         EXPECT_STREQ(c->etichetta, "P1");
         EXPECT_EQ(c->NumeroAttributi(), 1u);
     }
-    EXPECT_STRNE(p.testoX, "");
+    EXPECT_STRNE(p.TestoX(), "");
 }
 
 // Past its first ten slots the table grows by ten, the slots already set (long texts too) moved

@@ -216,16 +216,16 @@ TEST(CostruttoriEnti, PuntoConDecimaliDati)
         SCOPED_TRACE(c.x);
         const CPunto comune(c.x, c.y, c.z), dato(c.x, c.y, c.z, LeggiNumDecimali());
         EXPECT_EQ(0, std::memcmp(&comune.geometria, &dato.geometria, sizeof comune.geometria));
-        EXPECT_STREQ(comune.testoX, dato.testoX);
-        EXPECT_STREQ(comune.testoY, dato.testoY);
+        EXPECT_STREQ(comune.TestoX(), dato.TestoX());
+        EXPECT_STREQ(comune.TestoY(), dato.TestoY());
         const CPunto due(c.x, c.y, c.z, 2);
         EXPECT_EQ(0, std::memcmp(&comune.geometria, &due.geometria, sizeof comune.geometria));
     }
     const CPunto due(1.2, -2.5, 0, 2), fuori(2e9, 1, 0, 2);
-    EXPECT_STREQ(due.testoX, "1.2");
-    EXPECT_STREQ(due.testoY, "-2.5");
+    EXPECT_STREQ(due.TestoX(), "1.2");
+    EXPECT_STREQ(due.TestoY(), "-2.5");
     EXPECT_EQ(due.Tipo(), ENTE_PUNTO);
     EXPECT_EQ(fuori.Tipo(), 0);
     const CPunto quattro(1.23456, 0, 0, 4), dueDecimali(1.23456, 0, 0, 2);
-    EXPECT_STRNE(quattro.testoX, dueDecimali.testoX);
+    EXPECT_STRNE(quattro.TestoX(), dueDecimali.TestoX());
 }

@@ -171,9 +171,9 @@ TEST_F(DisegnoPunto, LetturaCoordinateSuSchermoESuCarta)
         auto r = Disegna(p, stampa);
         auto testi = DiTipo(r, T::Testo);
         ASSERT_EQ(testi.size(), 2u) << stampa;
-        EXPECT_STREQ(testi[0]->testo, CString("Y") + p.testoY);
+        EXPECT_STREQ(testi[0]->testo, CString("Y") + p.TestoY());
         EXPECT_EQ(testi[0]->punti[0], CPoint(d.x, d.y - h));
-        EXPECT_STREQ(testi[1]->testo, CString("X") + p.testoX);
+        EXPECT_STREQ(testi[1]->testo, CString("X") + p.TestoX());
         EXPECT_EQ(testi[1]->punti[0], CPoint(d.x, d.y - h - 12));
         for (const RecordDC* t : testi) {
             EXPECT_EQ(t->allineamento, static_cast<UINT>(TA_BASELINE | TA_CENTER));

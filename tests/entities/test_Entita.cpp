@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include "Supporto.h"
 #include "entities/CArco.h"
@@ -202,6 +204,43 @@ TEST(Entita, FormeDArchivio)
     CTesto t(0, 0, "", "Arial", 400, 1, 10);
     // 5 doubles, the font name (length byte and 5 characters), 3 ints.
     VerificaArchivio(t, 44 + 40 + 6 + 12);
+    ImpostaMisuraTesto(nullptr);
+}
+
+// A text's face name is one shared entry per name, whichever thread or way (made, copied,
+// assigned, loaded) set it; a copy keeps it when the source changes.
+TEST(Entita, NomiFontCondivisi)
+{
+    ImpostaMisuraTesto(MisuraFissa);
+    CTesto a(0, 0, "a", "Arial", 400, 0, 10), b(0, 0, "b", CString("Ari") + "al", 400, 0, 10);
+    EXPECT_EQ(a.nomeFont, b.nomeFont);
+    EXPECT_EQ(&static_cast<const CString&>(a.nomeFont), &static_cast<const CString&>(b.nomeFont));
+    CTesto c(a);
+    a.nomeFont = "Courier New";
+    EXPECT_STREQ(c.nomeFont.GetString(), "Arial");
+    EXPECT_STREQ(a.nomeFont.GetString(), "Courier New");
+    EXPECT_FALSE(a.nomeFont == c.nomeFont);
+    c.nomeFont.Empty();
+    EXPECT_TRUE(c.nomeFont.IsEmpty());
+    EXPECT_EQ(c.nomeFont, CTesto(0, 0, "x", nullptr, 400, 0, 10).nomeFont);
+    CTesto caricato(0, 0, "z", "", 400, 0, 10);
+    CaricaDaByte(caricato, ByteArchivio(a));
+    EXPECT_EQ(caricato.nomeFont, a.nomeFont);
+    // Threads making texts of the same faces at once get the same entries.
+    std::vector<const CString*> visti(8 * 3);
+    std::vector<std::thread> fili;
+    for (int f = 0; f < 8; ++f)
+        fili.emplace_back([f, &visti] {
+            const char* const facce[] = {"Faccia di prova A", "Faccia di prova B", "Arial"};
+            for (int i = 0; i < 300; ++i) {
+                NomeFontCondiviso n(facce[i % 3]);
+                if (i < 3) visti[static_cast<size_t>(f * 3 + i)] = &static_cast<const CString&>(n);
+            }
+        });
+    for (std::thread& t : fili) t.join();
+    for (int f = 1; f < 8; ++f)
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(visti[static_cast<size_t>(f * 3 + i)], visti[static_cast<size_t>(i)]);
+    EXPECT_EQ(visti[2], &static_cast<const CString&>(b.nomeFont));
     ImpostaMisuraTesto(nullptr);
 }
 

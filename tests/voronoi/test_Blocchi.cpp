@@ -54,9 +54,9 @@ std::string StatoMotore(const CVoronoi& v)
         aggiungi(&marca, sizeof marca);
         aggiungi(&e->geometria, sizeof e->geometria);
         if (const auto* p = dynamic_cast<const CPunto*>(e)) {
-            s += p->testoX;
+            s += p->TestoX();
             s += '|';
-            s += p->testoY;
+            s += p->TestoY();
         }
     }
     if (ultima >= 0) aggiungi(v.bisettrici, sizeof(Bisettrice) * static_cast<size_t>(ultima + 1));
