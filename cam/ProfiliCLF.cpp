@@ -61,6 +61,28 @@ int ColoreMembroCLF(CEnte* e, bool* esplicito)
 
 bool Estremi(CEnte* e, CPuntoXYZ& a, CPuntoXYZ& b) { return e && e->PuntoIniziale(a) && e->PuntoFinale(b); }
 
+// A question of the run: the progress window stays above every other window, so it is put aside
+// while the question is asked (it hid the kerf field) and comes back as it was.
+class DomandaSopraAvanzamentoCLF
+{
+public:
+    explicit DomandaSopraAvanzamentoCLF(CVantrelDoc* documento)
+        : avanzamento(documento ? &documento->avanzamento : nullptr), aperto(avanzamento && avanzamento->Aperto())
+    {
+        if (aperto) avanzamento->Chiudi();
+    }
+    ~DomandaSopraAvanzamentoCLF()
+    {
+        if (aperto) avanzamento->Riapri();
+    }
+    DomandaSopraAvanzamentoCLF(const DomandaSopraAvanzamentoCLF&) = delete;
+    DomandaSopraAvanzamentoCLF& operator=(const DomandaSopraAvanzamentoCLF&) = delete;
+
+private:
+    CDialogoAvanzamento* avanzamento;
+    bool aperto;
+};
+
 // A pass's values for one bevel angle: offset, angle correction and definition value.
 struct ValoriPassata
 {
@@ -170,6 +192,7 @@ bool CRapidiAutomatici::ScriviCLFProfili(CScrittoreTesto* file, CVantrelDoc* doc
     if (profili.GetSize() > 0 && !icone && chiediKerfAncora) {
         double valore = kerf;
         bool ok;
+        DomandaSopraAvanzamentoCLF domanda(documento);
         if (chiediKerf) ok = chiediKerf(valore);
         else {
             CString etichetta;
@@ -498,6 +521,7 @@ bool CRapidiAutomatici::CercaPassiCianfrino(const CString& chiave, double spesso
         testo.Format("%s\n%s = %s", nonTrovata.GetString(), TraduciTesto("spessore").GetString(),
                      FormattaNumero(cercato, true).GetString());
         double scelto = -1;
+        DomandaSopraAvanzamentoCLF domanda(documentoVisualizzazione);
         if (chiediSpessore) scelto = chiediSpessore(testo, vicini);
         else {
             CListaPulsanti lista;
