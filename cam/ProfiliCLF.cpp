@@ -61,27 +61,6 @@ int ColoreMembroCLF(CEnte* e, bool* esplicito)
 
 bool Estremi(CEnte* e, CPuntoXYZ& a, CPuntoXYZ& b) { return e && e->PuntoIniziale(a) && e->PuntoFinale(b); }
 
-// A question of the run: the progress window stays above every other window, so it is put aside
-// while the question is asked (it hid the kerf field) and comes back as it was.
-class DomandaSopraAvanzamentoCLF
-{
-public:
-    explicit DomandaSopraAvanzamentoCLF(CVantrelDoc* documento)
-        : avanzamento(documento ? &documento->avanzamento : nullptr), aperto(avanzamento && avanzamento->Aperto())
-    {
-        if (aperto) avanzamento->Chiudi();
-    }
-    ~DomandaSopraAvanzamentoCLF()
-    {
-        if (aperto) avanzamento->Riapri();
-    }
-    DomandaSopraAvanzamentoCLF(const DomandaSopraAvanzamentoCLF&) = delete;
-    DomandaSopraAvanzamentoCLF& operator=(const DomandaSopraAvanzamentoCLF&) = delete;
-
-private:
-    CDialogoAvanzamento* avanzamento;
-    bool aperto;
-};
 
 // A pass's values for one bevel angle: offset, angle correction and definition value.
 struct ValoriPassata
@@ -123,6 +102,17 @@ ValoriPassata ValoriAngolo(const std::vector<const RigaCianfrino*>& passi, doubl
 }
 
 } // namespace
+
+CRapidiAutomatici::AvanzamentoDaParte::AvanzamentoDaParte(CVantrelDoc* doc)
+    : documento(doc), aperto(doc && doc->avanzamento.Aperto())
+{
+    if (aperto) documento->avanzamento.Chiudi();
+}
+
+CRapidiAutomatici::AvanzamentoDaParte::~AvanzamentoDaParte()
+{
+    if (aperto) documento->avanzamento.Riapri();
+}
 
 bool CRapidiAutomatici::ScriviCLFProfili(CScrittoreTesto* file, CVantrelDoc* documento, bool icone)
 {
@@ -192,7 +182,7 @@ bool CRapidiAutomatici::ScriviCLFProfili(CScrittoreTesto* file, CVantrelDoc* doc
     if (profili.GetSize() > 0 && !icone && chiediKerfAncora) {
         double valore = kerf;
         bool ok;
-        DomandaSopraAvanzamentoCLF domanda(documento);
+        AvanzamentoDaParte domanda(documento);
         if (chiediKerf) ok = chiediKerf(valore);
         else {
             CString etichetta;
@@ -372,6 +362,7 @@ bool CRapidiAutomatici::ScriviCLFProfili(CScrittoreTesto* file, CVantrelDoc* doc
                                              .GetString(),
                                          TraduciTesto("Intensit{a}").GetString(), ultimoCianfrino.GetString(), "",
                                          righe.GetString());
+                            AvanzamentoDaParte domanda(documentoVisualizzazione);
                             if (AfxMessageBox(testo, MB_OKCANCEL | MB_ICONSTOP) == IDCANCEL) return false;
                         }
                         offsetCianfrino = (v1.offset + v2.offset) / 2;
@@ -510,6 +501,7 @@ bool CRapidiAutomatici::CercaPassiCianfrino(const CString& chiave, double spesso
             CString testo;
             testo.Format("%s\n\n--> %s = %s <--", nonTrovata.GetString(), TraduciTesto("Intensit{a}").GetString(),
                          chiave.GetString());
+            AvanzamentoDaParte domanda(documentoVisualizzazione);
             return AfxMessageBox(testo, MB_OKCANCEL | MB_ICONSTOP) != IDCANCEL;
         }
         if (!passi.empty()) return true;
@@ -521,7 +513,7 @@ bool CRapidiAutomatici::CercaPassiCianfrino(const CString& chiave, double spesso
         testo.Format("%s\n%s = %s", nonTrovata.GetString(), TraduciTesto("spessore").GetString(),
                      FormattaNumero(cercato, true).GetString());
         double scelto = -1;
-        DomandaSopraAvanzamentoCLF domanda(documentoVisualizzazione);
+        AvanzamentoDaParte domanda(documentoVisualizzazione);
         if (chiediSpessore) scelto = chiediSpessore(testo, vicini);
         else {
             CListaPulsanti lista;
@@ -541,6 +533,7 @@ bool CRapidiAutomatici::CercaPassiCianfrino(const CString& chiave, double spesso
     testo.Format("%s\n\n%s = %s\n\n--> %s = %s <--", nonTrovata.GetString(), TraduciTesto("Spessore").GetString(),
                  FormattaNumero(cercato, true).GetString(), TraduciTesto("Intensit{a}").GetString(),
                  chiave.GetString());
+    AvanzamentoDaParte domanda(documentoVisualizzazione);
     return AfxMessageBox(testo, MB_OKCANCEL | MB_ICONSTOP) != IDCANCEL;
 }
 
@@ -577,6 +570,7 @@ int CRapidiAutomatici::ApplicaOffsetPezzo(CProfilo* pezzo, INT_PTR da, double di
                 documentoVisualizzazione->AggiungiProvvisorio(
                     new CSegmento(q.CentroX(), q.CentroY(), 0, q.CentroX(), q.CentroY(), 0), nullptr);
             }
+            AvanzamentoDaParte domanda(documentoVisualizzazione);
             if (AfxMessageBox(TraduciTesto("Il kerf \xE8 troppo grande per questo profilo."),
                               MB_OKCANCEL | MB_ICONEXCLAMATION) == IDCANCEL)
                 return -1;
