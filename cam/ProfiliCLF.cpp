@@ -61,6 +61,23 @@ int ColoreMembroCLF(CEnte* e, bool* esplicito)
 
 bool Estremi(CEnte* e, CPuntoXYZ& a, CPuntoXYZ& b) { return e && e->PuntoIniziale(a) && e->PuntoFinale(b); }
 
+// The signed distance of a point from the line through a segment or the circle of an arc,
+// positive on the left of the way it runs. The segment or arc itself would not do: a lead-in
+// square to the cut ends at its start, where the nearest point is that end and the distance has
+// no sign (a lead-in on the right was taken for one on the left).
+bool DistanzaLatoCLF(const ElementoGeometrico& g, double x, double y, double& d)
+{
+    if (g.tipo == ELEMENTO_ARCO) {
+        d = (std::fabs(g.raggio) - std::hypot(x - g.xc, y - g.yc)) * (g.raggio < 0 ? -1 : 1);
+        return true;
+    }
+    if (g.tipo != ELEMENTO_SEGMENTO) return false;
+    const double dx = g.x2 - g.x1, dy = g.y2 - g.y1, l = std::hypot(dx, dy);
+    if (!(l > 0)) return false;
+    d = (dx * (y - g.y1) - dy * (x - g.x1)) / l;
+    return true;
+}
+
 
 // A pass's values for one bevel angle: offset, angle correction and definition value.
 struct ValoriPassata
@@ -375,10 +392,10 @@ bool CRapidiAutomatici::ScriviCLFProfili(CScrittoreTesto* file, CVantrelDoc* doc
                         CPuntoXYZ p;
                         if (ultimoAttacco->PuntoAParametro(0.9, p) || ultimoAttacco->PuntoIniziale(p)) {
                             ElementoGeometrico vicino1, vicino2;
-                            const double d = taglio == ultimoAttacco
-                                                 ? 0
-                                                 : DistanzaElementi(ElementoPunto(p.x, p.y), taglio->geometria,
-                                                                    &vicino1, &vicino2, 0, 1e-9);
+                            double d = 0;
+                            if (taglio != ultimoAttacco && !DistanzaLatoCLF(taglio->geometria, p.x, p.y, d))
+                                d = DistanzaElementi(ElementoPunto(p.x, p.y), taglio->geometria, &vicino1, &vicino2, 0,
+                                                     1e-9);
                             const double soglia = std::fabs(tolleranza) / 100;
                             latoCam = d >= soglia && d < 1e299 ? 1 : d <= -soglia ? -1 : 0;
                         }

@@ -49,6 +49,27 @@ def in_iso(righe):
     return "\n".join(iso + ["M2"]) + "\n"
 
 
+def lati_coerenti(righe):
+    """For each piece cut with a straight first element: whether its compensation side ("4,OFFSET"
+    or "68,OFFSETCAM") is the side of that element's travel where the lead-in starts."""
+    esiti = []
+    for i, c in enumerate(righe):
+        if c[:3] != ["13", "DEF", "ON"]:
+            continue
+        rapido = max(j for j in range(i) if righe[j][0] == "1")
+        rx, ry = float(righe[rapido][2]), float(righe[rapido][3])
+        lato = next(r[2] for r in righe[i:] if r[0] in ("4", "68") and r[2] in ("LFT", "RGT"))
+        n = int(next(r[2] for r in righe[i:] if r[0] == "30"))
+        moto = [r for r in righe[i:] if r[0] in ("2", "3")]
+        if moto[n][0] != "2":
+            continue
+        sx, sy = float(moto[n - 1][2]), float(moto[n - 1][3])
+        ex, ey = float(moto[n][2]), float(moto[n][3])
+        sinistra = (ex - sx) * (ry - sy) - (ey - sy) * (rx - sx) > 0
+        esiti.append(lato == ("LFT" if sinistra else "RGT"))
+    return esiti
+
+
 def entrate(percorso):
     with open(percorso, errors="replace") as f:
         return [r for r in f if r.startswith("99,-15,")]
@@ -200,6 +221,7 @@ class ProgrammaDiTaglio(ProvaProgramma):
         pezzi = [i for i, c in enumerate(righe) if c[:3] == ["13", "DEF", "ON"]]
         self.assertEqual(len(pezzi), 3, righe)
         self.assertEqual(sum(1 for c in righe if c[0] == "30"), 3)
+        self.assertTrue(all(lati_coerenti(righe)), righe)
         # Each piece: its rapid to the lead-in's start, the lead-in of 10, the contour, the lead-out of 5.
         inizi = []
         for k, i in enumerate(pezzi):
@@ -283,6 +305,29 @@ class ProgrammaDiTaglio(ProvaProgramma):
         self.schermo.schermata("program_f6_tasti_backspace")
         self.schermo.tasti("ctrl+s")
         attendi(lambda: not entrate(disegno), "the lead-in taken back by Backspace", 30)
+
+        # Again with L2 and S 0: the cut runs up the left side from the lead-in, which lies on its
+        # right; the program compensates on the right ("LFT" was written: the path on the far side).
+        self.schermo.tasti("ctrl+3")
+        modulo = self.modulo(p, "^Parametri dell'attacco$")
+        self.schermo.attiva(modulo)
+        for valore in ("10", "0", "0"):
+            self.schermo.tasti("ctrl+a")
+            self.schermo.scrivi(valore)
+            self.schermo.tasti("Tab")
+        self.schermo.tasti("Return")
+        attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Parametri dell'attacco$", p.pid), "the form closed")
+        self.schermo.esegui("xdotool", "mousemove", "--sync", *map(str, punto(0, 125)))
+        time.sleep(0.7)
+        self.schermo.esegui("xdotool", "click", "1")
+        time.sleep(1.5)
+        self.schermo.tasti("Escape")
+        self.scrivi_clf(p, cornice, "0", "program_f6_tasti_kerf")
+        qdx2 = os.path.join(self.clf, "QDX2.CLF")
+        attendi(lambda: os.path.exists(qdx2), "QDX2.CLF written", 30)
+        righe = record(qdx2)
+        self.assertEqual(len(lati_coerenti(righe)), 1, righe)
+        self.assertTrue(all(lati_coerenti(righe)), righe)
         self.vivo(p)
 
 
