@@ -50,8 +50,9 @@ def in_iso(righe):
 
 
 def lati_coerenti(righe):
-    """For each piece cut with a straight first element: whether its compensation side ("4,OFFSET"
-    or "68,OFFSETCAM") is the side of that element's travel where the lead-in starts."""
+    """For each piece: whether its compensation side ("4,OFFSET" or "68,OFFSETCAM") is the side of
+    its first cut element's travel where the lead-in starts (left of an arc: towards its centre
+    when it runs counter-clockwise)."""
     esiti = []
     for i, c in enumerate(righe):
         if c[:3] != ["13", "DEF", "ON"]:
@@ -61,11 +62,14 @@ def lati_coerenti(righe):
         lato = next(r[2] for r in righe[i:] if r[0] in ("4", "68") and r[2] in ("LFT", "RGT"))
         n = int(next(r[2] for r in righe[i:] if r[0] == "30"))
         moto = [r for r in righe[i:] if r[0] in ("2", "3")]
-        if moto[n][0] != "2":
-            continue
-        sx, sy = float(moto[n - 1][2]), float(moto[n - 1][3])
-        ex, ey = float(moto[n][2]), float(moto[n][3])
-        sinistra = (ex - sx) * (ry - sy) - (ey - sy) * (rx - sx) > 0
+        if moto[n][0] == "3":
+            cx, cy, r = float(moto[n][4]), float(moto[n][5]), float(moto[n][6])
+            dentro = (rx - cx) ** 2 + (ry - cy) ** 2 < r * r
+            sinistra = dentro == (r > 0)
+        else:
+            sx, sy = float(moto[n - 1][2]), float(moto[n - 1][3])
+            ex, ey = float(moto[n][2]), float(moto[n][3])
+            sinistra = (ex - sx) * (ry - sy) - (ey - sy) * (rx - sx) > 0
         esiti.append(lato == ("LFT" if sinistra else "RGT"))
     return esiti
 
@@ -306,8 +310,9 @@ class ProgrammaDiTaglio(ProvaProgramma):
         self.schermo.tasti("ctrl+s")
         attendi(lambda: not entrate(disegno), "the lead-in taken back by Backspace", 30)
 
-        # Again with L2 and S 0: the cut runs up the left side from the lead-in, which lies on its
-        # right; the program compensates on the right ("LFT" was written: the path on the far side).
+        # Again with L2 and S 0, lower on the left side: the cut runs up from the lead-in, which
+        # lies on its right; the program compensates on the right ("LFT" was written: the path on
+        # the far side).
         self.schermo.tasti("ctrl+3")
         modulo = self.modulo(p, "^Parametri dell'attacco$")
         self.schermo.attiva(modulo)
@@ -317,7 +322,7 @@ class ProgrammaDiTaglio(ProvaProgramma):
             self.schermo.tasti("Tab")
         self.schermo.tasti("Return")
         attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Parametri dell'attacco$", p.pid), "the form closed")
-        self.schermo.esegui("xdotool", "mousemove", "--sync", *map(str, punto(0, 125)))
+        self.schermo.esegui("xdotool", "mousemove", "--sync", *map(str, punto(0, 60)))
         time.sleep(0.7)
         self.schermo.esegui("xdotool", "click", "1")
         time.sleep(1.5)
