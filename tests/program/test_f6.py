@@ -1,5 +1,5 @@
 """The cutting program as a user makes one: a sheet with a rounded corner, a round and a square hole;
-straight lead-ins given by "Crea attacco diritto" (Ctrl+3) with typed values and picked on each
+straight lead-ins given by "Crea attacco diritto" (Crea > Attacchi) with typed values and picked on each
 contour (the circle's notice has its text), "Rapidi automatici", then "Scrive il CLF": its kerf question in plain sight, the written
 QDX2.CLF traced as drawn (holes first, lead-ins and lead-outs of the lengths typed, the corner's
 arc) and accepted by LinuxCNC's rs274; Esc at the kerf question keeps the old program; Ctrl+Z
@@ -126,6 +126,12 @@ class ProgrammaDiTaglio(ProvaProgramma):
         time.sleep(0.5)
         self.schermo.tasti("Return")
 
+    def attacco_diritto(self, cornice):
+        """"Crea attacco diritto" from Crea > Attacchi (its third entry): picks place the lead-ins.
+        Its accelerator Ctrl+3 with Ctrl still held starts the profile sequence instead, where a
+        click places the lead-in on the sequence's profile."""
+        self.voce_attacchi(cornice, 2)
+
     def davanti(self, finestra):
         """No window of the program lies over the window: the progress window stays above all
         others and the window manager does not place it, so it is a child of the root named
@@ -187,8 +193,8 @@ class ProgrammaDiTaglio(ProvaProgramma):
         self.schermo.attiva(cornice)
         punto = self.mappa(cornice, "program_f6_vista")
 
-        # "Crea attacco diritto" (Ctrl+3): L1 10, L2 5, S 1 typed, then a pick on each contour's left.
-        self.schermo.tasti("ctrl+3")
+        # "Crea attacco diritto": L1 10, L2 5, S 1 typed, then a pick on each contour's left.
+        self.attacco_diritto(cornice)
         modulo = self.modulo(p, "^Parametri dell'attacco$")
         self.schermo.attiva(modulo)
         # Tab moves to the next value; Return is OK.
@@ -293,7 +299,7 @@ class ProgrammaDiTaglio(ProvaProgramma):
         time.sleep(3)
         self.schermo.attiva(cornice)
         punto = self.mappa(cornice, "program_f6_tasti_vista")
-        self.schermo.tasti("ctrl+3")
+        self.attacco_diritto(cornice)
         modulo = self.modulo(p, "^Parametri dell'attacco$")
         self.schermo.attiva(modulo)
         self.schermo.tasti("Return")
@@ -313,7 +319,7 @@ class ProgrammaDiTaglio(ProvaProgramma):
         # Again with L2 and S 0, lower on the left side: the cut runs up from the lead-in, which
         # lies on its right; the program compensates on the right ("LFT" was written: the path on
         # the far side).
-        self.schermo.tasti("ctrl+3")
+        self.attacco_diritto(cornice)
         modulo = self.modulo(p, "^Parametri dell'attacco$")
         self.schermo.attiva(modulo)
         for valore in ("10", "0", "0"):
