@@ -29,6 +29,21 @@ constexpr int PROFONDITA_MARCATURA = 1000;
 class CRapidiAutomatici
 {
 public:
+    // While it lives the drawing's progress window (which stays above every other window) is put
+    // aside, so the run's questions and messages are seen; it comes back as it was.
+    class AvanzamentoDaParte
+    {
+    public:
+        explicit AvanzamentoDaParte(CVantrelDoc* documento);
+        ~AvanzamentoDaParte();
+        AvanzamentoDaParte(const AvanzamentoDaParte&) = delete;
+        AvanzamentoDaParte& operator=(const AvanzamentoDaParte&) = delete;
+
+    private:
+        CVantrelDoc* documento;
+        bool aperto;
+    };
+
     CRapidiAutomatici();
     virtual ~CRapidiAutomatici();
     CRapidiAutomatici(const CRapidiAutomatici&) = delete;

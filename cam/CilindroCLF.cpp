@@ -53,6 +53,7 @@ bool CRapidiAutomatici::ScriviCLFSegmenti(CScrittoreTesto* file, CVantrelDoc* do
         CProfilo* p = profili[i];
         for (INT_PTR m = 0; m < p->GetSize(); ++m) {
             if (p->GetAt(m)->Tipo() != ENTE_SEGMENTO) {
+                AvanzamentoDaParte messaggio(documentoVisualizzazione);
                 AfxMessageBox(TraduciTesto("Soltanto i SEGMENTI sono ammessi in questo tipo di lavorazione"),
                               MB_OK | MB_ICONEXCLAMATION);
                 return false;

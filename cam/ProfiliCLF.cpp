@@ -61,6 +61,24 @@ int ColoreMembroCLF(CEnte* e, bool* esplicito)
 
 bool Estremi(CEnte* e, CPuntoXYZ& a, CPuntoXYZ& b) { return e && e->PuntoIniziale(a) && e->PuntoFinale(b); }
 
+// The signed distance of a point from the line through a segment or the circle of an arc,
+// positive on the left of the way it runs. The segment or arc itself would not do: a lead-in
+// square to the cut ends at its start, where the nearest point is that end and the distance has
+// no sign (a lead-in on the right was taken for one on the left).
+bool DistanzaLatoCLF(const ElementoGeometrico& g, double x, double y, double& d)
+{
+    if (g.tipo == ELEMENTO_ARCO) {
+        d = (std::fabs(g.raggio) - std::hypot(x - g.xc, y - g.yc)) * (g.raggio < 0 ? -1 : 1);
+        return true;
+    }
+    if (g.tipo != ELEMENTO_SEGMENTO) return false;
+    const double dx = g.x2 - g.x1, dy = g.y2 - g.y1, l = std::hypot(dx, dy);
+    if (!(l > 0)) return false;
+    d = (dx * (y - g.y1) - dy * (x - g.x1)) / l;
+    return true;
+}
+
+
 // A pass's values for one bevel angle: offset, angle correction and definition value.
 struct ValoriPassata
 {
@@ -101,6 +119,17 @@ ValoriPassata ValoriAngolo(const std::vector<const RigaCianfrino*>& passi, doubl
 }
 
 } // namespace
+
+CRapidiAutomatici::AvanzamentoDaParte::AvanzamentoDaParte(CVantrelDoc* doc)
+    : documento(doc), aperto(doc && doc->avanzamento.Aperto())
+{
+    if (aperto) documento->avanzamento.Chiudi();
+}
+
+CRapidiAutomatici::AvanzamentoDaParte::~AvanzamentoDaParte()
+{
+    if (aperto) documento->avanzamento.Riapri();
+}
 
 bool CRapidiAutomatici::ScriviCLFProfili(CScrittoreTesto* file, CVantrelDoc* documento, bool icone)
 {
@@ -170,6 +199,7 @@ bool CRapidiAutomatici::ScriviCLFProfili(CScrittoreTesto* file, CVantrelDoc* doc
     if (profili.GetSize() > 0 && !icone && chiediKerfAncora) {
         double valore = kerf;
         bool ok;
+        AvanzamentoDaParte domanda(documento);
         if (chiediKerf) ok = chiediKerf(valore);
         else {
             CString etichetta;
@@ -349,6 +379,7 @@ bool CRapidiAutomatici::ScriviCLFProfili(CScrittoreTesto* file, CVantrelDoc* doc
                                              .GetString(),
                                          TraduciTesto("Intensit{a}").GetString(), ultimoCianfrino.GetString(), "",
                                          righe.GetString());
+                            AvanzamentoDaParte domanda(documentoVisualizzazione);
                             if (AfxMessageBox(testo, MB_OKCANCEL | MB_ICONSTOP) == IDCANCEL) return false;
                         }
                         offsetCianfrino = (v1.offset + v2.offset) / 2;
@@ -361,10 +392,10 @@ bool CRapidiAutomatici::ScriviCLFProfili(CScrittoreTesto* file, CVantrelDoc* doc
                         CPuntoXYZ p;
                         if (ultimoAttacco->PuntoAParametro(0.9, p) || ultimoAttacco->PuntoIniziale(p)) {
                             ElementoGeometrico vicino1, vicino2;
-                            const double d = taglio == ultimoAttacco
-                                                 ? 0
-                                                 : DistanzaElementi(ElementoPunto(p.x, p.y), taglio->geometria,
-                                                                    &vicino1, &vicino2, 0, 1e-9);
+                            double d = 0;
+                            if (taglio != ultimoAttacco && !DistanzaLatoCLF(taglio->geometria, p.x, p.y, d))
+                                d = DistanzaElementi(ElementoPunto(p.x, p.y), taglio->geometria, &vicino1, &vicino2, 0,
+                                                     1e-9);
                             const double soglia = std::fabs(tolleranza) / 100;
                             latoCam = d >= soglia && d < 1e299 ? 1 : d <= -soglia ? -1 : 0;
                         }
@@ -487,6 +518,7 @@ bool CRapidiAutomatici::CercaPassiCianfrino(const CString& chiave, double spesso
             CString testo;
             testo.Format("%s\n\n--> %s = %s <--", nonTrovata.GetString(), TraduciTesto("Intensit{a}").GetString(),
                          chiave.GetString());
+            AvanzamentoDaParte domanda(documentoVisualizzazione);
             return AfxMessageBox(testo, MB_OKCANCEL | MB_ICONSTOP) != IDCANCEL;
         }
         if (!passi.empty()) return true;
@@ -498,6 +530,7 @@ bool CRapidiAutomatici::CercaPassiCianfrino(const CString& chiave, double spesso
         testo.Format("%s\n%s = %s", nonTrovata.GetString(), TraduciTesto("spessore").GetString(),
                      FormattaNumero(cercato, true).GetString());
         double scelto = -1;
+        AvanzamentoDaParte domanda(documentoVisualizzazione);
         if (chiediSpessore) scelto = chiediSpessore(testo, vicini);
         else {
             CListaPulsanti lista;
@@ -517,6 +550,7 @@ bool CRapidiAutomatici::CercaPassiCianfrino(const CString& chiave, double spesso
     testo.Format("%s\n\n%s = %s\n\n--> %s = %s <--", nonTrovata.GetString(), TraduciTesto("Spessore").GetString(),
                  FormattaNumero(cercato, true).GetString(), TraduciTesto("Intensit{a}").GetString(),
                  chiave.GetString());
+    AvanzamentoDaParte domanda(documentoVisualizzazione);
     return AfxMessageBox(testo, MB_OKCANCEL | MB_ICONSTOP) != IDCANCEL;
 }
 
@@ -553,6 +587,7 @@ int CRapidiAutomatici::ApplicaOffsetPezzo(CProfilo* pezzo, INT_PTR da, double di
                 documentoVisualizzazione->AggiungiProvvisorio(
                     new CSegmento(q.CentroX(), q.CentroY(), 0, q.CentroX(), q.CentroY(), 0), nullptr);
             }
+            AvanzamentoDaParte domanda(documentoVisualizzazione);
             if (AfxMessageBox(TraduciTesto("Il kerf \xE8 troppo grande per questo profilo."),
                               MB_OKCANCEL | MB_ICONEXCLAMATION) == IDCANCEL)
                 return -1;

@@ -198,6 +198,7 @@ bool CRapidiAutomatici::RaccogliProfili(CArrayProfili& lista, CVantrelDoc* docum
             continue;
         if (IndiceColoreCLF(catena.PrimoEnte()) == IndiceColoreCLF(catena.UltimoEnte())) {
             catena.Evidenzia(true);
+            AvanzamentoDaParte messaggio(documento);
             MessaggioDaIdPredefinito(IDS_MANCA_USCITA, "Manca l'uscita dal profilo.", MB_OK | MB_ICONEXCLAMATION);
             for (INT_PTR i = 0; i < lista.GetSize(); ++i) delete lista[i];
             lista.RemoveAll();

@@ -182,7 +182,8 @@ bool CRapidiAutomatici::ScriviCLF(CVantrelDoc* documento, double tolleranzaRun, 
     qdx2.Segna();
 
     const INT_PTR numeroLivelli = documento->livelli.GetSize();
-    CDialogoAvanzamento avanzamento;
+    // The document's progress window: the run's questions put it aside while they are asked.
+    CDialogoAvanzamento& avanzamento = documento->avanzamento;
     const bool conAvanzamento = !interrompiCLF;
     if (conAvanzamento) avanzamento.Apri(static_cast<int>(5 * numeroLivelli + 1), TraduciTesto("Scrittura CLF"));
     auto interrotto = [&] {

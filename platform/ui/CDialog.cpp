@@ -305,6 +305,8 @@ INT_PTR CDialog::DoModal()
     // over it and the window takes no input meanwhile.
     CWnd* genitore = ProprietarioModale(m_pParentWnd, this);
     HWND hGenitore = genitore ? genitore->m_hWnd : nullptr;
+    // The window that has the keys (the drawing's view) gets them back when the dialog ends.
+    const HWND fuocoPrima = ::GetFocus();
     if (!CreaDaModello(*modello, genitore, true)) return -1;
     const bool riabilita = DisabilitaProprietarioModale(*this, hGenitore);
     if (!m_terminato && !AffidaFinestraModale(*this, m_nIDTemplate)) {
@@ -318,6 +320,15 @@ INT_PTR CDialog::DoModal()
     const INT_PTR risultato = m_nModalResult;
     FinestraModaleChiusa(*this, m_nIDTemplate, risultato);
     if (m_hWnd) DestroyWindow();
+    // Disabling the owner took the keys from its children; the toolkit would hand them to the
+    // owner's first control (a bar's combo box) as the system does not.
+    if (riabilita && fuocoPrima && ::IsWindow(fuocoPrima) && ::IsWindowEnabled(fuocoPrima)) {
+        CWnd* fuoco = ::GetFocus() == fuocoPrima ? CWnd::FromHandle(fuocoPrima) : nullptr;
+        if (QWidget* w = fuoco ? fuoco->Widget() : nullptr)
+            w->setFocus(Qt::OtherFocusReason);
+        else
+            ::SetFocus(fuocoPrima);
+    }
     ElaboraMessaggiInCoda();
     return risultato;
 }

@@ -62,7 +62,7 @@ void RaccogliNomi(const std::string& testo, std::map<std::string, long>& nomi)
 
 // The ids given to the lookups: TraduciStringa(id), TraduciStringa(testo, id),
 // TraduciFormatta1(testo, id, ...), MessaggioDaId(id, ...), RiempiComboDaStringa(combo, id),
-// CaricaStringaRisorsa(id, ...) and CString's LoadString(id).
+// CaricaStringaRisorsa(id, ...), CString's LoadString(id) and the "Attenzione" box's Mostra(id, ...).
 void RaccogliUsi(const std::string& nomeFile, const std::string& testo, std::vector<UsoStringa>& usi)
 {
     static const std::regex chiamate[] = {
@@ -70,13 +70,15 @@ void RaccogliUsi(const std::string& nomeFile, const std::string& testo, std::vec
         std::regex(R"(\b(?:TraduciStringa|RiempiComboDaStringa)\s*\(\s*[\w.>*-]+\s*,\s*([A-Za-z0-9_]+)\s*\))"),
         std::regex(R"(\bTraduciFormatta1\s*\(\s*[\w.>*-]+\s*,\s*([A-Za-z0-9_]+)\s*,)"),
         std::regex(R"(\.LoadString\s*\(\s*([A-Za-z0-9_]+)\s*\))"),
+        // The "Attenzione" box looks its text up by the id it is shown with.
+        std::regex(R"((?:\.|->)\s*Mostra\s*\(\s*(\d+|IDS_\w+)\s*,)"),
     };
     std::istringstream righe(testo);
     std::string riga;
     for (int n = 1; std::getline(righe, riga); ++n) {
         if (riga.find("Traduci") == std::string::npos && riga.find("Messaggio") == std::string::npos &&
             riga.find("LoadString") == std::string::npos && riga.find("RiempiCombo") == std::string::npos &&
-            riga.find("CaricaStringa") == std::string::npos)
+            riga.find("CaricaStringa") == std::string::npos && riga.find("Mostra") == std::string::npos)
             continue;
         for (const std::regex& r : chiamate)
             for (std::sregex_iterator m(riga.begin(), riga.end(), r), fine; m != fine; ++m)

@@ -65,6 +65,37 @@ TEST_F(ProfiliCLF, CerchioOrarioInDueArchiSulCerchio)
     EXPECT_NE(testo.find("3,CIRCLE,5.000000,0.000000,10.000000,0.000000,-5.000000"), std::string::npos) << testo;
 }
 
+// The compensation side is the lead-in's side of the path as it is cut, also when the outline's
+// entities were drawn the other way: a square whose sides run counter-clockwise, a lead-in from
+// inside at the middle of the left side, no lead-out. The cut runs up the left side (clockwise),
+// so the lead-in lies on its right: "RGT", and the kerf moves the path inside.
+TEST_F(ProfiliCLF, LatoDellAttaccoConEntiDisegnatiAlContrario)
+{
+    CEnte* entrata = Segmento(10, 125, 0, 125, CAM_ENTRATA);
+    entrata->ImpostaAttributoIntero(-15, 1);
+    entrata->ImpostaAttributoIntero(-18, 3);
+    Segmento(0, 250, 0, 125, CAM_TAGLIO);
+    Segmento(0, 125, 0, 0, CAM_TAGLIO);
+    Segmento(0, 0, 400, 0, CAM_TAGLIO);
+    Segmento(400, 0, 400, 250, CAM_TAGLIO);
+    Segmento(400, 250, 0, 250, CAM_TAGLIO);
+    for (const double k : {0.0, 1.0}) {
+        kerf = k;
+        CRapidiAutomatici r;
+        const std::string testo = Scrivi(r);
+        const bool su = testo.find("2,LINE,0.000000,125.000000") < testo.find("2,LINE,0.000000,250.000000") ||
+                        testo.find("2,LINE,1.000000,249.000000") != std::string::npos;
+        if (k == 0) {
+            EXPECT_NE(testo.find(su ? "4,OFFSET,RGT" : "4,OFFSET,LFT"), std::string::npos) << testo;
+        } else {
+            // The path lies inside the square, on the lead-in's side.
+            EXPECT_EQ(testo.find("-1.000000"), std::string::npos) << testo;
+            EXPECT_EQ(testo.find("401.000000"), std::string::npos) << testo;
+            EXPECT_NE(testo.find(su ? "68,OFFSETCAM,RGT" : "68,OFFSETCAM,LFT"), std::string::npos) << testo;
+        }
+    }
+}
+
 TEST_F(ProfiliCLF, LavoroConKerfInVirgola)
 {
     LocaleVirgola virgola;
@@ -176,7 +207,8 @@ protected:
     void Prova(int comando)
     {
         // A clockwise square of 20; the lead-in at the middle of its left side, outside (left of
-        // the upward travel).
+        // the upward travel). The straight lead-in meets both halves of the side square, and the
+        // cut takes the lower one, running down: the lead-in then lies on the right ("RGT").
         CEnte* sinistro = Segmento(0, 0, 0, 20, CAM_TAGLIO);
         Segmento(0, 20, 20, 20, CAM_TAGLIO);
         Segmento(20, 20, 20, 0, CAM_TAGLIO);

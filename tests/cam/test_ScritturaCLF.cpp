@@ -1,7 +1,9 @@
 // The cutting-program command: both files or neither, layer codes, subprograms, the
 // post-processor only after a complete run.
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -213,6 +215,31 @@ TEST_F(ScritturaCLF, AnnullatoOInterrottoNessunFile)
     EXPECT_EQ(lanci, 0);
     // Only temporary files of our own could have been left: the folder holds nothing.
     EXPECT_TRUE(QDir(QString::fromLocal8Bit(cartella.GetString())).entryList(QDir::Files).isEmpty());
+}
+
+// The run's progress window stays above every other window: while the kerf is asked it is put
+// aside (it hid the question's field), then it comes back until the run ends.
+TEST_F(ScritturaCLF, LaDomandaDelKerfNonStaSottoLAvanzamento)
+{
+    TaglioQuadrato(0, 0, 20);
+    CRapidiAutomatici::interrompiCLF = nullptr;
+    auto sempreSopra = [] {
+        int n = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) ++n;
+        return n;
+    };
+    int sopraDurante = -1;
+    CRapidiAutomatici::chiediKerf = [&](double& k) {
+        sopraDurante = sempreSopra();
+        k = 0;
+        return true;
+    };
+    ASSERT_TRUE(Esegui());
+    EXPECT_EQ(sopraDurante, 0);
+    EXPECT_FALSE(doc.avanzamento.Aperto());
+    EXPECT_EQ(sempreSopra(), 0);
+    EXPECT_TRUE(Esiste("QDX2.CLF"));
 }
 
 TEST_F(ScritturaCLF, SenzaCartellaMessaggioENienteScritto)

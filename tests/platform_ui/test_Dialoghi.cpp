@@ -274,6 +274,30 @@ TEST_F(Dialoghi, UnDialogoApertoDaUnAltroPrendeInput)
     EXPECT_EQ(esterno.DoModal(), IDCANCEL);
 }
 
+TEST_F(Dialoghi, IlFuocoTornaDoveEraDopoUnDialogoModale)
+{
+    // Disabling the owner takes the keys from its control; after the inner dialog they come back
+    // to that control (the drawing's view after a command's values form), not to the owner's first.
+    CDialogoProva esterno;
+    dialoghi.Registra(IDD_PROVA, [&](CWnd& e) {
+        e.Widget()->show();
+        CWnd* testo = e.GetDlgItem(IDC_TESTO);
+        ASSERT_TRUE(testo);
+        testo->SetFocus();
+        ASSERT_EQ(e.Widget()->focusWidget(), testo->Widget());
+        CDialog interno(IDD_SECONDO, &e);
+        dialoghi.Registra(IDD_SECONDO, [&](CWnd& i) {
+            EXPECT_NE(e.Widget()->focusWidget(), testo->Widget());
+            static_cast<CDialog&>(i).EndDialog(IDOK);
+        });
+        EXPECT_EQ(interno.DoModal(), IDOK);
+        EXPECT_EQ(CWnd::GetFocus(), testo);
+        EXPECT_EQ(e.Widget()->focusWidget(), testo->Widget());
+        static_cast<CDialog&>(e).EndDialog(IDCANCEL);
+    });
+    EXPECT_EQ(esterno.DoModal(), IDCANCEL);
+}
+
 TEST_F(Dialoghi, ModelloInMemoriaEModeless)
 {
     ModelloDialogo m;
