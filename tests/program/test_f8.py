@@ -8,7 +8,7 @@ import unittest
 
 import subprocess
 
-from programma import DISEGNO, ProvaProgramma, attendi, pixel_in, righe_file, righe_segmenti
+from programma import DISEGNO, ProvaProgramma, attendi, colori_in, pixel_in, righe_file, righe_segmenti
 
 # A rectangle of typed width and height.
 RETTANGOLO_PAR = ("$IMAGE:\n"
@@ -106,71 +106,94 @@ class F8(ProvaProgramma):
                     return x + 2, y + 5
         return None
 
-    def prova_immagine_da_file(self):
+    def bianchi_nella_vista(self, cornice, nome):
+        conti = colori_in(self.schermo.pixel(self.schermo.schermata(nome)), self.area_vista(cornice, tutta=True))
+        return sum(n for c, n in conti.items() if min(c) > 240)
+
+    def immagine_dal_file(self, p, x, y, percorso, nome):
+        """The camera button with "File Image" chosen: its configuration (once) answered, the
+        file typed in the chooser."""
+        self.schermo.clic(x, y)
+        def chiesta():
+            self.vivo(p)
+            for c in self.schermo.finestre("^Configurazione$", p.pid):
+                self.schermo.attiva(c)
+                self.schermo.tasti("Return")
+                time.sleep(1)
+            return self.schermo.finestre("^Apri$", p.pid)
+        scelta = attendi(chiesta, "the picture's chooser", 30)[0]
+        self.schermo.schermata(nome)
+        self.schermo.attiva(scelta)
+        self.schermo.scrivi(percorso)
+        self.schermo.tasti("Return")
+
+    def test_immagine_da_file(self):
+        """The image toolbar's "File Image" device: a file that is no picture is said (nothing
+        happened before); a picture becomes the background, is saved with the drawing and read
+        again; "Linee dall'immagine" traces the centre line of its black bar, one undo step."""
         disegno = self.file("lastra.qdx", DISEGNO)
         immagine = self.file("foto.png")
         subprocess.run(["convert", "-size", "200x120", "xc:white", "-fill", "black", "-draw",
                         "rectangle 40,30 160,90", immagine], check=True)
+        finta = self.file("finta.png", "not a picture\n")
         p = self.avvia(disegno)
         cornice = self.cornice(p, r"lastra\.qdx")
         time.sleep(3)
         self.schermo.attiva(cornice)
+        # Visualizza > Barre > Immagine; in its device list "File Image", below the scanner.
         self.schermo.tasti("alt+v", "Down", "Down", "Down", "Down", "Down", "Down", "Right", "Up", "Return")
         x, y = attendi(lambda: self.pulsante_telecamera("program_f8_img_barra"), "the image toolbar", 20)
         self.schermo.clic(x - 230, y)
         time.sleep(1)
-        self.schermo.schermata("program_f8_img_elenco")
-        self.schermo.tasti(*os.environ.get("F8_SCELTA", "Down Return").split())
+        self.schermo.tasti("Down", "Return")
         time.sleep(1)
-        self.schermo.clic(x, y)
-        time.sleep(2)
-        self.schermo.schermata("program_f8_img_dopo_camera")
-        conf = self.schermo.finestre("^Configurazione$", p.pid)
-        if conf:
-            self.schermo.attiva(conf[0])
-            self.schermo.tasti("Return")
-            time.sleep(2)
-        self.schermo.schermata("program_f8_img_scelta")
-        scelta = attendi(lambda: self.vivo(p) and [f for f in self.schermo.finestre(".", p.pid)
-                                                   if self.modale(f)], "file chooser", 20)[0]
-        print("chooser", self.schermo.titolo(scelta))
-        self.schermo.attiva(scelta)
-        self.schermo.scrivi(os.environ.get("F8_IMMAGINE", immagine))
+
+        self.immagine_dal_file(p, x, y, finta, "program_f8_img_scelta_finta")
+        domanda = self.domanda(p)
+        self.schermo.schermata("program_f8_img_finta")
+        self.schermo.attiva(domanda)
         self.schermo.tasti("Return")
-        time.sleep(3)
-        self.schermo.schermata("program_f8_img_sfondo")
-        print("domande", len(self.domande(p)))
-        self.chiudi_domande(p, "program_f8_img_domanda")
+        attendi(lambda: self.vivo(p) and not self.domande(p), "the message answered")
+        self.assertLess(self.bianchi_nella_vista(cornice, "program_f8_img_niente"), 1000, "no picture")
+
+        self.immagine_dal_file(p, x, y, immagine, "program_f8_img_scelta")
+        attendi(lambda: self.vivo(p) and self.bianchi_nella_vista(cornice, "program_f8_img_sfondo") > 5000,
+                "the picture under the drawing", 30)
+        self.assertFalse(self.domande(p), "a picture loads without a question")
         self.schermo.attiva(cornice)
         self.schermo.tasti("ctrl+s")
-        time.sleep(3)
-        print([r[:60] for r in righe_file(disegno) if r.startswith(("1201,", "1202,"))])
-        prima = len(righe_segmenti(disegno))
+        attendi(lambda: any(r.startswith("1202,") for r in righe_file(disegno)), "the background saved", 30)
+
+        # Modifica > "Linee dall'immagine..." (the last item), threshold 100: the bar's centre line.
         self.schermo.tasti("alt+m")
         time.sleep(1)
         self.schermo.tasti("Up", "Return")
-        time.sleep(2)
-        self.schermo.schermata("program_f8_img_vett")
-        modulo = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Vettorializzatore$", p.pid), "form")[0]
+        modulo = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Vettorializzatore$", p.pid), "the form")[0]
         self.schermo.attiva(modulo)
         self.schermo.tasti("ctrl+a")
-        self.schermo.scrivi(os.environ.get("F8_SOGLIA", "100"))
+        self.schermo.scrivi("100")
         self.schermo.tasti("Return")
-        time.sleep(3)
+        attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Vettorializzatore$", p.pid), "the form closed")
+        time.sleep(2)
         self.schermo.schermata("program_f8_img_linee")
-        self.chiudi_domande(p, "program_f8_img_linee_domanda")
+        self.assertFalse(self.domande(p), "traced without a message")
         self.schermo.attiva(cornice)
-        self.schermo.tasti("ctrl+s")
-        time.sleep(3)
-        dopo = righe_segmenti(disegno)
-        print("segmenti", prima, len(dopo), dopo[4:12])
+        segmenti = self.salva_e_attendi(disegno, 5)
+        nuova = [float(v) for v in segmenti[4].split(",")[1:5]]
+        for ottenuto, atteso in zip(nuova, (70.5, 59.5, 130.5, 59.5)):
+            self.assertAlmostEqual(ottenuto, atteso, delta=1.5, msg=segmenti[4])
         self.schermo.tasti("ctrl+z")
         time.sleep(1)
-        self.schermo.tasti("ctrl+s")
-        time.sleep(3)
-        print("dopo annulla", len(righe_segmenti(disegno)))
-        self.schermo.schermata("program_f8_img_annullato")
-        self.vivo(p)
+        self.salva_e_attendi(disegno, 4)
+        self.schermo.tasti("alt+F4")
+        self.finito(p, 60)
+
+        # Opened again: the picture is there.
+        p = self.avvia(disegno)
+        cornice = self.cornice(p, r"lastra\.qdx")
+        attendi(lambda: self.vivo(p) and self.bianchi_nella_vista(cornice, "program_f8_img_riaperto") > 5000,
+                "the picture read again", 30)
+        self.assertFalse(self.domande(p), "opened without a question")
 
 
 if __name__ == "__main__":
