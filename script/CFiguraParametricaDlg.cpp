@@ -346,8 +346,9 @@ void CFiguraParametricaDlg::SelezionaRiga(int riga)
         if (i != riga) m_Lista.SetItemState(i, 0, LVIS_SELECTED | LVIS_FOCUSED);
     m_Lista.SetItemState(riga, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     m_Lista.EnsureVisible(riga, FALSE);
+    // By the field's own style: while the dialog is first built it is not yet visible itself.
     CWnd* valore = GetDlgItem(IDC_FP_VALORE);
-    if (valore && valore->IsWindowVisible()) valore->SetFocus();
+    if (valore && (valore->GetStyle() & WS_VISIBLE)) valore->SetFocus();
     else if (m_Combo.m_hWnd) m_Combo.SetFocus();
     MostraScelta();
 }
@@ -533,8 +534,9 @@ void CFiguraParametricaDlg::OnSetfocusLista(NMHDR* pNMHDR, LRESULT* pResult)
         }
         RidisegnaAnteprima();
     }
+    // By the field's own style: while the dialog is first built it is not yet visible itself.
     CWnd* valore = GetDlgItem(IDC_FP_VALORE);
-    if (valore && valore->IsWindowVisible()) valore->SetFocus();
+    if (valore && (valore->GetStyle() & WS_VISIBLE)) valore->SetFocus();
     else if (m_Combo.m_hWnd) m_Combo.SetFocus();
 }
 

@@ -105,7 +105,13 @@ int CAcquisizione::Acquisisci(int posizione, CWnd* /*finestra*/, int larghezza, 
         FileImmagine = scelto;
         if (app) app->WriteProfileString("WebCam\\File Image", "File", scelto);
         auto immagine = std::make_unique<CxImageZev>();
-        if (immagine->Carica(scelto) == 0 || !immagine->IsValid()) return -1;
+        if (immagine->Carica(scelto) == 0 || !immagine->IsValid()) {
+            // Said, not silently nothing: the user chose this file.
+            CString testo;
+            testo.Format("%s\n\n%s", TraduciTesto("Impossibile aprire il file").GetString(), scelto.GetString());
+            AfxMessageBox(testo, MB_OK | MB_ICONSTOP);
+            return -1;
+        }
         m_larghezza = static_cast<int>(immagine->GetWidth());
         m_altezza = static_cast<int>(immagine->GetHeight());
         m_immagine = std::move(immagine);

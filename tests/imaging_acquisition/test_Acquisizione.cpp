@@ -126,6 +126,22 @@ TEST_F(ConAcquisizione, IlFileImmagineSceltoERicordato)
     const int posizione = acq.IndiceDispositivo("File Image");
     EXPECT_EQ(acq.Acquisisci(posizione, nullptr, 0, 0), -1);
     EXPECT_EQ(proposto, "/ultimo.bmp");
+    EXPECT_TRUE(messaggi.Testi().empty()) << "a cancelled choice is not a failure";
+    // A chosen file that is no picture is said, with its name.
+    const CString finto = CString(CartellaTest()) + "/finto.png";
+    {
+        FILE* f = std::fopen(finto, "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs("not a picture", f);
+        std::fclose(f);
+    }
+    CVantrelDoc::Apertura().scegliFileImmagine = [&](CString& percorso) {
+        percorso = risposta ? file : finto;
+        return true;
+    };
+    EXPECT_EQ(acq.Acquisisci(posizione, nullptr, 0, 0), -1);
+    ASSERT_EQ(messaggi.Testi().size(), 1u);
+    EXPECT_NE(messaggi.Testi()[0].Find("finto.png"), -1) << static_cast<const char*>(messaggi.Testi()[0]);
     risposta = true;
     ASSERT_EQ(acq.Acquisisci(posizione, nullptr, 0, 0), 1);
     EXPECT_TRUE(acq.FileImmagineScelto());

@@ -144,6 +144,8 @@ TEST_F(DialogoFigura, ValoriAnteprimaEInvio)
     CFiguraParametricaDlg dlg;
     ASSERT_TRUE(dlg.ApriFigura((cartella + "PIASTRA.PAR").c_str()));
     ASSERT_TRUE(dlg.Aperto());
+    // The first value is ready to be typed over: Enter there must not press another button.
+    EXPECT_EQ(CWnd::GetFocus(), dlg.GetDlgItem(IDC_FP_VALORE));
     CFiguraParametrica& f = *dlg.Interprete();
     EXPECT_TRUE(f.modello);
     CString titolo;

@@ -149,6 +149,8 @@ TEST_F(DialogoApertura, PatternsPreviewAndAcceptance)
         // The default extension chose the second filter; the folder is the initial path's.
         EXPECT_EQ(d.m_ofn.nFilterIndex, 2u);
         EXPECT_EQ(d.CartellaCorrente(), c + "/");
+        // Read again when the dialog shows: alive after the panel took the folder.
+        EXPECT_STREQ(d.m_ofn.lpstrInitialDir, (c + "/").GetString());
         EXPECT_EQ(d.m_strModello, CString("*.dxf"));
         EXPECT_EQ(d.m_nColonne, 6);
         EXPECT_EQ(d.Pannello()->IsDlgButtonChecked(IDC_ZOD_ANTEPRIMA), BST_CHECKED);

@@ -280,6 +280,8 @@ void CZevOpenDialog::CambioCartella(bool tuttiIModelli)
     SendMessage(CDM_SETCONTROLTEXT, IDC_FD_NOMEFILE, reinterpret_cast<LPARAM>(""));
     m_strFile.Empty();
     m_strCartella = ChiediTestoDialogoFile(this, CDM_GETFOLDERPATH);
+    // The initial folder pointed into the string just replaced: the dialog reads it again.
+    m_ofn.lpstrInitialDir = m_strCartella.GetString();
     const int indice = static_cast<int>(m_ofn.nFilterIndex);
     m_strModello = tuttiIModelli ? ListaModelliFiltro(m_strFiltro, indice) : PrimoModelloFiltro(m_strFiltro, indice);
     m_strPercorso = UnisciCartellaModello(m_strCartella, m_strModello);

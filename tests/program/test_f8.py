@@ -1,0 +1,200 @@
+"""Parametric figures, background pictures and inlays walked as a user walks them: typed values,
+wrong values, undo after each step and the saved drawing read back."""
+
+import os
+import re
+import time
+import unittest
+
+import subprocess
+
+from programma import DISEGNO, ProvaProgramma, attendi, colori_in, pixel_in, righe_file, righe_segmenti
+
+# A rectangle of typed width and height.
+RETTANGOLO_PAR = ("$IMAGE:\n"
+                  "$INPUT:L     40        Larghezza\n"
+                  "$INPUT:H     20        Altezza\n"
+                  "$TRACE: LINE = 0 , 0 , L , 0\n"
+                  "$TRACE: LINE = L , 0 , L , H\n"
+                  "$TRACE: LINE = L , H , 0 , H\n"
+                  "$TRACE: LINE = 0 , H , 0 , 0\n")
+
+
+class F8(ProvaProgramma):
+
+    def clic_in_dialogo(self, finestra, larghezza_du, altezza_du, x_du, y_du):
+        """A click at a point given in the dialog's own units (its template's width and height)."""
+        testo = self.schermo.uscita(["xwininfo", "-id", str(finestra)])
+        valori = dict(re.findall(r"(Absolute upper-left [XY]|Width|Height):\s+(-?\d+)", testo))
+        x, y, w, h = (int(valori[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
+        self.schermo.clic(x + int(x_du * w / larghezza_du), y + int(y_du * h / altezza_du))
+
+    def chiudi_domande(self, p, nome):
+        """Every message box answered with Return, each kept as a picture; their count."""
+        n = 0
+        while not self.nessuna_domanda(p, 2.0):
+            self.schermo.schermata("%s_%d" % (nome, n))
+            self.schermo.attiva(self.domande(p)[0])
+            self.schermo.tasti("Return")
+            n += 1
+            time.sleep(0.5)
+        return n
+
+    def test_figura_parametrica(self):
+        """Ctrl+D: the open dialog (it read freed memory and ended the program), the figure's
+        dialog with the first value ready to be typed over (Enter pressed the file button and
+        opened the chooser again), the values typed row after row, OK keeps them beside the
+        script; Annulla closes, the drawing unchanged."""
+        disegno = self.file("pezzo.qdx", DISEGNO)
+        figura = self.file("RETT.PAR", RETTANGOLO_PAR)
+        p = self.avvia(disegno)
+        cornice = self.vista_dipinta(p, r"pezzo\.qdx", "program_f8_aperto")
+        time.sleep(3)
+        self.schermo.attiva(cornice)
+        self.schermo.tasti("ctrl+d")
+        scelta = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Apri$", p.pid), "the open dialog")[0]
+        self.schermo.attiva(scelta)
+        self.schermo.scrivi(figura)
+        self.schermo.tasti("Return")
+        # A template without dimensions is said once.
+        time.sleep(1)
+        self.chiudi_domande(p, "program_f8_par_avviso")
+        dialogo = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Figura parametrica", p.pid),
+                          "the figure's dialog")[0]
+        self.schermo.attiva(dialogo)
+        time.sleep(1)
+        self.schermo.schermata("program_f8_par_dialogo")
+        self.schermo.tasti("ctrl+a")
+        self.schermo.scrivi("100")
+        self.schermo.tasti("Return", "ctrl+a")
+        self.schermo.scrivi("50")
+        self.schermo.tasti("Return")
+        time.sleep(1)
+        self.schermo.schermata("program_f8_par_valori")
+        self.assertFalse(self.schermo.finestre("^Apri$", p.pid), "Enter in a value opened the file chooser")
+        self.assertTrue(self.nessuna_domanda(p, 1), "values typed without a question")
+        # OK (the button): the values are kept beside the script.
+        self.clic_in_dialogo(dialogo, 420, 290, 314, 275)
+        dat = figura[:-4] + ".DAT"
+        valori = attendi(lambda: self.vivo(p) and os.path.exists(dat) and " ".join(righe_file(dat)).split(), "the values kept")
+        self.assertEqual([float(v) for v in valori], [100.0, 50.0])
+        self.schermo.tasti("Escape")
+        time.sleep(1)
+        # Annulla: the dialog closes; nothing was placed.
+        dialogo = self.schermo.finestre("^Figura parametrica", p.pid)
+        if dialogo:
+            self.clic_in_dialogo(dialogo[0], 420, 290, 383, 275)
+            attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Figura parametrica", p.pid), "closed")
+        self.schermo.attiva(cornice)
+        self.schermo.tasti("ctrl+z")
+        time.sleep(1)
+        self.schermo.tasti("ctrl+s")
+        time.sleep(2)
+        self.assertEqual(len(righe_segmenti(disegno)), 4)
+        self.vivo(p)
+
+    def pulsante_telecamera(self, nome):
+        """The camera button of the shown image toolbar (red light, grey body, blue lens)."""
+        pixel = self.schermo.pixel(self.schermo.schermata(nome))
+        larghezza, altezza, _ = pixel
+        for y in range(0, min(altezza - 5, 300)):
+            for x in range(larghezza):
+                if pixel_in(pixel, x, y) == (200, 0, 0) and any(
+                        pixel_in(pixel, x, y + k) == (90, 90, 90) for k in (2, 3, 4)) and any(
+                        pixel_in(pixel, x + dx, y + dy) == (0, 0, 170)
+                        for dx in range(0, 9) for dy in range(2, 10) if 0 <= y + dy < altezza and x + dx < larghezza):
+                    return x + 2, y + 5
+        return None
+
+    def bianchi_nella_vista(self, cornice, nome):
+        conti = colori_in(self.schermo.pixel(self.schermo.schermata(nome)), self.area_vista(cornice, tutta=True))
+        return sum(n for c, n in conti.items() if min(c) > 240)
+
+    def immagine_dal_file(self, p, x, y, percorso, nome):
+        """The camera button with "File Image" chosen: its configuration (once) answered, the
+        file typed in the chooser."""
+        self.schermo.clic(x, y)
+        def chiesta():
+            self.vivo(p)
+            for c in self.schermo.finestre("^Configurazione$", p.pid):
+                self.schermo.attiva(c)
+                self.schermo.tasti("Return")
+                time.sleep(1)
+            return self.schermo.finestre("^Apri$", p.pid)
+        scelta = attendi(chiesta, "the picture's chooser", 30)[0]
+        self.schermo.schermata(nome)
+        self.schermo.attiva(scelta)
+        self.schermo.scrivi(percorso)
+        self.schermo.tasti("Return")
+
+    def test_immagine_da_file(self):
+        """The image toolbar's "File Image" device: a file that is no picture is said (nothing
+        happened before); a picture becomes the background, is saved with the drawing and read
+        again; "Linee dall'immagine" traces the centre line of its black bar, one undo step."""
+        disegno = self.file("lastra.qdx", DISEGNO)
+        immagine = self.file("foto.png")
+        subprocess.run(["convert", "-size", "200x120", "xc:white", "-fill", "black", "-draw",
+                        "rectangle 40,30 160,90", immagine], check=True)
+        finta = self.file("finta.png", "not a picture\n")
+        p = self.avvia(disegno)
+        cornice = self.cornice(p, r"lastra\.qdx")
+        time.sleep(3)
+        self.schermo.attiva(cornice)
+        # Visualizza > Barre > Immagine; in its device list "File Image", below the scanner.
+        self.schermo.tasti("alt+v", "Down", "Down", "Down", "Down", "Down", "Down", "Right", "Up", "Return")
+        x, y = attendi(lambda: self.pulsante_telecamera("program_f8_img_barra"), "the image toolbar", 20)
+        self.schermo.clic(x - 230, y)
+        time.sleep(1)
+        self.schermo.tasti("Down", "Return")
+        time.sleep(1)
+
+        self.immagine_dal_file(p, x, y, finta, "program_f8_img_scelta_finta")
+        domanda = self.domanda(p)
+        self.schermo.schermata("program_f8_img_finta")
+        self.schermo.attiva(domanda)
+        self.schermo.tasti("Return")
+        attendi(lambda: self.vivo(p) and not self.domande(p), "the message answered")
+        self.assertLess(self.bianchi_nella_vista(cornice, "program_f8_img_niente"), 1000, "no picture")
+
+        self.immagine_dal_file(p, x, y, immagine, "program_f8_img_scelta")
+        attendi(lambda: self.vivo(p) and self.bianchi_nella_vista(cornice, "program_f8_img_sfondo") > 5000,
+                "the picture under the drawing", 30)
+        self.assertFalse(self.domande(p), "a picture loads without a question")
+        self.schermo.attiva(cornice)
+        self.schermo.tasti("ctrl+s")
+        attendi(lambda: any(r.startswith("1202,") for r in righe_file(disegno)), "the background saved", 30)
+
+        # Modifica > "Linee dall'immagine..." (the last item), threshold 100: the bar's centre line.
+        self.schermo.tasti("alt+m")
+        time.sleep(1)
+        self.schermo.tasti("Up", "Return")
+        modulo = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Vettorializzatore$", p.pid), "the form")[0]
+        self.schermo.attiva(modulo)
+        self.schermo.tasti("ctrl+a")
+        self.schermo.scrivi("100")
+        self.schermo.tasti("Return")
+        attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Vettorializzatore$", p.pid), "the form closed")
+        time.sleep(2)
+        self.schermo.schermata("program_f8_img_linee")
+        self.assertFalse(self.domande(p), "traced without a message")
+        self.schermo.attiva(cornice)
+        segmenti = self.salva_e_attendi(disegno, 5)
+        nuova = [float(v) for v in segmenti[4].split(",")[1:5]]
+        for ottenuto, atteso in zip(nuova, (70.5, 59.5, 130.5, 59.5)):
+            self.assertAlmostEqual(ottenuto, atteso, delta=1.5, msg=segmenti[4])
+        self.schermo.tasti("ctrl+z")
+        time.sleep(1)
+        self.salva_e_attendi(disegno, 4)
+        self.schermo.tasti("alt+F4")
+        self.finito(p, 60)
+
+        # Opened again: the picture is there.
+        p = self.avvia(disegno)
+        cornice = self.cornice(p, r"lastra\.qdx")
+        attendi(lambda: self.vivo(p) and self.bianchi_nella_vista(cornice, "program_f8_img_riaperto") > 5000,
+                "the picture read again", 30)
+        self.assertFalse(self.domande(p), "opened without a question")
+
+
+if __name__ == "__main__":
+    unittest.main()
