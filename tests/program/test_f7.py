@@ -1,0 +1,93 @@
+"""Wire and engraving paths walked as a user walks them, for faults the earlier paths missed: wrong
+texts typed in the V-bit parameters dialog before an engraving."""
+
+import time
+import unittest
+
+from programma import DISEGNO, ProvaProgramma, attendi, righe_segmenti
+
+NAVIGATOR = ("alt+f", "Left", "Left", "Left", "Up", "Up", "Right")
+
+
+class Incisione(ProvaProgramma):
+
+    def rettangolo_sullo_schermo(self, cornice, nome):
+        """A function from drawing points to screen points: the drawing's green rectangle
+        (0, 0)-(400, 250) found in a screenshot of the view."""
+        larghezza, altezza, rgb = self.schermo.pixel(self.schermo.schermata(nome))
+        vx, vy, vw, vh = self.area_vista(cornice, tutta=True)
+        verdi = []
+        for y in range(max(vy, 0), min(vy + vh, altezza)):
+            for x in range(max(vx, 0), min(vx + vw, larghezza)):
+                i = 3 * (y * larghezza + x)
+                if rgb[i + 1] > rgb[i] + 60 and rgb[i + 1] > rgb[i + 2] + 60:
+                    verdi.append((x, y))
+        self.assertTrue(verdi, "the rectangle drawn")
+        fondo, cima = max(y for x, y in verdi), min(y for x, y in verdi)
+        sinistra = min(x for x, y in verdi if y == fondo)
+        destra = max(x for x, y in verdi if y == fondo)
+        return lambda wx, wy: (round(sinistra + wx / 400 * (destra - sinistra)), round(fondo - wy / 250 * (fondo - cima)))
+
+    def test_parametri_vbit_con_lettere_rifiutati(self):
+        """"Incisione libera" asks the V-bit parameters: letters for the angle showed "???" as the
+        depth and OK took them, the segment was drawn at depth 0 with no word. Now OK names the
+        wrong field and keeps the dialog and what was typed; 90 and radius 10 then give a segment
+        at depth 10; Ctrl+Z takes it back."""
+        disegno = self.file("vbit.qdx", DISEGNO.replace(
+            "200,2,43,1,0,12,Due\n", "200,2,43,1,0,12,Due\n200,10,43,1,0,9,Incisione\n"))
+        p = self.avvia(disegno)
+        cornice = self.vista_dipinta(p, r"vbit\.qdx", "program_f7_vbit_avvio")
+        time.sleep(3)
+        self.schermo.attiva(cornice)
+        schermo = self.rettangolo_sullo_schermo(cornice, "program_f7_vbit_vista")
+        self.schermo.tasti(*NAVIGATOR, "Return")
+        vbit = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Parametri Incisione$", p.pid), "the V-bit dialog")[0]
+        time.sleep(1)
+        self.schermo.attiva(vbit)
+        self.schermo.tasti("ctrl+a")
+        self.schermo.scrivi("abc")
+        self.schermo.tasti("Tab", "Tab", "ctrl+a")
+        self.schermo.scrivi("10")
+        time.sleep(1)
+        self.schermo.schermata("program_f7_vbit_lettere")
+        self.schermo.tasti("Return")
+        messaggio = self.domanda(p)
+        self.schermo.schermata("program_f7_vbit_messaggio")
+        self.schermo.attiva(messaggio)
+        self.schermo.tasti("Return")
+        attendi(lambda: self.vivo(p) and not self.domande(p), "the message closed")
+        self.assertTrue(self.schermo.finestre("^Parametri Incisione$", p.pid), "the dialog closed on letters")
+        # The angle field has the focus again: 90 typed over the letters, the depth follows.
+        self.schermo.attiva(vbit)
+        self.schermo.tasti("ctrl+a")
+        self.schermo.scrivi("90")
+        self.schermo.tasti("Tab", "End", "shift+Home")
+        self.schermo.scrivi("10")
+        self.schermo.tasti("Home", "minus")
+        time.sleep(1)
+        self.schermo.schermata("program_f7_vbit_corretti")
+        self.schermo.tasti("Return")
+        attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Parametri Incisione$", p.pid), "the V-bit dialog closed")
+        self.assertTrue(self.nessuna_domanda(p, 1), "a message for right values")
+        time.sleep(1)
+        self.schermo.clic(*schermo(100, 125))
+        self.schermo.clic(*schermo(200, 125))
+        time.sleep(1)
+        self.schermo.schermata("program_f7_vbit_libera")
+        self.schermo.tasti("Escape", "Escape", "ctrl+s")
+
+        def incisi():
+            return [r for r in righe_segmenti(disegno) if r.split(",")[-1] == "10"]
+        pezzi = attendi(lambda: self.vivo(p) and incisi(), "the engraving segment saved")
+        self.assertEqual(len(pezzi), 1, pezzi)
+        campi = [float(c) for c in pezzi[0].split(",")[1:7]]
+        self.assertEqual(campi[4:6], [10, 10], pezzi)
+        self.schermo.tasti("ctrl+z")
+        time.sleep(1)
+        self.schermo.tasti("ctrl+s")
+        attendi(lambda: self.vivo(p) and not incisi(), "the engraving segment undone")
+        self.assertEqual(len(righe_segmenti(disegno)), 4)
+
+
+if __name__ == "__main__":
+    unittest.main()
