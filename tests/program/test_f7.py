@@ -1,10 +1,14 @@
 """Wire and engraving paths walked as a user walks them, for faults the earlier paths missed: wrong
-texts typed in the V-bit parameters dialog before an engraving."""
+texts typed in the V-bit parameters dialog before an engraving; a wire contour drawn from the menu
+(ended by Escape as every command) and its program written at once."""
 
+import os
 import time
 import unittest
 
+import test_m2
 from programma import DISEGNO, ProvaProgramma, attendi, righe_segmenti
+from test_m2 import record_clf, sezione_salvata
 
 NAVIGATOR = ("alt+f", "Left", "Left", "Left", "Up", "Up", "Right")
 
@@ -87,6 +91,60 @@ class Incisione(ProvaProgramma):
         self.schermo.tasti("ctrl+s")
         attendi(lambda: self.vivo(p) and not incisi(), "the engraving segment undone")
         self.assertEqual(len(righe_segmenti(disegno)), 4)
+
+
+# A closed contour of two half circles (centre (200, 125), radius 50) inside the drawing's outline.
+SEMICERCHI = "3,200,125,50,0,180,14,1,1,1\n3,200,125,50,180,360,14,1,1,1\n"
+# The drawing names its machine; the machinings table's one row (a die, straight) is the one a new
+# contour step takes.
+SEZIONE_MACCHINA = '[EROSIONE]\nLayer=0,\nData=30,0,0,0\nGenerali=0,0,2,0,"Prova"\nStep0=-1\n[FINE]\n'
+LAVORAZIONI = '"Pezzo",0,5,0,0,0,0,0,0,0,0,1,0,0,1\n"Sgrossatura",0,0,1,acqua\n'
+
+
+class Filo(test_m2.FiloProva):
+    punto_disegno = test_m2.FiloMacchina.punto_disegno
+
+    def test_contorno_dal_menu_e_programma_dopo_escape(self):
+        """Taglio cilindrico, Profilo chiuso, a click just inside the upper half circle, Escape to end
+        the command, Ctrl+S; then the program at once: the job stopped at its first phase with
+        "Esc! " (the Escape that ended the command was taken for a stop) and the post-processor
+        never ran. Now the program cuts the two half circles round the drawn centre."""
+        disegno = self.prepara_filo(SEZIONE_MACCHINA)
+        with open(disegno, "w") as f:
+            f.write(DISEGNO + SEMICERCHI + "0\n\n" + SEZIONE_MACCHINA)
+        with open(os.path.join(self.cartella, "db", "VishelL.dat"), "w") as f:
+            f.write(LAVORAZIONI)
+        p = self.avvia(disegno)
+        cornice = self.vista_dipinta(p, r"pezzo\.qdx", "program_f7_filo_avvio")
+        time.sleep(3)
+        self.schermo.attiva(cornice)
+        punto = self.punto_disegno(cornice, "program_f7_filo_prima", 200, 173)
+        self.schermo.tasti("alt+c", *(["Right"] * 7), "f", "Down", "Return")
+        self.schermo.tasti("alt+c", *(["Right"] * 7), "f", *(["Down"] * 3), "Return")
+        self.schermo.clic(*punto)
+        time.sleep(1)
+        self.schermo.tasti("Escape")
+        self.schermo.schermata("program_f7_filo_contorno")
+        self.assertTrue(self.nessuna_domanda(p, 1), "the contour chained without a question")
+        self.schermo.tasti("ctrl+s")
+        sezione = attendi(lambda: "Lavorazione=" in sezione_salvata(disegno) and sezione_salvata(disegno),
+                          "the contour step saved with its machining")
+        self.assertEqual(sum(1 for r in sezione.splitlines() if r.strip().startswith("EnteXY")), 2, sezione)
+        self.menu_filo(4)
+        promemoria = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Attenzione$", p.pid), "the reminder")[0]
+        self.schermo.attiva(promemoria)
+        self.schermo.tasti("Return")
+        uscita = os.path.join(self.clf, "uscita-post.txt")
+        try:
+            attendi(lambda: self.vivo(p) and (os.path.exists(uscita) or self.domande(p)), "the job's end")
+        finally:
+            self.schermo.schermata("program_f7_filo_programma")
+        self.assertEqual(self.domande(p), [], "a message instead of the program")
+        record = record_clf(os.path.join(self.clf, "Vishel.clf"))
+        dump = "\n".join(map(str, record))
+        tagli = [[round(v, 6) for v in r[2][:5]] for r in record if r[1] == "CircleXY"]
+        self.assertEqual(tagli, [[200, 125, 50, 250, 125], [200, 125, 50, 150, 125]], dump)
+        self.assertEqual(sum(1 for r in record if r[1] == "Fine Erosione"), 1, dump)
 
 
 if __name__ == "__main__":
