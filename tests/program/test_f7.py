@@ -1,6 +1,6 @@
 """Wire and engraving paths walked as a user walks them, for faults the earlier paths missed: wrong
 texts typed in the V-bit parameters dialog before an engraving; a wire contour drawn from the menu
-(ended by Escape as every command) and its program written at once."""
+(ended by Escape as every command) and its program written at once; a taper step drawn and undone."""
 
 import os
 import time
@@ -145,6 +145,46 @@ class Filo(test_m2.FiloProva):
         tagli = [[round(v, 6) for v in r[2][:5]] for r in record if r[1] == "CircleXY"]
         self.assertEqual(tagli, [[200, 125, 50, 250, 125], [200, 125, 50, 150, 125]], dump)
         self.assertEqual(sum(1 for r in record if r[1] == "Fine Erosione"), 1, dump)
+
+    def test_passo_conico_annullato_lascia_il_disegno(self):
+        """Taglio conico: the outer rectangle picked for XY, the inner for UV, Escape, Ctrl+S; then
+        Ctrl+Z and Ctrl+S. The undone step left its mark on the drawing's eight sides (each saved
+        with a colour-index attribute record, which also gives them a lead-in type in a cutting
+        program); now the drawing's records are back as they were read, never marked at all."""
+        rettangoli = ("2,100,50,300,50,14,1,1,1\n2,300,50,300,200,14,1,1,1\n"
+                      "2,300,200,100,200,14,1,1,1\n2,100,200,100,50,14,1,1,1\n"
+                      "2,150,80,250,80,14,1,1,1\n2,250,80,250,170,14,1,1,1\n"
+                      "2,250,170,150,170,14,1,1,1\n2,150,170,150,80,14,1,1,1\n")
+        disegno = self.file("conico.qdx", DISEGNO + rettangoli)
+        p = self.avvia(disegno)
+        cornice = self.vista_dipinta(p, r"conico\.qdx", "program_f7_conico_avvio")
+        time.sleep(3)
+        self.schermo.attiva(cornice)
+        fuori = self.punto_disegno(cornice, "program_f7_conico_prima", 200, 50)
+        dentro = self.punto_disegno(cornice, "program_f7_conico_prima", 200, 80)
+        self.schermo.tasti("alt+c", *(["Right"] * 7), "f", "Return")
+        self.schermo.tasti("alt+c", *(["Right"] * 7), "f", *(["Down"] * 3), "Return")
+        self.schermo.clic(*fuori)
+        self.schermo.clic(*dentro)
+        self.schermo.tasti("Escape")
+        self.schermo.schermata("program_f7_conico_passo")
+        self.assertTrue(self.nessuna_domanda(p, 1), "the two contours chained")
+        self.schermo.tasti("ctrl+s")
+        sezione = attendi(lambda: "EnteUV" in sezione_salvata(disegno) and sezione_salvata(disegno), "the taper step saved")
+        self.assertIn("Step0=0,", sezione)
+
+        def gruppi():
+            with open(disegno, errors="replace") as f:
+                return [r for r in f.read().splitlines() if r.startswith(("98,", "99,"))]
+        self.assertEqual(gruppi(), [], "the drawing's sides marked")
+        self.schermo.tasti("ctrl+z")
+        time.sleep(1)
+        self.schermo.schermata("program_f7_conico_annullato")
+        self.schermo.tasti("ctrl+s")
+        attendi(lambda: self.vivo(p) and not sezione_salvata(disegno), "the undone step gone from the saved drawing")
+        self.assertEqual(gruppi(), [])
+        self.assertEqual(sorted(righe_segmenti(disegno)),
+                         sorted(r for r in (DISEGNO + rettangoli).splitlines() if r.startswith("2,")))
 
 
 if __name__ == "__main__":
