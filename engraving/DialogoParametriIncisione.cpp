@@ -209,10 +209,41 @@ BOOL CDialogoParametriIncisione::OnCommand(WPARAM wParam, LPARAM lParam)
     return CDialogoBase::OnCommand(wParam, lParam);
 }
 
+bool NumeroVBit(const CString& testo, double& valore)
+{
+    CString t = testo;
+    t.Trim();
+    const char s = SeparatoreDecimale();
+    if (s != '.') t.Replace(s, '.');
+    if (t.IsEmpty()) return false;
+    int consumati = 0;
+    const double v = LeggiNumeroC(t.GetString(), &consumati);
+    if (consumati != t.GetLength() || !std::isfinite(v)) return false;
+    valore = v;
+    return true;
+}
+
 void CDialogoParametriIncisione::OnOK()
 {
     UpdateData(TRUE);
-    const double profondita = TestoInNumero(Profondita);
+    // The caller reads the three texts as numbers: letters, an empty field, an angle without a
+    // limit depth or a bit without radius would silently become a cut at depth 0.
+    double angolo = 0, raggio = 0, profondita = 0;
+    int errato = 0;
+    const char* nome = nullptr;
+    if (!NumeroVBit(Inclinazione, angolo) || !(angolo >= 1 && angolo < 180))
+        errato = IDC_VBIT_ANGOLO, nome = "A - Angolo punta";
+    else if (!NumeroVBit(Raggio, raggio) || !(raggio > 0))
+        errato = IDC_VBIT_RAGGIO, nome = "R - Raggio utensile";
+    else if (!NumeroVBit(Profondita, profondita))
+        errato = IDC_VBIT_PROFONDITA, nome = "Z - Profondit{a} max";
+    if (errato) {
+        CString testo;
+        testo.Format("%s : %s", TraduciTesto("ERRORE").GetString(), TraduciTesto(nome).GetString());
+        AfxMessageBox(testo, MB_OK | MB_ICONERROR);
+        AttivaControllo(static_cast<UINT>(errato));
+        return;
+    }
     if (ProfonditaLimite - 0.001 > profondita) {
         MessaggioDaId(IDS_OLTRE_LIMITE_VBIT);
         return;

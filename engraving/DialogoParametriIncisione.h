@@ -15,6 +15,9 @@ class CVantrelDoc;
 // the surface.
 bool ProfonditaLimiteVBit(double raggio, double angolo, double& limite);
 
+// A whole number in the user's separator, blanks around it allowed; false for anything else.
+bool NumeroVBit(const CString& testo, double& valore);
+
 // The three numbers of the dialog as stored: the user's separator turned into a point, and back.
 CString TestoConPunto(const CString& testo);
 CString TestoConSeparatore(const CString& testo);

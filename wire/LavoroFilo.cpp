@@ -723,6 +723,7 @@ CString MessaggioErroreLavoroFilo(int fase, int codice)
 int CLavoroFilo::EseguiLavorazione()
 {
     interrotto = false;
+    GetAsyncKeyState(VK_ESCAPE); // an earlier press (the end of a command) does not count
     if (!PreparaElementi()) return IDCANCEL;
     if (!ApriFileUscita()) return IDCANCEL;
     for (int k = 1; k <= 6; ++k) {

@@ -16,17 +16,19 @@ namespace {
 constexpr COLORREF COLORE_PROFILO_EVIDENZA = 0x00FFFF00;
 
 // Clones of the members for the wire layer, in the colour of the variant; the colour each member
-// had stays as its colour-index attribute.
+// had stays as the clone's colour-index attribute.
 void ClonaContornoFilo(CVantrelDoc& doc, const CProfilo& sorgente, CArrayEnti& destinazione, int velocita, bool evidenza)
 {
     const COLORREF colore = evidenza ? COLORE_PROFILO_EVIDENZA : (velocita == 2 ? COLORE_VELOCITA_2 : COLORE_VELOCITA_1);
     for (INT_PTR i = 0; i < sorgente.GetSize(); ++i) {
         CEnte* e = sorgente[i];
         if (!e) continue;
-        int indice = 0;
-        if (e->LeggiAttributoIntero(-17, indice) < 0) e->ImpostaAttributoIntero(-17, IndiceColore16(e->Colore()));
         CEnte* k = e->Clona();
         if (!k) continue;
+        // Only the clone is marked: the drawing's own entity kept the mark through Ctrl+Z, and a
+        // colour index sets a lead-in type in its cutting programs.
+        int indice = 0;
+        if (k->LeggiAttributoIntero(-17, indice) < 0) k->ImpostaAttributoIntero(-17, IndiceColore16(e->Colore()));
         k->ImpostaColore(colore);
         k->numeroLivello = doc.numeroLivelloFilo;
         if (doc.livelloFilo) {

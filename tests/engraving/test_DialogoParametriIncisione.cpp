@@ -142,3 +142,61 @@ TEST_F(DialogoVBit, SalvaERecuperaConLaVirgola)
     });
     d.DoModal();
 }
+
+TEST(ParametriVBit, NumeroVBitSoloNumeriInteri)
+{
+    const struct
+    {
+        const char* testo;
+        bool valido;
+        double valore;
+    } casi[] = {{"90", true, 90},   {" -2.5 ", true, -2.5}, {"1e1", true, 10}, {"", false, 0},
+                {"   ", false, 0},  {"abc", false, 0},      {"12a", false, 0}, {"???", false, 0},
+                {"-", false, 0},    {"1.2.3", false, 0}};
+    for (const auto& c : casi) {
+        double v = -99;
+        EXPECT_EQ(NumeroVBit(c.testo, v), c.valido) << c.testo;
+        if (c.valido) {
+            EXPECT_DOUBLE_EQ(v, c.valore) << c.testo;
+        }
+    }
+}
+
+TEST_F(DialogoVBit, OKRifiutaTestiCheNonSonoNumeri)
+{
+    // Each wrong text keeps the dialog open with one message naming its field; the values typed
+    // stay; the right ones close it.
+    const struct
+    {
+        const char *angolo, *raggio, *profondita, *campo;
+    } casi[] = {{"abc", "5", "-5", "Angolo"}, {"", "5", "-5", "Angolo"},       {"0", "5", "-5", "Angolo"},
+                {"180", "5", "-5", "Angolo"}, {"90", "", "-5", "Raggio"},      {"90", "x", "-5", "Raggio"},
+                {"90", "0", "-5", "Raggio"},  {"90", "-5", "-5", "Raggio"},    {"90", "5", "", "Profondit"},
+                {"90", "5", "-4z", "Profondit"}};
+    for (const auto& c : casi) {
+        messaggi.Svuota();
+        CDialogoParametriIncisione d;
+        d.Inclinazione = "90";
+        d.Raggio = "5";
+        d.Profondita = "-5";
+        d.Livello = 10;
+        d.documento = &doc;
+        dialoghi.Registra(271, [&](CWnd& w) {
+            w.SetDlgItemText(1004, c.angolo);
+            w.SetDlgItemText(1022, c.raggio);
+            w.SetDlgItemText(1005, c.profondita);
+            CliccaControllo(w, IDOK);
+            ASSERT_EQ(messaggi.Testi().size(), 1u) << c.angolo << "|" << c.raggio << "|" << c.profondita;
+            EXPECT_NE(messaggi.Testi()[0].Find(c.campo), -1) << messaggi.Testi()[0].GetString();
+            EXPECT_EQ(Testo(w, 1004), c.angolo);
+            EXPECT_EQ(Testo(w, 1022), c.raggio);
+            w.SetDlgItemText(1004, "90");
+            w.SetDlgItemText(1022, "5");
+            w.SetDlgItemText(1005, "-4");
+            CliccaControllo(w, IDOK);
+        });
+        EXPECT_EQ(d.DoModal(), IDOK) << c.angolo << "|" << c.raggio << "|" << c.profondita;
+        EXPECT_EQ(messaggi.Testi().size(), 1u);
+        EXPECT_EQ(d.Profondita, "-4");
+    }
+}

@@ -127,7 +127,9 @@ class Incisione(ProvaProgramma):
         attendi(lambda: self.vivo(p) and not self.domande(p), "the message closed")
         self.assertTrue(self.schermo.finestre("^Parametri Incisione$", p.pid), "the V-bit dialog closed on a refused depth")
         self.schermo.attiva(vbit)
-        self.schermo.tasti("shift+Tab", "shift+Tab", "shift+Tab", "End", "shift+Home")
+        # The focus stayed on the layer combo: two fields back is the depth (three reached the
+        # angle, whose -5 the dialog took without a word before it refused such angles).
+        self.schermo.tasti("shift+Tab", "shift+Tab", "End", "shift+Home")
         self.schermo.scrivi("5")
         self.schermo.tasti("Home", "minus", "Return")
         attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Parametri Incisione$", p.pid), "the V-bit dialog closed")

@@ -328,9 +328,31 @@ TEST(LavoroFilo, EscapeDallaTastiera)
     LavoroProva p("tastiera");
     SequenzaLavoroFilo(p.d, 0);
     p.lavoro.interrompi = [] { return (GetAsyncKeyState(VK_ESCAPE) & 1) != 0; };
-    ImpostaStatoTasto(VK_ESCAPE, true);
-    ImpostaStatoTasto(VK_ESCAPE, false);
+    // Escape pressed while the job runs (here as its second phase starts) stops it.
+    p.lavoro.mostraFase = [](int fase, const char*) {
+        if (fase != 2) return;
+        ImpostaStatoTasto(VK_ESCAPE, true);
+        ImpostaStatoTasto(VK_ESCAPE, false);
+    };
     EXPECT_EQ(p.lavoro.EseguiLavorazione(), IDCANCEL);
     AzzeraStatoTasti();
     EXPECT_TRUE(p.Programma().empty());
+    ASSERT_FALSE(messaggi.Testi().empty());
+    EXPECT_EQ(messaggi.Testi().back(), "Esc! ");
+}
+
+TEST(LavoroFilo, EscapePrimaDelLavoroNonConta)
+{
+    // The Escape that ended a drawing command before the job was asked for is no request to stop
+    // it: the job was cancelled with "Esc! " at its first phase.
+    MessaggiRegistrati messaggi;
+    LavoroProva p("tastiera_prima");
+    SequenzaLavoroFilo(p.d, 0);
+    p.lavoro.interrompi = [] { return (GetAsyncKeyState(VK_ESCAPE) & 1) != 0; };
+    ImpostaStatoTasto(VK_ESCAPE, true);
+    ImpostaStatoTasto(VK_ESCAPE, false);
+    EXPECT_EQ(p.lavoro.EseguiLavorazione(), IDOK);
+    AzzeraStatoTasti();
+    EXPECT_FALSE(p.Programma().empty());
+    for (const CString& t : messaggi.Testi()) EXPECT_NE(t, "Esc! ");
 }

@@ -124,3 +124,40 @@ TEST(PuntiFilo, PassoProfiloAndataRitornoEStartUnico)
         EXPECT_TRUE(messaggi.Testi().empty()) << messaggi.Testi()[0].GetString();
     }
 }
+
+// The picked drawing entities stay as they were: their colour index travels on the step's clones
+// only. Marked in the drawing, they kept the mark after Ctrl+Z (the saved drawing grew attribute
+// records) and their cutting programs changed.
+TEST(PuntiFilo, PassoProfiloLasciaIntattiGliEntiDelDisegno)
+{
+    MessaggiRegistrati messaggi;
+    DocumentoFilo d;
+    d.Sequenza();
+    CSegmento a(0, 0, 0, 10, 0, 0), b(10, 0, 0, 0, 0, 0);
+    a.ImpostaColore(RGB(255, 0, 0));
+    b.ImpostaColore(RGB(0, 0, 255));
+    b.ImpostaAttributoIntero(-17, 7);
+    CProfilo p;
+    p.Add(&a);
+    p.Add(&b);
+    p.Ricalcola(0.001);
+    ASSERT_TRUE(d.doc.annulla.New(&d.doc, &d.doc));
+    ASSERT_TRUE(d.doc.CreaPassoProfilo(p, nullptr, CPuntoXYZ(5, 1, 0), nullptr, 1, false, false));
+    d.doc.annulla.Close();
+    p.RemoveAll();
+    int valore = 0;
+    EXPECT_LT(a.LeggiAttributoIntero(-17, valore), 0);
+    ASSERT_GE(b.LeggiAttributoIntero(-17, valore), 0);
+    EXPECT_EQ(valore, 7);
+    CDialogoSequenzaFilo& s = *SequenzaDi(d.doc);
+    ASSERT_EQ(s.passi.GetSize(), 1);
+    auto* c = dynamic_cast<CFiloStepCilindrico*>(s.passi[0]);
+    ASSERT_NE(c, nullptr);
+    std::vector<int> indici;
+    for (INT_PTR k = 0; k < c->contorno.GetSize(); ++k) {
+        int v = -1;
+        EXPECT_GE(c->contorno[k]->LeggiAttributoIntero(-17, v), 0);
+        indici.push_back(v);
+    }
+    EXPECT_EQ(indici, (std::vector<int>{12, 7})); // red is the table's 12
+}
