@@ -5,7 +5,7 @@ import re
 import time
 import unittest
 
-from programma import DISEGNO, ProvaProgramma, attendi, colori_in, righe_segmenti
+from programma import DISEGNO, ProvaProgramma, attendi, pixel_in, righe_segmenti
 
 # A rectangle of typed width and height.
 RETTANGOLO_F9 = ("$IMAGE:\n"
@@ -38,6 +38,19 @@ class F9(ProvaProgramma):
             n += 1
             time.sleep(0.5)
         return n
+
+    def lato_orizzontale(self, png, cx, cy):
+        """Some row near the cursor holds a light (inverted over the blue) horizontal run of 100 pixels: an edge of the
+        dragged rectangle (the rubber line from its reference point is slanted)."""
+        pixel = self.schermo.pixel(png)
+        for y in range(cy - 150, cy + 150):
+            corsa = 0
+            for x in range(cx - 300, cx + 300):
+                r, g, _ = pixel_in(pixel, x, y)
+                corsa = corsa + 1 if r > 100 and g > 100 else 0
+                if corsa >= 100:
+                    return True
+        return False
 
     def visibile(self, finestra):
         testo = self.schermo.uscita(["xwininfo", "-id", str(finestra)])
@@ -79,10 +92,15 @@ class F9(ProvaProgramma):
         for k in range(5):
             self.schermo.esegui("xdotool", "mousemove", "--sync", str(cx - 60 + 12 * k), str(cy - 30 + 6 * k))
             time.sleep(0.2)
-        self.schermo.schermata("program_f9_trascina")
+        time.sleep(1)
+        trascina = self.schermo.schermata("program_f9_trascina")
+        self.assertTrue(self.lato_orizzontale(trascina, cx, cy), "the figure does not follow the mouse")
         self.schermo.clic(cx, cy)
         time.sleep(1)
         self.schermo.schermata("program_f9_posta")
+        self.schermo.esegui("xdotool", "mousemove", "--sync", str(cx + 150), str(cy + 100))
+        time.sleep(1)
+        self.schermo.schermata("program_f9_dopo_posta")
         self.schermo.tasti("Escape")
         self.schermo.attiva(cornice)
         righe = self.salva_e_attendi(disegno, 8)
