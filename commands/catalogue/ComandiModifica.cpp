@@ -70,6 +70,27 @@ bool DisegnatoComeScatola(const CEnte* e)
     return e->Tipo() == ENTE_CURVA || e->Tipo() == ENTE_TESTO || e->Tipo() == ENTE_TESTODWG;
 }
 
+// "Centra" placing a group another command prepared (a figure, texts, a library block): the
+// group's extents box and its entities follow the cursor, not the selection.
+void MostraTrascinamentoTrasformato(CGestoreComandi& g, CVistaComandi* v, const Trasformazione& t)
+{
+    if (!v || g.ListaTrascinamento.GetSize() == 0) return;
+    const CQuadrotto& q = g.IngombroTrascinamento;
+    CPuntoXYZ angoli[4] = {CPuntoXYZ(q.xmin, q.ymin), CPuntoXYZ(q.xmax, q.ymin), CPuntoXYZ(q.xmax, q.ymax),
+                           CPuntoXYZ(q.xmin, q.ymax)};
+    for (CPuntoXYZ& p : angoli) TrasformaXY(t, &p.x, &p.y);
+    MostraScatola(v, angoli);
+    if (g.ListaTrascinamento.GetSize() > g.MaxEntiTracciati) return;
+    for (INT_PTR i = 0; i < g.ListaTrascinamento.GetSize(); ++i) {
+        CEnte* e = g.ListaTrascinamento[i];
+        if (!e || e->Cancellato()) continue;
+        std::unique_ptr<CEnte> copia(e->Clona());
+        if (!copia || !copia->Trasforma(t)) continue;
+        if (DisegnatoComeScatola(copia.get())) MostraScatola(v, copia->Estensione());
+        else if (copia->Tipo() != 0) v->EvidenziaEnte(copia.get(), 0);
+    }
+}
+
 } // namespace
 
 void MostraSelezioneTrasformata(CGestoreComandi& g, CVistaComandi* v, const Trasformazione& t)
@@ -489,7 +510,8 @@ void RegistraComandiModifica()
         ImpostaSpecchioTrasformazione(&t, g.SegnoX, g.SegnoY);
         ImpostaDestinazioneTrasformazione(&t, g.PuntiPasso[i].x, g.PuntiPasso[i].y);
         v->DisegnaLineaXor(riferimento, g.PuntiPasso[i], 0);
-        MostraSelezioneTrasformata(g, v, t);
+        if (g.ModoTrascinamento) MostraTrascinamentoTrasformato(g, v, t);
+        else MostraSelezioneTrasformata(g, v, t);
     };
     RegistraComando(ID_CENTRA, c);
     // "Muovi" and "Duplica" are "Centra" moving or copying.

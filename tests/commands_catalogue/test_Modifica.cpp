@@ -179,6 +179,40 @@ TEST_F(Modifica, CentraRifiutaUnaSemirettaColMessaggio)
     EXPECT_EQ(messaggi.Testi()[0], "Bisogna utilizzare il comando SPOSTA.");
 }
 
+// A group prepared by another command (a parametric figure, texts, a library block) follows the
+// cursor: its extents box and its entities, held by the chosen reference point, not the selection.
+TEST_F(Modifica, CentraTrascinaIlGruppoPreparatoNonLaSelezione)
+{
+    Selezionato(new CSegmento(CPuntoXYZ(300, 300), CPuntoXYZ(320, 300)));
+    struct Caso
+    {
+        const char* nome;
+        int massimo;
+        int enti;
+    };
+    for (const Caso& c : {Caso{"entities drawn", 500, 2}, Caso{"over the limit: the box only", 1, 0}}) {
+        SCOPED_TRACE(c.nome);
+        v->schermo.clear();
+        G().MaxEntiTracciati = c.massimo;
+        G().SvuotaTrascinamento();
+        G().AggiungiATrascinamentoPunti(new CSegmento(CPuntoXYZ(0, 0), CPuntoXYZ(10, 0)), 1);
+        G().AggiungiATrascinamentoPunti(new CSegmento(CPuntoXYZ(10, 0), CPuntoXYZ(10, 4)), 1);
+        G().RiavviaComando(true);
+        G().AvviaComando(ID_CENTRA);
+        G().ImpostaTrascinamento(1, nullptr);
+        G().ScegliPuntoRiferimento(5, true, false);
+        ASSERT_EQ(G().Comando, ID_CENTRA);
+        // Held by its centre (5, 2): at the cursor (105, 102) the group lies at (100, 100)-(110, 104).
+        Muovi(CPuntoXYZ(105, 102));
+        EXPECT_EQ(EntiSulloSchermo(), c.enti);
+        EXPECT_EQ(v->schermo.count("linea 100.0000 100.0000 110.0000 100.0000 0.0000"), 1u);
+        EXPECT_EQ(v->schermo.count("linea 110.0000 104.0000 100.0000 104.0000 0.0000"), 1u);
+        for (const auto& [chiave, volte] : v->schermo) EXPECT_EQ(chiave.find("300.0000"), std::string::npos) << chiave;
+        G().Esc();
+    }
+    G().SvuotaTrascinamento();
+}
+
 TEST_F(Modifica, CentraPrendeIlRiferimentoDallaSelezioneEMuoviNonCopia)
 {
     Selezionato(new CSegmento(CPuntoXYZ(10, 10), CPuntoXYZ(30, 10)));

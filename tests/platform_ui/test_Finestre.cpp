@@ -536,3 +536,34 @@ TEST(Finestre, StatoCambiatoDalGestoreDiventaComandoDiSistema)
         d.DestroyWindow();
     }
 }
+
+// An owned window the program minimises steps aside alone, as on Win32 (an X11 window manager
+// minimises the owner with it), and comes back on restore; one the manager minimised along with
+// its owner stays minimised.
+TEST(Finestre, FinestraPossedutaRidottaSiTogliePerConto)
+{
+    Finestra<CFinestraComandiSistema> proprietario;
+    CFinestraComandiSistema d;
+    ASSERT_TRUE(d.CreateEx(0, "VantrelProva", "Posseduta", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE,
+                           CRect(60, 70, 260, 170), &proprietario.w, 0));
+    QWidget* widget = d.Widget();
+    ASSERT_TRUE(widget->isWindow());
+    ASSERT_EQ(widget->parentWidget() ? widget->parentWidget()->window() : nullptr, proprietario.w.Widget());
+    d.ShowWindow(SW_MINIMIZE);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(widget->isVisible());
+    EXPECT_FALSE(proprietario.w.IsIconic());
+    EXPECT_TRUE(proprietario.w.Widget()->isVisible());
+    d.ShowWindow(SW_RESTORE);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(widget->isVisible());
+    EXPECT_FALSE(d.IsIconic());
+    // Minimised by the manager (as with its owner): the command is heard and the window stays so.
+    widget->windowHandle()->setWindowStates(Qt::WindowMinimized);
+    Attendi([&] { return !d.comandi.empty(); });
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(widget->isVisible());
+    EXPECT_TRUE(d.IsIconic());
+    d.DestroyWindow();
+    proprietario.w.DestroyWindow();
+}

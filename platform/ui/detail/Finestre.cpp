@@ -1073,7 +1073,15 @@ BOOL ShowWindow(HWND h, int cmd)
     case SW_HIDE: h->widget->hide(); break;
     case SW_MINIMIZE:
     case SW_SHOWMINIMIZED:
-    case SW_SHOWMINNOACTIVE: h->widget->showMinimized(); break;
+    case SW_SHOWMINNOACTIVE:
+        // Win32 minimises an owned window alone; X11 window managers take its owner down with it
+        // (the main window vanished under a dialog stepping aside). So an owned window the program
+        // minimises steps aside by hiding; one the manager already minimised stays as it is.
+        if (h->widget->isWindow() && h->widget->parentWidget() && !h->widget->isMinimized())
+            h->widget->hide();
+        else
+            h->widget->showMinimized();
+        break;
     case SW_MAXIMIZE:
         h->widget->showMaximized();
         if (h->widget->isWindow()) RiempiSchermoSenzaGestore(h->widget);
