@@ -20,6 +20,11 @@ RETTANGOLO_PAR = ("$IMAGE:\n"
                   "$TRACE: LINE = 0 , H , 0 , 0\n")
 
 
+
+def segmenti_numeri(righe):
+    return [tuple(float(v) for v in r.split(",")[1:5]) for r in righe]
+
+
 class F8(ProvaProgramma):
 
     def clic_in_dialogo(self, finestra, larghezza_du, altezza_du, x_du, y_du):
@@ -40,15 +45,13 @@ class F8(ProvaProgramma):
             time.sleep(0.5)
         return n
 
-    def test_figura_parametrica(self):
-        """Ctrl+D: the open dialog (it read freed memory and ended the program), the figure's
-        dialog with the first value ready to be typed over (Enter pressed the file button and
-        opened the chooser again), the values typed row after row, OK keeps them beside the
-        script; Annulla closes, the drawing unchanged."""
+    def figura_100_per_50(self, nome):
+        """The drawing opened, Ctrl+D, the rectangle's script chosen, 100 and 50 typed row after row
+        (OK not pressed yet)."""
         disegno = self.file("pezzo.qdx", DISEGNO)
         figura = self.file("RETT.PAR", RETTANGOLO_PAR)
         p = self.avvia(disegno)
-        cornice = self.vista_dipinta(p, r"pezzo\.qdx", "program_f8_aperto")
+        cornice = self.vista_dipinta(p, r"pezzo\.qdx", nome + "_aperto")
         time.sleep(3)
         self.schermo.attiva(cornice)
         self.schermo.tasti("ctrl+d")
@@ -58,18 +61,26 @@ class F8(ProvaProgramma):
         self.schermo.tasti("Return")
         # A template without dimensions is said once.
         time.sleep(1)
-        self.chiudi_domande(p, "program_f8_par_avviso")
+        self.chiudi_domande(p, nome + "_avviso")
         dialogo = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Figura parametrica", p.pid),
                           "the figure's dialog")[0]
         self.schermo.attiva(dialogo)
         time.sleep(1)
-        self.schermo.schermata("program_f8_par_dialogo")
+        self.schermo.schermata(nome + "_dialogo")
         self.schermo.tasti("ctrl+a")
         self.schermo.scrivi("100")
         self.schermo.tasti("Return", "ctrl+a")
         self.schermo.scrivi("50")
         self.schermo.tasti("Return")
         time.sleep(1)
+        return disegno, figura, p, cornice, dialogo
+
+    def test_figura_parametrica(self):
+        """Ctrl+D: the open dialog (it read freed memory and ended the program), the figure's
+        dialog with the first value ready to be typed over (Enter pressed the file button and
+        opened the chooser again), the values typed row after row, OK keeps them beside the
+        script; Annulla closes, the drawing unchanged."""
+        disegno, figura, p, cornice, dialogo = self.figura_100_per_50("program_f8_par")
         self.schermo.schermata("program_f8_par_valori")
         self.assertFalse(self.schermo.finestre("^Apri$", p.pid), "Enter in a value opened the file chooser")
         self.assertTrue(self.nessuna_domanda(p, 1), "values typed without a question")
@@ -92,6 +103,65 @@ class F8(ProvaProgramma):
         time.sleep(2)
         self.assertEqual(len(righe_segmenti(disegno)), 4)
         self.vivo(p)
+
+    def lato_orizzontale(self, png, cx, cy):
+        """Some row near the cursor holds a light (inverted over the blue) horizontal run of 100 pixels: an edge of the
+        dragged rectangle (the rubber line from its reference point is slanted)."""
+        pixel = self.schermo.pixel(png)
+        for y in range(cy - 150, cy + 150):
+            corsa = 0
+            for x in range(cx - 300, cx + 300):
+                r, g, _ = pixel_in(pixel, x, y)
+                corsa = corsa + 1 if r > 100 and g > 100 else 0
+                if corsa >= 100:
+                    return True
+        return False
+
+    def visibile(self, finestra):
+        testo = self.schermo.uscita(["xwininfo", "-id", str(finestra)])
+        return "IsViewable" in testo
+
+    def test_figura_posta_col_clic(self):
+        """Ctrl+D, values 100 and 50, OK: the main window stays on screen, the figure follows the
+        mouse and a click places it there; saved, then Ctrl+Z takes it away."""
+        disegno, _, p, cornice, dialogo = self.figura_100_per_50("program_f9")
+        self.clic_in_dialogo(dialogo, 420, 290, 314, 275)
+        time.sleep(2)
+        self.schermo.schermata("program_f9_dopo_ok")
+        self.assertTrue(self.visibile(cornice), "the main window went away with the figure's dialog")
+        # The figure follows the mouse; a click in the middle of the drawing places it.
+        x, y, w, h = self.area_vista(cornice, tutta=True)
+        cx, cy = x + w // 2, y + h // 2
+        for k in range(5):
+            self.schermo.esegui("xdotool", "mousemove", "--sync", str(cx - 60 + 12 * k), str(cy - 30 + 6 * k))
+            time.sleep(0.2)
+        time.sleep(1)
+        trascina = self.schermo.schermata("program_f9_trascina")
+        self.assertTrue(self.lato_orizzontale(trascina, cx, cy), "the figure does not follow the mouse")
+        self.schermo.clic(cx, cy)
+        time.sleep(1)
+        self.schermo.schermata("program_f9_posta")
+        self.schermo.esegui("xdotool", "mousemove", "--sync", str(cx + 150), str(cy + 100))
+        time.sleep(1)
+        self.schermo.schermata("program_f9_dopo_posta")
+        self.schermo.tasti("Escape")
+        self.schermo.attiva(cornice)
+        righe = self.salva_e_attendi(disegno, 8)
+        nuovi = [s for s in segmenti_numeri(righe) if s not in segmenti_numeri(righe_segmenti(self.file("x.qdx", DISEGNO)))]
+        self.assertEqual(len(nuovi), 4, righe)
+        xs = [v for s in nuovi for v in (s[0], s[2])]
+        ys = [v for s in nuovi for v in (s[1], s[3])]
+        self.assertAlmostEqual(max(xs) - min(xs), 100, 3)
+        self.assertAlmostEqual(max(ys) - min(ys), 50, 3)
+        # Clicked in the middle of the 400 x 250 outline the figure lies near its middle.
+        centro = ((max(xs) + min(xs)) / 2, (max(ys) + min(ys)) / 2)
+        self.assertLess(abs(centro[0] - 200), 80, centro)
+        self.assertLess(abs(centro[1] - 125), 80, centro)
+        self.schermo.tasti("ctrl+z")
+        time.sleep(1)
+        self.salva_e_attendi(disegno, 4)
+        self.vivo(p)
+
 
     def pulsante_telecamera(self, nome):
         """The camera button of the shown image toolbar (red light, grey body, blue lens)."""
