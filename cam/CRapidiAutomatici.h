@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/CString.h"
+#include "ui/DialogoAvanzamento.h"
 #include "profiles/CProfilo.h"
 
 class CVantrelDoc;
@@ -29,19 +30,11 @@ constexpr int PROFONDITA_MARCATURA = 1000;
 class CRapidiAutomatici
 {
 public:
-    // While it lives the drawing's progress window (which stays above every other window) is put
-    // aside, so the run's questions and messages are seen; it comes back as it was.
-    class AvanzamentoDaParte
+    // The drawing's progress window put aside while one of the run's questions or messages is shown.
+    class AvanzamentoDaParte : CDialogoAvanzamento::DaParte
     {
     public:
         explicit AvanzamentoDaParte(CVantrelDoc* documento);
-        ~AvanzamentoDaParte();
-        AvanzamentoDaParte(const AvanzamentoDaParte&) = delete;
-        AvanzamentoDaParte& operator=(const AvanzamentoDaParte&) = delete;
-
-    private:
-        CVantrelDoc* documento;
-        bool aperto;
     };
 
     CRapidiAutomatici();

@@ -78,7 +78,6 @@ bool DistanzaLatoCLF(const ElementoGeometrico& g, double x, double y, double& d)
     return true;
 }
 
-
 // A pass's values for one bevel angle: offset, angle correction and definition value.
 struct ValoriPassata
 {
@@ -120,15 +119,9 @@ ValoriPassata ValoriAngolo(const std::vector<const RigaCianfrino*>& passi, doubl
 
 } // namespace
 
-CRapidiAutomatici::AvanzamentoDaParte::AvanzamentoDaParte(CVantrelDoc* doc)
-    : documento(doc), aperto(doc && doc->avanzamento.Aperto())
+CRapidiAutomatici::AvanzamentoDaParte::AvanzamentoDaParte(CVantrelDoc* documento)
+    : DaParte(documento ? &documento->avanzamento : nullptr)
 {
-    if (aperto) documento->avanzamento.Chiudi();
-}
-
-CRapidiAutomatici::AvanzamentoDaParte::~AvanzamentoDaParte()
-{
-    if (aperto) documento->avanzamento.Riapri();
 }
 
 bool CRapidiAutomatici::ScriviCLFProfili(CScrittoreTesto* file, CVantrelDoc* documento, bool icone)

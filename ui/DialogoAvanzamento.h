@@ -27,6 +27,26 @@ public:
     void AggiornaAnimazione();
 
     BOOL Aperto() const { return m_bAperto; }
+
+    // While it lives the window (which stays above every other) is put aside, so a question or
+    // message is seen; it comes back as it was. A null window: nothing to do.
+    class DaParte
+    {
+    public:
+        explicit DaParte(CDialogoAvanzamento* finestra) : m_finestra(finestra && finestra->Aperto() ? finestra : nullptr)
+        {
+            if (m_finestra) m_finestra->Chiudi();
+        }
+        ~DaParte()
+        {
+            if (m_finestra) m_finestra->Riapri();
+        }
+        DaParte(const DaParte&) = delete;
+        DaParte& operator=(const DaParte&) = delete;
+
+    private:
+        CDialogoAvanzamento* m_finestra;
+    };
     int Posizione() const { return m_nPosizione; }
     int Range() const { return m_nRange; }
     const CString& Messaggio() const { return m_strMessaggio; }

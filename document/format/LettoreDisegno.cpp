@@ -64,11 +64,11 @@ bool ChiediErroreLetturaTesto(CVantrelDoc& doc, const CString& citato, int conta
         messaggio += "\n\n";
         messaggio += percorso;
     }
-    // The question goes over the progress window, which then comes back as it was.
-    const BOOL aperto = doc.avanzamento.Aperto();
-    doc.avanzamento.Chiudi();
-    const int risposta = AfxMessageBox(messaggio, MB_YESNOCANCEL | MB_ICONSTOP);
-    if (aperto) doc.avanzamento.Riapri();
+    int risposta;
+    {
+        CDialogoAvanzamento::DaParte domanda(&doc.avanzamento);
+        risposta = AfxMessageBox(messaggio, MB_YESNOCANCEL | MB_ICONSTOP);
+    }
     if (risposta == IDCANCEL) return false;
     if (risposta == IDYES) doc.avvisaErroriLettura = false;
     return true;
