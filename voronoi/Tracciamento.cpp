@@ -62,7 +62,8 @@ bool SottoDistanzaTracciamento(double dx, double dy, double limite)
 // root q of the curve's term, whose range over the distances is known from its ends (the term is
 // monotone for two points and a parabola, a product of two monotone factors for a conic). False
 // where the term may reach zero (the apex: the clamp and the other branch are not covered).
-bool ScatolaVerticeTracciamento(const Bisettrice& r, double ta, double tb, double* x0, double* x1, double* y0, double* y1)
+template <class R>
+bool ScatolaVerticeTracciamento(const R& r, double ta, double tb, double* x0, double* x1, double* y0, double* y1)
 {
     const double* c = r.coefficienti;
     if (!(ta >= 0) || !(tb >= ta) || !(tb < 1e100)) return false;
@@ -123,11 +124,116 @@ bool ScatolaVerticeTracciamento(const Bisettrice& r, double ta, double tb, doubl
     return std::isfinite(*x0) && std::isfinite(*x1) && std::isfinite(*y0) && std::isfinite(*y1);
 }
 
-// Whether a run of n steps as long as the last one (from p to c) would leave the spacing.
-bool PassiLunghiTracciamento(const double* c, const double* p, int n, double spaziatura)
+// Whether a run of n steps as long as the last one (dx, dy) would leave the spacing.
+bool PassiLunghiTracciamento(double dx, double dy, int n, double spaziatura)
 {
-    const double dx = c[0] - p[0], dy = c[1] - p[1];
     return (dx * dx + dy * dy) * n * n > spaziatura * spaziatura;
+}
+
+// What the sampling of a curved record reads of it (the names PosizioneBisettrice reads), copied
+// out of the record: the loop below then keeps them in registers instead of reading the record
+// again after every store. The curve's kind is the constant TIPO, so that the sampling's choice of
+// the curve's sums is made once, not at every sample.
+template <int TIPO>
+struct CurvaTracciamento
+{
+    explicit CurvaTracciamento(const Bisettrice& r)
+        : distanzaInizio(r.distanzaInizio), distanzaFine(r.distanzaFine), distanzaApice(r.distanzaApice)
+    {
+        std::memcpy(coefficienti, r.coefficienti, sizeof coefficienti);
+        std::memcpy(puntoCorrente, r.puntoCorrente, sizeof puntoCorrente);
+    }
+    double distanzaInizio, distanzaFine, distanzaApice;
+    static constexpr int tipo = TIPO;
+    double coefficienti[10];
+    double puntoCorrente[3];
+};
+
+// The samples of record r from its start on, passo apart in distance, that stand spaziatura from
+// the last one kept (punti holds the first); a sample farther than salto is sought again at half
+// the step. The record's current and previous points as AggiornaElemento would leave them written
+// to corrente and precedente (which hold them on entry). True where the table filled first.
+// Out of line: inside the tracing's lambda its locals would live on the stack.
+template <class R>
+[[gnu::noinline]] bool CampioniTracciamento(const R& r, double passo, double spaziatura, double salto,
+                                            bool aBlocchi, std::vector<CPuntoXYZ>& punti, double* correnteRecord,
+                                            double* precedenteRecord)
+{
+    bool pieno = false;
+    // The samples kept so far, counted beside the vector (its size is a division), and the last.
+    int tenuti = 1;
+    double ux = punti.back().x, uy = punti.back().y;
+    double cx = correnteRecord[0], cy = correnteRecord[1], cd = correnteRecord[2];
+    double px = precedenteRecord[0], py = precedenteRecord[1], pd = precedenteRecord[2];
+    // Runs of samples that surely stay within the unit of the last point kept are passed
+    // over: none of them is kept, only the last two places are (the record's points).
+    int provaBlocco = 0;
+    // Samples a run may pass over: 64 at first, doubled after each run passed over.
+    int lunghezzaBlocco = CAMPIONI_BLOCCO;
+    const double fine = r.distanzaFine;
+    for (double t = r.distanzaInizio + passo; t < fine - 1e-7 && passo > 0; t += passo) {
+        if (tenuti >= PUNTI_TABULAZIONE - 1) {
+            pieno = true;
+            break;
+        }
+        // A run is tried where the last step moved the vertex so little that the run
+        // could stay within the spacing (a guess only: a run passed over is one whose
+        // samples are surely not kept, and the samples are the same either way).
+        if (aBlocchi && provaBlocco-- <= 0 && PassiLunghiTracciamento(cx - px, cy - py, lunghezzaBlocco, spaziatura)) {
+            provaBlocco = 16;
+            lunghezzaBlocco = CAMPIONI_BLOCCO;
+        } else if (aBlocchi && provaBlocco < 0) {
+            // The times the loop would take, by the same sums.
+            double tPenultimo = t, tUltimo = t;
+            int k = 1;
+            int passi;
+            if (detail::TempiCampionamento(t, passo, fine - 1e-7, lunghezzaBlocco - 1, &passi, &tPenultimo, &tUltimo)) {
+                k = passi + 1;
+            } else {
+                for (; k < lunghezzaBlocco; ++k) {
+                    const double tn = tUltimo + passo;
+                    if (!(tn < fine - 1e-7)) break;
+                    tPenultimo = tUltimo;
+                    tUltimo = tn;
+                }
+            }
+            double bx0, bx1, by0, by1;
+            if (k >= 2 && ScatolaVerticeTracciamento(r, t, tUltimo, &bx0, &bx1, &by0, &by1)) {
+                const double ex = std::max(std::fabs(bx0 - ux), std::fabs(bx1 - ux));
+                const double ey = std::max(std::fabs(by0 - uy), std::fabs(by1 - uy));
+                double xp, yp, dp, xu, yu, du;
+                if (ex * ex + ey * ey < 0.98 * spaziatura * spaziatura &&
+                    detail::PosizioneBisettrice(r, tPenultimo, &xp, &yp, &dp) &&
+                    detail::PosizioneBisettrice(r, tUltimo, &xu, &yu, &du)) {
+                    px = xp, py = yp, pd = dp;
+                    cx = xu, cy = yu, cd = du;
+                    t = tUltimo;
+                    lunghezzaBlocco = std::min(2 * lunghezzaBlocco, CAMPIONI_BLOCCO_MASSIMI);
+                    continue;
+                }
+            }
+            // Not sure here: a few samples one by one before the next try.
+            provaBlocco = 16;
+            lunghezzaBlocco = CAMPIONI_BLOCCO;
+        }
+        double x, y, dd;
+        if (!detail::PosizioneBisettrice(r, t, &x, &y, &dd)) continue;
+        px = cx, py = cy, pd = cd;
+        cx = x, cy = y, cd = dd;
+        const double dx = x - ux, dy = y - uy;
+        if (SottoDistanzaTracciamento(dx, dy, spaziatura)) continue;
+        if (!SottoDistanzaTracciamento(dx, dy, salto) && std::hypot(dx, dy) > salto) {
+            t -= passo;
+            passo /= 2;
+            continue;
+        }
+        punti.emplace_back(x, y, 0);
+        ux = x, uy = y;
+        ++tenuti;
+    }
+    correnteRecord[0] = cx, correnteRecord[1] = cy, correnteRecord[2] = cd;
+    precedenteRecord[0] = px, precedenteRecord[1] = py, precedenteRecord[2] = pd;
+    return pieno;
 }
 
 bool StessoArco(const CEnte* a, const CEnte* b)
@@ -426,92 +532,20 @@ int CVoronoi::TracciaOffset(double angolo, double d, CArrayEnti& lista, bool con
                 const int divisioni = s < 0.01 ? 10000 : s < 0.1 ? 1000 : s < 1.0 ? 100 : 10;
                 double passo = s / divisioni;
                 punti.clear();
-                bool pieno = false;
                 punti.emplace_back(r.inizio[0], r.inizio[1], 0);
-                // The samples kept so far, counted beside the vector (its size is a division).
-                int tenuti = 1;
-                // The record's current and previous points as AggiornaElemento would leave them,
-                // written back once after the samples.
-                double corrente[3], precedente[3];
-                std::memcpy(corrente, r.puntoCorrente, sizeof corrente);
-                std::memcpy(precedente, r.puntoPrecedente, sizeof precedente);
-                // Runs of samples that surely stay within the unit of the last point kept are passed
-                // over: none of them is kept, only the last two places are (the record's points).
-                const bool aBlocchi = !ricercaCompleta;
-                int provaBlocco = 0;
-                // Samples a run may pass over: 64 at first, doubled after each run passed over.
-                int lunghezzaBlocco = CAMPIONI_BLOCCO;
-                for (double t = r.distanzaInizio + passo; t < r.distanzaFine - 1e-7 && passo > 0; t += passo) {
-                    if (tenuti >= PUNTI_TABULAZIONE - 1) {
-                        pieno = true;
-                        break;
-                    }
-                    // A run is tried where the last step moved the vertex so little that the run
-                    // could stay within the spacing (a guess only: a run passed over is one whose
-                    // samples are surely not kept, and the samples are the same either way).
-                    if (aBlocchi && provaBlocco-- <= 0 &&
-                        PassiLunghiTracciamento(corrente, precedente, lunghezzaBlocco, spaziatura)) {
-                        provaBlocco = 16;
-                        lunghezzaBlocco = CAMPIONI_BLOCCO;
-                    } else if (aBlocchi && provaBlocco < 0) {
-                        // The times the loop would take, by the same sums.
-                        double tPenultimo = t, tUltimo = t;
-                        int k = 1;
-                        int passi;
-                        if (detail::TempiCampionamento(t, passo, r.distanzaFine - 1e-7, lunghezzaBlocco - 1, &passi,
-                                                       &tPenultimo, &tUltimo)) {
-                            k = passi + 1;
-                        } else {
-                            for (; k < lunghezzaBlocco; ++k) {
-                                const double tn = tUltimo + passo;
-                                if (!(tn < r.distanzaFine - 1e-7)) break;
-                                tPenultimo = tUltimo;
-                                tUltimo = tn;
-                            }
-                        }
-                        double bx0, bx1, by0, by1;
-                        const CPuntoXYZ& u = punti.back();
-                        if (k >= 2 && ScatolaVerticeTracciamento(r, t, tUltimo, &bx0, &bx1, &by0, &by1)) {
-                            const double ex = std::max(std::fabs(bx0 - u.x), std::fabs(bx1 - u.x));
-                            const double ey = std::max(std::fabs(by0 - u.y), std::fabs(by1 - u.y));
-                            double xp, yp, dp, xu, yu, du;
-                            if (ex * ex + ey * ey < 0.98 * spaziatura * spaziatura &&
-                                detail::PosizioneBisettrice(r, tPenultimo, &xp, &yp, &dp) &&
-                                detail::PosizioneBisettrice(r, tUltimo, &xu, &yu, &du)) {
-                                precedente[0] = xp;
-                                precedente[1] = yp;
-                                precedente[2] = dp;
-                                corrente[0] = xu;
-                                corrente[1] = yu;
-                                corrente[2] = du;
-                                t = tUltimo;
-                                lunghezzaBlocco = std::min(2 * lunghezzaBlocco, CAMPIONI_BLOCCO_MASSIMI);
-                                continue;
-                            }
-                        }
-                        // Not sure here: a few samples one by one before the next try.
-                        provaBlocco = 16;
-                        lunghezzaBlocco = CAMPIONI_BLOCCO;
-                    }
-                    double x, y, dd;
-                    if (!detail::PosizioneBisettrice(r, t, &x, &y, &dd)) continue;
-                    std::memcpy(precedente, corrente, sizeof corrente);
-                    corrente[0] = x;
-                    corrente[1] = y;
-                    corrente[2] = dd;
-                    const CPuntoXYZ& u = punti.back();
-                    const double dx = x - u.x, dy = y - u.y;
-                    if (SottoDistanzaTracciamento(dx, dy, spaziatura)) continue;
-                    if (!SottoDistanzaTracciamento(dx, dy, salto) && std::hypot(dx, dy) > salto) {
-                        t -= passo;
-                        passo /= 2;
-                        continue;
-                    }
-                    punti.emplace_back(x, y, 0);
-                    ++tenuti;
+                // The samples taken on a copy of the curve, its kind a constant; the record's current
+                // and previous points written back once after them.
+                auto campiona = [&](const auto& curva) {
+                    return CampioniTracciamento(curva, passo, spaziatura, salto, !ricercaCompleta, punti,
+                                                r.puntoCorrente, r.puntoPrecedente);
+                };
+                bool pieno;
+                switch (r.tipo) {
+                case CURVA_PARABOLA: pieno = campiona(CurvaTracciamento<CURVA_PARABOLA>(r)); break;
+                case CURVA_CONICA: pieno = campiona(CurvaTracciamento<CURVA_CONICA>(r)); break;
+                case CURVA_ASSE_PUNTI: pieno = campiona(CurvaTracciamento<CURVA_ASSE_PUNTI>(r)); break;
+                default: pieno = campiona(r); break;
                 }
-                std::memcpy(r.puntoCorrente, corrente, sizeof corrente);
-                std::memcpy(r.puntoPrecedente, precedente, sizeof precedente);
                 punti.emplace_back(r.fine[0], r.fine[1], 0);
                 // One curve for every bisector, made for its chain only (the samples keep no angles):
                 // nodes given from the last as the constructor takes them.
