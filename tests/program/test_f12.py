@@ -1,6 +1,8 @@
 """Profiles and cutting technology as a user walks them: an arc lead-in ("Crea attacco ad arco") on a
 square hole, the cut simulation (Crea > Attacchi > "Simulazione") seen while it runs and stopped by
-Esc; the cutting program of the arc lead-ins traced by LinuxCNC's rs274."""
+Esc; arc lead-ins with an overlap on a rounded corner, a round and a square hole written by "Scrive il
+CLF", the post-processor chosen from the list (a missing one said, the dialog kept) and started in
+its folder with its configuration, the program traced by LinuxCNC's rs274."""
 
 import os
 import shutil
@@ -24,6 +26,10 @@ LASTRA = ("*** MIRKOL v 2.0/1998 ***\n"
           "2,250,170,250,80,14,1,1,1\n")
 
 
+# A post-processor: its arguments and folder noted beside it.
+POSTPROCESSOR = "#!/bin/sh\n{ echo \"$1\"; pwd; } > \"$(dirname \"$0\")/eseguito.txt\"\nexit 0\n"
+
+
 def bianchi(pixel, rettangolo):
     """The light pixels (the simulated path in white, the tool inverting the dark blue background)
     inside the rectangle."""
@@ -35,21 +41,26 @@ class TecnologiaDiTaglio(ProvaProgramma):
     modulo = f6.ProgrammaDiTaglio.modulo
     voce_attacchi = f6.ProgrammaDiTaglio.voce_attacchi
 
-    def prepara(self, testo):
+    def prepara(self, testo, nome="lastra.qdx"):
         casa = os.path.join(self.cartella, "casa")
         self.clf = os.path.join(self.cartella, "clf")
-        for c in (casa, self.clf):
+        self.postproc = os.path.join(self.cartella, "postproc")
+        for c in (casa, self.clf, self.postproc):
             os.makedirs(c, exist_ok=True)
         with open(os.path.join(casa, "HKEY_CURRENT_USER.reg"), "w") as f:
-            f.write(registro_utente({"PercorsoCLF": self.clf}))
-        return self.file("lastra.qdx", testo)
+            f.write(registro_utente({"PercorsoCLF": self.clf, "PercorsoPostProc": self.postproc}))
+        return self.file(nome, testo)
 
-    def attacco_ad_arco(self, p, cornice, punto, dove):
-        """"Crea attacco ad arco" (Crea > Attacchi, the second entry) with its values kept, a pick on each
-        place, Esc."""
+    def attacco_ad_arco(self, p, cornice, punto, dove, valori=()):
+        """"Crea attacco ad arco" (Crea > Attacchi, the second entry) with the values typed (Tab to the
+        next), a pick on each place (a circle's notice answered), Esc."""
         self.voce_attacchi(cornice, 1)
         modulo = self.modulo(p, "^Parametri dell'attacco$")
         self.schermo.attiva(modulo)
+        for valore in valori:
+            self.schermo.tasti("ctrl+a")
+            self.schermo.scrivi(valore)
+            self.schermo.tasti("Tab")
         self.schermo.tasti("Return")
         attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Parametri dell'attacco$", p.pid), "the form closed")
         for x, y in dove:
@@ -57,6 +68,10 @@ class TecnologiaDiTaglio(ProvaProgramma):
             time.sleep(0.7)
             self.schermo.esegui("xdotool", "click", "1")
             time.sleep(1.5)
+            for avviso in self.schermo.finestre("^Attenzione$", p.pid):
+                self.schermo.attiva(avviso)
+                self.schermo.tasti("Return")
+                time.sleep(1)
         self.schermo.tasti("Escape")
 
     def test_simulazione_si_vede_mentre_corre(self):
@@ -87,6 +102,73 @@ class TecnologiaDiTaglio(ProvaProgramma):
         self.schermo.tasti("ctrl+s")
         time.sleep(2)
         self.assertEqual(len(f6.entrate(disegno)), 1)
+        self.vivo(p)
+
+    def test_attacchi_ad_arco_nel_programma_e_postprocessor(self):
+        disegno = self.prepara(f6.LAMIERA, "lamiera.qdx")
+        for nome in ("TAGLIO.SH", "ALTRO.SH"):
+            with open(os.path.join(self.postproc, nome), "w") as f:
+                f.write(POSTPROCESSOR)
+            os.chmod(os.path.join(self.postproc, nome), 0o755)
+        with open(os.path.join(self.clf, "procqdxw.mac"), "w") as f:
+            f.write("1 TAGLIO.SH taglio.cfo [Plasma]\n2 MANCA.EXE manca.cfo [Assente]\n3 ALTRO.SH [Laser]\n")
+        p = self.avvia(disegno)
+        cornice = self.vista_dipinta(p, r"lamiera\.qdx", "program_f12_arco_avvio")
+        time.sleep(3)
+        self.schermo.attiva(cornice)
+        punto = self.mappa(cornice, "program_f12_arco_vista")
+        # L1 10, L2 10, overlap 2: on the rounded corner (at 315 degrees), the bottom of the round
+        # hole and the bottom side of the square one.
+        self.attacco_ad_arco(p, cornice, punto, [(385.36, 14.64), (100, 95), (290, 80)], ("10", "10", "2"))
+        self.schermo.tasti("ctrl+s")
+        attendi(lambda: len(f6.entrate(disegno)) == 3, "three lead-ins saved", 30)
+
+        # "Scrive il CLF": the list offers the three sorted; the missing program is said and the
+        # list stays; "Plasma" runs in its folder with its configuration and the list closes.
+        self.voce_attacchi(cornice, 12)
+        domanda = self.modulo(p, "^Scrittura CLF$")
+        self.schermo.attiva(domanda)
+        self.schermo.tasti("ctrl+a")
+        self.schermo.scrivi("0")
+        self.schermo.tasti("Return")
+        lista = self.modulo(p, "^Scrittura file CLF$")
+        time.sleep(1)
+        self.schermo.schermata("program_f12_lista_postprocessor")
+        self.schermo.attiva(lista)
+        # Assente, Laser, Plasma: the first.
+        self.schermo.tasti("Return")
+        avviso = self.modulo(p, "^Post-Processor$")
+        self.schermo.attiva(avviso)
+        self.schermo.tasti("Return")
+        attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Post-Processor$", p.pid), "the message closed")
+        self.assertTrue(self.schermo.finestre("^Scrittura file CLF$", p.pid))
+        self.schermo.attiva(lista)
+        self.schermo.tasti("Down", "Down", "Return")
+        eseguito = os.path.join(self.postproc, "eseguito.txt")
+        attendi(lambda: os.path.exists(eseguito), "the post-processor run", 60)
+        attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Scrittura file CLF$", p.pid), "the list closed")
+        with open(eseguito) as f:
+            self.assertEqual(f.read().split("\n")[:2], ["taglio.cfo", os.path.realpath(self.postproc)])
+
+        righe = f6.record(os.path.join(self.clf, "QDX2.CLF"))
+        self.assertEqual(righe[-1], ["11", "RWD"])
+        self.assertEqual(sum(1 for c in righe if c[:3] == ["13", "DEF", "ON"]), 3)
+        self.assertTrue(all(f6.lati_coerenti(righe)), righe)
+        # Every lead is a quarter arc of radius 5 and every cut ends 2 past where it began.
+        for i, c in enumerate(righe):
+            if c[0] == "30":
+                arco = next(r for r in righe[i:] if r[0] in ("2", "3"))
+                self.assertEqual(arco[0], "3")
+                self.assertAlmostEqual(abs(float(arco[6])), 5, 4)
+        if shutil.which("rs274"):
+            ngc = os.path.join(self.cartella, "arco.ngc")
+            with open(ngc, "w") as f:
+                f.write(f6.in_iso(righe))
+            esito = subprocess.run(["rs274", "-g", ngc], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                   timeout=60)
+            uscita = esito.stdout.decode(errors="replace")
+            self.assertEqual(esito.returncode, 0, uscita[-2000:])
+            self.assertEqual(uscita.count("ARC_FEED"), 3 * 2 + 2 + 2, uscita[-3000:])
         self.vivo(p)
 
 
