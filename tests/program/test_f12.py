@@ -26,6 +26,20 @@ LASTRA = ("*** MIRKOL v 2.0/1998 ***\n"
           "2,250,170,250,80,14,1,1,1\n")
 
 
+# The same sheet drawn badly: the lower right corner open (its two sides stop 0.5 short), the top
+# side drawn twice in part, and an inner square whose top side lies 0.3 above its two sides' ends.
+ROTTA = ("*** MIRKOL v 2.0/1998 ***\n"
+         "200,1,43,1,0,14,Uno\n"
+         "2,0,0,399.5,0,14,1,1,1\n"
+         "2,400,0.5,400,250,14,1,1,1\n"
+         "2,400,250,0,250,14,1,1,1\n"
+         "2,0,250,0,0,14,1,1,1\n"
+         "2,100,250,300,250,14,1,1,1\n"
+         "2,50,100,150,100,14,1,1,1\n"
+         "2,150,100,150,200,14,1,1,1\n"
+         "2,150,200.3,50,200.3,14,1,1,1\n"
+         "2,50,200,50,100,14,1,1,1\n")
+
 # A post-processor: its arguments and folder noted beside it.
 POSTPROCESSOR = "#!/bin/sh\n{ echo \"$1\"; pwd; } > \"$(dirname \"$0\")/eseguito.txt\"\nexit 0\n"
 
@@ -170,6 +184,71 @@ class TecnologiaDiTaglio(ProvaProgramma):
             self.assertEqual(esito.returncode, 0, uscita[-2000:])
             self.assertEqual(uscita.count("ARC_FEED"), 3 * 2 + 2 + 2, uscita[-3000:])
         self.vivo(p)
+
+    def test_riparazione_del_disegno(self):
+        """Verifica > "Corregge le discontinuit\u00e0...": the thresholds asked, the repair closes the corner
+        and the inner square and drops the doubled side, says how many discontinuities there were;
+        Ctrl+Z takes the whole repair back, Ctrl+Y does it again, and the drawing reads back so."""
+        disegno = self.prepara(ROTTA, "rotta.qdx")
+        p = self.avvia(disegno)
+        cornice = self.vista_dipinta(p, r"rotta\.qdx", "program_f12_rip_avvio")
+        time.sleep(3)
+        self.schermo.attiva(cornice)
+        prima = sorted(f6.record(disegno)[2:])
+        # Visualizza, then Right to the next menu (Verifica), its last entry.
+        self.schermo.tasti("alt+v")
+        time.sleep(1)
+        self.schermo.tasti("Right")
+        time.sleep(1)
+        self.schermo.tasti("Up", "Return")
+        domanda = self.modulo(p, "^MakeUp$")
+        time.sleep(0.5)
+        self.schermo.schermata("program_f12_rip_soglie")
+        self.schermo.attiva(domanda)
+        self.schermo.tasti("Return")
+        esito = attendi(lambda: self.vivo(p) and self.domande(p), "the repair's report", 60)[0]
+        time.sleep(0.5)
+        png = self.schermo.schermata("program_f12_rip_esito")
+        x, y, w, h = self.schermo.geometria(esito)
+        conti = colori_in(self.schermo.pixel(png), (x + 50, y + 5, w - 60, h // 2))
+        self.assertGreater(sum(n for c, n in conti.items() if max(c) < 90), 60, "the report has no text")
+        self.schermo.attiva(esito)
+        self.schermo.tasti("Return")
+        attendi(lambda: self.vivo(p) and not self.domande(p), "the report closed")
+        self.schermo.attiva(cornice)
+        self.schermo.tasti("ctrl+s")
+
+        def segmenti():
+            return [tuple(float(v) for v in c[1:5]) for c in f6.record(disegno) if c[0] == "2"]
+
+        def presente(a, b):
+            return any(max(abs(s[i] - v) for i, v in enumerate(a + b)) < 1e-6 or
+                       max(abs(s[i] - v) for i, v in enumerate(b + a)) < 1e-6 for s in segmenti())
+
+        attendi(lambda: presente((0, 0), (400, 0)), "the repaired drawing saved", 30)
+        # The corner closed, the doubled side gone, the inner square's sides up to its top.
+        self.assertTrue(presente((400, 0), (400, 250)), segmenti())
+        self.assertFalse(presente((100, 250), (300, 250)), segmenti())
+        self.assertTrue(presente((150, 100), (150, 200.3)), segmenti())
+        self.assertTrue(presente((50, 200.3), (50, 100)), segmenti())
+        riparato = sorted(f6.record(disegno))
+
+        self.schermo.tasti("ctrl+z")
+        self.schermo.tasti("ctrl+s")
+        attendi(lambda: sorted(c for c in f6.record(disegno) if c[0] == "2") == sorted(c for c in prima if c[0] == "2"),
+                "the repair undone", 30)
+        self.schermo.tasti("ctrl+y")
+        self.schermo.tasti("ctrl+s")
+        attendi(lambda: sorted(f6.record(disegno)) == riparato, "the repair redone", 30)
+
+        # File > Esci (the menu's last item): saved, so no question; opened again, the repaired drawing.
+        self.schermo.attiva(cornice)
+        self.schermo.tasti("alt+f", "Up", "Return")
+        self.assertEqual(self.finito(p, 60), 0, self.registro())
+        q = self.avvia(disegno)
+        self.vista_dipinta(q, r"rotta\.qdx", "program_f12_rip_riaperto")
+        self.assertEqual(sorted(f6.record(disegno)), riparato)
+        self.vivo(q)
 
 
 if __name__ == "__main__":
