@@ -1,6 +1,7 @@
 """Profiles and cutting technology as a user walks them: an arc lead-in ("Crea attacco ad arco") on a
 square hole, the cut simulation (Crea > Attacchi > "Simulazione") seen while it runs and stopped by
-Esc; arc lead-ins with an overlap on a rounded corner, a round and a square hole written by "Scrive il
+Esc; the profile sequence of Ctrl+2 leading in the round hole, the square one and the sheet by End;
+arc lead-ins with an overlap on a rounded corner, a round and a square hole written by "Scrive il
 CLF", the post-processor chosen from the list (a missing one said, the dialog kept) and started in
 its folder with its configuration, the program traced by LinuxCNC's rs274."""
 
@@ -249,6 +250,44 @@ class TecnologiaDiTaglio(ProvaProgramma):
         self.vista_dipinta(q, r"rotta\.qdx", "program_f12_rip_riaperto")
         self.assertEqual(sorted(f6.record(disegno)), riparato)
         self.vivo(q)
+
+    def test_sequenza_con_foro_tondo(self):
+        """Ctrl+2 with its values kept builds the profile sequence (holes first); End leads in the
+        current profile and goes to the next: the round hole too (End beeped and did nothing there,
+        so the sequence stuck on the first hole of a sheet)."""
+        disegno = self.prepara(f6.LAMIERA, "lamiera.qdx")
+        p = self.avvia(disegno)
+        cornice = self.vista_dipinta(p, r"lamiera\.qdx", "program_f12_seq_avvio")
+        time.sleep(3)
+        self.schermo.attiva(cornice)
+        self.schermo.tasti("ctrl+2")
+        modulo = self.modulo(p, "^Parametri dell'attacco$")
+        self.schermo.attiva(modulo)
+        self.schermo.tasti("Return")
+        attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Parametri dell'attacco$", p.pid), "the form closed")
+        time.sleep(1)
+        self.schermo.schermata("program_f12_seq_sequenza")
+        for k in range(3):
+            self.schermo.attiva(cornice)
+            self.schermo.tasti("End")
+            time.sleep(1.5)
+            if k == 0:
+                # The round hole first: its notice that the circle is split in two arcs.
+                avviso = self.modulo(p, "^Attenzione$")
+                self.schermo.attiva(avviso)
+                self.schermo.tasti("Return")
+                attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Attenzione$", p.pid), "the notice closed")
+        self.schermo.schermata("program_f12_seq_fatti")
+        self.schermo.attiva(cornice)
+        self.schermo.tasti("ctrl+s")
+        attendi(lambda: len(f6.entrate(disegno)) == 3, "three lead-ins saved", 30)
+        self.schermo.tasti("ctrl+z")
+        self.schermo.tasti("ctrl+s")
+        attendi(lambda: len(f6.entrate(disegno)) == 2, "the last lead-in undone", 30)
+        self.schermo.tasti("ctrl+y")
+        self.schermo.tasti("ctrl+s")
+        attendi(lambda: len(f6.entrate(disegno)) == 3, "the lead-in redone", 30)
+        self.vivo(p)
 
 
 if __name__ == "__main__":
