@@ -200,6 +200,17 @@ bool PezziMicrogiunzione(CGestoreComandi& g, CVantrelDoc* d, CArrayEnti* antepri
 CEnte* OriginaleOrientatoTaglio(CGestoreComandi& g, CVantrelDoc* d, CEnte* copia)
 {
     if (!copia || g.IndiceProfilo < 0 || g.IndiceProfilo >= static_cast<int>(g.OriginaliSequenza.size())) return nullptr;
+    // A circle has no start to compare: it is the drawing's circle of the same centre and radius,
+    // as it is (the lead-in splits it).
+    if (copia->Tipo() == ENTE_CERCHIO) {
+        const double tolleranza = 10 * g.DistMin + 1e-6;
+        for (CEnte* e : g.OriginaliSequenza[static_cast<size_t>(g.IndiceProfilo)])
+            if (!e->Cancellato() && e->Tipo() == ENTE_CERCHIO &&
+                std::hypot(e->geometria.xc - copia->geometria.xc, e->geometria.yc - copia->geometria.yc) <= tolleranza &&
+                std::fabs(std::fabs(e->geometria.raggio) - std::fabs(copia->geometria.raggio)) <= tolleranza)
+                return e;
+        return nullptr;
+    }
     CPuntoXYZ inizio, medio;
     if (!copia->PuntoIniziale(inizio) || !copia->PuntoAParametro(0.5, medio)) return nullptr;
     CEnte* migliore = nullptr;

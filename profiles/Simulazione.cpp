@@ -182,6 +182,8 @@ bool CProfilo::SimulaLavorazione(CDC* pDC, CScala& scala, int passi, bool multiT
 
             scala.ImpostaMarcatore(InteroSchermo(utensile));
             DisegnaUtensile(pDC, scala, teste, maschera, passoX, passoY, xIntero, yIntero, direzione, offset);
+            // The path and the tool are seen while the tool waits, as the machine would cut.
+            GdiFlush();
             Sleep(ATTESA_PASSO_MS);
             DisegnaUtensile(pDC, scala, teste, maschera, passoX, passoY, xIntero, yIntero, direzione, offset);
             if (!PompaMessaggi() || EscRichiesto()) {
@@ -199,11 +201,13 @@ bool CProfilo::SimulaLavorazione(CDC* pDC, CScala& scala, int passi, bool multiT
                 bool fine = false;
                 while (!fine) {
                     DisegnaUtensile(pDC, scala, teste, maschera, passoX, passoY, xIntero, yIntero, direzione, offset);
+                    GdiFlush();
                     for (int g = 0; g < GIRI_PAUSA && !fine; ++g) {
                         if (!PompaMessaggi()) fine = fermato = true;
                         Sleep(ATTESA_PAUSA_MS);
                     }
                     DisegnaUtensile(pDC, scala, teste, maschera, passoX, passoY, xIntero, yIntero, direzione, offset);
+                    GdiFlush();
                     for (int g = 0; g < GIRI_PAUSA && !fine; ++g) {
                         const bool chiusura = !PompaMessaggi();
                         Sleep(ATTESA_PAUSA_MS);
@@ -274,6 +278,7 @@ void CProfilo::AnimaRotazione(CPuntoXYZ punto, double angoloIniziale, CDC* pDC, 
         const double theta = (a * verso + angoloIniziale) * PI_GRECO / 180.0;
         const double dx = raggio * std::cos(theta), dy = raggio * std::sin(theta);
         DisegnaLineaClippata(cx + dx, cy - dy, cx - dx, cy + dy, &client, pDC);
+        GdiFlush();
         Sleep(ATTESA_PASSO_MS);
         DisegnaLineaClippata(cx + dx, cy - dy, cx - dx, cy + dy, &client, pDC);
     }

@@ -5,9 +5,12 @@
 #include <QImage>
 #include <QPaintDevice>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 #include <mutex>
 
+#include "platform/gdi/GdiApi.h"
 #include "platform/gdi/OggettiPermanenti.h"
 #include "platform/gdi/detail/ContestoDC.h"
 
@@ -24,6 +27,9 @@ int Complessita(const QRegion& r)
 std::mutex g_mutexFinestre;
 ApriDCFinestra g_apri;
 ChiudiDCFinestra g_chiudi;
+MostraDCFinestra g_mostra;
+// The window DCs open outside painting, in the order they were opened (user-interface thread).
+std::vector<CDC*> g_dcFinestreAperte;
 
 } // namespace
 
@@ -634,11 +640,12 @@ CPoint CDC::GetCurrentPosition() const { return m_contesto ? CPoint(m_contesto->
 
 // ---- window DCs ----
 
-void ImpostaGestoreDCFinestra(ApriDCFinestra apri, ChiudiDCFinestra chiudi)
+void ImpostaGestoreDCFinestra(ApriDCFinestra apri, ChiudiDCFinestra chiudi, MostraDCFinestra mostra)
 {
     std::lock_guard lock(g_mutexFinestre);
     g_apri = std::move(apri);
     g_chiudi = std::move(chiudi);
+    g_mostra = std::move(mostra);
 }
 
 namespace {
@@ -669,6 +676,17 @@ RECT Disegnato(const CDC& dc)
     if (!c || c->disegnato.isEmpty()) return RECT{0, 0, 0, 0};
     const QRect& r = c->disegnato;
     return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+void RegistraDCFinestraAperto(CDC* dc, CWnd* finestra)
+{
+    if (finestra) g_dcFinestreAperte.push_back(dc);
+}
+
+void TogliDCFinestraAperto(CDC* dc)
+{
+    g_dcFinestreAperte.erase(std::remove(g_dcFinestreAperte.begin(), g_dcFinestreAperte.end(), dc),
+                             g_dcFinestreAperte.end());
 }
 
 void ChiudiFinestra(CWnd* finestra, bool perPaint, const RECT& disegnato)
@@ -705,7 +723,11 @@ CPaintDC::~CPaintDC()
     ChiudiFinestra(m_finestra, true, disegnato);
 }
 
-CClientDC::CClientDC(CWnd* finestra) : m_finestra(finestra) { ApriFinestra(*this, finestra, false, nullptr, nullptr); }
+CClientDC::CClientDC(CWnd* finestra) : m_finestra(finestra)
+{
+    ApriFinestra(*this, finestra, false, nullptr, nullptr);
+    RegistraDCFinestraAperto(this, finestra);
+}
 
 CClientDC::CClientDC(QImage* immagine)
 {
@@ -715,12 +737,17 @@ CClientDC::CClientDC(QImage* immagine)
 
 CClientDC::~CClientDC()
 {
+    TogliDCFinestraAperto(this);
     const RECT disegnato = Disegnato(*this);
     DeleteDC();
     ChiudiFinestra(m_finestra, false, disegnato);
 }
 
-CWindowDC::CWindowDC(CWnd* finestra) : m_finestra(finestra) { ApriFinestra(*this, finestra, false, nullptr, nullptr); }
+CWindowDC::CWindowDC(CWnd* finestra) : m_finestra(finestra)
+{
+    ApriFinestra(*this, finestra, false, nullptr, nullptr);
+    RegistraDCFinestraAperto(this, finestra);
+}
 
 CWindowDC::CWindowDC(QImage* immagine)
 {
@@ -730,7 +757,31 @@ CWindowDC::CWindowDC(QImage* immagine)
 
 CWindowDC::~CWindowDC()
 {
+    TogliDCFinestraAperto(this);
     const RECT disegnato = Disegnato(*this);
     DeleteDC();
     ChiudiFinestra(m_finestra, false, disegnato);
+}
+
+BOOL GdiFlush()
+{
+    MostraDCFinestra mostra;
+    {
+        std::lock_guard lock(g_mutexFinestre);
+        mostra = g_mostra;
+    }
+    if (!mostra) return TRUE;
+    // A copy: showing may paint, and a paint opens and closes DCs of its own.
+    const std::vector<CDC*> aperti = g_dcFinestreAperte;
+    for (CDC* dc : aperti) {
+        if (std::find(g_dcFinestreAperte.begin(), g_dcFinestreAperte.end(), dc) == g_dcFinestreAperte.end()) continue;
+        gdi::ContestoDC* c = dc->Contesto();
+        if (!c || !c->finestra) continue;
+        const RECT disegnato = Disegnato(*dc);
+        if (disegnato.right <= disegnato.left || disegnato.bottom <= disegnato.top) continue;
+        // Shown once: the DC's release shows only what is drawn after this.
+        c->disegnato = QRect();
+        mostra(c->finestra, disegnato);
+    }
+    return TRUE;
 }

@@ -254,7 +254,10 @@ struct SuperficieFinestra
 // (`disegnato`, device pixels; empty when nothing was).
 using ApriDCFinestra = std::function<bool(CWnd* finestra, bool perPaint, SuperficieFinestra& superficie)>;
 using ChiudiDCFinestra = std::function<void(CWnd* finestra, bool perPaint, const RECT& disegnato)>;
-void ImpostaGestoreDCFinestra(ApriDCFinestra apri, ChiudiDCFinestra chiudi);
+// Show now what a window DC still open has drawn (GdiFlush): an animation drawing on one DC
+// between waits is seen while it runs, not only when its DC is released.
+using MostraDCFinestra = std::function<void(CWnd* finestra, const RECT& disegnato)>;
+void ImpostaGestoreDCFinestra(ApriDCFinestra apri, ChiudiDCFinestra chiudi, MostraDCFinestra mostra = nullptr);
 
 class CPaintDC : public CDC
 {

@@ -657,8 +657,6 @@ HBRUSH GetSysColorBrush(int index)
     return t.pennelliSistema[index];
 }
 
-BOOL GdiFlush() { return TRUE; }
-
 BOOL CBrush::CreateSysColorBrush(int index)
 {
     // A brush of its own, so deleting it leaves the shared system brush alone.

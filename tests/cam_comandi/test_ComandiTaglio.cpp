@@ -1,6 +1,7 @@
 // The "Attacchi" commands through the engine's headless frame.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "cam/CRapidiAutomatici.h"
@@ -8,6 +9,7 @@
 #include "commands/SupportoComandi.h"
 #include "document/ImpostazioniGriglia.h"
 #include "document/CLivello.h"
+#include "entities/CCerchio.h"
 #include "entities/CSegmento.h"
 #include "profiles/CProfilo.h"
 #include "platform/core/Hooks.h"
@@ -434,6 +436,49 @@ TEST_F(ComandiTaglio, ConCtrlLaSequenzaPosaUnAttaccoPerProfiloColTastoFine)
     CRapidiAutomatici r;
     EXPECT_TRUE(r.Esegui(doc, 0.001, nullptr));
     EXPECT_EQ(r.profili.GetSize(), 2);
+}
+
+// A round hole in the sequence: End puts the lead-in on it (the circle split in two arcs, its notice
+// answered) and the sequence goes on with the outline; it beeped and did nothing, as the circle's
+// copy has no start point to find the drawing's circle by.
+TEST_F(ComandiTaglio, ConCtrlLaSequenzaPosaLAttaccoAncheSulForoTondo)
+{
+    Segmento(0, 0, 40, 0, CMD_TAGLIO);
+    Segmento(40, 0, 40, 30, CMD_TAGLIO);
+    Segmento(40, 30, 0, 30, CMD_TAGLIO);
+    Segmento(0, 30, 0, 0, CMD_TAGLIO);
+    auto* foro = new CCerchio(15, 15, 0, 5);
+    ASSERT_TRUE(doc->AggiungiEnteNelSuoLivello(foro));
+    foro->colore = CMD_TAGLIO;
+    DialoghiRegistrati dialoghi;
+    RispondiAttacco33393(dialoghi);
+    int avvisi = 0;
+    dialoghi.RegistraProssimo([&avvisi](CWnd& w) {
+        ++avvisi;
+        CliccaControllo(w, IDOK);
+    });
+    ImpostaStatoTasto(VK_CONTROL, true);
+    a.G().AvviaComando(33393);
+    ImpostaStatoTasto(VK_CONTROL, false);
+    ASSERT_TRUE(a.G().SequenzaProfili);
+    ASSERT_EQ(a.G().ProfiliSequenza.size(), 2u);
+    a.Tasto(v, 35); // End: the hole comes first
+    EXPECT_EQ(avvisi, 1);
+    EXPECT_EQ(Colorati(doc, CMD_ENTRATA), 1);
+    EXPECT_EQ(Colorati(doc, CMD_USCITA), 1);
+    EXPECT_TRUE(foro->Cancellato());
+    int archi = 0;
+    for (INT_PTR j = 0; j < doc->livelli[0]->enti.GetSize(); ++j) {
+        CEnte* e = doc->livelli[0]->enti[j];
+        if (!e->Cancellato() && e->Tipo() == ENTE_ARCO && e->colore == CMD_TAGLIO) ++archi;
+    }
+    EXPECT_EQ(archi, 2);
+    // The lead-out ends inside the hole, where the rapid to the outline starts.
+    EXPECT_LT(std::hypot(a.G().PuntoPartenza.x - 15, a.G().PuntoPartenza.y - 15), 5);
+    ASSERT_EQ(a.G().ProfiliSequenza.size(), 1u);
+    a.Tasto(v, 35);
+    EXPECT_EQ(Colorati(doc, CMD_ENTRATA), 2);
+    EXPECT_TRUE(a.G().ProfiliSequenza.empty());
 }
 
 TEST_F(ComandiTaglio, AnnullaTogliePureGliAttacchiSulLivelloCorrente)

@@ -12,6 +12,7 @@
 #include <QImage>
 
 #include "platform/gdi/CDC.h"
+#include "platform/gdi/GdiApi.h"
 #include "platform/gdi/CPen.h"
 #include "platform/gdi/CRgn.h"
 
@@ -30,7 +31,8 @@ struct FinestraFinta
             [this](CWnd*, bool, const RECT& r) {
                 disegnato = r;
                 ++chiusure;
-            });
+            },
+            [this](CWnd*, const RECT& r) { mostrati.push_back(r); });
     }
     ~FinestraFinta() { ImpostaGestoreDCFinestra(nullptr, nullptr); }
     CWnd* Finestra() { return reinterpret_cast<CWnd*>(&segnaposto); }
@@ -38,6 +40,7 @@ struct FinestraFinta
     QImage immagine{200, 150, QImage::Format_RGB32};
     RECT disegnato{-1, -1, -1, -1};
     int chiusure = 0;
+    std::vector<RECT> mostrati;
     int segnaposto = 0;
 };
 
@@ -128,6 +131,44 @@ TEST(ZonaDisegnata, NienteDisegnatoNienteDaMostrare)
     }
     EXPECT_EQ(f.chiusure, 1);
     EXPECT_TRUE(f.disegnato.right <= f.disegnato.left || f.disegnato.bottom <= f.disegnato.top);
+}
+
+QRect ZonaDi(const RECT& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
+
+// An animation draws on one DC between waits: GdiFlush shows what the open DC drew since the last
+// time, once; the release shows only what came after; a DC for painting is not shown by it.
+TEST(ZonaDisegnata, GdiFlushMostraCioCheUnDCApertoHaDisegnato)
+{
+    FinestraFinta f;
+    {
+        CClientDC dc(f.Finestra());
+        dc.MoveTo(20, 30);
+        dc.LineTo(60, 45);
+        GdiFlush();
+        ASSERT_EQ(f.mostrati.size(), 1u);
+        EXPECT_TRUE(ZonaDi(f.mostrati[0]).contains(QRect(20, 30, 40, 15)));
+        EXPECT_EQ(f.chiusure, 0);
+        GdiFlush();
+        EXPECT_EQ(f.mostrati.size(), 1u);
+        dc.Rectangle(150, 100, 170, 120);
+        GdiFlush();
+        ASSERT_EQ(f.mostrati.size(), 2u);
+        EXPECT_TRUE(ZonaDi(f.mostrati[1]).contains(QRect(150, 100, 19, 19)));
+        EXPECT_FALSE(ZonaDi(f.mostrati[1]).intersects(QRect(20, 30, 40, 15)));
+        dc.SetPixel(5, 5, RGB(1, 2, 3));
+    }
+    EXPECT_EQ(f.chiusure, 1);
+    EXPECT_TRUE(ZonaDi(f.disegnato).contains(QRect(5, 5, 1, 1)));
+    EXPECT_FALSE(ZonaDi(f.disegnato).intersects(QRect(150, 100, 19, 19)));
+    // Released: nothing left to show.
+    GdiFlush();
+    EXPECT_EQ(f.mostrati.size(), 2u);
+    {
+        CPaintDC dc(f.Finestra());
+        dc.Rectangle(10, 10, 50, 40);
+        GdiFlush();
+    }
+    EXPECT_EQ(f.mostrati.size(), 2u);
 }
 
 // Solid one-pixel polylines are drawn in one pass; under a clip region (the whole window) they go

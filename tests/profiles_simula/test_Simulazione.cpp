@@ -1,6 +1,8 @@
 #include <cmath>
+#include <vector>
 
 #include <QCloseEvent>
+#include <QImage>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -10,6 +12,7 @@
 #include "geometry/CQuadrotto.h"
 #include "geometry/CScala.h"
 #include "platform/core/Hooks.h"
+#include "platform/gdi/CDC.h"
 #include "platform/gdi/DCRegistratore.h"
 #include "platform/ui/VirtualKeys.h"
 #include "profiles/Simulazione.h"
@@ -274,4 +277,35 @@ TEST_F(Simulazione, RotazioneDellUtensileAllaFineDelMembro)
         EXPECT_EQ(r->punti[0].y + r->punti[1].y, 2 * 150);
     }
     EXPECT_EQ(diametri, 2 * 36);
+}
+
+// On a window the DC draws into the window's picture, shown when the DC is released: the tool and
+// the path are shown at every step while the tool waits, not only once the simulation is over
+// (when the view is repainted and nothing of it is seen).
+TEST_F(Simulazione, SuUnaFinestraOgniPassoSiVedeConLUtensile)
+{
+    QImage immagine(400, 300, QImage::Format_RGB32);
+    immagine.fill(0xFF000040u);
+    std::vector<QImage> mostrate;
+    ImpostaGestoreDCFinestra(
+        [&](CWnd*, bool, SuperficieFinestra& sf) {
+            sf.immagine = &immagine;
+            return true;
+        },
+        [](CWnd*, bool, const RECT&) {}, [&](CWnd*, const RECT&) { mostrate.push_back(immagine.copy()); });
+    int segnaposto = 0;
+    CProfilo& p = Poligono({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+    {
+        CClientDC finestra(reinterpret_cast<CWnd*>(&segnaposto));
+        EXPECT_FALSE(p.SimulaLavorazione(&finestra, scala, 3, false));
+    }
+    ImpostaGestoreDCFinestra(nullptr, nullptr);
+    // Thirteen steps, each shown with its tool, which the finished picture no longer holds.
+    ASSERT_EQ(mostrate.size(), 13u);
+    for (size_t i = 0; i < mostrate.size(); ++i) EXPECT_NE(mostrate[i], immagine) << "step " << i;
+    // What stays is the path.
+    int percorso = 0;
+    for (int y = 0; y < immagine.height(); ++y)
+        for (int x = 0; x < immagine.width(); ++x) percorso += immagine.pixel(x, y) != 0xFF000040u;
+    EXPECT_GT(percorso, 20);
 }

@@ -130,6 +130,17 @@ void ChiudiSuperficie(CWnd* finestra, bool perPaint, const RECT& disegnato)
     (void)perPaint;
 }
 
+void MostraSuperficie(CWnd* finestra, const RECT& disegnato)
+{
+    HWND h = finestra ? finestra->m_hWnd : nullptr;
+    if (!Valida(h)) return;
+    SuperficieQt& s = Superficie(h);
+    if (s.inPaint || disegnato.right <= disegnato.left || disegnato.bottom <= disegnato.top) return;
+    // At once: the work that drew goes on without returning to the event loop.
+    if (QWidget* w = WidgetDi(h); w && w->isVisible())
+        w->repaint(QRect(disegnato.left, disegnato.top, disegnato.right - disegnato.left, disegnato.bottom - disegnato.top));
+}
+
 void DipingiFinestra(HWND h, QWidget* w, const QRect& zona)
 {
     SuperficieQt& s = Superficie(h);
@@ -226,7 +237,7 @@ bool DipingiCampoCombo(HWND h, QWidget* w)
 void InstallaPittura()
 {
     static const bool fatto = [] {
-        ImpostaGestoreDCFinestra(&ApriSuperficie, &ChiudiSuperficie);
+        ImpostaGestoreDCFinestra(&ApriSuperficie, &ChiudiSuperficie, &MostraSuperficie);
         return true;
     }();
     (void)fatto;
