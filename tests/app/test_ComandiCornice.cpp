@@ -36,6 +36,7 @@
 #include "text/entity/CTestoDWG.h"
 #include "text/entity/GlifiTesto.h"
 #include "blocks/CBlocco.h"
+#include "blocks/styles/DialogoFileLibreria.h"
 #include "commands/catalogue/ServiziCatalogo.h"
 #include "commands/digitizer/LetturaDigitizer.h"
 #include "document/CIngombro.h"
@@ -49,6 +50,7 @@
 #include "platform/ui/CComboBox.h"
 #include "platform/ui/CDocTemplate.h"
 #include "platform/ui/ProvaDialoghi.h"
+#include "support/Messaggi.h"
 #include "ui/ModelliDialoghiCondivisi.h"
 
 CString CartellaTest();
@@ -652,10 +654,23 @@ TEST(ComandiCornice, StiliDalleLibrerie)
 {
     AvvioCornice p;
     CMainFrame* f = p.Cornice();
-    // Nothing selected: the library dialog of each kind opens (and is cancelled here).
+    // Nothing selected: the library dialog of each kind opens (and is cancelled here). Its
+    // template (the empty style written just before) is found wherever the program was started
+    // from: no "cannot open" box, and "Aggiungi" is offered.
     DialoghiRegistrati dialoghi;
+    MessaggiRegistrati messaggi;
+    std::vector<bool> aggiungi;
+    const auto guarda = [&](CWnd& w) {
+        CWnd* pulsante = w.GetDlgItem(IDC_LIB_AGGIUNGI);
+        aggiungi.push_back(pulsante && (pulsante->GetStyle() & WS_VISIBLE));
+        static_cast<CDialog&>(w).EndDialog(IDCANCEL);
+    };
+    dialoghi.Registra(488, guarda);
+    dialoghi.Registra(488, guarda);
     f->SendMessage(WM_COMMAND, 33523, 0);
     f->SendMessage(WM_COMMAND, 33109, 0);
+    EXPECT_EQ(messaggi.Testi(), std::vector<CString>{});
+    EXPECT_EQ(aggiungi, (std::vector<bool>{true, true}));
     ASSERT_EQ(dialoghi.Aperti().size(), 2u);
     EXPECT_EQ(dialoghi.Aperti()[0].risultato, IDCANCEL);
     EXPECT_EQ(dialoghi.Aperti()[0].titolo, CString("Stili campiture"));
