@@ -1,0 +1,138 @@
+"""Texts, dimensions, hatches and blocks walked as a user walks them, for faults the earlier paths
+missed: a formatted text placed from the tabbed bar's "Testo" tab, undone and redone, and the
+drawing exported by File > Esporta disegno as DXF (the export wrote the native format under the
+DXF name: the file dialog lost the kind chosen), read back with ezdxf."""
+
+import os
+import re
+import subprocess
+import sys
+import time
+import unittest
+
+import test_f7
+from programma import DISEGNO, ProvaProgramma, attendi, righe_file
+
+# The tabbed bar's "Testo" tab (the first row's sixteenth) and its first two buttons.
+SCHEDA_TESTO = (1207, 42)
+TESTO = (252, 102)
+
+LEGGI_DXF = """
+import sys, json, ezdxf
+from ezdxf import recover
+doc, controllo = recover.readfile(sys.argv[1])
+enti = []
+for e in doc.modelspace():
+    d = {"tipo": e.dxftype(), "livello": e.dxf.layer}
+    if e.dxftype() in ("TEXT", "MTEXT"):
+        d["testo"] = e.dxf.text if e.dxftype() == "TEXT" else e.text
+        d["rotazione"] = e.dxf.get("rotation", 0)
+    enti.append(d)
+print(json.dumps({"versione": doc.dxfversion, "errori": [str(x.message) for x in controllo.errors], "enti": enti}))
+"""
+
+
+def leggi_dxf(percorso):
+    """The DXF as ezdxf reads it after its audit, under the system's Python when this one lacks it."""
+    import json
+    for python in (sys.executable, "/usr/bin/python3"):
+        if not os.access(python, os.X_OK):
+            continue
+        r = subprocess.run([python, "-c", LEGGI_DXF, percorso], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        if r.returncode == 0:
+            return json.loads(r.stdout.decode())
+        if b"No module named" not in r.stderr:
+            raise AssertionError("ezdxf could not read %s: %s" % (percorso, r.stderr.decode()[-2000:]))
+    raise AssertionError("python3-ezdxf missing: run scripts/deps")
+
+
+def righe_testi(percorso):
+    """The formatted text records of a drawing: each record line with its content line."""
+    righe = righe_file(percorso)
+    return [(r, righe[i + 1] if i + 1 < len(righe) else "") for i, r in enumerate(righe) if r.startswith("16,")]
+
+
+class TestiQuoteBlocchi(ProvaProgramma):
+
+    def avvia_disegno(self, nome, testo=DISEGNO):
+        disegno = self.file(nome, testo)
+        p = self.avvia(disegno)
+        cornice = self.vista_dipinta(p, nome.replace(".", r"\."), "program_f11_%s_avvio" % nome.split(".")[0])
+        # Painted is not yet listening: input in the first moments after start is lost.
+        time.sleep(3)
+        self.schermo.attiva(cornice)
+        return disegno, p, cornice
+
+    def geometria_assoluta(self, finestra):
+        """(x, y, width, height) of a window on the screen, whatever frame the window manager gave it."""
+        testo = self.schermo.uscita(["xwininfo", "-id", str(finestra)])
+        valori = dict(re.findall(r"(Absolute upper-left [XY]|Width|Height):\s+(-?\d+)", testo))
+        return tuple(int(valori[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
+
+    def salva_e_attendi(self, disegno, condizione, descrizione):
+        self.schermo.tasti("ctrl+s")
+        return attendi(lambda: condizione(disegno), descrizione, 30)
+
+    def test_testo_annullato_ripristinato_ed_esportato_in_dxf(self):
+        disegno, p, cornice = self.avvia_disegno("testo.qdx")
+        schermo = test_f7.Incisione.rettangolo_sullo_schermo(self, cornice, "program_f11_testo_vista")
+        x, y, w, h = self.schermo.geometria(cornice)
+        self.schermo.clic(x + SCHEDA_TESTO[0], y + SCHEDA_TESTO[1])
+        time.sleep(1)
+        self.schermo.clic(x + TESTO[0], y + TESTO[1])
+        time.sleep(0.5)
+        # The text's box by two corners, then the text dialog.
+        self.schermo.clic(*schermo(50, 150))
+        self.schermo.clic(*schermo(250, 100))
+        dialogo = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Testo$", p.pid), "the text dialog")[0]
+        time.sleep(1)
+        gx, gy, gw, gh = self.geometria_assoluta(dialogo)
+        # The text area fills the dialog's middle.
+        self.schermo.clic(gx + gw // 2, gy + gh // 2)
+        self.schermo.scrivi("Prova 12")
+        self.schermo.tasti("Return")
+        self.schermo.scrivi("Riga due")
+        self.schermo.schermata("program_f11_testo_dialogo")
+        # OK at the lower left.
+        self.schermo.clic(gx + 60, gy + gh - 20)
+        attendi(lambda: not self.schermo.finestre("^Testo$", p.pid), "the text dialog closed")
+        self.schermo.tasti("Escape")
+        testi = self.salva_e_attendi(disegno, righe_testi, "the text saved")
+        self.assertEqual(len(testi), 1)
+        self.assertTrue(testi[0][1].endswith("Prova 12\\PRiga due"), testi)
+
+        # Undo takes it away, redo gives it back as it was.
+        self.schermo.tasti("ctrl+z")
+        self.salva_e_attendi(disegno, lambda d: not righe_testi(d), "no text after undo")
+        self.schermo.tasti("ctrl+y")
+        self.assertEqual(self.salva_e_attendi(disegno, righe_testi, "the text again after redo"), testi)
+
+        # File > Esporta disegno: the first kind (Autocad 12 DXF) and a name without extension
+        # give a DXF file with the four lines and the text's two lines.
+        self.schermo.tasti("ctrl+e")
+        salva = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Salva con nome$", p.pid), "the export dialog")[0]
+        time.sleep(1)
+        self.schermo.attiva(salva)
+        self.schermo.tasti("ctrl+a")
+        self.schermo.scrivi(os.path.join(self.cartella, "esportato"))
+        time.sleep(0.5)
+        self.schermo.schermata("program_f11_esporta_dialogo")
+        self.schermo.tasti("Return")
+        dxf = os.path.join(self.cartella, "esportato.dxf")
+        attendi(lambda: self.vivo(p) and os.path.exists(dxf) and os.path.getsize(dxf) > 0, "the exported DXF")
+        time.sleep(1)
+        self.assertFalse(os.path.exists(os.path.join(self.cartella, "esportato.qdx")))
+        with open(dxf, "rb") as f:
+            self.assertFalse(f.read(30).startswith(b"*** MIRKOL"), "a DXF, not the native drawing")
+        letto = leggi_dxf(dxf)
+        self.assertEqual(letto["errori"], [])
+        self.assertEqual(letto["versione"], "AC1009")
+        linee = [e for e in letto["enti"] if e["tipo"] == "LINE"]
+        testi_dxf = sorted(e["testo"] for e in letto["enti"] if e["tipo"] in ("TEXT", "MTEXT"))
+        self.assertEqual(len(linee), 4, letto)
+        self.assertEqual(testi_dxf, ["Prova 12", "Riga due"], letto)
+        self.vivo(p)
+
+
+if __name__ == "__main__":
+    unittest.main()
