@@ -470,6 +470,29 @@ TEST(ComandiCornice, ImportaInterruttoriQuoteEBlocchi)
     EXPECT_TRUE(m.ComandoAttivo(33321));
 }
 
+// The dimension, hatch and block commands name themselves in the status text (and their buttons'
+// tips): the text before the step's words was empty, ": selezionare ...".
+TEST(ComandiCornice, TestoDiStatoDeiComandiDiQuoteCampitureBlocchi)
+{
+    AvvioCornice p;
+    CMainFrame* f = p.Cornice();
+    CGestoreComandi& m = f->GestoreComandi;
+    const std::pair<UINT, const char*> casi[] = {
+        {33072, "Lineare: "},   {33075, "Angolare: "}, {33079, "Seriale: "},
+        {33100, "Trasla: "},    {33108, "Modifica testo: "},
+        {33512, "Crea - Interni automatici: "}, {33517, "Campitura aperta: "}, {33522, "Elimina profilo: "},
+        {33326, "Aggiungi ente: "}, {33328, "Disposizione automatica su ente: "},
+    };
+    for (const auto& [id, atteso] : casi) {
+        f->SendMessage(WM_COMMAND, id, 0);
+        ASSERT_TRUE(m.ComandoAttivo(static_cast<int>(id))) << id;
+        m.TestoDaAggiornare = true;
+        const CString testo = m.TestoStato();
+        EXPECT_EQ(testo.Find(atteso), 0) << id << " " << testo.GetString();
+        m.AvviaComando(0);
+    }
+}
+
 TEST(ComandiCornice, ImpostazioniQuotaNelMotoreEBarraSchede)
 {
     AvvioCornice p;
