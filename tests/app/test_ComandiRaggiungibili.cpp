@@ -177,6 +177,18 @@ TEST(ComandiRaggiungibili, OgniVoceDeiMenuEDelleBarreRaggiungeIlSuoCodice)
     EXPECT_TRUE(mancanti.empty()) << "unreachable: " << elenco.GetString();
 }
 
+// The text, hatch, block and dimension-edit commands the engine carries are in a menu or a bar: the
+// hatch edits, the block pivot, joining and the arrangements along a path had no way in.
+TEST(ComandiRaggiungibili, ComandiDiTestiCampitureBlocchiNeiMenu)
+{
+    const std::set<UINT> raggiungibili = IdDelleRisorseRaggiungibili();
+    std::vector<UINT> assenti;
+    for (const auto& [da, a] : {std::pair<UINT, UINT>{33100, 33108}, {33320, 33331}, {33403, 33406}, {33512, 33523}})
+        for (UINT id = da; id <= a; ++id)
+            if (!raggiungibili.count(id)) assenti.push_back(id);
+    EXPECT_EQ(assenti, std::vector<UINT>{});
+}
+
 // The dimension and hatch commands are offered with a drawing in view: the current dimension and
 // hatch styles always exist. They were greyed in every menu and bar, out of the user's reach.
 TEST(ComandiRaggiungibili, QuoteECampitureAbilitateConUnDisegno)
