@@ -4,7 +4,10 @@ drawing exported by File > Esporta disegno as DXF (the export wrote the native f
 DXF name: the file dialog lost the kind chosen), read back with ezdxf; a block picked and
 Blocchi > Crea cancelled, then the drawing saved (the save crashed on the block left pointing at the
 discarded one); a linear dimension from the Quote menu and a hatch from the Campiture tab (every
-dimension and hatch command was greyed), each undone and redone, and both exported as DXF."""
+dimension and hatch command was greyed), each undone and redone, and both exported as DXF; the new
+Crea submenus: Campiture > Stili opens its library with no "cannot open" box (the template was
+looked for in the working folder), Blocchi > Disposizione automatica su profilo chiuso reaches the
+arrangement dialog (the command had no way in), cancelled without change."""
 
 import os
 import re
@@ -254,6 +257,54 @@ class TestiQuoteBlocchi(ProvaProgramma):
         self.assertGreater(len(linee), 4 + 9 + 20, letto)
         self.assertEqual("".join(sorted(cifre)), "004", letto)
         self.vivo(p)
+
+    def test_stili_campiture_e_disposizione_dal_menu_crea(self):
+        disegno, p, cornice = self.avvia_disegno("menu.qdx")
+        schermo = test_f7.Incisione.rettangolo_sullo_schermo(self, cornice, "program_f11_menu_vista")
+        prima = righe_file(disegno)
+        # Crea > Campiture (three above the last entry, Attacchi) > Stili... (its last entry).
+        self.schermo.tasti("alt+c")
+        time.sleep(1)
+        self.schermo.tasti("Up", "Up", "Up", "Right")
+        time.sleep(1)
+        self.schermo.tasti("Up")
+        time.sleep(0.5)
+        self.schermo.schermata("program_f11_menu_campiture")
+        self.schermo.tasti("Return")
+        libreria = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Stili campiture$", p.pid), "the hatch styles")[0]
+        time.sleep(1)
+        self.schermo.schermata("program_f11_stili_campiture")
+        self.assertFalse(self.schermo.finestre("^Libreria$", p.pid), "no 'Impossibile aprire il file' box")
+        self.assertTrue(self.nessuna_domanda(p, 1.0))
+        self.schermo.attiva(libreria)
+        self.schermo.tasti("Escape")
+        attendi(lambda: not self.schermo.finestre("^Stili campiture$", p.pid), "the hatch styles closed")
+
+        # Crea > Blocchi (two above Attacchi) > the closed-profile arrangement (the greyed Crea is
+        # passed over), then a side of the rectangle: the arrangement dialog, cancelled.
+        self.schermo.attiva(cornice)
+        self.schermo.tasti("alt+c")
+        time.sleep(1)
+        self.schermo.tasti("Up", "Up", "Right")
+        time.sleep(1)
+        self.schermo.tasti(*(["Down"] * 5))
+        time.sleep(0.5)
+        self.schermo.schermata("program_f11_menu_blocchi")
+        self.schermo.tasti("Return")
+        time.sleep(0.5)
+        self.schermo.clic(*schermo(200, 250))
+        dialogo = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Disponi blocchi$", p.pid), "the arrangement dialog")[0]
+        time.sleep(1)
+        self.schermo.schermata("program_f11_disposizione")
+        self.schermo.attiva(dialogo)
+        self.schermo.tasti("Escape")
+        attendi(lambda: not self.schermo.finestre("^Disponi blocchi$", p.pid), "the arrangement dialog closed")
+        self.schermo.tasti("Escape")
+        self.schermo.tasti("ctrl+s")
+        time.sleep(2)
+        self.vivo(p)
+        self.assertEqual([r for r in righe_file(disegno) if r.startswith("2,")], [r for r in prima if r.startswith("2,")])
+        self.assertFalse([r for r in righe_file(disegno) if r.startswith("7,")], "no arrangement made")
 
 
 if __name__ == "__main__":
