@@ -698,7 +698,8 @@ void CMainFrame::OnStiliCampiture()
     CDialogoGestioneLibrerie libreria(this);
     libreria.m_strCartellaPredefinita = LeggiPercorsoCampiture();
     libreria.m_strTipo = "Campiture";
-    libreria.m_strFileModello = "[blank].lcp";
+    // The template by its full path: the dialog opens and copies it as given.
+    libreria.m_strFileModello = LeggiPercorsoCampiture() + "[blank].lcp";
     libreria.m_strNomeCorrente = AfxGetApp()->GetProfileString("", "StileCampiture", "");
     libreria.m_strEstensione = "lcp";
     libreria.m_strTitolo = TraduciStringa(62745);
@@ -743,7 +744,7 @@ void CMainFrame::OnStiliQuote()
     CDialogoGestioneLibrerie libreria(this);
     libreria.m_strCartellaPredefinita = PercorsoStiliQuote();
     libreria.m_strTipo = "Stili";
-    libreria.m_strFileModello = "[blank].lqt";
+    libreria.m_strFileModello = FileStileQuota(vuoto);
     libreria.m_strNomeCorrente = AfxGetApp()->GetProfileString("", "StileQuote", "");
     libreria.m_strEstensione = "lqt";
     libreria.m_strTitolo = TraduciStringa(61688);

@@ -447,6 +447,10 @@ void CMainFrame::OnAggiornaComando(CCmdUI* pCmdUI)
     c.immagine = doc && doc->sfondo.HaImmagine();
     c.figlioAttivo = MDIGetActive() != nullptr;
     c.digitizerAttivo = DigitizerAttivo;
+    // The current styles are made on first use: the dimension one exists once asked for, the
+    // hatch one always.
+    if ((id >= 33072 && id <= 33081) || id == 33110) c.stileQuota = StileQuotaCorrente() != nullptr;
+    c.stileCampitura = true;
     CBarraStrumenti* colori = Barra(704);
     c.barraColoriVisibile = colori && colori->IsWindowVisible();
     c.percorso = doc && !CString(doc->GetPathName()).IsEmpty();

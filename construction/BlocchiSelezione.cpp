@@ -39,18 +39,34 @@ CBlocco* CVantrelDoc::CreaBlocco(bool inPassoAperto)
     }
     MarcaEnti(0);
     std::vector<CEnte*> presi;
+    // Joining the block makes it their owner and nests the blocks among them: what they were is
+    // kept, the drawing's entities must not point at this block (a refusal discards it).
+    struct Prima
+    {
+        CEnte* proprietario;
+        bool annidato;
+    };
+    std::vector<Prima> prima;
     for (CEnte* e = EnteSelezionato(true, TUTTI_I_TIPI, true, -1); e; e = EnteSelezionato(false, 0, false, 0)) {
         e->Evidenzia(false);
         e->marca = 1;
         presi.push_back(e);
+        const CBlocco* b = dynamic_cast<const CBlocco*>(e);
+        prima.push_back({e->proprietario, b && b->annidato});
         blocco->AggiungiEnte(e);
     }
     blocco->Ricalcola();
+    auto ridai = [&](size_t k) {
+        CEnte* e = presi[k];
+        e->proprietario = prima[k].proprietario;
+        if (auto* b = dynamic_cast<CBlocco*>(e)) b->annidato = prima[k].annidato;
+    };
     // The members still belong to the drawing: a refusal gives them back untouched.
     auto restituisci = [&]() {
-        for (CEnte* e : presi) {
-            e->Evidenzia(true);
-            e->marca = 0;
+        for (size_t k = 0; k < presi.size(); ++k) {
+            presi[k]->Evidenzia(true);
+            presi[k]->marca = 0;
+            ridai(k);
         }
         blocco->enti.RemoveAll();
         AggiornaSelezione(false);
@@ -73,6 +89,7 @@ CBlocco* CVantrelDoc::CreaBlocco(bool inPassoAperto)
         copia->Evidenzia(false);
         blocco->enti[i] = copia;
         copia->proprietario = blocco.get();
+        ridai(static_cast<size_t>(i));
         EliminaEnte(e);
     }
     blocco->Ricalcola();

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -140,9 +141,17 @@ void CFileDialog::ScriviRisultato()
 BOOL CFileDialog::Conferma()
 {
     if (m_scelti.empty() || m_scelti[0].IsEmpty()) return FALSE;
-    // A name without extension takes the default one on save.
+    // A name without extension takes the default one on save: the chosen kind's own extension when
+    // its first pattern names one ("*.dxf"), as the system's save dialog does, else the caller's.
     if (!m_bOpenFileDialog && !m_defExt.IsEmpty() && QFileInfo(InQString(m_scelti[0])).suffix().isEmpty()) {
-        m_scelti[0] += (m_defExt[0] == '.' ? "" : ".") + m_defExt;
+        CString estensione = m_defExt[0] == '.' ? m_defExt.Mid(1) : m_defExt;
+        if (m_ofn.nFilterIndex >= 1 && m_ofn.nFilterIndex <= m_filtri.size()) {
+            const QString modello = InQString(m_filtri[m_ofn.nFilterIndex - 1].second).section(QLatin1Char(';'), 0, 0).trimmed();
+            const QString propria = modello.startsWith(QStringLiteral("*.")) ? modello.mid(2) : QString();
+            if (!propria.isEmpty() && !propria.contains(QLatin1Char('*')) && !propria.contains(QLatin1Char('?')))
+                estensione = DaQString(propria);
+        }
+        m_scelti[0] += "." + estensione;
         ScriviRisultato();
     }
     for (const CString& s : m_scelti) {
@@ -245,7 +254,13 @@ INT_PTR CFileDialog::EseguiQt()
         if (d.exec() != QDialog::Accepted) return IDCANCEL;
         std::vector<CString> scelti;
         for (const QString& f : d.selectedFiles()) scelti.push_back(DaQString(f));
-        m_ofn.nFilterIndex = static_cast<DWORD>(filtri.indexOf(d.selectedNameFilter()) + 1);
+        // With the details hidden Qt may answer the kind's shown text rather than the kind given to
+        // it: the kind is then the type list's row.
+        qsizetype scelto = filtri.indexOf(d.selectedNameFilter());
+        if (scelto < 0)
+            if (const auto* tipi = d.findChild<QComboBox*>(QStringLiteral("fileTypeCombo")); tipi && tipi->count() == filtri.size())
+                scelto = tipi->currentIndex();
+        m_ofn.nFilterIndex = static_cast<DWORD>(scelto + 1);
         ScegliFile(scelti);
         if (Conferma()) return IDOK;
     }

@@ -36,6 +36,7 @@
 #include "text/entity/CTestoDWG.h"
 #include "text/entity/GlifiTesto.h"
 #include "blocks/CBlocco.h"
+#include "blocks/styles/DialogoFileLibreria.h"
 #include "commands/catalogue/ServiziCatalogo.h"
 #include "commands/digitizer/LetturaDigitizer.h"
 #include "document/CIngombro.h"
@@ -49,6 +50,7 @@
 #include "platform/ui/CComboBox.h"
 #include "platform/ui/CDocTemplate.h"
 #include "platform/ui/ProvaDialoghi.h"
+#include "support/Messaggi.h"
 #include "ui/ModelliDialoghiCondivisi.h"
 
 CString CartellaTest();
@@ -468,6 +470,29 @@ TEST(ComandiCornice, ImportaInterruttoriQuoteEBlocchi)
     EXPECT_TRUE(m.ComandoAttivo(33321));
 }
 
+// The dimension, hatch and block commands name themselves in the status text (and their buttons'
+// tips): the text before the step's words was empty, ": selezionare ...".
+TEST(ComandiCornice, TestoDiStatoDeiComandiDiQuoteCampitureBlocchi)
+{
+    AvvioCornice p;
+    CMainFrame* f = p.Cornice();
+    CGestoreComandi& m = f->GestoreComandi;
+    const std::pair<UINT, const char*> casi[] = {
+        {33072, "Lineare: "},   {33075, "Angolare: "}, {33079, "Seriale: "},
+        {33100, "Trasla: "},    {33108, "Modifica testo: "},
+        {33512, "Crea - Interni automatici: "}, {33517, "Campitura aperta: "}, {33522, "Elimina profilo: "},
+        {33326, "Aggiungi ente: "}, {33328, "Disposizione automatica su ente: "},
+    };
+    for (const auto& [id, atteso] : casi) {
+        f->SendMessage(WM_COMMAND, id, 0);
+        ASSERT_TRUE(m.ComandoAttivo(static_cast<int>(id))) << id;
+        m.TestoDaAggiornare = true;
+        const CString testo = m.TestoStato();
+        EXPECT_EQ(testo.Find(atteso), 0) << id << " " << testo.GetString();
+        m.AvviaComando(0);
+    }
+}
+
 TEST(ComandiCornice, ImpostazioniQuotaNelMotoreEBarraSchede)
 {
     AvvioCornice p;
@@ -652,10 +677,23 @@ TEST(ComandiCornice, StiliDalleLibrerie)
 {
     AvvioCornice p;
     CMainFrame* f = p.Cornice();
-    // Nothing selected: the library dialog of each kind opens (and is cancelled here).
+    // Nothing selected: the library dialog of each kind opens (and is cancelled here). Its
+    // template (the empty style written just before) is found wherever the program was started
+    // from: no "cannot open" box, and "Aggiungi" is offered.
     DialoghiRegistrati dialoghi;
+    MessaggiRegistrati messaggi;
+    std::vector<bool> aggiungi;
+    const auto guarda = [&](CWnd& w) {
+        CWnd* pulsante = w.GetDlgItem(IDC_LIB_AGGIUNGI);
+        aggiungi.push_back(pulsante && (pulsante->GetStyle() & WS_VISIBLE));
+        static_cast<CDialog&>(w).EndDialog(IDCANCEL);
+    };
+    dialoghi.Registra(488, guarda);
+    dialoghi.Registra(488, guarda);
     f->SendMessage(WM_COMMAND, 33523, 0);
     f->SendMessage(WM_COMMAND, 33109, 0);
+    EXPECT_EQ(messaggi.Testi(), std::vector<CString>{});
+    EXPECT_EQ(aggiungi, (std::vector<bool>{true, true}));
     ASSERT_EQ(dialoghi.Aperti().size(), 2u);
     EXPECT_EQ(dialoghi.Aperti()[0].risultato, IDCANCEL);
     EXPECT_EQ(dialoghi.Aperti()[0].titolo, CString("Stili campiture"));

@@ -177,6 +177,38 @@ TEST(ComandiRaggiungibili, OgniVoceDeiMenuEDelleBarreRaggiungeIlSuoCodice)
     EXPECT_TRUE(mancanti.empty()) << "unreachable: " << elenco.GetString();
 }
 
+// The text, hatch, block and dimension-edit commands the engine carries are in a menu or a bar: the
+// hatch edits, the block pivot, joining and the arrangements along a path had no way in.
+TEST(ComandiRaggiungibili, ComandiDiTestiCampitureBlocchiNeiMenu)
+{
+    const std::set<UINT> raggiungibili = IdDelleRisorseRaggiungibili();
+    std::vector<UINT> assenti;
+    for (const auto& [da, a] : {std::pair<UINT, UINT>{33100, 33108}, {33320, 33331}, {33403, 33406}, {33512, 33523}})
+        for (UINT id = da; id <= a; ++id)
+            if (!raggiungibili.count(id)) assenti.push_back(id);
+    EXPECT_EQ(assenti, std::vector<UINT>{});
+}
+
+// The dimension and hatch commands are offered with a drawing in view: the current dimension and
+// hatch styles always exist. They were greyed in every menu and bar, out of the user's reach.
+TEST(ComandiRaggiungibili, QuoteECampitureAbilitateConUnDisegno)
+{
+    ProgrammaAperto p(ScriviDisegnoConSalto("quote.qdx"));
+    ASSERT_NE(p.doc, nullptr);
+    struct Voce : CCmdUI
+    {
+        BOOL abilitato = FALSE;
+        void Enable(BOOL b = TRUE) override { abilitato = b; }
+        void SetCheck(int) override {}
+    };
+    for (UINT id : {33072u, 33075u, 33076u, 33078u, 33079u, 33080u, 33081u, 33110u, 33512u, 33513u, 33514u, 33532u}) {
+        Voce voce;
+        voce.m_nID = id;
+        voce.DoUpdate(p.cornice, FALSE);
+        EXPECT_TRUE(voce.abilitato) << id;
+    }
+}
+
 // "Aggiorna" refreshes the library blocks (nothing to refresh here, and the user is told so);
 // "Elenco" opens the block list; both from the menu's ids through the frame.
 TEST(ComandiRaggiungibili, AggiornaEdElencoDeiBlocchi)

@@ -44,6 +44,42 @@ TEST_F(BlocchiDaSelezione, AnnullatoRestituisceLaSelezione)
     EXPECT_FALSE(doc.annulla.CanUndo());
 }
 
+// A block among the selection: cancelled, it is the drawing's own again (no owner, not nested); made,
+// the original taken away keeps what it was, for the undo to give back. It pointed at the
+// discarded block and the next repaint or save read freed memory.
+TEST_F(BlocchiDaSelezione, UnBloccoNellaSelezioneRestaDelDisegno)
+{
+    auto* interno = new CBlocco("Interno", 0, 0);
+    interno->AggiungiEnte(new CSegmento(0, 50, 0, 10, 50, 0));
+    interno->Ricalcola();
+    ASSERT_TRUE(doc.AggiungiEnte(interno));
+    interno->Evidenzia(true);
+    doc.AggiornaSelezione(false);
+    doc.annulla.Clear();
+    ASSERT_EQ(interno->proprietario, nullptr);
+    ASSERT_FALSE(interno->annidato);
+    for (const int risposta : {IDCANCEL, IDOK}) {
+        DialoghiRegistrati dialoghi;
+        dialoghi.Registra(IDD_ELENCO_BLOCCHI, [risposta](CWnd& w) { static_cast<CDialog&>(w).EndDialog(risposta); });
+        CBlocco* fatto = doc.CreaBlocco(false);
+        EXPECT_EQ(fatto != nullptr, risposta == IDOK);
+        EXPECT_EQ(interno->proprietario, nullptr) << risposta;
+        EXPECT_FALSE(interno->annidato) << risposta;
+        if (!fatto) continue;
+        // The copy inside is the new block's, nested.
+        bool trovato = false;
+        for (INT_PTR i = 0; i < fatto->enti.GetSize(); ++i)
+            if (auto* b = dynamic_cast<CBlocco*>(fatto->enti[i])) {
+                trovato = true;
+                EXPECT_EQ(b->proprietario, fatto);
+                EXPECT_TRUE(b->annidato);
+            }
+        EXPECT_TRUE(trovato);
+        EXPECT_TRUE(doc.Annulla());
+        EXPECT_FALSE(interno->Cancellato());
+    }
+}
+
 TEST_F(BlocchiDaSelezione, CreaEdEsplodi)
 {
     const std::string prima = Dump(doc);

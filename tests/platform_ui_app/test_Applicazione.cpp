@@ -1,7 +1,12 @@
 // A small multiple-document application run headless: documents, views, routing, bars, printing.
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -298,6 +303,68 @@ TEST_F(Applicazione, NuovoModificaSalvaConNomeRiapreEChiudeChiedendo)
     EXPECT_EQ(riaperto->m_testo, CString("ciao"));
     // Opening it again brings the same document forward.
     EXPECT_EQ(app->OpenDocumentFile(percorso + ".qdx"), riaperto);
+}
+
+// The Qt dialog itself, as a person answers it: the kind chosen in the type list and a name typed
+// without extension.
+class CDialogoFileQt : public CFileDialog
+{
+public:
+    using CFileDialog::CFileDialog;
+    INT_PTR Esegui() { return EseguiQt(); }
+};
+
+TEST_F(Applicazione, DialogoFileQtRendeIlTipoSceltoELaSuaEstensione)
+{
+    // A frame closed by an earlier test ended the application's loop, and no modal loop starts
+    // after that until the application's own loop has run again.
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+    const CString cartella = CartellaTest();
+    struct Caso
+    {
+        int riga;                 // the type list's row chosen, from 0
+        const char* nome;         // typed
+        DWORD indice;             // the kind the caller reads back, from 1
+        const char* atteso;       // the path chosen
+    } casi[] = {
+        {0, "pezzo", 1, "pezzo.dxf"},
+        {3, "pezzo", 4, "pezzo.dwg"},
+        {2, "pezzo.dxf", 3, "pezzo.dxf"},
+        {4, "pezzo", 5, "pezzo.qdx"},  // "*.*": the caller's extension
+    };
+    for (const Caso& c : casi) {
+        CDialogoFileQt d(FALSE, "qdx", "disegno", OFN_HIDEREADONLY,
+                         "Autocad 12 (R) (*.dxf)|*.dxf|Autocad 14 (R) (*.dxf)|*.dxf|Autocad 2000 (R) (*.dxf)|*.dxf|"
+                         "Autocad 12 (R) (*.dwg)|*.dwg;*.dxf|Tutti i file (*.*)|*.*||");
+        d.m_ofn.lpstrInitialDir = cartella;
+        bool risposto = false;
+        QTimer attesa;
+        attesa.setInterval(10);
+        QObject::connect(&attesa, &QTimer::timeout, [&] {
+            QFileDialog* q = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* f = qobject_cast<QFileDialog*>(w); f && f->isVisible()) q = f;
+            if (!q || risposto) return;
+            risposto = true;
+            attesa.stop();
+            auto* tipi = q->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            auto* nome = q->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (!tipi || !nome) {
+                ADD_FAILURE() << "the Qt dialog's type list or name box not found";
+                q->reject();
+                return;
+            }
+            tipi->setCurrentIndex(c.riga);
+            nome->setText(QString::fromLatin1(c.nome));
+            static_cast<QDialog*>(q)->accept();
+        });
+        attesa.start();
+        EXPECT_EQ(d.Esegui(), IDOK) << c.nome;
+        EXPECT_TRUE(risposto);
+        EXPECT_EQ(d.m_ofn.nFilterIndex, c.indice) << c.riga;
+        EXPECT_EQ(d.GetFileName(), CString(c.atteso)) << c.riga;
+    }
 }
 
 TEST_F(Applicazione, FileRovinatoDaUnErroreSenzaDocumento)
