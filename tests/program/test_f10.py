@@ -1,6 +1,6 @@
 """Drawing and editing as a draughtsman does every day: a line by the tabbed bar's button right after
-the start, its points typed in the keyboard dialog (Enter); "Taglia o allunga" from the "Trim" tab on
-two entities; "Raccordo" from the "Spigoli" tab with a typed radius; Ctrl+Z and Ctrl+Y after each;
+the start, its points typed in the keyboard dialog (Enter); "Taglia o allunga" from the "Trim" tab
+(the status prompt starts with its name) on two entities; "Raccordo" from the "Spigoli" tab with a typed radius; Ctrl+Z and Ctrl+Y after each;
 save, close, reopen and save again: the same records."""
 
 import time
@@ -52,6 +52,19 @@ class DisegnoEModifica(ProvaProgramma):
         self.schermo.clic(fx + dx, fy + dy)
         time.sleep(0.8)
 
+    def fine_testo_stato(self, cornice, nome):
+        """The rightmost column of dark text in the status bar's first pane."""
+        fx, _, _, _ = self.schermo.geometria(cornice)
+        larghezza, altezza, rgb = self.schermo.pixel(self.schermo.schermata(nome))
+        fine = 0
+        # The maximised frame's status bar lies along the screen's bottom.
+        for riga in range(altezza - 22, altezza - 4):
+            for colonna in range(fx, fx + 880):
+                i = (riga * larghezza + colonna) * 3
+                if max(rgb[i:i + 3]) < 100:
+                    fine = max(fine, colonna - fx)
+        return fine
+
     def punto_da_tastiera(self, p, x, y):
         """Enter opens "Posizione del cursore da tastiera"; X and Y typed, OK by Enter."""
         self.schermo.tasti("Return")
@@ -95,8 +108,15 @@ class DisegnoEModifica(ProvaProgramma):
 
         # "Trim" > "Taglia o allunga": the crossing line cut back to the limit, the short one
         # lengthened to it.
+        self.schermo.attiva(cornice)
         self.clic_barra(cornice, *SCHEDA_TRIM)
         self.clic_barra(cornice, PRIMO_PULSANTE[0] + PASSO_TRIM, PRIMO_PULSANTE[1])
+        # The status prompt starts with the command's name ("Taglia o allunga: selezionare primo
+        # segmento ..."), not with the colon alone: its text reaches well right.
+        x, y = self.punto(cornice, 300, 200)
+        self.schermo.esegui("xdotool", "mousemove", "--sync", str(x), str(y))
+        time.sleep(0.8)
+        self.assertGreater(self.fine_testo_stato(cornice, "program_f10_stato_taglio"), 400)
         self.clic_disegno(cornice, 100, 100)
         self.clic_disegno(cornice, 300, 50)
         self.clic_disegno(cornice, 200, 140)
