@@ -415,3 +415,74 @@ TEST(ComandiRaggiungibili, ConfermaESalvaDelFullEdit)
     EXPECT_EQ(blocchi[0]->enti.GetSize(), 2);
     DeleteFile(salvato);
 }
+
+// The frame's keys of the selection as a user presses them over the drawing: Delete ("CANC")
+// erases the selection, Ctrl+Z brings it back, Ctrl+R gives the erasure again, Ctrl+G inverts
+// the selection, Ctrl+X and Ctrl+C start "Centra" moving or copying it.
+TEST(ComandiRaggiungibili, TastiDellaSelezione)
+{
+    ProgrammaAperto p(ScriviDisegnoConSalto("tasti.qdx"));
+    ASSERT_NE(p.doc, nullptr);
+    // The drawing's view with the focus, as the user types over it.
+    CWnd* finestra = p.figlio->GetActiveView();
+    ASSERT_NE(finestra, nullptr);
+    p.cornice->MDIActivate(p.figlio);
+    finestra->SetFocus();
+    ElaboraMessaggiInCoda();
+    // A first key ("U", a repaint) before the ones tried: the offscreen session's first key
+    // only gives the view the keyboard.
+    PremiTasto(*finestra, 'U');
+    ElaboraMessaggiInCoda();
+    auto segmenti = [&] {
+        int n = 0;
+        for (INT_PTR l = 0; l < p.doc->livelli.GetSize(); ++l)
+            if (p.doc->livelli[l]->numero >= 0)
+                for (INT_PTR i = 0; i < p.doc->livelli[l]->enti.GetSize(); ++i)
+                    if (!p.doc->livelli[l]->enti[i]->Cancellato()) ++n;
+        return n;
+    };
+    auto seleziona = [&](int quanti) {
+        p.doc->SelezionaEnti(false, false, false, 4095, false, false, 0, 0);
+        int n = 0;
+        for (INT_PTR l = 0; l < p.doc->livelli.GetSize(); ++l)
+            if (p.doc->livelli[l]->numero >= 0)
+                for (INT_PTR i = 0; i < p.doc->livelli[l]->enti.GetSize() && n < quanti; ++i, ++n)
+                    p.doc->livelli[l]->enti[i]->Evidenzia(true);
+        p.doc->AggiornaSelezione(false);
+    };
+    ASSERT_EQ(segmenti(), 4);
+    seleziona(1);
+    ASSERT_EQ(p.doc->contaSelezionati, 1);
+    PremiTasto(*finestra, VK_DELETE);
+    ElaboraMessaggiInCoda();
+    EXPECT_EQ(segmenti(), 3);
+    PremiTasto(*finestra, 'Z', false, true);
+    ElaboraMessaggiInCoda();
+    EXPECT_EQ(segmenti(), 4);
+    PremiTasto(*finestra, 'R', false, true);
+    ElaboraMessaggiInCoda();
+    EXPECT_EQ(segmenti(), 3);
+    PremiTasto(*finestra, 'Z', false, true);
+    ElaboraMessaggiInCoda();
+    ASSERT_EQ(segmenti(), 4);
+
+    seleziona(1);
+    PremiTasto(*finestra, 'G', false, true);
+    ElaboraMessaggiInCoda();
+    EXPECT_EQ(p.doc->contaSelezionati, 3);
+    for (const auto& [tasto, copia] : {std::pair{'X', false}, std::pair{'C', true}}) {
+        p.cornice->GestoreComandi.AvviaComando(0);
+        seleziona(2);
+        PremiTasto(*finestra, tasto, false, true);
+        ElaboraMessaggiInCoda();
+        EXPECT_EQ(p.cornice->GestoreComandi.Comando, 32915) << tasto;
+        EXPECT_EQ(p.cornice->GestoreComandi.CopiaAbilitata, copia) << tasto;
+    }
+    p.cornice->GestoreComandi.AvviaComando(0);
+    // Nothing selected: Delete erases nothing.
+    p.doc->SelezionaEnti(false, false, false, 4095, false, false, 0, 0);
+    p.doc->AggiornaSelezione(false);
+    PremiTasto(*finestra, VK_DELETE);
+    ElaboraMessaggiInCoda();
+    EXPECT_EQ(segmenti(), 4);
+}

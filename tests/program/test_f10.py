@@ -1,7 +1,8 @@
 """Drawing and editing as a draughtsman does every day: a line by the tabbed bar's button right after
 the start, its points typed in the keyboard dialog (Enter); "Taglia o allunga" from the "Trim" tab
-(the status prompt starts with its name) on two entities; "Raccordo" from the "Spigoli" tab with a typed radius; Ctrl+Z and Ctrl+Y after each;
-save, close, reopen and save again: the same records."""
+(the status prompt starts with its name) on two entities; "Raccordo" from the "Spigoli" tab with a
+typed radius; Ctrl+Z and Ctrl+Y after each; save, close, reopen and save again: the same records;
+a line picked and erased by Delete."""
 
 import time
 import unittest
@@ -174,6 +175,13 @@ class DisegnoEModifica(ProvaProgramma):
         self.salva(disegno, lambda e: len(e) == 12, "the new line saved")
         self.schermo.tasti("ctrl+z")
         self.assertEqual(self.salva(disegno, lambda e: len(e) == 11, "undone"), salvato)
+
+        # A click picks the limit line, Delete ("CANC") erases it, Ctrl+Z brings it back.
+        self.clic_disegno(cornice, 320, 50)
+        self.schermo.tasti("Delete")
+        self.salva(disegno, lambda e: len(e) == 10 and "2,50,50,350,50,13,1,1,1" not in e, "the line erased by Delete")
+        self.schermo.tasti("ctrl+z")
+        self.assertEqual(self.salva(disegno, lambda e: len(e) == 11, "the erasure undone"), salvato)
 
 
 if __name__ == "__main__":
