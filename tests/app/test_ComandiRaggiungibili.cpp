@@ -486,3 +486,48 @@ TEST(ComandiRaggiungibili, TastiDellaSelezione)
     ElaboraMessaggiInCoda();
     EXPECT_EQ(segmenti(), 4);
 }
+
+// Modifica > "Muovi" and "Duplica" with a selection start "Centra" moving or copying it (not the
+// conversions into segments, which ask a tolerance or a quantity).
+TEST(ComandiRaggiungibili, MuoviEDuplicaDalMenuModifica)
+{
+    ProgrammaAperto p(ScriviDisegnoConSalto("muovi.qdx"));
+    ASSERT_NE(p.doc, nullptr);
+    CMenu* barra = CMenu::FromHandle(p.cornice->GetMenu());
+    ASSERT_NE(barra, nullptr);
+    CMenu* modifica = nullptr;
+    for (UINT i = 0; i < barra->GetMenuItemCount() && !modifica; ++i) {
+        CString testo;
+        barra->GetMenuString(i, testo, MF_BYPOSITION);
+        testo.Remove('&');
+        if (testo == "Modifica") modifica = barra->GetSubMenu(static_cast<int>(i));
+    }
+    ASSERT_NE(modifica, nullptr);
+    auto voce = [&](const char* nome) {
+        for (UINT i = 0; i < modifica->GetMenuItemCount(); ++i) {
+            CString testo;
+            modifica->GetMenuString(i, testo, MF_BYPOSITION);
+            testo.Remove('&');
+            if (testo == nome) return modifica->GetMenuItemID(static_cast<int>(i));
+        }
+        return UINT(0);
+    };
+    DialoghiRegistrati dialoghi;
+    for (const auto& [nome, copia] : {std::pair{"Muovi", false}, std::pair{"Duplica", true}}) {
+        const UINT id = voce(nome);
+        ASSERT_NE(id, 0u) << nome;
+        p.cornice->GestoreComandi.AvviaComando(0);
+        p.doc->SelezionaEnti(false, false, false, 4095, false, false, 0, 0);
+        for (INT_PTR l = 0; l < p.doc->livelli.GetSize(); ++l)
+            if (p.doc->livelli[l]->numero >= 0 && p.doc->livelli[l]->enti.GetSize() > 0) p.doc->livelli[l]->enti[0]->Evidenzia(true);
+        p.doc->AggiornaSelezione(false);
+        ASSERT_GT(p.doc->contaSelezionati, 0);
+        p.cornice->GestoreComandi.CopiaAbilitata = !copia;
+        p.cornice->SendMessage(WM_COMMAND, id, 0);
+        ElaboraMessaggiInCoda();
+        EXPECT_TRUE(dialoghi.Aperti().empty()) << nome;
+        EXPECT_EQ(p.cornice->GestoreComandi.Comando, 32915) << nome;
+        EXPECT_EQ(p.cornice->GestoreComandi.CopiaAbilitata, copia) << nome;
+    }
+    p.cornice->GestoreComandi.AvviaComando(0);
+}

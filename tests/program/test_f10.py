@@ -2,7 +2,7 @@
 the start, its points typed in the keyboard dialog (Enter); "Taglia o allunga" from the "Trim" tab
 (the status prompt starts with its name) on two entities; "Raccordo" from the "Spigoli" tab with a
 typed radius; Ctrl+Z and Ctrl+Y after each; save, close, reopen and save again: the same records;
-a line picked and erased by Delete."""
+a line moved by Modifica > "Muovi" and another erased by Delete."""
 
 import time
 import unittest
@@ -165,6 +165,18 @@ class DisegnoEModifica(ProvaProgramma):
         time.sleep(3)
         self.schermo.attiva(cornice)
         self.assertEqual(enti(disegno), salvato)
+        # Modifica > "Muovi" (its first item while nothing can be undone) on the limit line picked:
+        # the line follows its centre to the point typed; Ctrl+Z puts it back.
+        self.clic_disegno(cornice, 320, 50)
+        self.schermo.tasti("alt+m", "Return")
+        time.sleep(0.8)
+        self.schermo.schermata("program_f10_muovi")
+        self.assertFalse(self.schermo.finestre("^Vantrel$", p.pid), "Muovi asked a value")
+        self.punto_da_tastiera(p, 200, 100)
+        self.schermo.tasti("Escape")
+        self.salva(disegno, lambda e: "2,50,100,350,100,13,1,1,1" in e and len(e) == 11, "the line moved")
+        self.schermo.tasti("ctrl+z")
+        self.assertEqual(self.salva(disegno, lambda e: "2,50,50,350,50,13,1,1,1" in e, "the move undone"), salvato)
         # A change and its undo, then a save: what was read is written back as it was. The bar
         # shows the tab chosen last.
         self.clic_barra(cornice, *SCHEDA_LINEE)
