@@ -2,7 +2,7 @@
 the start, its points typed in the keyboard dialog (Enter); "Taglia o allunga" from the "Trim" tab
 (the status prompt starts with its name) on two entities; "Raccordo" from the "Spigoli" tab with a
 typed radius; Ctrl+Z and Ctrl+Y after each; save, close, reopen and save again: the same records;
-a line moved by Modifica > "Muovi" and another erased by Delete."""
+a line moved by Modifica > "Muovi" and another erased by Delete; Strumenti > "Divide intersezioni"."""
 
 import time
 import unittest
@@ -194,6 +194,18 @@ class DisegnoEModifica(ProvaProgramma):
         self.salva(disegno, lambda e: len(e) == 10 and "2,50,50,350,50,13,1,1,1" not in e, "the line erased by Delete")
         self.schermo.tasti("ctrl+z")
         self.assertEqual(self.salva(disegno, lambda e: len(e) == 11, "the erasure undone"), salvato)
+
+        # Strumenti > "Divide intersezioni" (its fifth item), nothing selected: the limit line is
+        # cut where the two lines trimmed to it stand on it; Ctrl+Z joins it again.
+        self.clic_disegno(cornice, 300, 200)
+        # Alt+F and Left three times: "Strumenti" (Alt+S opens "Selezione", which shares its letter).
+        self.schermo.tasti("alt+f", "Left", "Left", "Left", "Down", "Down", "Down", "Down", "Return")
+        time.sleep(1)
+        self.schermo.schermata("program_f10_divide")
+        pezzi = {"2,50,50,100,50,13,1,1,1", "2,100,50,200,50,13,1,1,1", "2,200,50,350,50,13,1,1,1"}
+        self.salva(disegno, lambda e: len(e) == 13 and pezzi <= e, "the limit line cut in three")
+        self.schermo.tasti("ctrl+z")
+        self.assertEqual(self.salva(disegno, lambda e: len(e) == 11, "the division undone"), salvato)
 
 
 if __name__ == "__main__":
