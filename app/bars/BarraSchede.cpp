@@ -479,6 +479,14 @@ void CBarraSchede::SelezionaScheda(int scheda, bool senzaTransizione)
     Disponi();
 }
 
+void CBarraSchede::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler)
+{
+    CDialogBar::OnUpdateCmdUI(pTarget, bDisableIfNoHndler);
+    // Without it the buttons keep the state of the tab's choice: greyed for good when the tab
+    // was shown before the drawing opened.
+    if (m_barra.m_hWnd) m_barra.OnUpdateCmdUI(pTarget, FALSE);
+}
+
 BOOL CBarraSchede::SelezionaToolbar(UINT idToolbar)
 {
     const std::vector<int> schede = m_modello->Schede();

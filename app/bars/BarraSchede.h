@@ -102,6 +102,8 @@ public:
     bool Configura();
 
     CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
+    // The frame's idle update reaches the tool bar inside too, as it reaches every bar.
+    void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
 
     ModelloSchede& Modello() { return *m_modello; }
     CControlloSchede& Schede() { return m_schede; }

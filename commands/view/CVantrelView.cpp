@@ -1954,9 +1954,11 @@ void CVantrelView::EseguiTasto(const AzioneTasto& a)
             if (doc->contaSelezionati > 0) soloSelezionati = AfxMessageBox(TraduciTesto("Solo enti selezionati"), MB_YESNO) == IDYES;
             double tolleranza = g ? g->DistMin : 0.0002;
             CDescrizioneValore dialogo(this);
-            if (dialogo.ChiediReale(TraduciTesto("Tolleranza"), 0, &tolleranza, TraduciTesto("Elimina sovrapposizioni")) &&
-                ServiziDellaVista().eliminaSovrapposizioni)
-                ServiziDellaVista().eliminaSovrapposizioni(*doc, *this, soloSelezionati, tolleranza);
+            if (dialogo.ChiediReale(TraduciTesto("Tolleranza"), 0, &tolleranza, TraduciTesto("Elimina sovrapposizioni"))) {
+                // Shift held merges the overlapping entities instead of keeping one.
+                doc->EliminaSovrapposizioni(this, true, soloSelezionati, Premuto(VK_SHIFT), tolleranza, false, true);
+                doc->UpdateAllViews(nullptr, 0);
+            }
         }
         break;
     case E::Raccordi:
@@ -2032,7 +2034,17 @@ void CVantrelView::OnDivideIntersezioni(bool chiedi)
         if (AfxMessageBox(62719, MB_YESNO) != IDYES) return;
         soloSelezionati = true;
     }
-    if (ServiziDellaVista().divideIntersezioni) ServiziDellaVista().divideIntersezioni(*doc, *this, soloSelezionati, tolleranza);
+    CWaitCursor attesa;
+    const CQuadrotto finestra = m_Scala.AreaVisibile();
+    // A check (the key, without the question) marks the crossings of the area shown, the open
+    // ends the engine finds there included; the menu's run cuts the entities.
+    CArray<CEnte*, CEnte*> estremi;
+    if (!chiedi && g) g->VerificaContinuita(this, false, &finestra, &estremi);
+    CArrayEnti extra;
+    for (INT_PTR i = 0; i < estremi.GetSize(); ++i) extra.Add(estremi[i]);
+    doc->DivideIntersezioni(tolleranza, tolleranza, soloSelezionati, chiedi, this, &finestra, &extra, true);
+    for (INT_PTR i = 0; i < extra.GetSize(); ++i) delete extra[i];
+    if (chiedi) doc->UpdateAllViews(nullptr, 0);
 }
 
 // ---------------------------------------------------------------- tooltip, statistics, times and costs

@@ -40,9 +40,6 @@ struct ServiziVista
     std::function<void()> commutaBarraTasti;
     // The program's full-edit mode (the program; empty: 0).
     std::function<int()> modoModifica;
-    // Division at the intersections and removal of overlaps (the constructions): the document,
-    // the view, only the selection, the tolerance.
-    std::function<void(CVantrelDoc&, CVantrelView&, bool, double)> divideIntersezioni, eliminaSovrapposizioni;
     // The tabbed toolbar bar (0) and the key-hint bar (1): visible, shown or hidden (the main frame).
     std::function<bool(int)> barraVisibile;
     std::function<void(int, bool)> mostraBarra;

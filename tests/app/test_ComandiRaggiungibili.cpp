@@ -447,3 +447,119 @@ TEST(ComandiRaggiungibili, ConfermaESalvaDelFullEdit)
     EXPECT_EQ(blocchi[0]->enti.GetSize(), 2);
     DeleteFile(salvato);
 }
+
+// The frame's keys of the selection as a user presses them over the drawing: Delete ("CANC")
+// erases the selection, Ctrl+Z brings it back, Ctrl+R gives the erasure again, Ctrl+G inverts
+// the selection, Ctrl+X and Ctrl+C start "Centra" moving or copying it.
+TEST(ComandiRaggiungibili, TastiDellaSelezione)
+{
+    ProgrammaAperto p(ScriviDisegnoConSalto("tasti.qdx"));
+    ASSERT_NE(p.doc, nullptr);
+    // The drawing's view with the focus, as the user types over it.
+    CWnd* finestra = p.figlio->GetActiveView();
+    ASSERT_NE(finestra, nullptr);
+    p.cornice->MDIActivate(p.figlio);
+    finestra->SetFocus();
+    ElaboraMessaggiInCoda();
+    // A first key ("U", a repaint) before the ones tried: the offscreen session's first key
+    // only gives the view the keyboard.
+    PremiTasto(*finestra, 'U');
+    ElaboraMessaggiInCoda();
+    auto segmenti = [&] {
+        int n = 0;
+        for (INT_PTR l = 0; l < p.doc->livelli.GetSize(); ++l)
+            if (p.doc->livelli[l]->numero >= 0)
+                for (INT_PTR i = 0; i < p.doc->livelli[l]->enti.GetSize(); ++i)
+                    if (!p.doc->livelli[l]->enti[i]->Cancellato()) ++n;
+        return n;
+    };
+    auto seleziona = [&](int quanti) {
+        p.doc->SelezionaEnti(false, false, false, 4095, false, false, 0, 0);
+        int n = 0;
+        for (INT_PTR l = 0; l < p.doc->livelli.GetSize(); ++l)
+            if (p.doc->livelli[l]->numero >= 0)
+                for (INT_PTR i = 0; i < p.doc->livelli[l]->enti.GetSize() && n < quanti; ++i, ++n)
+                    p.doc->livelli[l]->enti[i]->Evidenzia(true);
+        p.doc->AggiornaSelezione(false);
+    };
+    ASSERT_EQ(segmenti(), 4);
+    seleziona(1);
+    ASSERT_EQ(p.doc->contaSelezionati, 1);
+    PremiTasto(*finestra, VK_DELETE);
+    ElaboraMessaggiInCoda();
+    EXPECT_EQ(segmenti(), 3);
+    PremiTasto(*finestra, 'Z', false, true);
+    ElaboraMessaggiInCoda();
+    EXPECT_EQ(segmenti(), 4);
+    PremiTasto(*finestra, 'R', false, true);
+    ElaboraMessaggiInCoda();
+    EXPECT_EQ(segmenti(), 3);
+    PremiTasto(*finestra, 'Z', false, true);
+    ElaboraMessaggiInCoda();
+    ASSERT_EQ(segmenti(), 4);
+
+    seleziona(1);
+    PremiTasto(*finestra, 'G', false, true);
+    ElaboraMessaggiInCoda();
+    EXPECT_EQ(p.doc->contaSelezionati, 3);
+    for (const auto& [tasto, copia] : {std::pair{'X', false}, std::pair{'C', true}}) {
+        p.cornice->GestoreComandi.AvviaComando(0);
+        seleziona(2);
+        PremiTasto(*finestra, tasto, false, true);
+        ElaboraMessaggiInCoda();
+        EXPECT_EQ(p.cornice->GestoreComandi.Comando, 32915) << tasto;
+        EXPECT_EQ(p.cornice->GestoreComandi.CopiaAbilitata, copia) << tasto;
+    }
+    p.cornice->GestoreComandi.AvviaComando(0);
+    // Nothing selected: Delete erases nothing.
+    p.doc->SelezionaEnti(false, false, false, 4095, false, false, 0, 0);
+    p.doc->AggiornaSelezione(false);
+    PremiTasto(*finestra, VK_DELETE);
+    ElaboraMessaggiInCoda();
+    EXPECT_EQ(segmenti(), 4);
+}
+
+// Modifica > "Muovi" and "Duplica" with a selection start "Centra" moving or copying it (not the
+// conversions into segments, which ask a tolerance or a quantity).
+TEST(ComandiRaggiungibili, MuoviEDuplicaDalMenuModifica)
+{
+    ProgrammaAperto p(ScriviDisegnoConSalto("muovi.qdx"));
+    ASSERT_NE(p.doc, nullptr);
+    CMenu* barra = CMenu::FromHandle(p.cornice->GetMenu());
+    ASSERT_NE(barra, nullptr);
+    CMenu* modifica = nullptr;
+    for (UINT i = 0; i < barra->GetMenuItemCount() && !modifica; ++i) {
+        CString testo;
+        barra->GetMenuString(i, testo, MF_BYPOSITION);
+        testo.Remove('&');
+        if (testo == "Modifica") modifica = barra->GetSubMenu(static_cast<int>(i));
+    }
+    ASSERT_NE(modifica, nullptr);
+    auto voce = [&](const char* nome) {
+        for (UINT i = 0; i < modifica->GetMenuItemCount(); ++i) {
+            CString testo;
+            modifica->GetMenuString(i, testo, MF_BYPOSITION);
+            testo.Remove('&');
+            if (testo == nome) return modifica->GetMenuItemID(static_cast<int>(i));
+        }
+        return UINT(0);
+    };
+    DialoghiRegistrati dialoghi;
+    for (const auto& [nome, copia] : {std::pair{"Muovi", false}, std::pair{"Duplica", true}}) {
+        const UINT id = voce(nome);
+        ASSERT_NE(id, 0u) << nome;
+        p.cornice->GestoreComandi.AvviaComando(0);
+        p.doc->SelezionaEnti(false, false, false, 4095, false, false, 0, 0);
+        for (INT_PTR l = 0; l < p.doc->livelli.GetSize(); ++l)
+            if (p.doc->livelli[l]->numero >= 0 && p.doc->livelli[l]->enti.GetSize() > 0) p.doc->livelli[l]->enti[0]->Evidenzia(true);
+        p.doc->AggiornaSelezione(false);
+        ASSERT_GT(p.doc->contaSelezionati, 0);
+        p.cornice->GestoreComandi.CopiaAbilitata = !copia;
+        p.cornice->SendMessage(WM_COMMAND, id, 0);
+        ElaboraMessaggiInCoda();
+        EXPECT_TRUE(dialoghi.Aperti().empty()) << nome;
+        EXPECT_EQ(p.cornice->GestoreComandi.Comando, 32915) << nome;
+        EXPECT_EQ(p.cornice->GestoreComandi.CopiaAbilitata, copia) << nome;
+    }
+    p.cornice->GestoreComandi.AvviaComando(0);
+}

@@ -163,3 +163,38 @@ TEST(TabellaStringhe, OgniIdUsatoHaUnTesto)
     EXPECT_GT(controllati, 40);
     for (const std::string& m : mancanti) ADD_FAILURE() << m;
 }
+
+// Every button of the tool bars has its command's text: the part before "\n" starts the status
+// prompt of an engine command ("Raccordo: selezionare ..."), the part after is the button's tool
+// tip. The ids below have no text of their own: the combo boxes standing in a bar, the hide's
+// layer buttons, and buttons still without a name.
+TEST(TabellaStringhe, OgniPulsanteDelleBarreHaUnTesto)
+{
+    const fs::path radice = VANTREL_CARTELLA_SORGENTI;
+    std::map<std::string, long> nomi;
+    RaccogliNomi(LeggiTuttoStringhe(radice / "app/resources/resource.h"), nomi);
+    std::map<long, std::string> tabella;
+    for (const char* rc : {"app/resources/Vantrel.rc", "app/resources/Barre.rc"})
+        LeggiTabellaStringhe(LeggiTuttoStringhe(radice / rc), nomi, tabella);
+    const std::set<long> senzaTesto = {32148, 33110, 33145, 33146, 33147, 33532, 33783, 33784, 33785, 33786,
+                                       32894, 33395, 33396, 33650, 33651, 33652, 33653, 33654, 33655, 33656,
+                                       33657, 33658, 33659, 33660, 33661, 33662, 33663, 33664, 33665, 33732,
+                                       33733, 33734, 33735, 33736, 33737, 33853, 34021, 34022};
+    static const std::regex pulsante(R"(^\s*BUTTON\s+(\d+)\s*$)");
+    std::istringstream righe(LeggiTuttoStringhe(radice / "app/resources/Barre.rc"));
+    std::string riga;
+    std::set<std::string> mancanti;
+    int pulsanti = 0;
+    while (std::getline(righe, riga)) {
+        if (!riga.empty() && riga.back() == '\r') riga.pop_back();
+        std::smatch m;
+        if (!std::regex_match(riga, m, pulsante)) continue;
+        const long id = std::stol(m[1].str());
+        if (senzaTesto.count(id)) continue;
+        ++pulsanti;
+        const auto it = tabella.find(id);
+        if (it == tabella.end() || it->second.empty() || it->second[0] == '\\') mancanti.insert(std::to_string(id));
+    }
+    EXPECT_GT(pulsanti, 300);
+    for (const std::string& id : mancanti) ADD_FAILURE() << "button " << id << " has no text";
+}

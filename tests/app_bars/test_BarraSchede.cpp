@@ -460,3 +460,46 @@ TEST_F(BarraSchede, TabsInRowsAClickSelectsARightClickConfigures)
     EXPECT_EQ(dialoghi.Aperti()[0].idModello, IDD_CONFIGURA_SCHEDE);
     EXPECT_EQ(schede.GetCurSel(), ultima) << "a right click selects nothing";
 }
+
+namespace {
+// A frame whose update handler enables one command while its switch is on.
+class CorniceConAggiornamento : public CorniceSchede
+{
+public:
+    bool abilitato = false;
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo) override
+    {
+        if (nID == 32920 && nCode == static_cast<int>(CN_UPDATE_COMMAND_UI) && pExtra) {
+            static_cast<CCmdUI*>(pExtra)->Enable(abilitato);
+            return TRUE;
+        }
+        return CorniceSchede::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+    }
+};
+} // namespace
+
+TEST_F(BarraSchede, TheFramesIdleUpdateReachesTheButtonsOfTheTabShown)
+{
+    // A frame of its own: its update handler decides the button's state.
+    auto& propria = *new CorniceConAggiornamento; // deletes itself when destroyed
+    ASSERT_TRUE(propria.Create(nullptr, "Aggiornata", WS_OVERLAPPEDWINDOW, CRect(0, 0, 1100, 400)));
+    app.m_pMainWnd = &propria;
+    {
+        CBarraSchede barra;
+        ASSERT_EQ(barra.Crea(&propria, ID_BARRA_SCHEDE, 62855), 1);
+        propria.ShowWindow(SW_SHOW);
+        barra.ShowWindow(SW_SHOW);
+        // Shown while the command is not available (as at start, before a drawing opens).
+        ASSERT_TRUE(barra.SelezionaToolbar(184));
+        EXPECT_FALSE(barra.Barra().IsButtonEnabled(32920));
+        // Available later: the next idle time enables it, and takes it back again.
+        propria.abilitato = true;
+        propria.OnIdleUpdateCmdUI();
+        EXPECT_TRUE(barra.Barra().IsButtonEnabled(32920));
+        propria.abilitato = false;
+        propria.OnIdleUpdateCmdUI();
+        EXPECT_FALSE(barra.Barra().IsButtonEnabled(32920));
+    }
+    app.m_pMainWnd = &cornice;
+    propria.DestroyWindow();
+}

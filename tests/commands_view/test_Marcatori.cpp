@@ -15,6 +15,8 @@
 #include "entities/CCerchio.h"
 #include "entities/CPunto.h"
 #include "entities/CSegmento.h"
+#include "document/CLivello.h"
+#include "ui/ModelliDialoghiCondivisi.h"
 
 namespace {
 
@@ -236,4 +238,45 @@ TEST(Marcatori, CentriDirezioniEVersi)
     v->MarcaVersi();
     EXPECT_EQ(conta(5), 2);
     EXPECT_FALSE(doc->annulla.CanUndo());
+}
+
+namespace {
+int SegmentiVivi(CVantrelDoc* doc)
+{
+    int n = 0;
+    for (INT_PTR l = 0; l < doc->livelli.GetSize(); ++l)
+        if (doc->livelli[l]->numero >= 0)
+            for (INT_PTR i = 0; i < doc->livelli[l]->enti.GetSize(); ++i)
+                if (doc->livelli[l]->enti[i]->Tipo() == ENTE_SEGMENTO && !doc->livelli[l]->enti[i]->Cancellato()) ++n;
+    return n;
+}
+} // namespace
+
+// Strumenti > "Divide intersezioni" cuts two crossing segments where they cross, in one undo step;
+// the key S, its tolerance confirmed, removes a segment lying twice. Both used to do nothing.
+TEST(Marcatori, DivideIntersezioniESovrapposizioniCambianoIlDisegno)
+{
+    AmbienteVista a;
+    CVantrelView* v = a.NuovoDisegno(400, 300);
+    ASSERT_NE(v, nullptr);
+    CVantrelDoc* doc = v->GetDocument();
+    doc->AggiungiEnte(new CSegmento(CPuntoXYZ(0, 0), CPuntoXYZ(100, 0)));
+    doc->AggiungiEnte(new CSegmento(CPuntoXYZ(50, -40), CPuntoXYZ(50, 40)));
+    ASSERT_EQ(SegmentiVivi(doc), 2);
+    v->OnDivideIntersezioni(true);
+    EXPECT_EQ(SegmentiVivi(doc), 4);
+    v->Annulla(1);
+    EXPECT_EQ(SegmentiVivi(doc), 2);
+
+    doc->AggiungiEnte(new CSegmento(CPuntoXYZ(0, 0), CPuntoXYZ(100, 0)));
+    ASSERT_EQ(SegmentiVivi(doc), 3);
+    DialoghiRegistrati dialoghi;
+    dialoghi.Registra(IDD_DESCRIZIONE_VALORE, [](CWnd& w) { CliccaControllo(w, IDOK); });
+    StatoTasti stato;
+    const AzioneTasto s = AzioneDelTasto('S', stato);
+    ASSERT_EQ(s.effetto, EffettoTasto::EliminaSovrapposizioni);
+    v->EseguiTasto(s);
+    EXPECT_EQ(SegmentiVivi(doc), 2);
+    ASSERT_FALSE(dialoghi.Aperti().empty());
+    EXPECT_EQ(dialoghi.Aperti().front().idModello, IDD_DESCRIZIONE_VALORE);
 }
