@@ -577,7 +577,8 @@ void CBlocco::ScriviRecordGruppo(CScrittoreTesto* file, int livello, int segnoRa
         double a[5] = {};
         for (int i = 0; i < 5; ++i) LeggiAttributoReale(ATTRIBUTO_ELLISSE_ASSE_X - i, a[i]);
         file->Scrivi("15,%.15g,%.15g,%.15g,%.15g,%.15g,%.15g,%.15g,%i,%i,%i,%i\n", p.x, p.y, a[0], a[1], a[2], a[3],
-                     a[4], coloreFile, stile, spessore, numeroLivello);
+                     a[4], coloreFile, static_cast<int>(stile), static_cast<int>(spessore),
+                     static_cast<int>(numeroLivello));
         return;
     }
     if (gruppo < 0) ScriviIntestazioneAttributi(file, -1);
@@ -586,10 +587,11 @@ void CBlocco::ScriviRecordGruppo(CScrittoreTesto* file, int livello, int segnoRa
     if (riferimento) {
         file->Scrivi("50,%s,%.15g,%.15g,%.15g,%.15g,%.15g,%d,%d,%d,%d,%d,%d,\"%s\"\n", codice.GetString(), p.x, p.y,
                      Angolo() * GRADI_PER_RADIANTE, std::fabs(ScalaX()), std::fabs(ScalaY()), FlagSpecchio(ScalaX()),
-                     FlagSpecchio(ScalaY()), coloreFile, stile + 1, spessore, numeroLivello, nome.GetString());
+                     FlagSpecchio(ScalaY()), coloreFile, stile + 1, static_cast<int>(spessore),
+                     static_cast<int>(numeroLivello), nome.GetString());
     } else {
         file->Scrivi("7,%s%s,%i,%.15g,%.15g,%.15g,%.15g,%.15g", nome.GetString(), modoProfilo ? " {++P}" : "",
-                     numeroLivello, p.x, p.y, Angolo(), ScalaX(), ScalaY());
+                     static_cast<int>(numeroLivello), p.x, p.y, Angolo(), ScalaX(), ScalaY());
         // The time in full: a 32-bit field would wrap in 2038.
         if (!fileLibreria.IsEmpty())
             file->Scrivi(",%lld,\"%s\"", static_cast<long long>(tempoLibreria.GetTime()), fileLibreria.GetString());

@@ -482,4 +482,4 @@ CArco::CArco(const CEnte* s, const CPuntoXYZ& p, const CPuntoXYZ& q, bool tieniQ
     }
     ContinuaTangente(j.x, j.y, theta, q, tieniQuota ? j.z : p.z);
 }
-static_assert(sizeof(void*) != 8 || sizeof(CArco) == 184, "CArco layout grew");
+static_assert(sizeof(void*) != 8 || sizeof(CArco) == 176, "CArco layout grew");

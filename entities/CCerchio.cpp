@@ -260,4 +260,4 @@ CCerchio::CCerchio(const EntiCerchioOffset& dati)
     geometria.raggio = dati.raggio;
     Ricalcola();
 }
-static_assert(sizeof(void*) != 8 || sizeof(CCerchio) == 184, "CCerchio layout grew");
+static_assert(sizeof(void*) != 8 || sizeof(CCerchio) == 176, "CCerchio layout grew");

@@ -641,8 +641,9 @@ void CCurva::ScriviRecord(CScrittoreTesto* file, int livello, int)
     bool attributi = ScriviIntestazioneAttributi(file, -1);
     int codice = (tipoCurva >= 1 && tipoCurva <= 3) ? tipoCurva : 0;
     if (chiusa) codice += 4;
-    file->Scrivi(" 111,%i,%i,%i,%i,%i,%i,%.15g,%.15g,%i\n", static_cast<int>(colore), stile, spessore, livello,
-                 NumeroPoli() - 1, codice, tolleranza, tolleranzaAngolare, campioni);
+    file->Scrivi(" 111,%i,%i,%i,%i,%i,%i,%.15g,%.15g,%i\n", static_cast<int>(colore), static_cast<int>(stile),
+                 static_cast<int>(spessore), livello, NumeroPoli() - 1, codice, tolleranza, tolleranzaAngolare,
+                 campioni);
     for (INT_PTR i = 0; i < nodi.GetSize(); ++i) {
         const NodoCurva& n = nodi[i];
         file->Scrivi("1,%.15g,%.15g,%i,%.15g,%.15g,%.15g\n", n.x, n.y, n.tangenteFissata ? 1 : 0, std::cos(n.angolo),

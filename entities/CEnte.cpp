@@ -117,12 +117,15 @@ void CEnte::Serialize(CArchive& ar)
     CObject::Serialize(ar);
     if (ar.IsStoring()) {
         ar << ingombro.xmin << ingombro.ymin << ingombro.xmax << ingombro.ymax;
-        ar << static_cast<UINT>(colore) << stile << spessore;
+        ar << static_cast<UINT>(colore) << static_cast<int>(stile) << static_cast<int>(spessore);
     } else {
         UINT c = 0;
+        int s = 0, t = 0;
         ar >> ingombro.xmin >> ingombro.ymin >> ingombro.xmax >> ingombro.ymax;
-        ar >> c >> stile >> spessore;
+        ar >> c >> s >> t;
         colore = c;
+        stile = s;
+        spessore = t;
     }
 }
 
@@ -388,6 +391,6 @@ bool CEnte::ScriviPrefissoOIntestazione(CScrittoreTesto* file)
 }
 
 // A million entities are kept in memory: the common part must not grow unnoticed.
-static_assert(sizeof(void*) != 8 || sizeof(CEnte) == 184, "CEnte layout grew");
+static_assert(sizeof(void*) != 8 || sizeof(CEnte) == 176, "CEnte layout grew");
 // The pool gives 8-byte aligned blocks.
 static_assert(alignof(CEnte) <= 8);

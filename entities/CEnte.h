@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <new>
 #include <utility>
@@ -151,9 +152,45 @@ struct IngombroEnte : TestaElemento, CQuadrotto
     }
 };
 
+// Which of CEnte's narrow fields (below) a CampoStrettoEnte is.
+constexpr int CAMPO_STILE = 0;
+constexpr int CAMPO_SPESSORE = 1;
+constexpr int CAMPO_LIVELLO = 2;
+
+// One of CEnte's small int fields (line style, width, layer number) kept in T, read and written as
+// an int: the values in use are small, and a million entities save 8 MB. A value outside T's range
+// lives in the entity's side entry, the field holding FUORI. Only ever a member of CEnte: it finds
+// its entity from its own place in it. Copied by value only, never as an object of its own.
+template <class T, int CAMPO>
+class CampoStrettoEnte
+{
+public:
+    static constexpr T FUORI = std::numeric_limits<T>::min();
+    explicit constexpr CampoStrettoEnte(T v) noexcept : valore(v) {}
+    CampoStrettoEnte(const CampoStrettoEnte&) = delete;
+    // May throw std::bad_alloc for a value outside T's range; the field is then unchanged.
+    CampoStrettoEnte& operator=(const CampoStrettoEnte& c) { return *this = static_cast<int>(c); }
+    CampoStrettoEnte& operator=(int v)
+    {
+        if (valore != FUORI && v > FUORI && v <= std::numeric_limits<T>::max())
+            valore = static_cast<T>(v);
+        else
+            ScriviLento(v);
+        return *this;
+    }
+    operator int() const noexcept { return valore != FUORI ? valore : LeggiFuori(); }
+
+private:
+    int LeggiFuori() const noexcept;
+    void ScriviLento(int v);
+    T valore;
+};
+
 class CEnte : public CObject
 {
     DECLARE_SERIAL(CEnte)
+    template <class, int>
+    friend class CampoStrettoEnte;
 
 public:
     // Entities come from the object pool (big pages, free lists by size); each is still deleted alone.
@@ -294,7 +331,7 @@ public:
     }
 
     // Shared fields, widest first and the one-byte ones last, in the order they lie in memory
-    // whatever their access: 184 bytes, no padding. The extents are the element's own bounding
+    // whatever their access: 176 bytes, no padding. The extents are the element's own bounding
     // box, not a copy of it: every kind keeps the two equal, and a million entities save 32 MB.
     // CQuadrotto may alias any type, so writes through either name are seen through the other.
     union {
@@ -302,11 +339,11 @@ public:
         IngombroEnte ingombro;
     };
     CEnte* proprietario = nullptr;
-    int stile = 0;
-    int spessore = 1;
     COLORREF colore = 0;
     int marca = 0;
-    int numeroLivello = 0;
+    CampoStrettoEnte<std::int16_t, CAMPO_LIVELLO> numeroLivello{0};
+    CampoStrettoEnte<std::int8_t, CAMPO_STILE> stile{0};
+    CampoStrettoEnte<std::int8_t, CAMPO_SPESSORE> spessore{1};
     // Bits of one byte: an entity is changed by one thread at a time.
     bool cancellato : 1 = false;
     bool evidenziato : 1 = false;

@@ -152,4 +152,4 @@ CEnte* CPunto::Clona()
 }
 
 // The point's own fields begin in CEnte's tail padding: 320 bytes, a pool size of its own.
-static_assert(sizeof(void*) != 8 || sizeof(CPunto) == 200, "CPunto layout grew");
+static_assert(sizeof(void*) != 8 || sizeof(CPunto) == 192, "CPunto layout grew");

@@ -218,7 +218,7 @@ void CRetta::ScriviRecord(CScrittoreTesto* file, int livello, int)
     if (!file) return;
     ScriviIntestazioneAttributi(file, -1);
     file->Scrivi("6,%.15g,%.15g,%.15g,%i,%i,%i,%i\n", geometria.yc, geometria.xc, geometria.raggio,
-                 static_cast<int>(colore), stile, spessore, livello);
+                 static_cast<int>(colore), static_cast<int>(stile), static_cast<int>(spessore), livello);
     ScriviAttributi(file, -1);
 }
 
@@ -288,7 +288,7 @@ void CSemiRetta::ScriviRecord(CScrittoreTesto* file, int livello, int)
     const ElementoGeometrico& g = geometria;
     ScriviIntestazioneAttributi(file, -1);
     file->Scrivi("9,%.15g,%.15g,%.15g,%.15g,%.15g,%i,%i,%i,%i\n", g.x1, g.y1, g.yc, g.xc, g.raggio,
-                 static_cast<int>(colore), stile, spessore, livello);
+                 static_cast<int>(colore), static_cast<int>(stile), static_cast<int>(spessore), livello);
     ScriviAttributi(file, -1);
 }
 

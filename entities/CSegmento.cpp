@@ -338,4 +338,4 @@ int CSegmento::ConfrontaEstremi(int opzioni, CSegmento* o, CEnte** copia)
     }
     return 0;
 }
-static_assert(sizeof(void*) != 8 || sizeof(CSegmento) == 184, "CSegmento layout grew");
+static_assert(sizeof(void*) != 8 || sizeof(CSegmento) == 176, "CSegmento layout grew");

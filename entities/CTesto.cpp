@@ -210,4 +210,4 @@ double CTesto::DistanzaDaEnte(CEnte* altro, CEnte** vicino)
     }
     return migliore;
 }
-static_assert(sizeof(void*) != 8 || sizeof(CTesto) == 248, "CTesto layout grew");
+static_assert(sizeof(void*) != 8 || sizeof(CTesto) == 240, "CTesto layout grew");

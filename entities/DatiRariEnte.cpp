@@ -5,7 +5,9 @@
 // (after an open, their layers'); past the table's room in the entity's entry.
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <mutex>
 #include <new>
 #include <thread>
@@ -19,9 +21,13 @@ struct DatiRariEnte
     COLORREF coloreSalvato = 0;
     int spessoreSalvato = 1;
     int stileSalvato = 0;
+    // The narrow fields' values past their range (by CAMPO_*), and which of them are here.
+    int larghi[3] = {};
+    std::uint8_t campiLarghi = 0;
     bool Vuoti() const
     {
-        return attributi.size() == 0 && coloreSalvato == 0 && spessoreSalvato == 1 && stileSalvato == 0;
+        return attributi.size() == 0 && coloreSalvato == 0 && spessoreSalvato == 1 && stileSalvato == 0 &&
+               campiLarghi == 0;
     }
 };
 
@@ -304,3 +310,52 @@ void CEnte::CambiaSalvatoLento(int campo, int valore, void* passo)
     if (passo && indiceSalvati != SALVATI_A_PARTE)
         *static_cast<PassoSalvati*>(passo) = {chiave, valore, indiceSalvati};
 }
+
+// ---------------------------------------------------------------------------------------------
+// The narrow fields' values past their range.
+
+namespace {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+// Where each narrow field lies in its entity (CEnte has one base and no virtual ones).
+constexpr std::size_t POSTO_CAMPO[3] = {offsetof(CEnte, stile), offsetof(CEnte, spessore),
+                                        offsetof(CEnte, numeroLivello)};
+#pragma GCC diagnostic pop
+} // namespace
+
+template <class T, int CAMPO>
+int CampoStrettoEnte<T, CAMPO>::LeggiFuori() const noexcept
+{
+    const auto* e = reinterpret_cast<const CEnte*>(reinterpret_cast<const char*>(this) - POSTO_CAMPO[CAMPO]);
+    const DatiRariEnte* d = e->conDatiRari ? Trova(e) : nullptr;
+    return d ? d->larghi[CAMPO] : 0;
+}
+
+template <class T, int CAMPO>
+void CampoStrettoEnte<T, CAMPO>::ScriviLento(int v)
+{
+    auto* e = reinterpret_cast<CEnte*>(reinterpret_cast<char*>(this) - POSTO_CAMPO[CAMPO]);
+    const bool stretto = v > FUORI && v <= std::numeric_limits<T>::max();
+    if (!stretto) {
+        DatiRariEnte& d = TrovaOCrea(e);
+        e->conDatiRari = true;
+        d.larghi[CAMPO] = v;
+        d.campiLarghi = static_cast<std::uint8_t>(d.campiLarghi | (1u << CAMPO));
+        valore = FUORI;
+        return;
+    }
+    if (valore == FUORI) {
+        if (DatiRariEnte* d = e->conDatiRari ? Trova(e) : nullptr) {
+            d->larghi[CAMPO] = 0;
+            d->campiLarghi = static_cast<std::uint8_t>(d->campiLarghi & ~(1u << CAMPO));
+        }
+        valore = static_cast<T>(v);
+        e->LiberaDatiRariSeVuoti();
+        return;
+    }
+    valore = static_cast<T>(v);
+}
+
+template class CampoStrettoEnte<std::int8_t, CAMPO_STILE>;
+template class CampoStrettoEnte<std::int8_t, CAMPO_SPESSORE>;
+template class CampoStrettoEnte<std::int16_t, CAMPO_LIVELLO>;

@@ -251,7 +251,8 @@ void CCampitura::ScriviRecord(CScrittoreTesto* file, int livello, int segnoRaggi
 {
     if (!file) return;
     ScriviIntestazioneAttributi(file, -1);
-    file->Scrivi("11,%i,%i,%i,%i,%.15g,%i,%i,%i\n", livello, static_cast<int>(colore), stile, spessore,
+    file->Scrivi("11,%i,%i,%i,%i,%.15g,%i,%i,%i\n", livello, static_cast<int>(colore), static_cast<int>(stile),
+                 static_cast<int>(spessore),
                  tolleranzaChiusura, rigaMassima, colonnaMassima, conSottoprogrammi ? 1 : 0);
     stileCampitura.ScriviRecord(file, livello, segnoRaggio);
     for (INT_PTR i = 0; i < contorni.GetSize(); ++i) {

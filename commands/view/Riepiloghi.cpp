@@ -58,7 +58,7 @@ CString TestoEnte(CEnte* e, const CVantrelDoc& doc)
     if (const CLivello* l = doc.TrovaLivello(e->numeroLivello))
         livello.Format("(%i:%s)", l->numero, static_cast<const char*>(l->nome));
     else
-        livello.Format("(%i:)", e->numeroLivello);
+        livello.Format("(%i:)", static_cast<int>(e->numeroLivello));
     const ElementoGeometrico& g = e->geometria;
     auto titolo = [&](const char* parola) { return T(parola) + " " + livello; };
     switch (e->Tipo()) {

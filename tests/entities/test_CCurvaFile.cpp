@@ -58,7 +58,7 @@ Byte ParteEnte(const CEnte& e)
 {
     Byte b;
     b << e.ingombro.xmin << e.ingombro.ymin << e.ingombro.xmax << e.ingombro.ymax << static_cast<UINT>(e.colore)
-      << e.stile << e.spessore;
+      << static_cast<int>(e.stile) << static_cast<int>(e.spessore);
     return b;
 }
 } // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -158,6 +159,58 @@ TEST(CEnte, ValoriSalvatiOltreLaTabellaComune)
     EXPECT_GE(ultimo.LeggiAttributoReale(6, r), 0);
     EXPECT_EQ(r, 2.5);
     EXPECT_EQ(copia.coloreSalvato(), COLORREF(0x100000 + FILI * PER_FILO - 1));
+}
+
+// Style, width and layer number are kept narrow in the entity; any int still reads back as set,
+// through copies, alongside attributes and after them, and back inside the narrow range.
+TEST(CEnte, CampiStrettiTengonoOgniValore)
+{
+    const int valori[] = {0, 1, 127, -127, -128, 128, 255, 1000, -300, 32767, -32767, -32768, 32768, 40000,
+                          INT_MIN, INT_MAX};
+    for (const int v : valori) {
+        for (const bool conAttributo : {false, true}) {
+            auto s = std::make_unique<CSegmento>(0, 0, 0, 1, 0, 0);
+            if (conAttributo) s->ImpostaAttributoIntero(5, 77);
+            s->stile = v;
+            s->spessore = ~v;
+            s->numeroLivello = v / 2 + 1;
+            ASSERT_EQ(s->stile, v) << v;
+            ASSERT_EQ(s->Stile(), v) << v;
+            ASSERT_EQ(s->spessore, ~v) << v;
+            ASSERT_EQ(s->numeroLivello, v / 2 + 1) << v;
+            // Emptying the attribute table leaves the wide values in the side entry.
+            if (conAttributo) {
+                s->SvuotaAttributi(false);
+                EXPECT_EQ(s->NumeroAttributi(), 0u) << v;
+            }
+            EXPECT_EQ(s->stile, v) << v;
+            EXPECT_EQ(s->spessore, ~v) << v;
+            EXPECT_EQ(s->numeroLivello, v / 2 + 1) << v;
+            std::unique_ptr<CEnte> clone(s->Clona());
+            CSegmento copia(*s);
+            CSegmento assegnato(5, 5, 0, 6, 6, 0);
+            assegnato = *s;
+            for (const CEnte* c : {static_cast<const CEnte*>(clone.get()), static_cast<const CEnte*>(&copia),
+                                   static_cast<const CEnte*>(&assegnato)}) {
+                EXPECT_EQ(c->stile, v) << v;
+                EXPECT_EQ(c->spessore, ~v) << v;
+                EXPECT_EQ(c->numeroLivello, v / 2 + 1) << v;
+            }
+            // Back in range: the copies keep their own values.
+            s->stile = 3;
+            s->spessore = 2;
+            s->numeroLivello = -5;
+            s->ImpostaAttributoReale(6, 1.5);
+            EXPECT_EQ(s->stile, 3) << v;
+            EXPECT_EQ(s->spessore, 2) << v;
+            EXPECT_EQ(s->numeroLivello, -5) << v;
+            EXPECT_EQ(copia.stile, v) << v;
+            EXPECT_EQ(copia.numeroLivello, v / 2 + 1) << v;
+            double r = 0;
+            EXPECT_GE(s->LeggiAttributoReale(6, r), 0) << v;
+            EXPECT_EQ(r, 1.5) << v;
+        }
+    }
 }
 
 TEST(CEnte, SpezzaInIntersezione)

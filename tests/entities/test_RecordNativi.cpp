@@ -59,6 +59,14 @@ TEST(RecordNativi, TestoEsattoERiletturaDalDocumento)
         {"arco senza segno", [] { return new CArco(1, 2, 0, -3, 0, MEZZO_PI); }, 4, 0, "3,1,2,3,0,90,16,1,1,4\r\n"},
         {"arco con quote", [] { auto* a = new CArco(1, 2, 0.5, 0, 3, 0, PI_GRECO); a->colore = 255; a->stile = 2; return a; },
          4, -1, "5,1,2,3,0,180,0.5,0,255,2,1,4\r\n"},
+        {"segmento dai campi larghi",
+         [] {
+             auto* s = Segmento(0, 0);
+             s->stile = 999;
+             s->spessore = 300;
+             return s;
+         },
+         3, -1, "2,0,0,10,0,15,1000,300,3\r\n"},
         {"cerchio", [] { return new CCerchio(1, 2, 0, -3); }, 5, -1, "4,1,2,-3,16,1,1,5\r\n"},
         {"cerchio senza segno", [] { return new CCerchio(1, 2, 0, -3); }, 5, 0, "4,1,2,3,16,1,1,5\r\n"},
         {"retta", [] { auto* r = new CRetta(CPuntoXYZ(0, 0), CPuntoXYZ(10, 0)); r->colore = 99; r->stile = 3; return r; }, 6,

@@ -70,8 +70,9 @@ struct Disegno : ::testing::Test
         for (CEnte* e : Vivi()) {
             const ElementoGeometrico& g = e->geometria;
             std::snprintf(riga, sizeof riga, "%d %.5f %.5f %.5f %.5f %.5f %.5f %.5f %.5f %.5f %d %06x %d\n", e->Tipo(),
-                          g.x1, g.y1, g.x2, g.y2, g.xc, g.yc, g.raggio, g.angolo1, g.angolo2, e->stile,
-                          static_cast<unsigned>(e->colore), e->numeroLivello);
+                          g.x1, g.y1, g.x2, g.y2, g.xc, g.yc, g.raggio, g.angolo1, g.angolo2,
+                          static_cast<int>(e->stile), static_cast<unsigned>(e->colore),
+                          static_cast<int>(e->numeroLivello));
             s += riga;
         }
         return s;
