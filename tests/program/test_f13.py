@@ -1,0 +1,86 @@
+"""The application shell as a user meets it: the File menu's recent drawings, printing with Ctrl+P
+and the print preview, judged by the windows shown, the drawing opened and the PDF written."""
+
+import os
+import time
+import unittest
+
+from programma import DISEGNO, ProvaProgramma, attendi
+
+# Items are counted from "Esci", the last: whether the menu opens with its first item lit differs.
+# A drawing's File menu with two recent drawings, upwards: Esci, the two drawings, "Proprieta'",
+# "Salva distinta...", "Imposta stampante...", "Anteprima di stampa", "Stampa...", the four import
+# and export items, "Chiudi tutto".
+ANTEPRIMA = ("alt+f",) + ("Up",) * 7 + ("Return",)
+CHIUDI_TUTTO = ("alt+f",) + ("Up",) * 13 + ("Return",)
+
+
+class Shell(ProvaProgramma):
+
+    def test_file_recenti_stampa_e_anteprima(self):
+        primo = self.file("primo.qdx", DISEGNO)
+        secondo = self.file("secondo.qdx", DISEGNO.replace("2,0,250,0,0,12,1,1,2\n", ""))
+        # The running program's private socket lies in the test's own runtime folder.
+        runtime = os.path.join(self.cartella, "runtime")
+        os.makedirs(runtime, mode=0o700)
+        self.schermo.env["XDG_RUNTIME_DIR"] = runtime
+        p = self.avvia(primo)
+        cornice = self.vista_dipinta(p, r"primo\.qdx", "program_f13_avvio")
+        time.sleep(3)
+        # A second start hands its drawing to the running program.
+        consegna = self.avvia(secondo)
+        self.assertEqual(self.finito(consegna), 0)
+        attendi(lambda: self.vivo(p) and self.schermo.finestre(r"secondo\.qdx", p.pid), "the second drawing")
+        cornice = self.schermo.finestre(r"secondo\.qdx", p.pid)[0]
+        self.schermo.attiva(cornice)
+        # "Chiudi tutto": nothing is modified, nothing is asked.
+        self.schermo.tasti(*CHIUDI_TUTTO)
+        attendi(lambda: self.vivo(p) and not self.schermo.finestre(r"\.qdx", p.pid), "both drawings closed")
+        self.assertTrue(self.nessuna_domanda(p, 1))
+        cornice = self.schermo.finestre("Vantrel", p.pid)[0]
+        self.schermo.attiva(cornice)
+        # Without a drawing the File menu holds Nuovo, Apri, Nuovo da modello, Imposta stampante, the
+        # recent drawings newest first, and Esci: the entry above Esci is the first drawing.
+        self.schermo.tasti("alt+f")
+        time.sleep(0.5)
+        self.schermo.schermata("program_f13_recenti")
+        self.schermo.tasti("Up", "Up", "Return")
+        attendi(lambda: self.vivo(p) and self.schermo.finestre(r"primo\.qdx", p.pid), "the first drawing again")
+        cornice = self.vista_dipinta(p, r"primo\.qdx", "program_f13_riaperto")
+        self.assertFalse(self.schermo.finestre(r"secondo\.qdx", p.pid))
+
+        # Ctrl+P: the print dialog, to its PDF file in the home folder.
+        pdf = os.path.join(self.cartella, "casa", "home", "print.pdf")
+        self.assertFalse(os.path.exists(pdf))
+        self.schermo.attiva(cornice)
+        self.schermo.tasti("ctrl+p")
+        stampa = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Stampa$", p.pid), "the print dialog")[0]
+        time.sleep(1)
+        self.schermo.schermata("program_f13_stampa")
+        self.schermo.attiva(stampa)
+        self.schermo.tasti("Return")
+        attendi(lambda: os.path.exists(pdf) and os.path.getsize(pdf) > 500, "the printed PDF")
+        with open(pdf, "rb") as f:
+            self.assertTrue(f.read(5).startswith(b"%PDF"))
+
+        # Anteprima di stampa from the File menu: its window, closed by its Chiudi button.
+        attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Stampa$", p.pid), "the print dialog closed")
+        self.schermo.attiva(cornice)
+        self.schermo.tasti(*ANTEPRIMA)
+        anteprima = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Anteprima di stampa$", p.pid),
+                            "the print preview")[0]
+        time.sleep(1)
+        self.schermo.schermata("program_f13_anteprima")
+        x, y, w, h = self.schermo.geometria(anteprima)
+        self.assertGreater(w, 300)
+        self.assertGreater(h, 200)
+        # Chiudi, the fifth button of the preview's bar (the geometry's top lies 20 pixels below
+        # the client's under openbox).
+        self.schermo.clic(x + 462, y - 6)
+        attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Anteprima di stampa$", p.pid),
+                "the preview closed")
+        self.assertTrue(self.schermo.finestre(r"primo\.qdx", p.pid))
+
+
+if __name__ == "__main__":
+    unittest.main()
