@@ -67,7 +67,8 @@ BOOL CMDIFrameWnd::PreTranslateMessage(MSG* pMsg)
     // Keys from inside the child already went through its own table.
     const bool dalFiglio = figlio && origine && (origine == figlio || figlio->IsChild(origine));
     if (figlio && !dalFiglio && figlio->m_hAccelTable && pMsg->message >= WM_KEYFIRST &&
-        pMsg->message <= WM_KEYLAST && ::TranslateAccelerator(m_hWnd, figlio->m_hAccelTable, pMsg))
+        pMsg->message <= WM_KEYLAST && !TastoDiUnCampoDiTesto(pMsg) &&
+        ::TranslateAccelerator(m_hWnd, figlio->m_hAccelTable, pMsg))
         return TRUE;
     return CFrameWnd::PreTranslateMessage(pMsg);
 }

@@ -11,6 +11,7 @@
 #include "platform/core/Hooks.h"
 #include "platform/resources/Risorse.h"
 #include "platform/ui/CDocTemplate.h"
+#include "platform/ui/CEdit.h"
 #include "platform/ui/CMenu.h"
 
 CString CartellaTest();
@@ -90,9 +91,60 @@ TEST(MenuCornice, FileOffreStampaAnteprimaEFileRecenti)
     ASSERT_NE(tasti, nullptr);
     std::vector<ACCEL> voci(static_cast<size_t>(CopyAcceleratorTable(tasti, nullptr, 0)));
     CopyAcceleratorTable(tasti, voci.data(), static_cast<int>(voci.size()));
-    bool stampa = false;
-    for (const ACCEL& a : voci) stampa = stampa || (a.key == 'P' && (a.fVirt & FCONTROL) && a.cmd == 57607);
-    EXPECT_TRUE(stampa);
+    // Ctrl+P prints; Delete (CANC) erases the selection and W zooms in, without modifiers.
+    const struct
+    {
+        WORD tasto;
+        BYTE modificatori;
+        WORD comando;
+    } attesi[] = {{'P', FCONTROL, 57607}, {VK_DELETE, 0, 33569}, {'W', 0, 32840}};
+    for (const auto& t : attesi) {
+        bool trovato = false;
+        for (const ACCEL& a : voci)
+            trovato = trovato || (a.key == t.tasto && (a.fVirt & (FCONTROL | FALT | FSHIFT)) == t.modificatori && a.cmd == t.comando);
+        EXPECT_TRUE(trovato) << t.comando;
+    }
+}
+
+// Delete over the drawing erases the selection in one undo step; typed into an edit box of the
+// frame it stays the box's, as W does.
+TEST(MenuCornice, CancellaLaSelezioneMaNonNeiCampiDiTesto)
+{
+    const CString percorso = SalvaCerchioMenuFile("canc.qdx", 4);
+    AvvioMenuCornice p;
+    CMainFrame* f = p.Cornice();
+    ASSERT_NE(f, nullptr);
+    ASSERT_NE(p.app->OpenDocumentFile(percorso), nullptr);
+    CMDIChildWnd* figlio = f->MDIGetActive();
+    ASSERT_NE(figlio, nullptr);
+    CView* vista = figlio->GetActiveView();
+    ASSERT_NE(vista, nullptr);
+    auto* doc = dynamic_cast<CVantrelDoc*>(vista->GetDocument());
+    ASSERT_NE(doc, nullptr);
+    CEnte* cerchio = doc->EnteSelezionato(true, 8, false, -1);
+    ASSERT_NE(cerchio, nullptr);
+    cerchio->Evidenzia(true);
+    doc->AggiornaSelezione(false);
+
+    // The splash window takes the first key of the run.
+    MSG primoTasto{f->m_hWnd, WM_KEYDOWN, VK_SHIFT, 0};
+    f->PreTranslateMessage(&primoTasto);
+    CEdit campo;
+    ASSERT_TRUE(campo.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 80, 20), f, 4321));
+    for (WPARAM tasto : {static_cast<WPARAM>(VK_DELETE), static_cast<WPARAM>('W')}) {
+        MSG nelCampo{campo.m_hWnd, WM_KEYDOWN, tasto, 0};
+        EXPECT_FALSE(f->PreTranslateMessage(&nelCampo)) << tasto;
+    }
+    ElaboraMessaggiInCoda();
+    EXPECT_FALSE(cerchio->Cancellato());
+
+    MSG sullaVista{vista->m_hWnd, WM_KEYDOWN, VK_DELETE, 0};
+    EXPECT_TRUE(f->PreTranslateMessage(&sullaVista));
+    ElaboraMessaggiInCoda();
+    EXPECT_TRUE(cerchio->Cancellato());
+    vista->SendMessage(WM_COMMAND, 57643);
+    EXPECT_FALSE(cerchio->Cancellato());
+    campo.DestroyWindow();
 }
 
 // Two drawings opened show in the File menu as it opens, the newest first; choosing the second

@@ -5,7 +5,7 @@ import os
 import time
 import unittest
 
-from programma import DISEGNO, ProvaProgramma, attendi
+from programma import DISEGNO, ProvaProgramma, attendi, righe_segmenti
 
 # Items are counted from "Esci", the last: whether the menu opens with its first item lit differs.
 # A drawing's File menu with two recent drawings, upwards: Esci, the two drawings, "Proprieta'",
@@ -80,6 +80,24 @@ class Shell(ProvaProgramma):
         attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Anteprima di stampa$", p.pid),
                 "the preview closed")
         self.assertTrue(self.schermo.finestre(r"primo\.qdx", p.pid))
+
+    def test_canc_elimina_la_selezione(self):
+        disegno = self.file("canc.qdx", DISEGNO)
+        p = self.avvia(disegno)
+        cornice = self.vista_dipinta(p, r"canc\.qdx", "program_f13_canc")
+        time.sleep(3)
+        self.schermo.attiva(cornice)
+        # The rectangle fills the maximised view: its left side (layer Due) runs at x 89.
+        self.schermo.clic(89, 560)
+        time.sleep(0.5)
+        self.schermo.tasti("Delete")
+        time.sleep(0.5)
+        self.schermo.schermata("program_f13_cancellato")
+        righe = self.salva_e_attendi(disegno, 3)
+        self.assertFalse(any(r.endswith(",2") for r in righe), righe)
+        # One undo gives it back.
+        self.schermo.tasti("ctrl+z")
+        self.salva_e_attendi(disegno, 4)
 
 
 if __name__ == "__main__":
