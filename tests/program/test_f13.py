@@ -2,6 +2,7 @@
 and the print preview, judged by the windows shown, the drawing opened and the PDF written."""
 
 import os
+import signal
 import time
 import unittest
 
@@ -98,6 +99,41 @@ class Shell(ProvaProgramma):
         # One undo gives it back.
         self.schermo.tasti("ctrl+z")
         self.salva_e_attendi(disegno, 4)
+
+    def test_disegno_mai_salvato_ripristinato_chiede_il_nome(self):
+        p = self.avvia()
+        cornice = self.cornice(p, r"Disegno1")
+        time.sleep(3)
+        self.schermo.attiva(cornice)
+        self.linea_da_menu(cornice, 0)
+        attendi(lambda: "*" in self.schermo.titolo(cornice), "the changed mark in the title")
+        p.send_signal(signal.SIGTERM)
+        self.assertEqual(self.finito(p), 0, self.registro())
+
+        p = self.avvia()
+        domanda = self.domanda(p)
+        self.schermo.attiva(domanda)
+        self.schermo.tasti("s")
+        cornice = attendi(lambda: self.vivo(p) and self.schermo.finestre(r"Disegno1", p.pid), "the restored drawing")[0]
+        time.sleep(2)
+        stato = os.path.join(self.cartella, "casa", "stato")
+        prima = {os.path.join(d, f): os.path.getmtime(os.path.join(d, f))
+                 for d, _, fs in os.walk(stato) for f in fs if f.endswith(".qdx")}
+        # Never saved, it has no name: Ctrl+S asks for one instead of writing into the backups.
+        self.schermo.attiva(cornice)
+        self.schermo.tasti("ctrl+s")
+        dialogo = attendi(lambda: self.vivo(p) and [f for f in self.schermo.finestre(".", p.pid)
+                                                    if f != cornice and "Disegno1" not in self.schermo.titolo(f)],
+                          "the save dialog")[0]
+        time.sleep(1)
+        self.schermo.schermata("program_f13_salva_con_nome")
+        self.assertTrue(self.modale(dialogo), self.schermo.titolo(dialogo))
+        dopo = {os.path.join(d, f): os.path.getmtime(os.path.join(d, f))
+                for d, _, fs in os.walk(stato) for f in fs if f.endswith(".qdx")}
+        self.assertEqual(prima, dopo)
+        self.schermo.attiva(dialogo)
+        self.schermo.tasti("Escape")
+        attendi(lambda: self.vivo(p) and dialogo not in self.schermo.finestre(".", p.pid), "the dialog closed")
 
 
 if __name__ == "__main__":
