@@ -178,3 +178,48 @@ TEST(MenuCornice, FileRecentiNelMenuEAperti)
     ASSERT_NE(figlio->GetActiveDocument(), nullptr);
     EXPECT_EQ(CString(figlio->GetActiveDocument()->GetPathName()), primo);
 }
+
+// The window menu lists the open drawings, the active one checked; its entries and Ctrl+F6 switch
+// between maximised drawings.
+TEST(MenuCornice, FinestraElencaEAttivaIDisegni)
+{
+    const CString primo = SalvaCerchioMenuFile("finestra-primo.qdx", 3);
+    const CString secondo = SalvaCerchioMenuFile("finestra-secondo.qdx", 6);
+    AvvioMenuCornice p;
+    CMainFrame* f = p.Cornice();
+    ASSERT_NE(f, nullptr);
+    f->SendMessage(WM_COMMAND, 33593, 0);
+    ASSERT_NE(p.app->OpenDocumentFile(primo), nullptr);
+    ASSERT_NE(p.app->OpenDocumentFile(secondo), nullptr);
+    auto percorsoAttivo = [&] {
+        CMDIChildWnd* c = f->MDIGetActive();
+        return c && c->GetActiveDocument() ? CString(c->GetActiveDocument()->GetPathName()) : CString();
+    };
+    ASSERT_EQ(percorsoAttivo(), secondo);
+
+    CMenu* barra = CMenu::FromHandle(f->GetMenu());
+    ASSERT_NE(barra, nullptr);
+    // "&Finestra", before "&?".
+    CMenu* finestra = barra->GetSubMenu(static_cast<int>(barra->GetMenuItemCount()) - 2);
+    ASSERT_NE(finestra, nullptr);
+    for (int volta = 0; volta < 2; ++volta) {
+        // Opened twice, the list is not repeated.
+        f->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(finestra->m_hMenu), 0);
+        CString uno, due, tre;
+        finestra->GetMenuString(AFX_IDM_FIRST_MDICHILD, uno, MF_BYCOMMAND);
+        finestra->GetMenuString(AFX_IDM_FIRST_MDICHILD + 1, due, MF_BYCOMMAND);
+        EXPECT_NE(uno.Find("finestra-primo.qdx"), -1) << uno.GetString();
+        EXPECT_NE(due.Find("finestra-secondo.qdx"), -1) << due.GetString();
+        EXPECT_FALSE(finestra->GetMenuString(AFX_IDM_FIRST_MDICHILD + 2, tre, MF_BYCOMMAND));
+        EXPECT_TRUE(finestra->GetMenuState(AFX_IDM_FIRST_MDICHILD + 1, MF_BYCOMMAND) & MF_CHECKED);
+        EXPECT_FALSE(finestra->GetMenuState(AFX_IDM_FIRST_MDICHILD, MF_BYCOMMAND) & MF_CHECKED);
+    }
+    EXPECT_EQ(finestra->GetMenuItemCount(), 5u) << "tile, cascade, a separator and two drawings";
+
+    f->SendMessage(WM_COMMAND, AFX_IDM_FIRST_MDICHILD, 0);
+    EXPECT_EQ(percorsoAttivo(), primo);
+    f->MDINext();
+    EXPECT_EQ(percorsoAttivo(), secondo);
+    f->MDINext();
+    EXPECT_EQ(percorsoAttivo(), primo);
+}

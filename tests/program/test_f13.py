@@ -135,6 +135,30 @@ class Shell(ProvaProgramma):
         self.schermo.tasti("Escape")
         attendi(lambda: self.vivo(p) and dialogo not in self.schermo.finestre(".", p.pid), "the dialog closed")
 
+    def test_finestra_e_ctrl_f6_passano_da_un_disegno_all_altro(self):
+        primo = self.file("primo.qdx", DISEGNO)
+        secondo = self.file("secondo.qdx", DISEGNO)
+        runtime = os.path.join(self.cartella, "runtime")
+        os.makedirs(runtime, mode=0o700)
+        self.schermo.env["XDG_RUNTIME_DIR"] = runtime
+        p = self.avvia(primo)
+        self.vista_dipinta(p, r"primo\.qdx", "program_f13_finestra_avvio")
+        time.sleep(3)
+        self.assertEqual(self.finito(self.avvia(secondo)), 0)
+        cornice = self.vista_dipinta(p, r"secondo\.qdx", "program_f13_finestra_secondo")
+        self.schermo.attiva(cornice)
+        # Finestra (left of "?", left of File): Sovrapponi, Affianca, then "1 primo.qdx" last but one.
+        self.schermo.tasti("alt+f", "Left", "Left")
+        time.sleep(0.5)
+        self.schermo.schermata("program_f13_menu_finestra")
+        self.schermo.tasti("Up", "Up", "Return")
+        # The drawing chosen comes maximised and painted.
+        cornice = self.vista_dipinta(p, r"primo\.qdx", "program_f13_finestra_primo")
+        self.assertTrue(self.vista_a_tutto_campo(cornice, "program_f13_finestra_primo"))
+        self.schermo.tasti("ctrl+F6")
+        cornice = self.vista_dipinta(p, r"secondo\.qdx", "program_f13_ctrl_f6")
+        self.assertTrue(self.vista_a_tutto_campo(cornice, "program_f13_ctrl_f6"))
+
 
 if __name__ == "__main__":
     unittest.main()
