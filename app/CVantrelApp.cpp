@@ -577,6 +577,17 @@ void CVantrelApp::SalvaBackup()
     }
 }
 
+namespace {
+bool StessoFileBackup(const CString& a, const CString& b)
+{
+    if (a.IsEmpty() || b.IsEmpty()) return false;
+    std::error_code e1, e2;
+    const auto ca = std::filesystem::weakly_canonical(a.GetString(), e1);
+    const auto cb = std::filesystem::weakly_canonical(b.GetString(), e2);
+    return !e1 && !e2 && ca == cb;
+}
+} // namespace
+
 void CVantrelApp::RipristinaBackup(bool chiedi)
 {
     if (RipristinoOfferto && chiedi) return;
@@ -607,9 +618,18 @@ void CVantrelApp::RipristinaBackup(bool chiedi)
                 }
                 if (!rinuncia) {
                     if (CDocument* d = OpenDocumentFile(file)) {
-                        d->SetPathName(percorso.IsEmpty() ? file : percorso, FALSE);
+                        // A drawing never saved stays without a path, so that Save asks for its
+                        // name instead of writing into the backup folder; the backup file does not
+                        // join the recent drawings.
+                        d->SetPathName(percorso, FALSE);
                         d->SetTitle(nome);
                         d->SetModifiedFlag(TRUE);
+                        if (m_pRecentFileList)
+                            for (int i = 0; i < m_pRecentFileList->GetSize(); ++i)
+                                if (StessoFileBackup((*m_pRecentFileList)[i], file)) {
+                                    m_pRecentFileList->Remove(i);
+                                    break;
+                                }
                     } else {
                         CString messaggio;
                         TraduciFormatta1(messaggio, 62805, file);

@@ -192,9 +192,29 @@ void CFrameWnd::PostNcDestroy()
     delete this;
 }
 
+bool CFrameWnd::TastoDiUnCampoDiTesto(const MSG* pMsg)
+{
+    if (!pMsg || (pMsg->message != WM_KEYDOWN && pMsg->message != WM_CHAR) || !Valida(pMsg->hwnd)) return false;
+    if (TastoGiu(VK_CONTROL) || TastoGiu(VK_MENU)) return false;
+    if (pMsg->message == WM_KEYDOWN) {
+        const WPARAM k = pMsg->wParam;
+        const bool testo = k == VK_DELETE || k == VK_BACK || k == VK_SPACE || (k >= '0' && k <= '9') ||
+                           (k >= 'A' && k <= 'Z') || (k >= VK_NUMPAD0 && k <= VK_DIVIDE) || (k >= 0xBA && k <= 0xE2);
+        if (!testo) return false;
+    }
+    char classe[32] = {};
+    ::GetClassName(pMsg->hwnd, classe, static_cast<int>(sizeof classe));
+    const DWORD stile = pMsg->hwnd->stile;
+    if (CString(classe).CompareNoCase("Edit") == 0) return !(stile & ES_READONLY);
+    if (CString(classe).CompareNoCase("ComboBox") == 0) return (stile & 0x3) == CBS_SIMPLE || (stile & 0x3) == CBS_DROPDOWN;
+    return false;
+}
+
 BOOL CFrameWnd::PreTranslateMessage(MSG* pMsg)
 {
-    if (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST && m_hAccelTable) {
+    // A key that writes or erases text stays in the edit box typed into, even where an accelerator
+    // without Ctrl or Alt gives it a command (Delete, W).
+    if (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST && m_hAccelTable && !TastoDiUnCampoDiTesto(pMsg)) {
         // A child frame's keys go to the main frame, which routes them back through the active child.
         HWND destinatario = m_hWnd;
         if (IsMDIChild())

@@ -123,6 +123,9 @@ protected:
     afx_msg void OnUpdateControlBarMenu(CCmdUI* pCmdUI);
 
 public:
+    // True for a key without Ctrl or Alt that writes or erases text in the edit box (or editable
+    // combo) it was typed into: the frame's accelerators leave it to the box.
+    static bool TastoDiUnCampoDiTesto(const MSG* pMsg);
     // WM_INITMENUPOPUP: the items of the pop-up hear their commands' state.
     virtual void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
 

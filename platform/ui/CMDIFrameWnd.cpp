@@ -52,8 +52,62 @@ BOOL CMDIFrameWnd::CreateClient(LPCREATESTRUCT, CMenu*)
 
 QMdiArea* CMDIFrameWnd::AreaMDI() const { return AreaQt(m_hWndMDIClient); }
 
+namespace {
+bool MenuDelleFinestreMDI(CMenu* m)
+{
+    for (UINT i = 0; m && i < m->GetMenuItemCount(); ++i) {
+        const UINT id = m->GetMenuItemID(static_cast<int>(i));
+        if (id >= ID_WINDOW_NEW && id <= ID_WINDOW_NEW + 15) return true;
+    }
+    return false;
+}
+} // namespace
+
+void CMDIFrameWnd::OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu)
+{
+    CFrameWnd::OnInitMenuPopup(pPopupMenu, nIndex, bSysMenu);
+    if (bSysMenu || !MenuDelleFinestreMDI(pPopupMenu)) return;
+    // The list of the last opening goes, with the separator before it.
+    for (UINT n = pPopupMenu->GetMenuItemCount(); n > 0; n = pPopupMenu->GetMenuItemCount()) {
+        const UINT id = pPopupMenu->GetMenuItemID(static_cast<int>(n - 1));
+        const bool figlio = id >= AFX_IDM_FIRST_MDICHILD && id <= AFX_IDM_LAST_MDICHILD;
+        if (!figlio && !(id == 0 && n > 1 && pPopupMenu->GetMenuItemID(static_cast<int>(n - 2)) >= ID_WINDOW_NEW &&
+                         pPopupMenu->GetMenuItemID(static_cast<int>(n - 2)) <= ID_WINDOW_NEW + 15))
+            break;
+        pPopupMenu->DeleteMenu(n - 1, MF_BYPOSITION);
+        if (!figlio) break;
+    }
+    const std::vector<CMDIChildWnd*> figli = FigliMDI();
+    if (figli.empty()) return;
+    pPopupMenu->AppendMenu(MF_SEPARATOR);
+    CMDIChildWnd* attivo = MDIGetActive();
+    for (size_t i = 0; i < figli.size() && i <= AFX_IDM_LAST_MDICHILD - AFX_IDM_FIRST_MDICHILD; ++i) {
+        CString titolo;
+        if (CDocument* d = figli[i]->GetActiveDocument()) titolo = d->GetTitle();
+        if (titolo.IsEmpty()) figli[i]->GetWindowText(titolo);
+        titolo.Replace("&", "&&");
+        CString voce;
+        voce.Format("&%u %s", static_cast<unsigned>(i + 1), titolo.GetString());
+        pPopupMenu->AppendMenu(MF_STRING | (figli[i] == attivo ? MF_CHECKED : MF_UNCHECKED),
+                               AFX_IDM_FIRST_MDICHILD + static_cast<UINT>(i), voce);
+    }
+}
+
 BOOL CMDIFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo)
 {
+    // The window menu's entries of the children.
+    if (nID >= AFX_IDM_FIRST_MDICHILD && nID <= AFX_IDM_LAST_MDICHILD) {
+        const std::vector<CMDIChildWnd*> figli = FigliMDI();
+        const size_t i = nID - AFX_IDM_FIRST_MDICHILD;
+        if (nCode == static_cast<int>(CN_UPDATE_COMMAND_UI)) {
+            if (auto* stato = static_cast<CCmdUI*>(pExtra)) stato->Enable(i < figli.size());
+            return TRUE;
+        }
+        if (nCode == static_cast<int>(CN_COMMAND)) {
+            if (i < figli.size()) MDIActivate(figli[i]);
+            return TRUE;
+        }
+    }
     // The active child (its view and document) first, then this frame and the application.
     if (CMDIChildWnd* figlio = MDIGetActive(); figlio && figlio->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
     return CFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
@@ -66,8 +120,16 @@ BOOL CMDIFrameWnd::PreTranslateMessage(MSG* pMsg)
     CWnd* origine = FromHandle(pMsg->hwnd);
     // Keys from inside the child already went through its own table.
     const bool dalFiglio = figlio && origine && (origine == figlio || figlio->IsChild(origine));
+    // Ctrl+F6 and Ctrl+Tab go to the next drawing, as the system's MDI keys do.
+    if (pMsg->message == WM_KEYDOWN && (pMsg->wParam == VK_F6 || pMsg->wParam == VK_TAB) &&
+        (GetKeyState(VK_CONTROL) & 0x8000) && !(GetKeyState(VK_MENU) & 0x8000) && FigliMDI().size() > 1 &&
+        (origine == this || (origine && IsChild(origine)))) {
+        MDINext();
+        return TRUE;
+    }
     if (figlio && !dalFiglio && figlio->m_hAccelTable && pMsg->message >= WM_KEYFIRST &&
-        pMsg->message <= WM_KEYLAST && ::TranslateAccelerator(m_hWnd, figlio->m_hAccelTable, pMsg))
+        pMsg->message <= WM_KEYLAST && !TastoDiUnCampoDiTesto(pMsg) &&
+        ::TranslateAccelerator(m_hWnd, figlio->m_hAccelTable, pMsg))
         return TRUE;
     return CFrameWnd::PreTranslateMessage(pMsg);
 }
@@ -141,8 +203,20 @@ LRESULT CMDIFrameWnd::OnMdiActivateMessage(WPARAM wParam, LPARAM)
 void CMDIFrameWnd::MDIActivate(CWnd* pWndActivate)
 {
     if (!pWndActivate) return;
-    if (QMdiSubWindow* s = SottofinestraQt(pWndActivate->m_hWnd))
+    BOOL massimo = FALSE;
+    CMDIChildWnd* prima = MDIGetActive(&massimo);
+    if (QMdiSubWindow* s = SottofinestraQt(pWndActivate->m_hWnd)) {
         if (QMdiArea* area = AreaMDI()) area->setActiveSubWindow(s);
+        // Another child takes the place of a maximised one maximised, its view laid out anew.
+        if (massimo && prima && prima != pWndActivate) {
+            s->showMaximized();
+            if (auto* figlio = dynamic_cast<CMDIChildWnd*>(pWndActivate)) {
+                figlio->RecalcLayout();
+                // Its view was hidden behind the other: it paints again now, not at the next move.
+                if (CView* v = figlio->GetActiveView()) v->Invalidate(FALSE);
+            }
+        }
+    }
     FiglioAttivato(pWndActivate->m_hWnd);
 }
 
@@ -158,7 +232,11 @@ void CMDIFrameWnd::MDIRestore(CWnd* pWnd)
 
 void CMDIFrameWnd::MDINext()
 {
-    if (QMdiArea* area = AreaMDI()) area->activateNextSubWindow();
+    // The next child in the order they were made, the first after the last.
+    const std::vector<CMDIChildWnd*> figli = FigliMDI();
+    if (figli.size() < 2) return;
+    const auto it = std::find(figli.begin(), figli.end(), MDIGetActive());
+    MDIActivate(it == figli.end() || std::next(it) == figli.end() ? figli.front() : *std::next(it));
 }
 
 void CMDIFrameWnd::MDICascade()

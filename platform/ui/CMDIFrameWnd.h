@@ -10,6 +10,8 @@ constexpr UINT WM_MDIACTIVATE = 0x0222, WM_MDIGETACTIVE = 0x0229, WM_MDISETMENU 
                WM_MDICASCADE = 0x0227, WM_MDIICONARRANGE = 0x0228, WM_MDIMAXIMIZE = 0x0225, WM_MDINEXT = 0x0224,
                WM_MDIDESTROY = 0x0221, WM_MDIRESTORE = 0x0223;
 constexpr UINT MDITILE_VERTICAL = 0x0000, MDITILE_HORIZONTAL = 0x0001;
+// The window menu's entries of the open children, as many as nine.
+constexpr UINT AFX_IDM_FIRST_MDICHILD = 0xFF00, AFX_IDM_LAST_MDICHILD = 0xFF08;
 
 class CMDIChildWnd;
 
@@ -30,6 +32,9 @@ public:
     CDocument* GetActiveDocument() override;
     void OnIdleUpdateCmdUI() override;
     void OnUpdateFrameTitle(BOOL bAddToTitle) override;
+    // The window menu (the pop-up holding the tile and cascade items) lists the open children,
+    // the active one checked; its items (from AFX_IDM_FIRST_MDICHILD) activate them.
+    void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu) override;
 
     // The active child frame; pbMaximized tells whether it fills the client.
     CMDIChildWnd* MDIGetActive(BOOL* pbMaximized = nullptr) const;

@@ -118,6 +118,11 @@ TEST(Backup, RecordDeiDisegniModificatiERipristino)
     EXPECT_TRUE(r->IsModified());
     EXPECT_EQ(ContaEnti(r), vuoto + 1);
     EXPECT_TRUE(p.Chiave("Name0").IsEmpty());
+    // BB was never saved: it stays without a path, so Save asks for a name instead of writing
+    // into the backup folder, and the backup file is not among the recent drawings.
+    EXPECT_TRUE(CString(r->GetPathName()).IsEmpty()) << r->GetPathName();
+    for (int i = 0; p.app->m_pRecentFileList && i < p.app->m_pRecentFileList->GetSize(); ++i)
+        EXPECT_EQ((*p.app->m_pRecentFileList)[i].Find("Backup"), -1) << (*p.app->m_pRecentFileList)[i].GetString();
     // Offered once per run.
     p.domande.clear();
     p.app->RipristinaBackup(true);
