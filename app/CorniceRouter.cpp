@@ -449,7 +449,7 @@ void CMainFrame::OnAggiornaComando(CCmdUI* pCmdUI)
     c.digitizerAttivo = DigitizerAttivo;
     // The current styles are made on first use: the dimension one exists once asked for, the
     // hatch one always.
-    if ((id >= 33072 && id <= 33081) || id == 33110) c.stileQuota = StileQuotaCorrente() != nullptr;
+    if (id >= 33072 && id <= 33081) c.stileQuota = StileQuotaCorrente() != nullptr;
     c.stileCampitura = true;
     CBarraStrumenti* colori = Barra(704);
     c.barraColoriVisibile = colori && colori->IsWindowVisible();

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QGridLayout>
 
 #include "platform/core/detail/QtTesto.h"
@@ -254,12 +254,15 @@ INT_PTR CFileDialog::EseguiQt()
         if (d.exec() != QDialog::Accepted) return IDCANCEL;
         std::vector<CString> scelti;
         for (const QString& f : d.selectedFiles()) scelti.push_back(DaQString(f));
-        // With the details hidden Qt may answer the kind's shown text rather than the kind given to
-        // it: the kind is then the type list's row.
-        qsizetype scelto = filtri.indexOf(d.selectedNameFilter());
-        if (scelto < 0)
-            if (const auto* tipi = d.findChild<QComboBox*>(QStringLiteral("fileTypeCombo")); tipi && tipi->count() == filtri.size())
-                scelto = tipi->currentIndex();
+        // With the details hidden Qt may answer the kind's shown text, the kind without its
+        // trailing patterns, rather than the kind given to it.
+        const QString selezionato = d.selectedNameFilter();
+        qsizetype scelto = filtri.indexOf(selezionato);
+        static const QRegularExpression modelli(
+            QStringLiteral("^(.*)\\(([a-zA-Z0-9_.,*? +;#\\-\\[\\]@\\{\\}/!<>\\$%&=^~:\\|]*)\\)$"));
+        for (qsizetype i = 0; scelto < 0 && i < filtri.size(); ++i)
+            if (const QRegularExpressionMatch m = modelli.match(filtri[i]); m.hasMatch() && m.captured(1).simplified() == selezionato)
+                scelto = i;
         m_ofn.nFilterIndex = static_cast<DWORD>(scelto + 1);
         ScegliFile(scelti);
         if (Conferma()) return IDOK;

@@ -53,12 +53,12 @@ BOOL CMDIFrameWnd::CreateClient(LPCREATESTRUCT, CMenu*)
 QMdiArea* CMDIFrameWnd::AreaMDI() const { return AreaQt(m_hWndMDIClient); }
 
 namespace {
+bool ComandoDelleFinestre(UINT id) { return id >= ID_WINDOW_NEW && id <= ID_WINDOW_NEW + 15; }
+
 bool MenuDelleFinestreMDI(CMenu* m)
 {
-    for (UINT i = 0; m && i < m->GetMenuItemCount(); ++i) {
-        const UINT id = m->GetMenuItemID(static_cast<int>(i));
-        if (id >= ID_WINDOW_NEW && id <= ID_WINDOW_NEW + 15) return true;
-    }
+    for (UINT i = 0; m && i < m->GetMenuItemCount(); ++i)
+        if (ComandoDelleFinestre(m->GetMenuItemID(static_cast<int>(i)))) return true;
     return false;
 }
 } // namespace
@@ -71,8 +71,7 @@ void CMDIFrameWnd::OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu
     for (UINT n = pPopupMenu->GetMenuItemCount(); n > 0; n = pPopupMenu->GetMenuItemCount()) {
         const UINT id = pPopupMenu->GetMenuItemID(static_cast<int>(n - 1));
         const bool figlio = id >= AFX_IDM_FIRST_MDICHILD && id <= AFX_IDM_LAST_MDICHILD;
-        if (!figlio && !(id == 0 && n > 1 && pPopupMenu->GetMenuItemID(static_cast<int>(n - 2)) >= ID_WINDOW_NEW &&
-                         pPopupMenu->GetMenuItemID(static_cast<int>(n - 2)) <= ID_WINDOW_NEW + 15))
+        if (!figlio && !(id == 0 && n > 1 && ComandoDelleFinestre(pPopupMenu->GetMenuItemID(static_cast<int>(n - 2)))))
             break;
         pPopupMenu->DeleteMenu(n - 1, MF_BYPOSITION);
         if (!figlio) break;
