@@ -285,6 +285,13 @@ class ProvaProgramma(unittest.TestCase):
             time.sleep(0.2)
         return True
 
+    def menu_chiuso(self, p):
+        """Waits until no drop-down menu of the program is shown (Qt titles them by the program's
+        name, as its message boxes, which are modal): a click sent while one is still open on a
+        loaded machine lands on the menu."""
+        aperti = lambda: [f for f in self.schermo.finestre("^Vantrel$", p.pid) if not self.modale(f)]
+        attendi(lambda: self.vivo(p) and not aperti(), "the menu closed")
+
     def finito(self, p, limite=None):
         attendi(lambda: p.poll() is not None, "program ended", limite)
         return p.returncode

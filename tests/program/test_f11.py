@@ -205,6 +205,7 @@ class TestiQuoteBlocchi(ProvaProgramma):
         time.sleep(1)
         self.schermo.schermata("program_f11_menu_quote")
         self.schermo.tasti("Down", "Up", "Return")
+        self.menu_chiuso(p)
         time.sleep(0.5)
         self.schermo.clic(*schermo(300, 250))
         time.sleep(0.5)
@@ -291,6 +292,7 @@ class TestiQuoteBlocchi(ProvaProgramma):
         time.sleep(0.5)
         self.schermo.schermata("program_f11_menu_blocchi")
         self.schermo.tasti("Return")
+        self.menu_chiuso(p)
         time.sleep(0.5)
         self.schermo.clic(*schermo(200, 250))
         dialogo = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Disponi blocchi$", p.pid), "the arrangement dialog")[0]

@@ -243,6 +243,7 @@ class FiloMacchina(FiloProva):
         # Taglio cilindrico, then "Profilo chiuso" below the modes; one pick on the lower edge.
         self.schermo.tasti("alt+c", *(["Right"] * 7), "f", "Down", "Return")
         self.schermo.tasti("alt+c", *(["Right"] * 7), "f", *(["Down"] * 3), "Return")
+        self.menu_chiuso(p)
         self.schermo.clic(*punto)
         self.schermo.tasti("Escape")
         self.schermo.schermata("program_m2_profilo_dopo")
@@ -275,6 +276,7 @@ class FiloMacchina(FiloProva):
         dentro = self.punto_disegno(cornice, "program_m2_conico_prima", 200, 80)
         self.schermo.tasti("alt+c", *(["Right"] * 7), "f", "Return")
         self.schermo.tasti("alt+c", *(["Right"] * 7), "f", *(["Down"] * 3), "Return")
+        self.menu_chiuso(p)
         self.schermo.clic(*fuori)
         # The XY contour is chained and highlighted at once, before the UV pick.
         self.schermo.schermata("program_m2_conico_xy")
