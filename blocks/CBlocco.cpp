@@ -458,12 +458,12 @@ double CBlocco::DistanzaMinimaDaEnte(CEnte* ente, CEnte** vicino, CBlocco** bloc
     if (vicino) *vicino = nullptr;
     if (bloccoFuori) *bloccoFuori = nullptr;
     if (!ente) return risultato;
-    const ElementoGeometrico& q = ente->geometria;
+    const GeometriaEnte& q = ente->geometria;
     for (INT_PTR i = 0; i < enti.GetSize(); ++i) {
         CEnte* e = enti[i];
         if (!e) continue;
         if (Pezzo() && e->Tipo() == ENTE_CAMPITURA) continue;
-        const ElementoGeometrico& g = e->geometria;
+        const GeometriaEnte& g = e->geometria;
         if (g.xmin > q.xmax + migliore || g.xmax < q.xmin - migliore || g.ymin > q.ymax + migliore ||
             g.ymax < q.ymin - migliore)
             continue;
@@ -620,7 +620,7 @@ namespace {
 // wholly on the picked side on the other one.
 int LatoDelConfineBlocco(CEnte* confine, CPuntoXYZ p)
 {
-    const ElementoGeometrico& g = confine->geometria;
+    const GeometriaEnte& g = confine->geometria;
     switch (g.tipo) {
     case ELEMENTO_SEGMENTO:
     case ELEMENTO_SEMIRETTA: {

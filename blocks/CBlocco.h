@@ -164,7 +164,7 @@ public:
     double ScalaX() const { return geometria.x1; }
     double ScalaY() const { return geometria.y1; }
     double Angolo() const { return geometria.angolo1; }
-    CPuntoXYZ Inserimento() const { return CPuntoXYZ(geometria.xc, geometria.yc, geometria.zc); }
+    CPuntoXYZ Inserimento() const { return CPuntoXYZ(geometria.xc, geometria.yc, geometria.Zc()); }
     void ImpostaInserimento(double x, double y)
     {
         geometria.xc = x;

@@ -263,8 +263,8 @@ void CBlocco::MarcheAngoli(std::vector<MarcaAnteprima>& marche)
     const INT_PTR n = segmenti.GetSize();
     if (n < 2) return;
     for (INT_PTR i = 0; i < n; ++i) {
-        const ElementoGeometrico& a = segmenti[i]->geometria;
-        const ElementoGeometrico& b = segmenti[(i + 1) % n]->geometria;
+        const GeometriaEnte& a = segmenti[i]->geometria;
+        const GeometriaEnte& b = segmenti[(i + 1) % n]->geometria;
         const CPuntoXYZ fineA(a.x2, a.y2), inizioB(b.x1, b.y1);
         if (!Vicini(fineA, inizioB)) continue;
         const double direzioneA = AngoloGradi(CPuntoXYZ(a.x1, a.y1), fineA);

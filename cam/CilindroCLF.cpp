@@ -65,7 +65,7 @@ bool CRapidiAutomatici::ScriviCLFSegmenti(CScrittoreTesto* file, CVantrelDoc* do
         for (INT_PTR m = 0; m < p->GetSize(); ++m) {
             CEnte* e = p->GetAt(m);
             CEnte* prossimo = m + 1 < p->GetSize() ? p->GetAt(m + 1) : nullptr;
-            const ElementoGeometrico& g = e->geometria;
+            const GeometriaEnte& g = e->geometria;
             double direzione = 0;
             if (!prossimo || !prossimo->AngoloTangente(0, direzione)) e->AngoloTangente(1, direzione);
             double x = 0, y = 0, a = 0;

@@ -462,7 +462,7 @@ bool CRapidiAutomatici::ScriviCLFProfili(CScrittoreTesto* file, CVantrelDoc* doc
             if (cianfrinoAttivo && stato != 2) valore += correzioneAngolo;
             const int cc = stato == 2 ? 14 : c;
             const int c1 = CProfilo::PrimaClasseColore(cc), c2 = CProfilo::SecondaClasseColore(cc);
-            const ElementoGeometrico& g = e->geometria;
+            const GeometriaEnte& g = e->geometria;
             if (e->Tipo() == ENTE_SEGMENTO) {
                 ScriviSegmento(file, g.x2, g.y2, c1, c2, valore, gruppo);
             } else if (e->Tipo() == ENTE_ARCO) {

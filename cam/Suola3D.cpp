@@ -133,13 +133,13 @@ void CSuola3D::SviluppaSegmenti(std::vector<CEnte*>& segmenti)
 {
     double xPrecedente = 0;
     for (size_t i = 0; i < segmenti.size(); ++i) {
-        ElementoGeometrico& g = segmenti[i]->geometria;
-        const double dx = g.x2 - g.x1, dz = g.z2 - g.z1;
+        GeometriaEnte& g = segmenti[i]->geometria;
+        const double dx = g.x2 - g.x1, dz = g.Z2() - g.Z1();
         // The length in the unrolled plane, with the sign of the run in x: a member running
         // back in x develops back, a vertical one stays where it is.
         const double verso = dx > 0 ? 1 : (dx < 0 ? -1 : 0);
         const double lunghezza = std::sqrt(dx * dx + dz * dz);
-        g.z1 = g.z2 = 0;
+        g.ImpostaZ(0, 0, g.Zc());
         if (i > 0) g.x1 = xPrecedente;
         g.x2 = g.x1 + verso * lunghezza;
         xPrecedente = g.x2;

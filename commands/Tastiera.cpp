@@ -147,7 +147,7 @@ void CGestoreComandi::CercaVicino(CPuntoXYZ& punto, CEnte*& ente, int& tipo)
         if (e->HaPuntoMedio() && e->PuntoMedio(q)) prendi(q, BP_META_ENTE);
         if (e->HaCentro() && e->Centro(q)) prendi(q, BP_CENTRO);
         if (e->Tipo() == ENTE_CERCHIO) {
-            const ElementoGeometrico& g = e->geometria;
+            const GeometriaEnte& g = e->geometria;
             prendi(CPuntoXYZ(g.xc + g.raggio, g.yc), BP_META_ENTE);
             prendi(CPuntoXYZ(g.xc - g.raggio, g.yc), BP_META_ENTE);
             prendi(CPuntoXYZ(g.xc, g.yc + g.raggio), BP_META_ENTE);

@@ -94,7 +94,7 @@ bool CVantrelDoc::CreaAttacco(CEnte* a, CEnte* b, CPuntoXYZ punto, int comando, 
             // second starts there.
             CAttenzione avviso;
             avviso.Mostra(62914, MB_OK);
-            const ElementoGeometrico& c = a->geometria;
+            const GeometriaEnte& c = a->geometria;
             const double phi = NormalizzaAngolo(std::atan2(punto.y - c.yc, punto.x - c.xc));
             const double opposto = NormalizzaAngolo(phi + PI_GRECO);
             ElementoGeometrico g1 = c, g2 = c;

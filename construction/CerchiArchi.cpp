@@ -13,7 +13,7 @@ bool TrePunti(const CEnte* e1, const CEnte* e2, const CEnte* e3)
     return e1 && e2 && e3 && e1->Tipo() == ENTE_PUNTO && e2->Tipo() == ENTE_PUNTO && e3->Tipo() == ENTE_PUNTO;
 }
 
-CPuntoXYZ Posizione(const CEnte* e) { return CPuntoXYZ(e->geometria.xc, e->geometria.yc, e->geometria.zc); }
+CPuntoXYZ Posizione(const CEnte* e) { return CPuntoXYZ(e->geometria.xc, e->geometria.yc, e->geometria.Zc()); }
 
 } // namespace
 
@@ -128,8 +128,8 @@ CEnte* CVantrelDoc::CreaArcoComplementare(CEnte* arco)
 CEnte* CVantrelDoc::ArcoInCerchio(CEnte* arco)
 {
     if (!arco || arco->Tipo() != ENTE_ARCO) return nullptr;
-    const ElementoGeometrico& g = arco->geometria;
-    auto* cerchio = new CCerchio(g.xc, g.yc, g.zc, g.raggio);
+    const GeometriaEnte& g = arco->geometria;
+    auto* cerchio = new CCerchio(g.xc, g.yc, g.Zc(), g.raggio);
     cerchio->CopiaAttributi(arco);
     // The circle first: when its layer refuses it the arc stays and nothing is recorded.
     if (!AggiungiEnteNelSuoLivello(cerchio)) return nullptr;

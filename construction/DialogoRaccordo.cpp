@@ -74,8 +74,8 @@ void CDialogoRaccordo::CalcolaAnteprima()
         AggiornaPulsanti();
         return;
     }
-    const ElementoGeometrico& g1 = ente1->geometria;
-    const ElementoGeometrico& g2 = ente2->geometria;
+    const GeometriaEnte& g1 = ente1->geometria;
+    const GeometriaEnte& g2 = ente2->geometria;
     if (g1.tipo == ELEMENTO_ARCO || g2.tipo == ELEMENTO_ARCO) {
         double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
         const bool uno = IntersecaElementi(&x1, &y1, g1, g2, 0, kTolleranzaRaccordo) != 0;
@@ -104,7 +104,7 @@ void CDialogoRaccordo::CalcolaAnteprima()
             const double uy = (std::sin(t1 - kPiGrecoRaccordo) + std::sin(t2)) / 2;
             const CPuntoXYZ q(angolo.x + *raggio * ux, angolo.y + *raggio * uy, 0);
             CCerchio cerchio(ente1, q, ente2, q, *raggio, true);
-            const ElementoGeometrico& c = cerchio.geometria;
+            const GeometriaEnte& c = cerchio.geometria;
             double ax = q.x, ay = q.y, bx = q.x, by = q.y;
             if (c.tipo == ELEMENTO_CERCHIO && c.raggio > 0 &&
                 IntersecaElementi(&ax, &ay, c, g1, 1, kTolleranzaRaccordo) != 0 &&

@@ -79,7 +79,7 @@ void RuotaSegmentiArchi(CEnte** enti, int conta, CPuntoXYZ c, double angolo)
         y = c.y + dx * si + dy * co;
     };
     for (int i = 0; i < conta; ++i) {
-        ElementoGeometrico& g = enti[i]->geometria;
+        GeometriaEnte& g = enti[i]->geometria;
         if (enti[i]->Tipo() == ENTE_SEGMENTO) {
             ruota(g.x1, g.y1);
             ruota(g.x2, g.y2);

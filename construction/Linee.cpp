@@ -42,7 +42,7 @@ CEnte* CVantrelDoc::CreaSegmento(CPuntoXYZ inizio, CPuntoXYZ fine)
 CEnte* CVantrelDoc::CreaLineaTangenteArco(CPuntoXYZ punto, CEnte* arco, CPuntoXYZ scelto)
 {
     if (!arco || (arco->Tipo() != ENTE_ARCO && arco->Tipo() != ENTE_CERCHIO)) return nullptr;
-    const ElementoGeometrico& g = arco->geometria;
+    const GeometriaEnte& g = arco->geometria;
     const double distanza = Ipotenusa(punto.x - g.xc, punto.y - g.yc);
     if (std::fabs(distanza - std::fabs(g.raggio)) < TOLLERANZA_GEOMETRICA) {
         double tangente = 0;

@@ -43,7 +43,7 @@ struct PassataCianfrino
 
 double LunghezzaMembro(CEnte* e)
 {
-    RicalcolaElemento(&e->geometria);
+    e->geometria.Modifica([&](ElementoGeometrico& modificato) { return RicalcolaElemento(&modificato); });
     return e->geometria.lunghezza;
 }
 

@@ -271,11 +271,11 @@ public:
     void QuotaCerchio(const std::vector<CEnte*>& cerchi, int k, int conta, CQuadrotto& rettangolo)
     {
         CEnte* cerchio = cerchi[k];
-        const ElementoGeometrico& g = cerchio->geometria;
+        const GeometriaEnte& g = cerchio->geometria;
         double angolo = 0;
         bool concentrico = false;
         for (int m = 0; m < k; ++m) {
-            const ElementoGeometrico& a = cerchi[m]->geometria;
+            const GeometriaEnte& a = cerchi[m]->geometria;
             if (std::hypot(a.xc - g.xc, a.yc - g.yc) < TOLLERANZA_QUOTATURA) {
                 angolo += 0.3141592653589793;
                 concentrico = true;
@@ -337,9 +337,9 @@ CQuadrotto CVantrelDoc::QuotaRaggiProfilo(CProfilo& profilo, double altezzaTesto
         // Arcs going on along the same circle in the same sense join the copy.
         for (INT_PTR k = (i + 1) % n; k != i; k = (k + 1) % n) {
             CEnte* s = profilo[k];
-            ElementoGeometrico& g = copia->geometria;
+            GeometriaEnte& g = copia->geometria;
             if (preso[k] || !s || s->Tipo() != ENTE_ARCO) break;
-            const ElementoGeometrico& h = s->geometria;
+            const GeometriaEnte& h = s->geometria;
             if ((h.raggio > 0) != (g.raggio > 0) || std::fabs(std::fabs(h.raggio) - std::fabs(g.raggio)) >= t ||
                 std::hypot(h.xc - g.xc, h.yc - g.yc) >= t)
                 break;
@@ -358,7 +358,7 @@ CQuadrotto CVantrelDoc::QuotaRaggiProfilo(CProfilo& profilo, double altezzaTesto
     // Four equal rounded corners take one dimension.
     bool uguali = true;
     for (size_t k = 0; k < archi.size() && uguali; ++k) {
-        const ElementoGeometrico& g = archi[k]->geometria;
+        const GeometriaEnte& g = archi[k]->geometria;
         if (std::fabs(AmpiezzaArcoQuotatura(g) - MEZZO_PI) >= t) uguali = false;
         if (k + 1 < archi.size() &&
             std::fabs(std::fabs(g.raggio) - std::fabs(archi[k + 1]->geometria.raggio)) >= t)
@@ -370,7 +370,7 @@ CQuadrotto CVantrelDoc::QuotaRaggiProfilo(CProfilo& profilo, double altezzaTesto
     const double distanzaAccorcia = stile->distanzaAccorcia;
     for (size_t k = 0; k < quanti; ++k) {
         CEnte* arco = archi[k].get();
-        const ElementoGeometrico& g = arco->geometria;
+        const GeometriaEnte& g = arco->geometria;
         const double angolo = NormalizzaAngolo(g.angolo1 + AmpiezzaArcoQuotatura(g) / 2);
         const double r = std::fabs(g.raggio);
         const double tw = LarghezzaTestoProva(stile, arco, PuntoAdAngolo(g.xc, g.yc, r, angolo), false, angolo);

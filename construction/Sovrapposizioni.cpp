@@ -120,8 +120,8 @@ struct CorsaSovrapposizioni
 
     void Segmenti(CEnte* e1, CEnte* e2)
     {
-        const ElementoGeometrico& a = e1->geometria;
-        const ElementoGeometrico& b = e2->geometria;
+        const GeometriaEnte& a = e1->geometria;
+        const GeometriaEnte& b = e2->geometria;
         if (!ParalleliSovrapposizioni(a, b, tolleranza)) return;
         const bool s1 = SuEnteSovrapposizioni(e2, a.x1, a.y1, tolleranza);
         const bool f1 = SuEnteSovrapposizioni(e2, a.x2, a.y2, tolleranza);
@@ -155,8 +155,8 @@ struct CorsaSovrapposizioni
 
     void Archi(CEnte* e1, CEnte* e2)
     {
-        const ElementoGeometrico& a = e1->geometria;
-        const ElementoGeometrico& b = e2->geometria;
+        const GeometriaEnte& a = e1->geometria;
+        const GeometriaEnte& b = e2->geometria;
         CPuntoXYZ m1, m2;
         if (e1->PuntoMedio(m1) && e2->PuntoMedio(m2) && std::hypot(m1.x - m2.x, m1.y - m2.y) < tolleranza) {
             CPuntoXYZ i1, f1, i2, f2;
@@ -179,7 +179,7 @@ struct CorsaSovrapposizioni
         if (inizioDentro && fineDentro) {
             const bool zero1 = a.angolo1 > a.angolo2, zero2 = b.angolo1 > b.angolo2;
             if (zero1 == zero2) return Rimuovi(e1, e2);
-            auto* cerchio = new CCerchio(a.xc, a.yc, a.zc, std::fabs(a.raggio));
+            auto* cerchio = new CCerchio(a.xc, a.yc, a.Zc(), std::fabs(a.raggio));
             cerchio->CopiaAttributi(e1);
             Sostituisci(cerchio, e1, e2, 2, 2);
         } else if (inizioDentro) {
@@ -197,8 +197,8 @@ struct CorsaSovrapposizioni
 
     void Coppia(CEnte* e1, CEnte* e2)
     {
-        const ElementoGeometrico& a = e1->geometria;
-        const ElementoGeometrico& b = e2->geometria;
+        const GeometriaEnte& a = e1->geometria;
+        const GeometriaEnte& b = e2->geometria;
         if (e1->Tipo() == e2->Tipo()) {
             if (!soloSelezionati && e1->colore != e2->colore) return;
             switch (e1->Tipo()) {

@@ -85,8 +85,8 @@ bool CVantrelDoc::AggiornaTesto(CEnte* ente, CEnte** nuovo)
     auto testo = std::make_unique<CTestoDWG>(CodificaTestoSemplice(vecchio->testo));
     testo->altezzaTesto = vecchio->altezza * 0.635;
     if (!vecchio->nomeFont.IsEmpty()) testo->nomeFont = vecchio->nomeFont;
-    // The simple text stands on its base line; the descent below it is kept in z1.
-    testo->ImpostaInserimento(vecchio->geometria.xc, vecchio->geometria.yc + vecchio->geometria.z1);
+    // The simple text stands on its base line; the descent below it is its own.
+    testo->ImpostaInserimento(vecchio->geometria.xc, vecchio->geometria.yc + vecchio->discesa);
     testo->colore = vecchio->colore;
     testo->numeroLivello = vecchio->numeroLivello;
     testo->allineamento = 7;

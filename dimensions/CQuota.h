@@ -105,9 +105,9 @@ public:
     CPuntoXYZ Punto1() const { return CPuntoXYZ(geometria.x1, geometria.y1, 0); }
     CPuntoXYZ Punto2() const { return CPuntoXYZ(geometria.x2, geometria.y2, 0); }
     CPuntoXYZ Posizione() const { return CPuntoXYZ(geometria.xc, geometria.yc, 0); }
-    void ImpostaPunto1(double x, double y) { geometria.x1 = x; geometria.y1 = y; geometria.z1 = 0; }
-    void ImpostaPunto2(double x, double y) { geometria.x2 = x; geometria.y2 = y; geometria.z2 = 0; }
-    void ImpostaPosizione(double x, double y) { geometria.xc = x; geometria.yc = y; geometria.zc = 0; }
+    void ImpostaPunto1(double x, double y) { geometria.x1 = x; geometria.y1 = y; geometria.ImpostaZ1(0); }
+    void ImpostaPunto2(double x, double y) { geometria.x2 = x; geometria.y2 = y; geometria.ImpostaZ2(0); }
+    void ImpostaPosizione(double x, double y) { geometria.xc = x; geometria.yc = y; geometria.ImpostaZc(0); }
     int Variante() const { return geometria.flag; }
     void ImpostaVariante(int v) { geometria.flag = v; }
 

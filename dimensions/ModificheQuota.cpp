@@ -151,7 +151,7 @@ int PiedeSuMembroQuota(const CEnte* m, CPuntoXYZ p, bool blocca, CPuntoXYZ& pied
 
 void ImpostaEstremiMembroQuota(CEnte* m, CPuntoXYZ inizio, CPuntoXYZ fine)
 {
-    ElementoGeometrico& g = m->geometria;
+    GeometriaEnte& g = m->geometria;
     if (Arco(m)) {
         const double a = NormalizzaAngolo(std::atan2(inizio.y - g.yc, inizio.x - g.xc));
         const double b = NormalizzaAngolo(std::atan2(fine.y - g.yc, fine.x - g.xc));
@@ -207,7 +207,7 @@ bool CQuota::AccorciaLinee(const CPuntoXYZ* pick, double distanza)
     auto accorcia = [distanza](CEnte* m) {
         if (!(m->geometria.lunghezza > distanza)) return false;
         const int gruppo = m->geometria.flag;
-        if (!AccorciaElemento(&m->geometria, distanza, 1)) return false;
+        if (!m->geometria.Modifica([&](ElementoGeometrico& modificato) { return AccorciaElemento(&modificato, distanza, 1); })) return false;
         m->geometria.flag = gruppo;
         RicalcolaMembro(m);
         return true;

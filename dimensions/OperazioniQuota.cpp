@@ -22,7 +22,7 @@ bool RealeImpostato(double v) { return v > STILE_REALE_NON_DEFINITO; }
 
 void DisegnaMembro(CEnte* e, CDC* pDC, const CScala& scala)
 {
-    const ElementoGeometrico& g = e->geometria;
+    const GeometriaEnte& g = e->geometria;
     const CRect* client = &scala.Client();
     double x1, y1, x2, y2;
     switch (g.tipo) {
@@ -299,7 +299,7 @@ bool CQuota::ApplicaStile(const CStileQuota& s)
             CEnte* m = membri[i];
             const int g = GruppoMembro(m);
             if (!m || (g != MEMBRO_LINEA && g != MEMBRO_BASE)) continue;
-            if (AccorciaElemento(&m->geometria, d, 1)) m->Ricalcola();
+            if (m->geometria.Modifica([&](ElementoGeometrico& modificato) { return AccorciaElemento(&modificato, d, 1); })) m->Ricalcola();
         }
         cambiato = true;
     }

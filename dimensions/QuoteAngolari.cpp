@@ -40,7 +40,7 @@ CQuota* CQuota::CQuotaRaggio(const CStileQuota* stileDato, CEnte* ente, CPuntoXY
     // Only arcs and circles have a radius; a zero radius has nothing to show.
     if ((!arco && !cerchio) || !(std::fabs(ente->geometria.raggio) >= TOLLERANZA_GEOMETRICA)) return q;
 
-    const ElementoGeometrico& g = ente->geometria;
+    const GeometriaEnte& g = ente->geometria;
     const CPuntoXYZ C(g.xc, g.yc, 0);
     const double r = g.raggio;
     const double R = std::fabs(r);

@@ -50,8 +50,8 @@ double ValoreVicino(double basso, double alto, double riferimento, double mezzo)
 // concentric arcs): taken from the feet of the position and of each other.
 void PuntiDaProiezioni(CQuota* q, CEnte* e1, CEnte* e2, int sottoTipo)
 {
-    const ElementoGeometrico& g1 = e1->geometria;
-    const ElementoGeometrico& g2 = e2->geometria;
+    const GeometriaEnte& g1 = e1->geometria;
+    const GeometriaEnte& g2 = e2->geometria;
     const CPuntoXYZ pos = q->Posizione();
     CPuntoXYZ f1, f2, h1, h2;
     const int c1 = Piede(pos, g1, true, f1);

@@ -223,7 +223,7 @@ void CQuota::ScriviRecord(CScrittoreTesto* file, int livello, int segnoRaggio)
     if (!file) return;
     // The flags word is variante here, never a group mark: the header goes without a prefix.
     const bool righe = ScriviIntestazioneAttributi(file, -1);
-    const ElementoGeometrico& g = geometria;
+    const GeometriaEnte& g = geometria;
     file->Scrivi("19,INIZIO QUOTA\n");
     file->Scrivi("20,%i,%.15g,%.15g,%.15g,%.15g,%.15g,%.15g,%i\n", NumeroGenereRecord(tipo), g.x1, g.y1, g.x2, g.y2,
                  g.xc, g.yc, g.flag);
@@ -278,13 +278,13 @@ void CQuota::ScriviRecord(CScrittoreTesto* file, int livello, int segnoRaggio)
 void CQuota::Serialize(CArchive& ar)
 {
     CEnte::Serialize(ar);
-    ElementoGeometrico& g = geometria;
+    GeometriaEnte& g = geometria;
     if (ar.IsStoring()) {
         ar << g.x1 << g.y1 << g.x2 << g.y2 << g.xc << g.yc << static_cast<int>(g.flag);
     } else {
         int variante = 0;
         ar >> g.x1 >> g.y1 >> g.x2 >> g.y2 >> g.xc >> g.yc >> variante;
-        g.z1 = g.z2 = g.zc = 0;
+        g.ImpostaZ(0, 0, 0);
         g.flag = variante;
         Ricalcola();
     }
@@ -310,7 +310,7 @@ CEnte* LeggiRecordQuota(ContestoRecord& c)
     }
 
     auto quota = std::make_unique<CQuota>();
-    ElementoGeometrico& g = quota->geometria;
+    GeometriaEnte& g = quota->geometria;
     {
         const CampiRecord s(riga, CampiRecord::MASSIMO, "iffffffi");
         if (s.numero < 8) return Rifiuta(c);

@@ -150,21 +150,21 @@ int CPercorsoIncisione::PercorriProfilo(CProfilo& profilo)
         if (!originale) continue;
         std::unique_ptr<CEnte> c(originale->Clona());
         if (!c) return 0;
-        c->geometria.z1 *= m_fattore;
-        c->geometria.z2 *= m_fattore;
-        c->geometria.zc *= m_fattore;
+        c->geometria.ImpostaZ1(c->geometria.Z1() * (m_fattore));
+        c->geometria.ImpostaZ2(c->geometria.Z2() * (m_fattore));
+        c->geometria.ImpostaZc(c->geometria.Zc() * (m_fattore));
         CPuntoXYZ a, b;
         if (InizioEnteIncisione(c.get(), a) && FineEnteIncisione(c.get(), b) &&
             b.DistanzaPiana(corrente) < a.DistanzaPiana(corrente))
             c->Inverti();
         CPuntoXYZ fine;
         if (FineEnteIncisione(c.get(), fine)) corrente = fine;
-        else if (!c->Centro(corrente)) corrente = CPuntoXYZ(c->geometria.xc, c->geometria.yc, c->geometria.zc);
+        else if (!c->Centro(corrente)) corrente = CPuntoXYZ(c->geometria.xc, c->geometria.yc, c->geometria.Zc());
         const int tipo = c->Tipo();
         if (tipo == ENTE_PUNTO || tipo == ENTE_SEGMENTO) {
             lavoro.Add(c.release());
         } else if (tipo == ENTE_CERCHIO && std::fabs(c->geometria.raggio) <= par.RaggioFori) {
-            lavoro.Add(new CPunto(c->geometria.xc, c->geometria.yc, c->geometria.zc));
+            lavoro.Add(new CPunto(c->geometria.xc, c->geometria.yc, c->geometria.Zc()));
         } else if (tipo == ENTE_CERCHIO || tipo == ENTE_ARCO || tipo == ENTE_CURVA) {
             c->DividiInSegmentiPasso(lavoro, par.Tolleranza);
         }
@@ -173,7 +173,7 @@ int CPercorsoIncisione::PercorriProfilo(CProfilo& profilo)
 
     auto inizioDi = [](CEnte* e, CPuntoXYZ& p) {
         if (e->Tipo() == ENTE_PUNTO) {
-            p = CPuntoXYZ(e->geometria.xc, e->geometria.yc, e->geometria.zc);
+            p = CPuntoXYZ(e->geometria.xc, e->geometria.yc, e->geometria.Zc());
             return true;
         }
         return InizioEnteIncisione(e, p);
@@ -273,7 +273,7 @@ int CPercorsoIncisione::TrovaSegmentoSotto(double x) const
 {
     const INT_PTR n = m_copia.GetSize();
     for (INT_PTR i = 0; i < n; ++i) {
-        const ElementoGeometrico& g = m_copia.GetAt(i)->geometria;
+        const GeometriaEnte& g = m_copia.GetAt(i)->geometria;
         if (x >= std::min(g.x1, g.x2) - 0.001 && x <= std::max(g.x1, g.x2) + 0.001) return static_cast<int>(i);
     }
     return static_cast<int>(n);
@@ -285,11 +285,11 @@ double CPercorsoIncisione::AltezzaSezione(double x) const
     if (n == 0) return 0;
     const int i = TrovaSegmentoSotto(x);
     if (i >= n) {
-        const ElementoGeometrico& primo = m_copia.GetAt(0)->geometria;
-        const ElementoGeometrico& ultimo = m_copia.GetAt(n - 1)->geometria;
+        const GeometriaEnte& primo = m_copia.GetAt(0)->geometria;
+        const GeometriaEnte& ultimo = m_copia.GetAt(n - 1)->geometria;
         return std::fabs(x - primo.x1) < std::fabs(x - ultimo.x2) ? primo.y1 : ultimo.y2;
     }
-    const ElementoGeometrico& g = m_copia.GetAt(i)->geometria;
+    const GeometriaEnte& g = m_copia.GetAt(i)->geometria;
     if (std::fabs(g.x2 - g.x1) < 1e-12) return std::max(g.y1, g.y2);
     const double f = std::clamp((x - g.x1) / (g.x2 - g.x1), 0.0, 1.0);
     return g.y1 + (g.y2 - g.y1) * f;
@@ -312,7 +312,7 @@ bool CPercorsoIncisione::AggiungiPuntoPercorso(bool secondoBuffer, bool traccia,
             if (!lavoro && !par.ZMax) {
                 double alto = std::max(AltezzaSezione(p.x), AltezzaSezione(q.x));
                 for (int i = ip; i != iq + passo; i += passo) {
-                    const ElementoGeometrico& g = m_copia.GetAt(i)->geometria;
+                    const GeometriaEnte& g = m_copia.GetAt(i)->geometria;
                     alto = std::max({alto, g.y1, g.y2});
                 }
                 if (!MemorizzaPuntoPercorso(false, false, p.x, p.y, alto, 0, verticale, PERCORSO_SOLLEVA) ||
@@ -322,7 +322,7 @@ bool CPercorsoIncisione::AggiungiPuntoPercorso(bool secondoBuffer, bool traccia,
                 // The member ends crossed from P to Q, so the tool follows the section's corners.
                 const double dx = q.x - p.x;
                 for (int i = ip; i != iq; i += passo) {
-                    const ElementoGeometrico& g = m_copia.GetAt(i)->geometria;
+                    const GeometriaEnte& g = m_copia.GetAt(i)->geometria;
                     const double bx = passo > 0 ? g.x2 : g.x1;
                     const double by = passo > 0 ? g.y2 : g.y1;
                     if (std::fabs(dx) < 1e-12) break;
@@ -349,7 +349,7 @@ bool CPercorsoIncisione::PuntoSviluppo(double s, CPuntoXYZ& punto, double& angol
     double resto = s - giri * perimetro;
     if (resto < 0) resto = 0;
     if (!m_copia.PuntoAdAscissa(resto, &punto, &indice) || indice < 0 || indice >= m_copia.GetSize()) return false;
-    const ElementoGeometrico& g = m_copia.GetAt(indice)->geometria;
+    const GeometriaEnte& g = m_copia.GetAt(indice)->geometria;
     double a = std::atan2(g.y2 - g.y1, g.x2 - g.x1);
     a += m_copia.Verso == 1 ? PI_INCISIONE / 2 : -PI_INCISIONE / 2;
     if (!par.ProfiloEsterno) a += PI_INCISIONE;
@@ -400,7 +400,7 @@ bool CPercorsoIncisione::AggiungiAvvolto(bool secondoBuffer, bool traccia, const
         const double lunghezza = sq - sp;
         for (int i = ip; i != iq; i = (i + passo + static_cast<int>(m_copia.GetSize())) % static_cast<int>(m_copia.GetSize())) {
             const int confine = passo > 0 ? (i + 1) % static_cast<int>(m_copia.GetSize()) : i;
-            const ElementoGeometrico& g = m_copia.GetAt(confine)->geometria;
+            const GeometriaEnte& g = m_copia.GetAt(confine)->geometria;
             double s = m_ascisse[static_cast<size_t>(confine)];
             // The boundary's length on the same turn as P.
             const double perimetro = m_ascisse.back();

@@ -37,7 +37,7 @@ void CArco::ImpostaCentroRaggio(double x, double y, double z, double raggio, dou
     if (!(std::fabs(raggio) <= 5e8)) return;
     geometria.xc = x;
     geometria.yc = y;
-    geometria.zc = z;
+    geometria.ImpostaZc(z);
     geometria.raggio = raggio;
     geometria.angolo1 = NormalizzaAngolo(a);
     geometria.angolo2 = NormalizzaAngolo(b);
@@ -56,8 +56,8 @@ CArco::CArco(double x, double y, double z, double raggio, double a, double b)
 
 CArco::CArco(double x, double y, double z1, double z2, double raggio, double a, double b)
 {
-    geometria.z1 = z1;
-    geometria.z2 = z2;
+    geometria.ImpostaZ1(z1);
+    geometria.ImpostaZ2(z2);
     ImpostaCentroRaggio(x, y, 0, raggio, a, b);
 }
 
@@ -111,8 +111,8 @@ void CArco::ImpostaDaTrePunti(const ElementoGeometrico& e, double z1, double z2)
     geometria.raggio = e.raggio;
     geometria.angolo1 = NormalizzaAngolo(e.angolo1);
     geometria.angolo2 = NormalizzaAngolo(e.angolo2);
-    geometria.z1 = z1;
-    geometria.z2 = z2;
+    geometria.ImpostaZ1(z1);
+    geometria.ImpostaZ2(z2);
     Ricalcola();
 }
 
@@ -120,12 +120,12 @@ CArco::CArco(const CArco* s)
 {
     geometria.xc = s->geometria.xc;
     geometria.yc = s->geometria.yc;
-    geometria.zc = s->geometria.zc;
+    geometria.ImpostaZc(s->geometria.Zc());
     geometria.raggio = s->geometria.raggio;
     geometria.angolo1 = s->geometria.angolo2;
     geometria.angolo2 = s->geometria.angolo1;
-    geometria.z1 = s->geometria.z1;
-    geometria.z2 = s->geometria.z2;
+    geometria.ImpostaZ1(s->geometria.Z1());
+    geometria.ImpostaZ2(s->geometria.Z2());
     Ricalcola();
 }
 
@@ -156,8 +156,8 @@ void CArco::ContinuaTangente(double xj, double yj, double theta, const CPuntoXYZ
         geometria.angolo2 = aj;
         geometria.raggio = -r;
     }
-    geometria.z1 = zInizio;
-    geometria.z2 = q.z;
+    geometria.ImpostaZ1(zInizio);
+    geometria.ImpostaZ2(q.z);
     geometria.flag = 0;
     Ricalcola();
 }
@@ -165,11 +165,13 @@ void CArco::ContinuaTangente(double xj, double yj, double theta, const CPuntoXYZ
 void CArco::Serialize(CArchive& ar)
 {
     CEnte::Serialize(ar);
-    ElementoGeometrico& g = geometria;
+    GeometriaEnte& g = geometria;
     if (ar.IsStoring()) {
-        ar << g.xc << g.yc << g.zc << g.raggio << g.angolo1 << g.angolo2 << g.z1 << g.z2;
+        ar << g.xc << g.yc << g.Zc() << g.raggio << g.angolo1 << g.angolo2 << g.Z1() << g.Z2();
     } else {
-        ar >> g.xc >> g.yc >> g.zc >> g.raggio >> g.angolo1 >> g.angolo2 >> g.z1 >> g.z2;
+        double z1 = 0, z2 = 0, zc = 0;
+        ar >> g.xc >> g.yc >> zc >> g.raggio >> g.angolo1 >> g.angolo2 >> z1 >> z2;
+        g.ImpostaZ(z1, z2, zc);
         g.flag = 0;
         Ricalcola();
     }
@@ -177,9 +179,9 @@ void CArco::Serialize(CArchive& ar)
 
 void CArco::Ricalcola()
 {
-    ElementoGeometrico& g = geometria;
+    GeometriaEnte& g = geometria;
     double r = std::fabs(g.raggio);
-    if (!(std::fabs(g.xc) <= 1e9 && std::fabs(g.yc) <= 1e9 && std::fabs(g.z1) <= 1e9 && std::fabs(g.z2) <= 1e9 &&
+    if (!(std::fabs(g.xc) <= 1e9 && std::fabs(g.yc) <= 1e9 && std::fabs(g.Z1()) <= 1e9 && std::fabs(g.Z2()) <= 1e9 &&
           r <= 5e8 && r >= 0.0002 && std::fabs(g.angolo1) <= QUATTRO_PI && std::fabs(g.angolo2) <= QUATTRO_PI)) {
         g.tipo = 0;
         return;
@@ -191,7 +193,7 @@ void CArco::Ricalcola()
 void CArco::ScriviRecord(CScrittoreTesto* file, int livello, int segnoRaggio)
 {
     if (!file) return;
-    const ElementoGeometrico& g = geometria;
+    const ElementoGeometrico g = geometria;
     bool righe = ScriviPrefissoOIntestazione(file);
     double a1 = g.angolo1 * GRADI_PER_RADIANTE, a2 = g.angolo2 * GRADI_PER_RADIANTE;
     if (g.z1 != 0 || g.z2 != 0) {
@@ -212,7 +214,7 @@ CPuntoXYZ CArco::PuntoAdAngolo(double a, double z) const
 
 bool CArco::PuntoIniziale(CPuntoXYZ& p)
 {
-    p = CPuntoXYZ(geometria.x1, geometria.y1, geometria.z1);
+    p = CPuntoXYZ(geometria.x1, geometria.y1, geometria.Z1());
     return true;
 }
 
@@ -220,19 +222,19 @@ bool CArco::PuntoMedio(CPuntoXYZ& p)
 {
     double m = (geometria.angolo1 + geometria.angolo2) / 2;
     if (!(geometria.angolo2 > geometria.angolo1)) m += PI_GRECO;
-    p = PuntoAdAngolo(m, (geometria.z1 + geometria.z2) / 2);
+    p = PuntoAdAngolo(m, (geometria.Z1() + geometria.Z2()) / 2);
     return true;
 }
 
 bool CArco::Centro(CPuntoXYZ& p)
 {
-    p = CPuntoXYZ(geometria.xc, geometria.yc, geometria.zc);
+    p = CPuntoXYZ(geometria.xc, geometria.yc, geometria.Zc());
     return true;
 }
 
 bool CArco::PuntoFinale(CPuntoXYZ& p)
 {
-    p = CPuntoXYZ(geometria.x2, geometria.y2, geometria.z2);
+    p = CPuntoXYZ(geometria.x2, geometria.y2, geometria.Z2());
     return true;
 }
 
@@ -243,7 +245,7 @@ double CArco::AngoloAParametro(double t) const
 
 bool CArco::PuntoAParametro(double t, CPuntoXYZ& p)
 {
-    p = PuntoAdAngolo(AngoloAParametro(t), geometria.z1 + t * (geometria.z2 - geometria.z1));
+    p = PuntoAdAngolo(AngoloAParametro(t), geometria.Z1() + t * (geometria.Z2() - geometria.Z1()));
     return true;
 }
 
@@ -258,7 +260,7 @@ bool CArco::DividiInSegmenti(CArrayEnti& enti, int n)
             PuntoFinale(b);
         else
             b = PuntoAdAngolo(AngoloAParametro(static_cast<double>(i) / n),
-                              geometria.z1 + (geometria.z2 - geometria.z1) * i / n);
+                              geometria.Z1() + (geometria.Z2() - geometria.Z1()) * i / n);
         auto s = std::make_unique<CSegmento>(a.x, a.y, a.z, b.x, b.y, b.z);
         s->CopiaAttributi(this);
         s->CopiaTabellaAttributi(this, false);
@@ -290,15 +292,15 @@ bool CArco::DividiInParti(CArrayEnti& enti, int n, double)
 {
     if (n < 1) n = 1;
     if (n > MAX_PEZZI_DIVISIONE) n = MAX_PEZZI_DIVISIONE;
-    double za = geometria.z1;
+    double za = geometria.Z1();
     double aPrecedente = AngoloAParametro(0);
     for (int i = 1; i <= n; ++i) {
         double a = i == n ? AngoloAParametro(1) : AngoloAParametro(static_cast<double>(i) / n);
-        double zb = i == n ? geometria.z2 : geometria.z1 + (geometria.z2 - geometria.z1) * i / n;
+        double zb = i == n ? geometria.Z2() : geometria.Z1() + (geometria.Z2() - geometria.Z1()) * i / n;
         std::unique_ptr<CArco> pezzo(
             geometria.raggio > 0 ? new CArco(geometria.xc, geometria.yc, za, zb, geometria.raggio, aPrecedente, a)
                                  : new CArco(geometria.xc, geometria.yc, za, zb, geometria.raggio, a, aPrecedente));
-        pezzo->geometria.zc = geometria.zc;
+        pezzo->geometria.ImpostaZc(geometria.Zc());
         pezzo->CopiaAttributi(this);
         pezzo->CopiaTabellaAttributi(this, false);
         AggiungiAllaLista(enti, std::move(pezzo));
@@ -351,7 +353,7 @@ bool CArco::Allunga(double d, int estremi)
 
 bool CArco::SpostaEstremo(int quale, double dx, double dy)
 {
-    const ElementoGeometrico& g = geometria;
+    const GeometriaEnte& g = geometria;
     double c = Ipotenusa(g.x2 - g.x1, g.y2 - g.y1) / 2;
     double q = g.raggio * g.raggio - c * c;
     double k = std::sqrt(q > 0 ? q : 0);
@@ -376,7 +378,7 @@ bool CArco::SpostaEstremo(int quale, double dx, double dy)
     geometria.raggio = e.raggio;
     geometria.angolo1 = NormalizzaAngolo(e.angolo1);
     geometria.angolo2 = NormalizzaAngolo(e.angolo2);
-    geometria.z1 = geometria.z2 = 0;
+    geometria.ImpostaZ1(0), geometria.ImpostaZ2(0);
     geometria.tipo = tipo;
     Ricalcola();
     return true;
@@ -385,7 +387,7 @@ bool CArco::SpostaEstremo(int quale, double dx, double dy)
 bool CArco::Coincide(CEnte* o, double e)
 {
     if (o->geometria.tipo != geometria.tipo) return false;
-    const ElementoGeometrico &a = geometria, &b = o->geometria;
+    const GeometriaEnte &a = geometria, &b = o->geometria;
     if (Ipotenusa(a.xc - b.xc, a.yc - b.yc) > e) return false;
     auto d = [](double x1, double y1, double x2, double y2) { return Ipotenusa(x1 - x2, y1 - y2); };
     if ((a.raggio > 0) == (b.raggio > 0)) return d(a.x1, a.y1, b.x1, b.y1) <= e && d(a.x2, a.y2, b.x2, b.y2) <= e;
@@ -404,14 +406,14 @@ int CArco::Sovrapposizione(CEnte* o, double e)
             CPunto p(x, y);
             return std::fabs(p.DistanzaDaEnte(arco)) < e;
         };
-        const ElementoGeometrico &g = geometria, &h = o->geometria;
+        const GeometriaEnte &g = geometria, &h = o->geometria;
         bool a = su(o, g.x1, g.y1), b = su(o, g.x2, g.y2), c = su(this, h.x1, h.y1), d = su(this, h.x2, h.y2);
         if (a && b && c && d) return 2;
         if (a && b) return 3;
         if (c && d) return 4;
     }
-    const ElementoGeometrico &g = geometria, &h = o->geometria;
-    if (Distanza3D(CPuntoXYZ(g.xc, g.yc, g.zc), CPuntoXYZ(h.xc, h.yc, h.zc)) < e &&
+    const GeometriaEnte &g = geometria, &h = o->geometria;
+    if (Distanza3D(CPuntoXYZ(g.xc, g.yc, g.Zc()), CPuntoXYZ(h.xc, h.yc, h.Zc())) < e &&
         std::fabs(std::fabs(g.raggio) - std::fabs(h.raggio)) < e) {
         auto attraversa = [](const ElementoGeometrico& x) { return x.angolo1 > x.angolo2; };
         bool stesso = attraversa(g) == attraversa(h);
@@ -451,10 +453,10 @@ CArco::CArco(const CEnte* a, const CEnte* b, CPunto* c, double d)
             geometria.raggio = arco.raggio;
             geometria.angolo1 = NormalizzaAngolo(arco.angolo1);
             geometria.angolo2 = NormalizzaAngolo(arco.angolo2);
-            c->ImpostaPunto(CPuntoXYZ(angolo.xc, angolo.yc, c->geometria.zc));
+            c->ImpostaPunto(CPuntoXYZ(angolo.xc, angolo.yc, c->geometria.Zc()));
         }
     }
-    geometria.z1 = geometria.z2 = 0;
+    geometria.ImpostaZ1(0), geometria.ImpostaZ2(0);
     geometria.flag = 0;
     Ricalcola();
 }
@@ -470,7 +472,7 @@ CArco::CArco(const CEnte* s, const CPuntoXYZ& p, const CPuntoXYZ& q, bool tieniQ
     bool sullInizio = segno > 0 ? dInizio < dFine : dInizio > dFine;
     const CPuntoXYZ& j = sullInizio ? inizio : fine;
     const CPuntoXYZ& altro = sullInizio ? fine : inizio;
-    const ElementoGeometrico& g = s->geometria;
+    const GeometriaEnte& g = s->geometria;
     double theta;
     if (s->Tipo() == ENTE_SEGMENTO) {
         theta = std::atan2(j.y - altro.y, j.x - altro.x);
@@ -482,4 +484,4 @@ CArco::CArco(const CEnte* s, const CPuntoXYZ& p, const CPuntoXYZ& q, bool tieniQ
     }
     ContinuaTangente(j.x, j.y, theta, q, tieniQuota ? j.z : p.z);
 }
-static_assert(sizeof(void*) != 8 || sizeof(CArco) == 176, "CArco layout grew");
+static_assert(sizeof(void*) != 8 || sizeof(CArco) == 152, "CArco layout grew");

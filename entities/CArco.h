@@ -77,7 +77,7 @@ public:
     CPuntoXYZ InizioCorda(int i, int pezzi) const
     {
         return PuntoAdAngolo(AngoloAParametro(static_cast<double>(i) / pezzi),
-                             geometria.z1 + (geometria.z2 - geometria.z1) * i / pezzi);
+                             geometria.Z1() + (geometria.Z2() - geometria.Z1()) * i / pezzi);
     }
 
 private:

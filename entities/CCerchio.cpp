@@ -15,7 +15,7 @@ void CCerchio::ImpostaCentroRaggio(double x, double y, double z, double raggio)
 {
     geometria.xc = x;
     geometria.yc = y;
-    geometria.zc = z;
+    geometria.ImpostaZc(z);
     geometria.raggio = raggio;
     Ricalcola();
 }
@@ -52,18 +52,20 @@ CCerchio::CCerchio(const CPuntoXYZ& p, const CPuntoXYZ& q, const CPuntoXYZ& r)
 void CCerchio::Serialize(CArchive& ar)
 {
     CEnte::Serialize(ar);
-    ElementoGeometrico& g = geometria;
+    GeometriaEnte& g = geometria;
     if (ar.IsStoring()) {
-        ar << g.xc << g.yc << g.zc << g.raggio;
+        ar << g.xc << g.yc << g.Zc() << g.raggio;
     } else {
-        ar >> g.xc >> g.yc >> g.zc >> g.raggio;
+        double zc = 0;
+        ar >> g.xc >> g.yc >> zc >> g.raggio;
+        g.ImpostaZc(zc);
         Ricalcola();
     }
 }
 
 void CCerchio::Ricalcola()
 {
-    ElementoGeometrico& g = geometria;
+    GeometriaEnte& g = geometria;
     double r = std::fabs(g.raggio);
     if (!(std::fabs(g.xc) <= 1e9 && std::fabs(g.yc) <= 1e9 && r <= 5e8 && r >= 0.0002)) {
         g.tipo = 0;
@@ -71,14 +73,14 @@ void CCerchio::Ricalcola()
     }
     // The flag word is kept: its direction bits are read when drawing.
     g.angolo1 = g.angolo2 = 0;
-    g.z1 = g.z2 = g.zc;
+    g.ImpostaZ(g.Zc(), g.Zc(), g.Zc());
     RicalcolaComeTipo(ENTE_CERCHIO);
 }
 
 void CCerchio::ScriviRecord(CScrittoreTesto* file, int livello, int segnoRaggio)
 {
     if (!file) return;
-    const ElementoGeometrico& g = geometria;
+    const GeometriaEnte& g = geometria;
     ScriviIntestazioneAttributi(file, -1);
     file->ScriviRecordNumeri(4, {g.xc, g.yc, segnoRaggio ? g.raggio : std::fabs(g.raggio)},
                              {CodiceColore16(colore), stile + 1, spessore, livello});
@@ -87,13 +89,13 @@ void CCerchio::ScriviRecord(CScrittoreTesto* file, int livello, int segnoRaggio)
 
 bool CCerchio::Centro(CPuntoXYZ& p)
 {
-    p = CPuntoXYZ(geometria.xc, geometria.yc, geometria.zc);
+    p = CPuntoXYZ(geometria.xc, geometria.yc, geometria.Zc());
     return true;
 }
 
 bool CCerchio::PuntoSuEnte(CPuntoXYZ& p)
 {
-    p = CPuntoXYZ(geometria.xc + std::fabs(geometria.raggio), geometria.yc, geometria.zc);
+    p = CPuntoXYZ(geometria.xc + std::fabs(geometria.raggio), geometria.yc, geometria.Zc());
     return true;
 }
 
@@ -101,7 +103,7 @@ bool CCerchio::PuntoAParametro(double t, CPuntoXYZ& p)
 {
     double a = geometria.raggio > 0 ? t * DUE_PI : -t * DUE_PI;
     double r = std::fabs(geometria.raggio);
-    p = CPuntoXYZ(geometria.xc + r * std::cos(a), geometria.yc + r * std::sin(a), geometria.zc);
+    p = CPuntoXYZ(geometria.xc + r * std::cos(a), geometria.yc + r * std::sin(a), geometria.Zc());
     return true;
 }
 
@@ -143,8 +145,8 @@ bool CCerchio::DividiInParti(CArrayEnti& enti, int n, double angoloIniziale)
     for (int i = 0; i < n; ++i) {
         double a = angoloIniziale + i * passo, b = a + passo - 1e-7;
         std::unique_ptr<CArco> pezzo(
-            geometria.raggio > 0 ? new CArco(geometria.xc, geometria.yc, geometria.zc, geometria.raggio, a, b)
-                                 : new CArco(geometria.xc, geometria.yc, geometria.zc, geometria.raggio, -b, -a));
+            geometria.raggio > 0 ? new CArco(geometria.xc, geometria.yc, geometria.Zc(), geometria.raggio, a, b)
+                                 : new CArco(geometria.xc, geometria.yc, geometria.Zc(), geometria.raggio, -b, -a));
         pezzo->CopiaAttributi(this);
         AggiungiAllaLista(enti, std::move(pezzo));
     }
@@ -202,7 +204,7 @@ CCerchio::CCerchio(const CPuntoXYZ& t, CEnte* e, const CPuntoXYZ& s, double r)
     }
     geometria.xc = t.x + std::fabs(r) * std::cos(direzione);
     geometria.yc = t.y + std::fabs(r) * std::sin(direzione);
-    geometria.zc = 0;
+    geometria.ImpostaZc(0);
     geometria.raggio = r;
     Ricalcola();
 }
@@ -260,4 +262,4 @@ CCerchio::CCerchio(const EntiCerchioOffset& dati)
     geometria.raggio = dati.raggio;
     Ricalcola();
 }
-static_assert(sizeof(void*) != 8 || sizeof(CCerchio) == 176, "CCerchio layout grew");
+static_assert(sizeof(void*) != 8 || sizeof(CCerchio) == 152, "CCerchio layout grew");

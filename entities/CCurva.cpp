@@ -302,7 +302,7 @@ void CCurva::Ricalcola()
         geometria.xc = ingombro.CentroX();
         geometria.yc = ingombro.CentroY();
     }
-    geometria.zc = 0;
+    geometria.ImpostaZc(0);
     geometria.xmin = ingombro.xmin;
     geometria.ymin = ingombro.ymin;
     geometria.xmax = ingombro.xmax;
@@ -332,7 +332,7 @@ bool CCurva::PuntoMedio(CPuntoXYZ& p)
 
 bool CCurva::Centro(CPuntoXYZ& p)
 {
-    p = CPuntoXYZ(geometria.xc, geometria.yc, geometria.zc);
+    p = CPuntoXYZ(geometria.xc, geometria.yc, geometria.Zc());
     return true;
 }
 
@@ -473,7 +473,7 @@ int CCurva::ProiettaPunto(CEnte* q)
             dMin = d;
         }
     }
-    return ::ProiettaPunto(&q->geometria, pezzi.GetAt(migliore)->geometria, true);
+    return q->geometria.Modifica([&](ElementoGeometrico& modificato) { return ::ProiettaPunto(&modificato, pezzi.GetAt(migliore)->geometria, true); });
 }
 
 bool CCurva::IntersezioneVicina(double& x, double& y, CEnte* e)
@@ -612,7 +612,7 @@ bool CCurva::RaggioMinimo(double& raggio)
     bool trovato = false;
     double r = 0;
     for (INT_PTR i = 0; i < pezzi.GetSize(); ++i) {
-        const ElementoGeometrico& g = pezzi.GetAt(i)->geometria;
+        const GeometriaEnte& g = pezzi.GetAt(i)->geometria;
         if (g.tipo != ENTE_ARCO && g.tipo != ENTE_CERCHIO) continue;
         if (!trovato || std::fabs(g.raggio) < r) r = std::fabs(g.raggio);
         trovato = true;

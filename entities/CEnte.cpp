@@ -100,6 +100,7 @@ CEnte* EnteDaRiferimento(int riferimento)
 CEnte::~CEnte()
 {
     EliminaDatiRari();
+    EliminaAltezze();
     if (registrato) {
         TabellaRiferimenti& t = Riferimenti();
         auto it = t.daEnte.find(this);
@@ -137,8 +138,10 @@ void CEnte::ImpostaTipo(int tipo)
 void CEnte::RicalcolaComeTipo(int tipo)
 {
     geometria.tipo = tipo;
-    RicalcolaElemento(&geometria);
-    LunghezzaElemento(&geometria);
+    geometria.Modifica([](ElementoGeometrico& g) {
+        RicalcolaElemento(&g);
+        LunghezzaElemento(&g);
+    });
     ImpostaTipo(tipo);
     ingombro.Imposta(geometria.xmin, geometria.ymin, geometria.xmax, geometria.ymax);
 }
@@ -218,14 +221,14 @@ bool CEnte::Evidenzia(bool acceso)
 
 bool CEnte::Inverti()
 {
-    if (!InvertiElemento(&geometria)) return false;
+    if (!geometria.Modifica([&](ElementoGeometrico& modificato) { return InvertiElemento(&modificato); })) return false;
     Ricalcola();
     return true;
 }
 
 bool CEnte::Trasforma(Trasformazione t)
 {
-    if (!ApplicaTrasformazione(t, &geometria)) return false;
+    if (!geometria.Modifica([&](ElementoGeometrico& g) { return ApplicaTrasformazione(t, &g); })) return false;
     Ricalcola();
     return geometria.tipo != 0;
 }
@@ -316,7 +319,7 @@ bool CEnte::SpezzaInIntersezione(CEnte* altro, CEnte*& pezzo, int, double x, dou
     if (geometria.tipo == ELEMENTO_CERCHIO) {
         double a = std::atan2(py - geometria.yc, px - geometria.xc);
         CArco* arco = new (std::nothrow)
-            CArco(geometria.xc, geometria.yc, geometria.zc, std::fabs(geometria.raggio), a, a + DUE_PI - 1e-9);
+            CArco(geometria.xc, geometria.yc, geometria.Zc(), std::fabs(geometria.raggio), a, a + DUE_PI - 1e-9);
         if (!arco) return false;
         arco->CopiaAttributi(this);
         pezzo = arco;
@@ -391,6 +394,6 @@ bool CEnte::ScriviPrefissoOIntestazione(CScrittoreTesto* file)
 }
 
 // A million entities are kept in memory: the common part must not grow unnoticed.
-static_assert(sizeof(void*) != 8 || sizeof(CEnte) == 176, "CEnte layout grew");
+static_assert(sizeof(void*) != 8 || sizeof(CEnte) == 152, "CEnte layout grew");
 // The pool gives 8-byte aligned blocks.
 static_assert(alignof(CEnte) <= 8);

@@ -7,6 +7,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -128,10 +129,66 @@ private:
     Testa* dati = nullptr;
 };
 
+// An entity's element: the solvers' ElementoGeometrico without the three heights, which are 0 on
+// nearly every entity (a million entities save 24 MB); other heights live in a side table
+// (DatiRariEnte.cpp). Reads as an ElementoGeometrico, heights included; assigning one keeps its
+// heights. Only ever CEnte::geometria: it finds its entity from its own place in it.
+struct GeometriaEnte
+{
+    int tipo = 0;
+    int flag = 0;
+    double x1 = 0, y1 = 0;
+    double x2 = 0, y2 = 0;
+    double xc = 0, yc = 0;
+    double raggio = 0;
+    double angolo1 = 0, angolo2 = 0;
+    double xmin = 0, ymin = 0, xmax = 0, ymax = 0;
+    double lunghezza = 0;
+
+    GeometriaEnte() = default;
+    GeometriaEnte(const GeometriaEnte&) = delete;
+    // Both may throw std::bad_alloc when heights other than 0 need an entry; the element is then
+    // unchanged.
+    GeometriaEnte& operator=(const GeometriaEnte& g);
+    GeometriaEnte& operator=(const ElementoGeometrico& e);
+    inline operator ElementoGeometrico() const;
+    ElementoGeometrico Elemento() const { return *this; }
+    double Z1() const { return Altezza(0); }
+    double Z2() const { return Altezza(1); }
+    double Zc() const { return Altezza(2); }
+    // Same as the assignments.
+    void ImpostaZ1(double z) { ImpostaAltezza(0, z); }
+    void ImpostaZ2(double z) { ImpostaAltezza(1, z); }
+    void ImpostaZc(double z) { ImpostaAltezza(2, z); }
+    void ImpostaZ(double z1, double z2, double zc);
+    // Runs f on the element as an ElementoGeometrico and keeps what it made of it, heights included.
+    template <class F>
+    decltype(auto) Modifica(F&& f)
+    {
+        ElementoGeometrico e = *this;
+        if constexpr (std::is_void_v<std::invoke_result_t<F&, ElementoGeometrico&>>) {
+            f(e);
+            *this = e;
+        } else {
+            auto r = f(e);
+            *this = e;
+            return r;
+        }
+    }
+
+private:
+    inline const CEnte* Ente() const noexcept;
+    inline CEnte* Ente() noexcept;
+    double Altezza(int quale) const noexcept;
+    void ImpostaAltezza(int quale, double z);
+    // The heights into e (only when the entity has them).
+    void LeggiAltezze(ElementoGeometrico& e) const noexcept;
+};
+
 // The element's fields before its bounding box.
 struct TestaElemento
 {
-    unsigned char byte[offsetof(ElementoGeometrico, xmin)];
+    unsigned char byte[offsetof(GeometriaEnte, xmin)];
 };
 
 // An entity's extents, lying over its element's bounding box (see CEnte::ingombro). Only the
@@ -191,6 +248,7 @@ class CEnte : public CObject
     DECLARE_SERIAL(CEnte)
     template <class, int>
     friend class CampoStrettoEnte;
+    friend struct GeometriaEnte;
 
 public:
     // Entities come from the object pool (big pages, free lists by size); each is still deleted alone.
@@ -331,11 +389,11 @@ public:
     }
 
     // Shared fields, widest first and the one-byte ones last, in the order they lie in memory
-    // whatever their access: 176 bytes, no padding. The extents are the element's own bounding
+    // whatever their access: 152 bytes, no padding. The extents are the element's own bounding
     // box, not a copy of it: every kind keeps the two equal, and a million entities save 32 MB.
     // CQuadrotto may alias any type, so writes through either name are seen through the other.
     union {
-        ElementoGeometrico geometria;
+        GeometriaEnte geometria;
         IngombroEnte ingombro;
     };
     CEnte* proprietario = nullptr;
@@ -351,9 +409,11 @@ public:
 
 private:
     // registrato: the entity has a handle (RiferimentoEnte). conDatiRari: it has an entry in the
-    // side table of attributes (DatiRariEnte.cpp).
+    // side table of attributes (DatiRariEnte.cpp). conAltezze: its element's heights are in the
+    // side table of heights, not all 0.
     bool registrato : 1 = false;
     bool conDatiRari : 1 = false;
+    bool conAltezze : 1 = false;
     // The saved three's number in the shared table, 0 for the first values; SALVATI_A_PARTE when
     // the table is full and they are in the entity's side entry.
     std::uint16_t indiceSalvati = 0;
@@ -365,6 +425,8 @@ private:
     // Drops the entry when it holds nothing but first values.
     void LiberaDatiRariSeVuoti() noexcept;
     void EliminaDatiRari() noexcept;
+    // Drops the entry of heights (the destructor).
+    void EliminaAltezze() noexcept;
     static DatiRariEnte* Scritti(CEnte* e) noexcept;
     SalvatiEnte LeggiSalvati() const;
     void ImpostaSalvati(const SalvatiEnte& s);
@@ -393,10 +455,46 @@ private:
 static_assert(sizeof(CQuadrotto) == 4 * sizeof(double) && offsetof(CQuadrotto, xmin) == 0 &&
                   offsetof(CQuadrotto, ymin) == 8 && offsetof(CQuadrotto, xmax) == 16 && offsetof(CQuadrotto, ymax) == 24,
               "CQuadrotto is four doubles");
-static_assert(offsetof(ElementoGeometrico, ymin) == offsetof(ElementoGeometrico, xmin) + 8 &&
-                  offsetof(ElementoGeometrico, xmax) == offsetof(ElementoGeometrico, xmin) + 16 &&
-                  offsetof(ElementoGeometrico, ymax) == offsetof(ElementoGeometrico, xmin) + 24,
+static_assert(offsetof(GeometriaEnte, ymin) == offsetof(GeometriaEnte, xmin) + 8 &&
+                  offsetof(GeometriaEnte, xmax) == offsetof(GeometriaEnte, xmin) + 16 &&
+                  offsetof(GeometriaEnte, ymax) == offsetof(GeometriaEnte, xmin) + 24,
               "the element's box is four doubles in the extents' order");
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+// CEnte has one base and no virtual ones.
+inline const CEnte* GeometriaEnte::Ente() const noexcept
+{
+    return reinterpret_cast<const CEnte*>(reinterpret_cast<const char*>(this) - offsetof(CEnte, geometria));
+}
+inline CEnte* GeometriaEnte::Ente() noexcept
+{
+    return reinterpret_cast<CEnte*>(reinterpret_cast<char*>(this) - offsetof(CEnte, geometria));
+}
+#pragma GCC diagnostic pop
+
+inline GeometriaEnte::operator ElementoGeometrico() const
+{
+    ElementoGeometrico e;
+    e.tipo = tipo;
+    e.flag = flag;
+    e.x1 = x1;
+    e.y1 = y1;
+    e.x2 = x2;
+    e.y2 = y2;
+    e.xc = xc;
+    e.yc = yc;
+    e.raggio = raggio;
+    e.angolo1 = angolo1;
+    e.angolo2 = angolo2;
+    e.xmin = xmin;
+    e.ymin = ymin;
+    e.xmax = xmax;
+    e.ymax = ymax;
+    e.lunghezza = lunghezza;
+    if (Ente()->conAltezze) LeggiAltezze(e);
+    return e;
+}
 
 // The sixteen-colour table and the nearest entry of a colour.
 extern const COLORREF TabellaColori16[16];

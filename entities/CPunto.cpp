@@ -56,7 +56,7 @@ void CPunto::Posiziona(double x, double y, double z)
 {
     geometria.xc = geometria.x1 = geometria.x2 = x;
     geometria.yc = geometria.y1 = geometria.y2 = y;
-    geometria.zc = z;
+    geometria.ImpostaZc(z);
     geometria.flag = 0;
 }
 
@@ -75,9 +75,11 @@ void CPunto::Serialize(CArchive& ar)
 {
     CEnte::Serialize(ar);
     if (ar.IsStoring()) {
-        ar << geometria.xc << geometria.yc << geometria.zc << geometria.flag;
+        ar << geometria.xc << geometria.yc << geometria.Zc() << geometria.flag;
     } else {
-        ar >> geometria.xc >> geometria.yc >> geometria.zc >> geometria.flag;
+        double zc = 0;
+        ar >> geometria.xc >> geometria.yc >> zc >> geometria.flag;
+        geometria.ImpostaZc(zc);
         Ricalcola();
     }
 }
@@ -114,8 +116,8 @@ void CPunto::ScriviRecord(CScrittoreTesto* file, int livello, int)
 {
     if (!file) return;
     ScriviIntestazioneAttributi(file, -1);
-    if (geometria.flag != 0 || std::fabs(geometria.zc) > 0.0002)
-        file->ScriviRecordNumeri(10, {geometria.xc, geometria.yc, geometria.zc},
+    if (geometria.flag != 0 || std::fabs(geometria.Zc()) > 0.0002)
+        file->ScriviRecordNumeri(10, {geometria.xc, geometria.yc, geometria.Zc()},
                                  {geometria.flag, static_cast<int>(colore), livello});
     else
         file->ScriviRecordNumeri(1, {geometria.xc, geometria.yc}, {CodiceColore16(colore), livello});
@@ -152,4 +154,4 @@ CEnte* CPunto::Clona()
 }
 
 // The point's own fields begin in CEnte's tail padding: 320 bytes, a pool size of its own.
-static_assert(sizeof(void*) != 8 || sizeof(CPunto) == 192, "CPunto layout grew");
+static_assert(sizeof(void*) != 8 || sizeof(CPunto) == 168, "CPunto layout grew");

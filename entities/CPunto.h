@@ -44,7 +44,7 @@ public:
     ~CPunto() override;
 
     void ImpostaPunto(CPuntoXYZ p);
-    CPuntoXYZ Punto() const { return CPuntoXYZ(geometria.xc, geometria.yc, geometria.zc); }
+    CPuntoXYZ Punto() const { return CPuntoXYZ(geometria.xc, geometria.yc, geometria.Zc()); }
 
     void Serialize(CArchive& ar) override;
     void Ricalcola() override;

@@ -118,7 +118,7 @@ CRetta::CRetta(const CEnte* c, const CEnte* e, const CPuntoXYZ& q, double gradi)
 {
     double theta = 0;
     if (!c || !e || (c->Tipo() != ENTE_ARCO && c->Tipo() != ENTE_CERCHIO) || !DirezioneDiEnte(e, theta)) return;
-    const ElementoGeometrico& k = c->geometria;
+    const GeometriaEnte& k = c->geometria;
     double phi = theta + gradi * RADIANTI_PER_GRADO;
     auto tangente = [&k](double a) {
         ElementoGeometrico l;
@@ -182,7 +182,7 @@ CRetta::CRetta(const CEnte* a, const CPuntoXYZ& qa, const CEnte* b, const CPunto
 
 CRetta::CRetta(const CEnte* s)
 {
-    const ElementoGeometrico& g = s->geometria;
+    const GeometriaEnte& g = s->geometria;
     double l = Ipotenusa(g.x2 - g.x1, g.y2 - g.y1);
     if (g.tipo != ENTE_SEGMENTO || !(l > 0.0002)) return;
     geometria.xc = (g.x2 - g.x1) / l;
@@ -194,7 +194,7 @@ CRetta::CRetta(const CEnte* s)
 void CRetta::Serialize(CArchive& ar)
 {
     CEnte::Serialize(ar);
-    ElementoGeometrico& g = geometria;
+    GeometriaEnte& g = geometria;
     if (ar.IsStoring()) {
         ar << g.raggio << g.xc << g.yc;
     } else {
@@ -246,7 +246,7 @@ CSemiRetta::CSemiRetta(double x, double y, double z, double coseno, double menoS
 {
     geometria.x1 = x;
     geometria.y1 = y;
-    geometria.z1 = z;
+    geometria.ImpostaZ1(z);
     geometria.xc = coseno;
     geometria.yc = menoSeno;
     geometria.raggio = costante;
@@ -261,23 +261,26 @@ CSemiRetta::CSemiRetta(const CPuntoXYZ& p, double coseno, double menoSeno, doubl
 void CSemiRetta::Serialize(CArchive& ar)
 {
     CEnte::Serialize(ar);
-    ElementoGeometrico& g = geometria;
+    GeometriaEnte& g = geometria;
     if (ar.IsStoring()) {
-        ar << g.raggio << g.x1 << g.y1 << g.z1 << g.xc << g.yc;
+        ar << g.raggio << g.x1 << g.y1 << g.Z1() << g.xc << g.yc;
     } else {
-        ar >> g.raggio >> g.x1 >> g.y1 >> g.z1 >> g.xc >> g.yc;
+        double z1 = 0;
+        ar >> g.raggio >> g.x1 >> g.y1 >> z1 >> g.xc >> g.yc;
+        g.ImpostaZ1(z1);
         Ricalcola();
     }
 }
 
 void CSemiRetta::Ricalcola()
 {
-    ElementoGeometrico& g = geometria;
+    GeometriaEnte& g = geometria;
     if (!(std::fabs(g.x1) <= 1e9 && std::fabs(g.y1) <= 1e9 && std::fabs(g.raggio) <= 1e9)) {
         g.tipo = 0;
         return;
     }
-    g.x2 = g.y2 = g.z2 = 0;
+    g.x2 = g.y2 = 0;
+    g.ImpostaZ2(0);
     g.flag = 0;
     RicalcolaComeTipo(ENTE_SEMIRETTA);
 }
@@ -285,7 +288,7 @@ void CSemiRetta::Ricalcola()
 void CSemiRetta::ScriviRecord(CScrittoreTesto* file, int livello, int)
 {
     if (!file) return;
-    const ElementoGeometrico& g = geometria;
+    const GeometriaEnte& g = geometria;
     ScriviIntestazioneAttributi(file, -1);
     file->Scrivi("9,%.15g,%.15g,%.15g,%.15g,%.15g,%i,%i,%i,%i\n", g.x1, g.y1, g.yc, g.xc, g.raggio,
                  static_cast<int>(colore), static_cast<int>(stile), static_cast<int>(spessore), livello);
@@ -294,7 +297,7 @@ void CSemiRetta::ScriviRecord(CScrittoreTesto* file, int livello, int)
 
 bool CSemiRetta::PuntoIniziale(CPuntoXYZ& p)
 {
-    p = CPuntoXYZ(geometria.x1, geometria.y1, geometria.z1);
+    p = CPuntoXYZ(geometria.x1, geometria.y1, geometria.Z1());
     return true;
 }
 

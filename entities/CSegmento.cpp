@@ -43,16 +43,15 @@ CSegmento::CSegmento(double x1, double y1, double z1, double x2, double y2, doub
 {
     geometria.x1 = x1;
     geometria.y1 = y1;
-    geometria.z1 = z1;
     geometria.x2 = x2;
     geometria.y2 = y2;
-    geometria.z2 = z2;
+    geometria.ImpostaZ(z1, z2, 0);
     Ricalcola();
 }
 
 CSegmento::CSegmento(const CPunto* a, const CPunto* b)
-    : CSegmento(a->geometria.xc, a->geometria.yc, a->geometria.zc, b->geometria.xc, b->geometria.yc,
-                b->geometria.zc)
+    : CSegmento(a->geometria.xc, a->geometria.yc, a->geometria.Zc(), b->geometria.xc, b->geometria.yc,
+                b->geometria.Zc())
 {
 }
 
@@ -114,28 +113,29 @@ CSegmento::CSegmento(CSegmento* s, const CPuntoXYZ& p, double d)
     }
     geometria.x1 = s->geometria.x1 + nx;
     geometria.y1 = s->geometria.y1 + ny;
-    geometria.z1 = s->geometria.z1;
     geometria.x2 = s->geometria.x2 + nx;
     geometria.y2 = s->geometria.y2 + ny;
-    geometria.z2 = s->geometria.z2;
+    geometria.ImpostaZ(s->geometria.Z1(), s->geometria.Z2(), geometria.Zc());
     Ricalcola();
 }
 
 void CSegmento::Serialize(CArchive& ar)
 {
     CEnte::Serialize(ar);
-    ElementoGeometrico& g = geometria;
+    GeometriaEnte& g = geometria;
     if (ar.IsStoring()) {
-        ar << g.x1 << g.y1 << g.z1 << g.x2 << g.y2 << g.z2 << g.flag;
+        ar << g.x1 << g.y1 << g.Z1() << g.x2 << g.y2 << g.Z2() << g.flag;
     } else {
-        ar >> g.x1 >> g.y1 >> g.z1 >> g.x2 >> g.y2 >> g.z2 >> g.flag;
+        double z1 = 0, z2 = 0;
+        ar >> g.x1 >> g.y1 >> z1 >> g.x2 >> g.y2 >> z2 >> g.flag;
+        g.ImpostaZ(z1, z2, g.Zc());
         Ricalcola();
     }
 }
 
 void CSegmento::Ricalcola()
 {
-    ElementoGeometrico& g = geometria;
+    GeometriaEnte& g = geometria;
     if (!(std::fabs(g.x1) <= 1e9 && std::fabs(g.y1) <= 1e9 && std::fabs(g.x2) <= 1e9 && std::fabs(g.y2) <= 1e9)) {
         g.tipo = 0;
         return;
@@ -147,7 +147,7 @@ void CSegmento::Ricalcola()
 void CSegmento::ScriviRecord(CScrittoreTesto* file, int livello, int)
 {
     if (!file) return;
-    const ElementoGeometrico& g = geometria;
+    const ElementoGeometrico g = geometria;
     bool righe = ScriviPrefissoOIntestazione(file);
     int c = CodiceColore16(colore);
     if (g.flag & FLAG_AUSILIARIO)
@@ -161,27 +161,27 @@ void CSegmento::ScriviRecord(CScrittoreTesto* file, int livello, int)
 
 bool CSegmento::PuntoIniziale(CPuntoXYZ& p)
 {
-    p = CPuntoXYZ(geometria.x1, geometria.y1, geometria.z1);
+    p = CPuntoXYZ(geometria.x1, geometria.y1, geometria.Z1());
     return true;
 }
 
 bool CSegmento::PuntoMedio(CPuntoXYZ& p)
 {
-    const ElementoGeometrico& g = geometria;
-    p = CPuntoXYZ((g.x1 + g.x2) / 2, (g.y1 + g.y2) / 2, (g.z1 + g.z2) / 2);
+    const GeometriaEnte& g = geometria;
+    p = CPuntoXYZ((g.x1 + g.x2) / 2, (g.y1 + g.y2) / 2, (g.Z1() + g.Z2()) / 2);
     return true;
 }
 
 bool CSegmento::PuntoFinale(CPuntoXYZ& p)
 {
-    p = CPuntoXYZ(geometria.x2, geometria.y2, geometria.z2);
+    p = CPuntoXYZ(geometria.x2, geometria.y2, geometria.Z2());
     return true;
 }
 
 bool CSegmento::PuntoAParametro(double t, CPuntoXYZ& p)
 {
-    const ElementoGeometrico& g = geometria;
-    p = CPuntoXYZ(g.x1 + t * (g.x2 - g.x1), g.y1 + t * (g.y2 - g.y1), g.z1 + t * (g.z2 - g.z1));
+    const GeometriaEnte& g = geometria;
+    p = CPuntoXYZ(g.x1 + t * (g.x2 - g.x1), g.y1 + t * (g.y2 - g.y1), g.Z1() + t * (g.Z2() - g.Z1()));
     return true;
 }
 
@@ -263,7 +263,7 @@ bool CSegmento::SpostaEstremo(int quale, double dx, double dy)
 bool CSegmento::Coincide(CEnte* o, double t)
 {
     if (o->geometria.tipo != geometria.tipo) return false;
-    const ElementoGeometrico &a = geometria, &b = o->geometria;
+    const GeometriaEnte &a = geometria, &b = o->geometria;
     auto d = [](double x1, double y1, double x2, double y2) { return Ipotenusa(x1 - x2, y1 - y2); };
     return (d(a.x1, a.y1, b.x1, b.y1) < t && d(a.x2, a.y2, b.x2, b.y2) < t) ||
            (d(a.x1, a.y1, b.x2, b.y2) < t && d(a.x2, a.y2, b.x1, b.y1) < t);
@@ -288,7 +288,7 @@ int CSegmento::Sovrapposizione(CEnte* o, double t)
         return on;
     };
     bool ia, ib, ic, id;
-    const ElementoGeometrico &g = geometria, &h = o->geometria;
+    const GeometriaEnte &g = geometria, &h = o->geometria;
     bool a = su(o, g.x1, g.y1, ia), b = su(o, g.x2, g.y2, ib), c = su(this, h.x1, h.y1, ic),
          d = su(this, h.x2, h.y2, id);
     if (a && b && c && d) return 2;
@@ -329,7 +329,7 @@ int CSegmento::ConfrontaEstremi(int opzioni, CSegmento* o, CEnte** copia)
     auto su = [](const ElementoGeometrico& e, double x, double y) {
         return std::fabs(DistanzaPunti(e, x, y)) < TOLLERANZA_GEOMETRICA;
     };
-    const ElementoGeometrico &g = geometria, &h = o->geometria;
+    const GeometriaEnte &g = geometria, &h = o->geometria;
     int n = su(h, g.x1, g.y1) + su(h, g.x2, g.y2) + su(g, h.x1, h.y1) + su(g, h.x2, h.y2);
     if (n == 0) return -1;
     if (n == 4 && (opzioni & 4)) {
@@ -338,4 +338,4 @@ int CSegmento::ConfrontaEstremi(int opzioni, CSegmento* o, CEnte** copia)
     }
     return 0;
 }
-static_assert(sizeof(void*) != 8 || sizeof(CSegmento) == 176, "CSegmento layout grew");
+static_assert(sizeof(void*) != 8 || sizeof(CSegmento) == 152, "CSegmento layout grew");

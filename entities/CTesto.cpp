@@ -128,7 +128,7 @@ CTesto::CTesto(double x, double y, const char* t, const char* font, int p, int s
 void CTesto::Serialize(CArchive& ar)
 {
     CEnte::Serialize(ar);
-    ElementoGeometrico& g = geometria;
+    GeometriaEnte& g = geometria;
     if (ar.IsStoring()) {
         ar << g.xc << g.yc << g.angolo1 << g.angolo2 << altezza;
         ar << nomeFont;
@@ -145,13 +145,13 @@ void CTesto::Serialize(CArchive& ar)
 
 void CTesto::Ricalcola()
 {
-    ElementoGeometrico& g = geometria;
+    GeometriaEnte& g = geometria;
     int cx = 0, discesa = 0, cella = 0;
     if (Misura == MisuraSuSchermo && misureRicordate)
         MisuraRicordata(nomeFont.GetString(), stileFont, testo, &cx, &discesa, &cella);
     else
         Misura(nomeFont.GetString(), stileFont, testo, &cx, &discesa, &cella);
-    g.z1 = cella > 0 ? discesa * altezza / cella : 0;
+    this->discesa = cella > 0 ? discesa * altezza / cella : 0;
     g.xmin = g.xc;
     g.xmax = g.xc + cx * altezza / 96;
     g.ymin = g.yc;
@@ -191,7 +191,7 @@ bool CTesto::Trasforma(Trasformazione t)
 {
     geometria.tipo = ELEMENTO_PUNTO;
     altezza *= t.scalaX;
-    ApplicaTrasformazione(t, &geometria);
+    geometria.Modifica([&](ElementoGeometrico& g) { return ApplicaTrasformazione(t, &g); });
     Ricalcola();
     return true;
 }
@@ -210,4 +210,4 @@ double CTesto::DistanzaDaEnte(CEnte* altro, CEnte** vicino)
     }
     return migliore;
 }
-static_assert(sizeof(void*) != 8 || sizeof(CTesto) == 240, "CTesto layout grew");
+static_assert(sizeof(void*) != 8 || sizeof(CTesto) == 224, "CTesto layout grew");

@@ -66,4 +66,7 @@ public:
     int stileFont = 0;
     int allineamento = 8;
     double altezza = 0;
+    // Below the base line, from the font: a field of its own, not an element height, as every text
+    // has one.
+    double discesa = 0;
 };

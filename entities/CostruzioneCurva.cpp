@@ -134,7 +134,7 @@ bool CerchioRaccordo(ElementoGeometrico a, ElementoGeometrico b, double r, doubl
 
 void ImpostaAngoloFinale(CEnte* e, double x, double y)
 {
-    ElementoGeometrico& g = e->geometria;
+    GeometriaEnte& g = e->geometria;
     double a = Direzione(g.xc, g.yc, x, y);
     if (g.raggio >= 0)
         g.angolo2 = a;
@@ -145,7 +145,7 @@ void ImpostaAngoloFinale(CEnte* e, double x, double y)
 
 void ImpostaAngoloIniziale(CEnte* e, double x, double y)
 {
-    ElementoGeometrico& g = e->geometria;
+    GeometriaEnte& g = e->geometria;
     double a = Direzione(g.xc, g.yc, x, y);
     if (g.raggio >= 0)
         g.angolo1 = a;
@@ -164,7 +164,7 @@ void TagliaPezzo(CEnte* e, double x, double y, bool allaFine)
             ImpostaAngoloIniziale(e, x, y);
         return;
     }
-    ElementoGeometrico& g = e->geometria;
+    GeometriaEnte& g = e->geometria;
     if (allaFine)
         g.x2 = x, g.y2 = y;
     else
@@ -748,7 +748,7 @@ bool CCurva::Ricostruisci()
     geometria.y1 = nodi[0].y;
     geometria.x2 = nodi[n - 1].x;
     geometria.y2 = nodi[n - 1].y;
-    geometria.z1 = geometria.z2 = 0;
+    geometria.ImpostaZ1(0), geometria.ImpostaZ2(0);
     if (!soloCatena) Ricalcola();
     return completa;
 }
@@ -1774,7 +1774,7 @@ void CCurva::CostruisciCSpline()
         } else {
             nodi[2].primoPunto = nodi[2].ultimoPunto = tabula(PuntoPolo(2), tangente(2));
         }
-        const ElementoGeometrico& g = c.geometria;
+        const GeometriaEnte& g = c.geometria;
         for (int i = 0; i < ultimoNodo; ++i) {
             int k = (i + 1) % 3;
             double a = Direzione(g.xc, g.yc, nodi[i].x, nodi[i].y), b = Direzione(g.xc, g.yc, nodi[k].x, nodi[k].y);
@@ -1799,7 +1799,7 @@ void CCurva::CostruisciCSpline()
             if (Valido(&arco, ENTE_ARCO)) {
                 arco.AngoloTangenteInPunto(A.x, A.y, phi1);
                 if (prima) {
-                    const ElementoGeometrico& g = arco.geometria;
+                    const GeometriaEnte& g = arco.geometria;
                     double dA = Direzione(g.xc, g.yc, A.x, A.y);
                     CArco* parte = g.raggio > 0 ? new CArco(g.xc, g.yc, 0, g.raggio, g.angolo1, dA)
                                                 : new CArco(g.xc, g.yc, 0, g.raggio, dA, g.angolo2);

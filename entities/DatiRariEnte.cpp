@@ -4,6 +4,7 @@
 // as the number of their three in a shared table of the distinct threes: entities share a few
 // (after an open, their layers'); past the table's room in the entity's entry.
 #include <array>
+#include <cmath>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -359,3 +360,125 @@ void CampoStrettoEnte<T, CAMPO>::ScriviLento(int v)
 template class CampoStrettoEnte<std::int8_t, CAMPO_STILE>;
 template class CampoStrettoEnte<std::int8_t, CAMPO_SPESSORE>;
 template class CampoStrettoEnte<std::int16_t, CAMPO_LIVELLO>;
+
+// ---------------------------------------------------------------------------------------------
+// The element's heights other than 0, by entity, over several tables as the entries above.
+
+namespace {
+struct AltezzeEnte
+{
+    double z[3];
+};
+struct ParteAltezze
+{
+    BloccoDatiRari chiave;
+    std::unordered_map<const CEnte*, AltezzeEnte> voci;
+};
+
+ParteAltezze& ParteAltezzeDi(const CEnte* e)
+{
+    // Never destroyed: entities may go during exit.
+    static ParteAltezze* const parti = new ParteAltezze[PARTI_DATI_RARI];
+    const auto a = reinterpret_cast<std::uintptr_t>(e);
+    return parti[((a >> 3) * 0x9E3779B97F4A7C15ull) >> 58];
+}
+
+AltezzeEnte LeggiAltezzeDi(const CEnte* e) noexcept
+{
+    ParteAltezze& p = ParteAltezzeDi(e);
+    std::lock_guard<BloccoDatiRari> blocco(p.chiave);
+    auto it = p.voci.find(e);
+    return it == p.voci.end() ? AltezzeEnte{} : it->second;
+}
+
+// May throw std::bad_alloc, nothing changed then.
+void ScriviAltezzeDi(const CEnte* e, const AltezzeEnte& a)
+{
+    ParteAltezze& p = ParteAltezzeDi(e);
+    std::lock_guard<BloccoDatiRari> blocco(p.chiave);
+    p.voci[e] = a;
+}
+
+void TogliAltezzeDi(const CEnte* e) noexcept
+{
+    ParteAltezze& p = ParteAltezzeDi(e);
+    std::lock_guard<BloccoDatiRari> blocco(p.chiave);
+    p.voci.erase(e);
+}
+
+bool Zeri(const AltezzeEnte& a) { return a.z[0] == 0 && a.z[1] == 0 && a.z[2] == 0; }
+} // namespace
+
+void GeometriaEnte::LeggiAltezze(ElementoGeometrico& e) const noexcept
+{
+    const AltezzeEnte a = LeggiAltezzeDi(Ente());
+    e.z1 = a.z[0];
+    e.z2 = a.z[1];
+    e.zc = a.z[2];
+}
+
+double GeometriaEnte::Altezza(int quale) const noexcept
+{
+    return Ente()->conAltezze ? LeggiAltezzeDi(Ente()).z[quale] : 0.0;
+}
+
+void GeometriaEnte::ImpostaZ(double z1, double z2, double zc)
+{
+    CEnte* e = Ente();
+    const AltezzeEnte a{{z1, z2, zc}};
+    // -0 is kept as it came: only a true 0 goes without an entry.
+    const bool zero = Zeri(a) && !std::signbit(z1) && !std::signbit(z2) && !std::signbit(zc);
+    if (zero) {
+        if (e->conAltezze) {
+            TogliAltezzeDi(e);
+            e->conAltezze = false;
+        }
+        return;
+    }
+    ScriviAltezzeDi(e, a);
+    e->conAltezze = true;
+}
+
+void GeometriaEnte::ImpostaAltezza(int quale, double z)
+{
+    AltezzeEnte a = Ente()->conAltezze ? LeggiAltezzeDi(Ente()) : AltezzeEnte{};
+    a.z[quale] = z;
+    ImpostaZ(a.z[0], a.z[1], a.z[2]);
+}
+
+GeometriaEnte& GeometriaEnte::operator=(const ElementoGeometrico& g)
+{
+    if (g.z1 != 0 || g.z2 != 0 || g.zc != 0 || std::signbit(g.z1) || std::signbit(g.z2) || std::signbit(g.zc) ||
+        Ente()->conAltezze)
+        ImpostaZ(g.z1, g.z2, g.zc);
+    tipo = g.tipo;
+    flag = g.flag;
+    x1 = g.x1;
+    y1 = g.y1;
+    x2 = g.x2;
+    y2 = g.y2;
+    xc = g.xc;
+    yc = g.yc;
+    raggio = g.raggio;
+    angolo1 = g.angolo1;
+    angolo2 = g.angolo2;
+    xmin = g.xmin;
+    ymin = g.ymin;
+    xmax = g.xmax;
+    ymax = g.ymax;
+    lunghezza = g.lunghezza;
+    return *this;
+}
+
+GeometriaEnte& GeometriaEnte::operator=(const GeometriaEnte& g)
+{
+    if (this == &g) return *this;
+    return *this = static_cast<ElementoGeometrico>(g);
+}
+
+void CEnte::EliminaAltezze() noexcept
+{
+    if (!conAltezze) return;
+    TogliAltezzeDi(this);
+    conAltezze = false;
+}

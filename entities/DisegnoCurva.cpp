@@ -41,7 +41,7 @@ void CCurva::Disegna(CDC* pDC, const CScala& scala)
     const CRect* r = &scala.Client();
     const int m = scala.Marcatore();
     for (INT_PTR i = 0; i < pezzi.GetSize(); ++i) {
-        const ElementoGeometrico& g = pezzi.GetAt(i)->geometria;
+        const GeometriaEnte& g = pezzi.GetAt(i)->geometria;
         double x = 0, y = 0, x2 = 0, y2 = 0;
         switch (g.tipo) {
         case ENTE_PUNTO:

@@ -186,18 +186,18 @@ constexpr double RAGGIO_MASSIMO_PIXEL = 1e6;
 void CSegmento::Disegna(CDC* pDC, const CScala& scala)
 {
     if (DisegnaSePiccolo(pDC, scala)) return;
-    const ElementoGeometrico& g = geometria;
+    const GeometriaEnte& g = geometria;
     PennaEnte penna(pDC, *this, scala);
     int x1, y1, x2, y2;
     scala.MondoASchermoIntero(g.x1, g.y1, &x1, &y1);
     scala.MondoASchermoIntero(g.x2, g.y2, &x2, &y2);
     const double s = scala.Scala();
-    int r1 = Arrotonda(g.z1 * s), r2 = Arrotonda(g.z2 * s);
+    int r1 = Arrotonda(g.Z1() * s), r2 = Arrotonda(g.Z2() * s);
     int sx1 = x1, sy1 = y1, sx2 = x2, sy2 = y2;
     DisegnaLineaClippataIntera(&x1, &y1, &x2, &y2, &scala.Client(), pDC);
     if (r1 == 0 && r2 == 0) return;
     // Heights from a file may be absurd: tool circles far wider than any window show nothing.
-    if (!(std::fabs(g.z1 * s) <= RAGGIO_MASSIMO_PIXEL && std::fabs(g.z2 * s) <= RAGGIO_MASSIMO_PIXEL)) return;
+    if (!(std::fabs(g.Z1() * s) <= RAGGIO_MASSIMO_PIXEL && std::fabs(g.Z2() * s) <= RAGGIO_MASSIMO_PIXEL)) return;
     if (r1 == r2 && (g.flag & FLAG_FASCIA)) {
         CPenna fascia(pDC, 0, 2 * r1, colore);
         DisegnaLineaClippataIntera(&x1, &y1, &x2, &y2, &scala.Client(), pDC);
@@ -208,18 +208,18 @@ void CSegmento::Disegna(CDC* pDC, const CScala& scala)
     DisegnaCerchioClippato(sx1, sy1, r1, 0, 0, client, pDC);
     if (sx1 == sx2 && sy1 == sy2 && r1 == r2) return;
     if (g.lunghezza > 0) {
-        double ux = (g.x2 - g.x1) / g.lunghezza, uy = (g.y2 - g.y1) / g.lunghezza, uz = (g.z2 - g.z1) / g.lunghezza;
+        double ux = (g.x2 - g.x1) / g.lunghezza, uy = (g.y2 - g.y1) / g.lunghezza, uz = (g.Z2() - g.Z1()) / g.lunghezza;
         double passo = 3 / s;
         // Only the stretch whose circles can reach the window is walked: at high zoom a long segment
         // would otherwise cost a circle every few pixels of its whole length on every repaint.
         double xa, ya, xb, yb;
         scala.SchermoAMondo(client->left, client->top, &xa, &ya);
         scala.SchermoAMondo(client->right, client->bottom, &xb, &yb);
-        double margine = Massimo(std::fabs(g.z1), std::fabs(g.z2)) + passo, t0 = passo, t1 = g.lunghezza - passo;
+        double margine = Massimo(std::fabs(g.Z1()), std::fabs(g.Z2())) + passo, t0 = passo, t1 = g.lunghezza - passo;
         if (TrattoNelRettangolo(g.x1, g.y1, ux, uy, Minimo(xa, xb) - margine, Minimo(ya, yb) - margine,
                                 Massimo(xa, xb) + margine, Massimo(ya, yb) + margine, t0, t1)) {
             for (double t = t0; g.lunghezza > passo && t < g.lunghezza - passo && t <= t1;) {
-                double quota = std::fabs(g.z1 + t * uz);
+                double quota = std::fabs(g.Z1() + t * uz);
                 double cx, cy;
                 scala.MondoASchermo(g.x1 + t * ux, g.y1 + t * uy, &cx, &cy);
                 DisegnaCerchioClippato(cx, cy, quota * s, 0, 0, client, pDC);
@@ -230,7 +230,7 @@ void CSegmento::Disegna(CDC* pDC, const CScala& scala)
             }
         }
     }
-    if (std::fabs(g.z2 * s) >= 1) DisegnaCerchioClippato(sx2, sy2, std::fabs(g.z2 * s), 0, 0, client, pDC);
+    if (std::fabs(g.Z2() * s) >= 1) DisegnaCerchioClippato(sx2, sy2, std::fabs(g.Z2() * s), 0, 0, client, pDC);
 }
 
 void CSegmento::DisegnaRiferimenti(CDC* pDC, const CScala& scala, bool etichette)
@@ -242,21 +242,21 @@ void CSegmento::DisegnaDirezione(CDC* pDC, const CScala& scala, int lato, double
 {
     CPuntoXYZ p, d;
     if (cancellato || !PuntoFreccia(*this, scala, t, p, d)) return;
-    const ElementoGeometrico& g = geometria;
+    const GeometriaEnte& g = geometria;
     DisegnaFreccia(pDC, scala, d, std::atan2(g.y2 - g.y1, g.x2 - g.x1), lato, t, (g.flag & FLAG_AUSILIARIO) ? 2 : 1);
 }
 
 void CSegmento::DisegnaUtensile(CDC* pDC, const CScala& scala)
 {
     if (cancellato || geometria.tipo == 0) return;
-    const ElementoGeometrico& g = geometria;
+    const GeometriaEnte& g = geometria;
     const double theta = Direzione();
     const double sinistra = NormalizzaAngolo(theta + MEZZO_PI), destra = NormalizzaAngolo(theta - MEZZO_PI);
-    CCerchio inizio(CPuntoXYZ(g.x1, g.y1, 0), Massimo(g.z1, 0.0002));
-    CCerchio fine(CPuntoXYZ(g.x2, g.y2, 0), Massimo(g.z2, 0.0002));
+    CCerchio inizio(CPuntoXYZ(g.x1, g.y1, 0), Massimo(g.Z1(), 0.0002));
+    CCerchio fine(CPuntoXYZ(g.x2, g.y2, 0), Massimo(g.Z2(), 0.0002));
     auto lato = [&](double angolo) {
-        return CSegmento(&inizio, CPuntoXYZ(g.x1 + g.z1 * std::cos(angolo), g.y1 + g.z1 * std::sin(angolo), 0), &fine,
-                         CPuntoXYZ(g.x2 + g.z2 * std::cos(angolo), g.y2 + g.z2 * std::sin(angolo), 0));
+        return CSegmento(&inizio, CPuntoXYZ(g.x1 + g.Z1() * std::cos(angolo), g.y1 + g.Z1() * std::sin(angolo), 0), &fine,
+                         CPuntoXYZ(g.x2 + g.Z2() * std::cos(angolo), g.y2 + g.Z2() * std::sin(angolo), 0));
     };
     CSegmento sx = lato(sinistra), dx = lato(destra);
     // One tool circle inside the other has no common tangent: there is no outline to draw.
@@ -271,11 +271,11 @@ void CSegmento::DisegnaUtensile(CDC* pDC, const CScala& scala)
     auto angolo = [](double cx, double cy, double x, double y) { return NormalizzaAngolo(std::atan2(y - cy, x - cx)); };
     double cx, cy;
     scala.MondoASchermo(g.x1, g.y1, &cx, &cy);
-    DisegnaCerchioClippato(cx, cy, std::fabs(g.z1) * scala.Scala(),
+    DisegnaCerchioClippato(cx, cy, std::fabs(g.Z1()) * scala.Scala(),
                            angolo(g.x1, g.y1, sx.geometria.x1, sx.geometria.y1),
                            angolo(g.x1, g.y1, dx.geometria.x1, dx.geometria.y1), client, pDC);
     scala.MondoASchermo(g.x2, g.y2, &cx, &cy);
-    DisegnaCerchioClippato(cx, cy, std::fabs(g.z2) * scala.Scala(),
+    DisegnaCerchioClippato(cx, cy, std::fabs(g.Z2()) * scala.Scala(),
                            angolo(g.x2, g.y2, dx.geometria.x2, dx.geometria.y2),
                            angolo(g.x2, g.y2, sx.geometria.x2, sx.geometria.y2), client, pDC);
 }
@@ -283,17 +283,17 @@ void CSegmento::DisegnaUtensile(CDC* pDC, const CScala& scala)
 void CArco::Disegna(CDC* pDC, const CScala& scala)
 {
     if (DisegnaSePiccolo(pDC, scala)) return;
-    const ElementoGeometrico& g = geometria;
+    const GeometriaEnte& g = geometria;
     PennaEnte penna(pDC, *this, scala);
     double cx, cy;
     const double s = scala.Scala();
     scala.MondoASchermo(g.xc, g.yc, &cx, &cy);
     DisegnaCerchioClippato(cx, cy, std::fabs(g.raggio) * s, g.angolo1, g.angolo2, &scala.Client(), pDC);
     if (g.flag & FLAG_FRECCIA) DisegnaDirezione(pDC, scala, 0, 0.5);
-    if ((g.z1 == 0 && g.z2 == 0) || numeroLivello < 0) return;
+    if ((g.Z1() == 0 && g.Z2() == 0) || numeroLivello < 0) return;
     double D = std::fabs(2 * g.raggio * s), ampiezza = Ampiezza();
     double fine = g.angolo2 < g.angolo1 ? g.angolo2 + DUE_PI : g.angolo2;
-    double h0 = g.raggio > 0 ? g.z1 : g.z2, dh = (g.raggio > 0 ? g.z2 : g.z1) - h0;
+    double h0 = g.raggio > 0 ? g.Z1() : g.Z2(), dh = (g.raggio > 0 ? g.Z2() : g.Z1()) - h0;
     if (ampiezza > 0 && D >= 1) {
         // Where the circles cannot reach the window the walk jumps ahead by the free distance:
         // at high zoom a large arc would otherwise cost a circle every few pixels on every repaint.
@@ -344,7 +344,7 @@ void CArco::DisegnaDirezione(CDC* pDC, const CScala& scala, int lato, double t)
 {
     CPuntoXYZ p, d;
     if (cancellato || !PuntoFreccia(*this, scala, t, p, d)) return;
-    const ElementoGeometrico& g = geometria;
+    const GeometriaEnte& g = geometria;
     double a = std::atan2(p.y - g.yc, p.x - g.xc) + (g.raggio > 0 ? MEZZO_PI : -MEZZO_PI);
     DisegnaFreccia(pDC, scala, d, a, lato, t, (g.flag & FLAG_AUSILIARIO) ? 2 : 1);
 }
@@ -352,7 +352,7 @@ void CArco::DisegnaDirezione(CDC* pDC, const CScala& scala, int lato, double t)
 void CCerchio::Disegna(CDC* pDC, const CScala& scala)
 {
     if (DisegnaSePiccolo(pDC, scala)) return;
-    const ElementoGeometrico& g = geometria;
+    const GeometriaEnte& g = geometria;
     double cx, cy;
     scala.MondoASchermo(g.xc, g.yc, &cx, &cy);
     double r = std::fabs(g.raggio) * scala.Scala();
@@ -397,7 +397,7 @@ void DisegnaLineaEnte(CEnte& e, CDC* pDC, const CScala& scala, double x1, double
 void CRetta::Disegna(CDC* pDC, const CScala& scala)
 {
     if (cancellato || geometria.tipo == 0) return;
-    const ElementoGeometrico& g = geometria;
+    const GeometriaEnte& g = geometria;
     const CRect& c = scala.Client();
     double x1, y1, x2, y2;
     if (g.xc == 0) {

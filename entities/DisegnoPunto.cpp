@@ -97,7 +97,7 @@ int InclinazioneFont(double b)
 // Width and height labels, then the four sides; drawn wherever the point itself lies.
 void DisegnaRettangoloMisurato(CPunto& p, CDC* pDC, const CScala& scala, int modo, int h)
 {
-    const ElementoGeometrico& g = p.geometria;
+    const GeometriaEnte& g = p.geometria;
     const ImpostazioniEnti& imp = Impostazioni();
     double ax0, ay0, bx0, by0;
     scala.MondoASchermo(g.x1, g.y1, &ax0, &ay0);
@@ -142,7 +142,7 @@ int ContaFrecce(double f)
 // Modes 5 and 10: arrowheads, or the numbered arrow with its number; mode 10 adds the value label.
 void DisegnaPuntoOrientato(CPunto& p, CDC* pDC, int modo, int px, int py, int h)
 {
-    const ElementoGeometrico& g = p.geometria;
+    const GeometriaEnte& g = p.geometria;
     const ImpostazioniEnti& imp = Impostazioni();
     const COLORREF colore1 = imp.verifiche.colore1;
     const double a = g.angolo1;
@@ -226,7 +226,7 @@ void CPunto::Disegna(CDC* pDC, const CScala& scala)
     if (cancellato || geometria.tipo == 0) return;
     const CQuadrotto& visibile = scala.AreaVisibile();
     if (!visibile.Vuoto() && !visibile.Interseca(ingombro, 0.0002)) return;
-    const ElementoGeometrico& g = geometria;
+    const GeometriaEnte& g = geometria;
     CPuntoXYZ d = scala.MondoASchermoInPunto(g.xc, g.yc);
     const ImpostazioniEnti& imp = Impostazioni();
     int h = scala.Marcatore(), dimensione = imp.dimensioniPunto;
@@ -277,9 +277,9 @@ void CPunto::Disegna(CDC* pDC, const CScala& scala)
         } else {
             Piu(pDC, d.x, d.y, dimensione != 0 ? dimensione : h);
         }
-        if (std::fabs(g.zc) > 0.0002) {
+        if (std::fabs(g.Zc()) > 0.0002) {
             for (int i = 1; i <= 5; ++i) {
-                double r = std::fabs(i * g.zc / 5) * scala.Scala();
+                double r = std::fabs(i * g.Zc() / 5) * scala.Scala();
                 if (r >= 1) DisegnaCerchioClippato(static_cast<int>(d.x), static_cast<int>(d.y), r, 0, 0,
                                                    &scala.Client(), pDC);
             }

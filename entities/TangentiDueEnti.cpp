@@ -60,7 +60,7 @@ bool CercaCandidati(ElementoGeometrico& e1, ElementoGeometrico& e2, double r, bo
 CArco::CArco(const CEnte* ente1, const CPuntoXYZ& p1, const CEnte* ente2, const CPuntoXYZ& p2, double r, double a,
              double b)
 {
-    ElementoGeometrico& g = geometria;
+    GeometriaEnte& g = geometria;
     bool angoliDati = a != 0 || b != 0;
     if (!ente1 && !ente2) {
         double cx = 0, cy = 0;
@@ -112,7 +112,7 @@ CArco::CArco(const CEnte* ente1, const CPuntoXYZ& p1, const CEnte* ente2, const 
         g.tipo = 0;
         return;
     }
-    g.z1 = g.z2 = 0;
+    g.ImpostaZ(0, 0, g.Zc());
     g.flag = 0;
     Ricalcola();
 }
@@ -120,7 +120,7 @@ CArco::CArco(const CEnte* ente1, const CPuntoXYZ& p1, const CEnte* ente2, const 
 CCerchio::CCerchio(const CEnte* ente1, const CPuntoXYZ& p1, const CEnte* ente2, const CPuntoXYZ& p2, double r,
                    bool raccordo)
 {
-    ElementoGeometrico& g = geometria;
+    GeometriaEnte& g = geometria;
     auto imposta = [&](double cx, double cy) {
         g.tipo = ENTE_CERCHIO;
         g.xc = cx;

@@ -319,7 +319,7 @@ double AngoloContatto(const CEnte* ente, const ElementoGeometrico& arco, const E
 CArco::CArco(const CEnte* e1, const CPuntoXYZ& p1, const CEnte* e2, const CPuntoXYZ& p2, const CEnte* e3,
              const CPuntoXYZ& p3)
 {
-    ElementoGeometrico& g = geometria;
+    GeometriaEnte& g = geometria;
     Soluzione s = RisolviTreEnti(e1, p1, e2, p2, e3, p3);
     if (s.trovata) {
         g.tipo = ENTE_ARCO;
@@ -339,7 +339,7 @@ CArco::CArco(const CEnte* e1, const CPuntoXYZ& p1, const CEnte* e2, const CPunto
         g.tipo = 0;
         return;
     }
-    g.z1 = g.z2 = 0;
+    g.ImpostaZ(0, 0, g.Zc());
     g.flag = 0;
     Ricalcola();
 }

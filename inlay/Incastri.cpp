@@ -49,7 +49,7 @@ public:
         for (INT_PTR i = 0; i < pezzi.GetSize(); ++i)
             if (pezzi[i]->Chiuso)
                 for (INT_PTR k = 0; k < pezzi[i]->GetSize(); ++k) {
-                    const ElementoGeometrico& g = pezzi[i]->GetAt(k)->geometria;
+                    const GeometriaEnte& g = pezzi[i]->GetAt(k)->geometria;
                     membri_.push_back({pezzi[i]->GetAt(k), pezzi[i]});
                     somma += std::max(g.xmax - g.xmin, g.ymax - g.ymin);
                 }
@@ -289,7 +289,7 @@ bool IncastriParquet(CArray<CProfilo*, CProfilo*>& pezzi, CArray<CProfilo*, CPro
             if (k < 2 * m && k % m) p->RuotaInizio(static_cast<int>(k % m));
         } else if (p->CodiceFigura == 3) {
             for (INT_PTR k = 1; k < m; ++k) {
-                const ElementoGeometrico& g = p->GetAt(k)->geometria;
+                const GeometriaEnte& g = p->GetAt(k)->geometria;
                 if (g.x1 < CentroX(p) && g.y1 > CentroY(p)) {
                     p->RuotaInizio(static_cast<int>(k));
                     break;
@@ -388,7 +388,7 @@ bool IncastriParquet(CArray<CProfilo*, CProfilo*>& pezzi, CArray<CProfilo*, CPro
             if (altezza <= larghezzaListelli + t) {
                 const bool pieno = std::fabs(altezza - larghezzaListelli) <= t;
                 for (INT_PTR k = 0; k < copia->GetSize() && k < p->GetSize(); ++k) {
-                    const ElementoGeometrico& g = copia->GetAt(k)->geometria;
+                    const GeometriaEnte& g = copia->GetAt(k)->geometria;
                     if (!p->GetAt(k)->marca || g.tipo != ENTE_SEGMENTO) continue;
                     const bool sotto = std::fabs(g.y1 - basso) <= t && std::fabs(g.y2 - basso) <= t;
                     const bool sopra = std::fabs(g.y1 - alto) <= t && std::fabs(g.y2 - alto) <= t;

@@ -100,7 +100,7 @@ ModelloDialogo ModelloProprieta()
 
 std::vector<RigaProprieta> RigheProprieta(CEnte& e, int n)
 {
-    const ElementoGeometrico& g = e.geometria;
+    const GeometriaEnte& g = e.geometria;
     std::vector<RigaProprieta> r;
     auto xyz = [&](const char* x, const char* y, const char* z, double a, double b, double c, bool mod) {
         r.push_back(Riga(x, NumeroProprieta(a, n), mod));
@@ -108,23 +108,23 @@ std::vector<RigaProprieta> RigheProprieta(CEnte& e, int n)
         r.push_back(Riga(z, NumeroProprieta(c, n), mod));
     };
     switch (e.Tipo()) {
-    case ENTE_PUNTO: xyz("XC", "YC", "ZC", g.xc, g.yc, g.zc, true); break;
+    case ENTE_PUNTO: xyz("XC", "YC", "ZC", g.xc, g.yc, g.Zc(), true); break;
     case ENTE_SEGMENTO:
         r.push_back(Riga("A\xB0", AngoloProprieta(std::atan2(g.y2 - g.y1, g.x2 - g.x1)), true));
-        xyz("X1", "Y1", "Z1", g.x1, g.y1, g.z1, true);
-        xyz("X2", "Y2", "Z2", g.x2, g.y2, g.z2, true);
+        xyz("X1", "Y1", "Z1", g.x1, g.y1, g.Z1(), true);
+        xyz("X2", "Y2", "Z2", g.x2, g.y2, g.Z2(), true);
         break;
     case ENTE_ARCO:
-        xyz("XC", "YC", "ZC", g.xc, g.yc, g.zc, true);
+        xyz("XC", "YC", "ZC", g.xc, g.yc, g.Zc(), true);
         r.push_back(Riga("R", NumeroProprieta(std::fabs(g.raggio), n), true));
         r.push_back(Riga("A\xB0", AngoloProprieta(g.angolo1), true));
         r.push_back(Riga("B\xB0", AngoloProprieta(g.angolo2), true));
         r.push_back(Riga(">\xB0", AngoloProprieta(g.angolo2 - g.angolo1), false));
-        xyz("X1", "Y1", "Z1", g.x1, g.y1, g.z1, false);
-        xyz("X2", "Y2", "Z2", g.x2, g.y2, g.z2, false);
+        xyz("X1", "Y1", "Z1", g.x1, g.y1, g.Z1(), false);
+        xyz("X2", "Y2", "Z2", g.x2, g.y2, g.Z2(), false);
         break;
     case ENTE_CERCHIO:
-        xyz("XC", "YC", "ZC", g.xc, g.yc, g.zc, true);
+        xyz("XC", "YC", "ZC", g.xc, g.yc, g.Zc(), true);
         r.push_back(Riga("R", NumeroProprieta(std::fabs(g.raggio), n), true));
         break;
     case ENTE_RETTA:
@@ -166,13 +166,13 @@ std::vector<RigaProprieta> RigheProprieta(CEnte& e, int n)
         r.push_back(Riga("A\xB0", AngoloProprieta(b.Angolo()), true));
         r.push_back(Riga("SX", NumeroProprieta(b.ScalaX(), -1), false));
         r.push_back(Riga("SY", NumeroProprieta(b.ScalaY(), -1), false));
-        xyz("XC", "YC", "ZC", g.xc, g.yc, g.zc, true);
+        xyz("XC", "YC", "ZC", g.xc, g.yc, g.Zc(), true);
         break;
     }
-    case ENTE_CAMPITURA: xyz("XC", "YC", "ZC", g.xc, g.yc, g.zc, true); break;
+    case ENTE_CAMPITURA: xyz("XC", "YC", "ZC", g.xc, g.yc, g.Zc(), true); break;
     case ENTE_TESTODWG: {
         r.push_back(Riga("H", NumeroProprieta(static_cast<const CTestoDWG&>(e).altezzaTesto, n), false));
-        xyz("XC", "YC", "ZC", g.xc, g.yc, g.zc, true);
+        xyz("XC", "YC", "ZC", g.xc, g.yc, g.Zc(), true);
         // The stored angle (degrees) as it is, with the angle decimals.
         r.push_back(Riga("A\xB0", NumeroProprieta(static_cast<const CTestoDWG&>(e).AngoloGradi(),
                                                    LeggiProfiloIntero("", "NumDecimaliAngoli", 2)),
@@ -189,9 +189,9 @@ namespace {
 // reaches the value; "ZC" sets the height.
 bool SpostaRiferimentoProprieta(CEnte& e, int rigaX, int riga, double v)
 {
-    ElementoGeometrico& g = e.geometria;
+    GeometriaEnte& g = e.geometria;
     if (riga == rigaX + 2) {
-        g.zc = v;
+        g.ImpostaZc(v);
         return true;
     }
     if (riga != rigaX && riga != rigaX + 1) return false;
@@ -217,31 +217,36 @@ bool ApplicaProprietaBlocco(CEnte& e, const std::vector<RigaProprieta>& righe)
     ImpostaAngoloTrasformazione(&t, angolo - b.Angolo());
     ImpostaScalaTrasformazione(&t, b.ScalaX() != 0 && sx != 0 ? sx / b.ScalaX() : 1, b.ScalaY() != 0 && sy != 0 ? sy / b.ScalaY() : 1);
     if (!b.Trasforma(t)) return false;
-    b.geometria.zc = TestoInNumero(DecimaleInProfilo(righe[6].valore));
+    b.geometria.ImpostaZc(TestoInNumero(DecimaleInProfilo(righe[6].valore)));
     b.Ricalcola();
     return true;
 }
 
 bool ApplicaProprieta(CEnte& e, int riga, double v, std::vector<RigaProprieta>& righe)
 {
-    ElementoGeometrico& g = e.geometria;
+    GeometriaEnte& g = e.geometria;
     const double radianti = v / kGradiProprieta;
     switch (e.Tipo()) {
     case ENTE_PUNTO: {
-        double* campo[3] = {&g.xc, &g.yc, &g.zc};
         if (riga < 0 || riga > 2) return false;
+        ElementoGeometrico m = g;
+        double* campo[3] = {&m.xc, &m.yc, &m.zc};
         *campo[riga] = v;
+        g = m;
         break;
     }
     case ENTE_CERCHIO: {
-        double* campo[4] = {&g.xc, &g.yc, &g.zc, &g.raggio};
         if (riga < 0 || riga > 3) return false;
+        ElementoGeometrico m = g;
+        double* campo[4] = {&m.xc, &m.yc, &m.zc, &m.raggio};
         *campo[riga] = riga == 3 ? std::copysign(v, g.raggio == 0 ? 1.0 : g.raggio) : v;
+        g = m;
         break;
     }
     case ENTE_ARCO: {
         if (riga < 0 || riga > 5) return false;
-        if (riga < 3) (riga == 0 ? g.xc : riga == 1 ? g.yc : g.zc) = v;
+        if (riga == 2) g.ImpostaZc(v);
+        else if (riga < 2) (riga == 0 ? g.xc : g.yc) = v;
         else if (riga == 3) g.raggio = std::copysign(v, g.raggio == 0 ? 1.0 : g.raggio);
         else (riga == 4 ? g.angolo1 : g.angolo2) = radianti;
         break;
@@ -253,8 +258,10 @@ bool ApplicaProprieta(CEnte& e, int riga, double v, std::vector<RigaProprieta>& 
             g.x2 = g.x1 + l * std::cos(radianti);
             g.y2 = g.y1 + l * std::sin(radianti);
         } else {
-            double* campo[7] = {nullptr, &g.x1, &g.y1, &g.z1, &g.x2, &g.y2, &g.z2};
+            ElementoGeometrico m = g;
+            double* campo[7] = {nullptr, &m.x1, &m.y1, &m.z1, &m.x2, &m.y2, &m.z2};
             *campo[riga] = v;
+            g = m;
         }
         break;
     }

@@ -1643,8 +1643,8 @@ private:
     // Every coordinate of the entity and of its members a number.
     static bool CoordinateFinite(CEnte* e, int profondita = 0)
     {
-        const ElementoGeometrico& g = e->geometria;
-        for (const double v : {g.x1, g.y1, g.z1, g.x2, g.y2, g.z2, g.xc, g.yc, g.zc, g.raggio})
+        const GeometriaEnte& g = e->geometria;
+        for (const double v : {g.x1, g.y1, g.Z1(), g.x2, g.y2, g.Z2(), g.xc, g.yc, g.Zc(), g.raggio})
             if (!std::isfinite(v)) return false;
         if (profondita < kProfonditaMassimaBlocchi)
             if (CArrayEnti* membri = e->SottoEnti())

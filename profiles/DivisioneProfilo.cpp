@@ -192,7 +192,7 @@ int CProfilo::ImpostaLivello(int livello)
 void CProfilo::ImpostaZ(double z)
 {
     for (INT_PTR i = 0; i < GetSize(); ++i) {
-        if (CEnte* e = GetAt(i)) e->geometria.z1 = e->geometria.z2 = e->geometria.zc = z;
+        if (CEnte* e = GetAt(i)) e->geometria.ImpostaZ(z, z, z);
     }
 }
 

@@ -34,7 +34,7 @@ double DirezioneFigura(CEnte* e)
 // Sides of the rectangle on which a segment lies: the common sides of its two ends.
 int LatiSegmento(const CQuadrotto& q, CEnte* e, double r)
 {
-    const ElementoGeometrico& g = e->geometria;
+    const GeometriaEnte& g = e->geometria;
     return q.LatiAttraversati(CPuntoXYZ(g.x1, g.y1), r) & q.LatiAttraversati(CPuntoXYZ(g.x2, g.y2), r);
 }
 
@@ -124,10 +124,10 @@ int CProfilo::FiguraRegolare(double t, int flag, COLORREF colorePiastrella)
     }
 
     if (m0->Tipo() == ENTE_ARCO) {
-        const ElementoGeometrico& g0 = m0->geometria;
+        const GeometriaEnte& g0 = m0->geometria;
         bool cerchio = true;
         for (int i = 1; i < n && cerchio; ++i) {
-            const ElementoGeometrico& g = GetAt(i)->geometria;
+            const GeometriaEnte& g = GetAt(i)->geometria;
             cerchio = GetAt(i)->Tipo() == ENTE_ARCO &&
                       std::fabs(std::fabs(g.raggio) - std::fabs(g0.raggio)) <= TOLLERANZA_GEOMETRICA &&
                       Ipotenusa(g.xc - g0.xc, g.yc - g0.yc) <= TOLLERANZA_GEOMETRICA;
@@ -221,7 +221,7 @@ int CProfilo::FiguraRegolare(double t, int flag, COLORREF colorePiastrella)
 
     auto Interno = [&](int i, int j) { return AngoloTraElementi(GetAt(i)->geometria, GetAt(j)->geometria, -Verso); };
     auto DistanzaApice = [&](int apice, int lato) {
-        const ElementoGeometrico& g = GetAt(apice)->geometria;
+        const GeometriaEnte& g = GetAt(apice)->geometria;
         ElementoGeometrico vicino1, vicino2;
         return std::fabs(DistanzaElementi(ElementoPunto(g.x1, g.y1), GetAt(lato)->geometria, &vicino1, &vicino2, 0,
                                           TOLLERANZA_GEOMETRICA));
@@ -508,7 +508,7 @@ double CProfilo::AngoloMinimoIngombro(bool perAltezza, double tolleranza, double
     };
     double piuLungo = 0, direzione = 0;
     for (INT_PTR i = 0; i < lavoro.GetSize(); ++i) {
-        const ElementoGeometrico& g = lavoro.GetAt(i)->geometria;
+        const GeometriaEnte& g = lavoro.GetAt(i)->geometria;
         Aggiungi(g.x1, g.y1);
         Aggiungi(g.x2, g.y2);
         const double corda = Ipotenusa(g.x2 - g.x1, g.y2 - g.y1);

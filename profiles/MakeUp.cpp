@@ -25,8 +25,8 @@ std::int64_t ArrotondaLungo(double v)
 
 double SuGriglia(double v, double passo) { return static_cast<double>(ArrotondaLungo(v / passo)) * passo; }
 
-CPuntoXYZ InizioMakeUp(const CEnte* e) { return CPuntoXYZ(e->geometria.x1, e->geometria.y1, e->geometria.z1); }
-CPuntoXYZ FineMakeUp(const CEnte* e) { return CPuntoXYZ(e->geometria.x2, e->geometria.y2, e->geometria.z2); }
+CPuntoXYZ InizioMakeUp(const CEnte* e) { return CPuntoXYZ(e->geometria.x1, e->geometria.y1, e->geometria.Z1()); }
+CPuntoXYZ FineMakeUp(const CEnte* e) { return CPuntoXYZ(e->geometria.x2, e->geometria.y2, e->geometria.Z2()); }
 
 bool Lineare(const CEnte* e) { return e->geometria.tipo == ENTE_SEGMENTO || e->geometria.tipo == ENTE_ARCO; }
 
@@ -210,7 +210,7 @@ bool MakeUpProfilo::CompattaSegmenti(INT_PTR& s, double tol)
     CEnte* F = M(f);
     A->geometria.x2 = F->geometria.x2;
     A->geometria.y2 = F->geometria.y2;
-    A->geometria.z2 = F->geometria.z2;
+    A->geometria.ImpostaZ2(F->geometria.Z2());
     A->marca = F->marca;
     A->geometria.flag = F->geometria.flag;
     A->Ricalcola();
@@ -235,8 +235,8 @@ int MakeUpProfilo::CompattaArchi(INT_PTR& s, bool uniscArchiInCerchi, double tol
     if (b < 0 || b == s) return 0;
     CEnte* B = M(b);
     if (B->geometria.tipo != ENTE_ARCO) return 0;
-    ElementoGeometrico& a = A->geometria;
-    const ElementoGeometrico& g = B->geometria;
+    GeometriaEnte& a = A->geometria;
+    const GeometriaEnte& g = B->geometria;
     // An arc running back along the same circle is no continuation.
     if ((a.raggio > 0) != (g.raggio > 0)) return 0;
     CPuntoXYZ mB;
@@ -247,7 +247,7 @@ int MakeUpProfilo::CompattaArchi(INT_PTR& s, bool uniscArchiInCerchi, double tol
     const bool chiude = a.raggio > 0 ? AngoliUguali(a.angolo1, g.angolo2) : AngoliUguali(a.angolo2, g.angolo1);
     if (chiude && !uniscArchiInCerchi) return 2;
     // A circle closed from arcs at one height stays at it (the passes of a pocket).
-    const double zComune = a.z1 == a.z2 && g.z1 == g.z2 && a.z1 == g.z1 && a.z1 != 0 ? a.z1 : a.zc == g.zc ? a.zc : 0;
+    const double zComune = a.Z1() == a.Z2() && g.Z1() == g.Z2() && a.Z1() == g.Z1() && a.Z1() != 0 ? a.Z1() : a.Zc() == g.Zc() ? a.Zc() : 0;
     (a.raggio > 0 ? a.angolo2 : a.angolo1) = DirezioneMakeUp(a.xc, a.yc, g.x2, g.y2);
     A->marca = B->marca;
     a.flag = g.flag;
@@ -299,8 +299,8 @@ void MakeUpProfilo::RifilaIncroci()
         if (FineMakeUp(A).DistanzaPiana(InizioMakeUp(B)) < TOLLERANZA_GEOMETRICA) continue;
         double x = 0, y = 0;
         if (!IntersecaElementi(&x, &y, A->geometria, B->geometria, 1, TOLLERANZA_GEOMETRICA)) continue;
-        ImpostaEstremoElemento(&A->geometria, x, y, 2);
-        ImpostaEstremoElemento(&B->geometria, x, y, 1);
+        A->geometria.Modifica([&](ElementoGeometrico& modificato) { return ImpostaEstremoElemento(&modificato, x, y, 2); });
+        B->geometria.Modifica([&](ElementoGeometrico& modificato) { return ImpostaEstremoElemento(&modificato, x, y, 1); });
         A->Ricalcola();
         B->Ricalcola();
         EliminaCoppiaNulla(s, t);
@@ -324,7 +324,7 @@ void MakeUpProfilo::Allinea(bool griglia, double tol)
 {
     for (INT_PTR i = 0; i < N(); ++i) {
         CEnte* e = M(i);
-        ElementoGeometrico& g = e->geometria;
+        GeometriaEnte& g = e->geometria;
         if (Lineare(e)) {
             if (std::fabs(g.y1 - g.y2) < tol) {
                 e->marca |= MARCA_ORIZZONTALE;
@@ -370,7 +370,7 @@ void MakeUpProfilo::RicongiungiSpigoli()
         } else if (!mA) {
             ImpostaFine(A, S.x, S.y);
         } else if (A->marca == B->marca) {
-            ElementoGeometrico& g = B->geometria;
+            GeometriaEnte& g = B->geometria;
             const double dx = E.x - S.x, dy = E.y - S.y;
             g.x1 += dx;
             g.x2 += dx;
@@ -400,8 +400,8 @@ void MakeUpProfilo::Tangenze(double tolleranzaTangenza)
         CEnte* B = M(t);
         if (A->geometria.tipo != ENTE_ARCO || B->geometria.tipo != ENTE_ARCO) continue;
         if (!(std::fabs(AngoloTraElementi(A->geometria, B->geometria, 0)) < tolleranzaTangenza)) continue;
-        ElementoGeometrico& a = A->geometria;
-        ElementoGeometrico& b = B->geometria;
+        GeometriaEnte& a = A->geometria;
+        GeometriaEnte& b = B->geometria;
         if (Ipotenusa(b.xc - a.xc, b.yc - a.yc) < TOLLERANZA_GEOMETRICA) continue;
         const ElementoGeometrico L = ElementoRetta(a.xc, a.yc, std::atan2(b.yc - a.yc, b.xc - a.xc));
         // The crossing of A's circle with the line of centres nearer A's present end.
@@ -413,7 +413,7 @@ void MakeUpProfilo::Tangenze(double tolleranzaTangenza)
         const ElementoGeometrico asse = ElementoRetta(mx, my, std::atan2(ey - y, ex - x) + MEZZO_PI);
         double cx = 0, cy = 0;
         if (!IntersecaElementi(&cx, &cy, L, asse, 0, TOLLERANZA_GEOMETRICA)) continue;
-        ImpostaFineElemento(a, x, y);
+        a.Modifica([&](ElementoGeometrico& m) { return ImpostaFineElemento(m, x, y); });
         const double r = Ipotenusa(x - cx, y - cy);
         b.xc = cx;
         b.yc = cy;
@@ -458,9 +458,9 @@ bool CProfilo::MakeUp(bool archiPiatti, bool compattaAllineati, bool uniscArchiI
 
     if (uniscArchiInCerchi && GetSize() == 1 && GetAt(0)->geometria.tipo == ENTE_ARCO) {
         CEnte* a = GetAt(0);
-        const ElementoGeometrico& g = a->geometria;
+        const GeometriaEnte& g = a->geometria;
         if (Ipotenusa(g.x2 - g.x1, g.y2 - g.y1) < tolleranza) {
-            CCerchio* c = new CCerchio(g.xc, g.yc, g.z1 == g.z2 && g.z1 != 0 ? g.z1 : g.zc, g.raggio);
+            CCerchio* c = new CCerchio(g.xc, g.yc, g.Z1() == g.Z2() && g.Z1() != 0 ? g.Z1() : g.Zc(), g.raggio);
             c->CopiaAttributi(a);
             c->CopiaTabellaAttributi(a, false);
             m.Sostituisci(0, c);

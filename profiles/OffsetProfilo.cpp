@@ -30,8 +30,8 @@ bool GeometricoOffset(const CEnte* e)
     return t == ENTE_SEGMENTO || t == ENTE_ARCO || t == ENTE_CERCHIO;
 }
 
-CPuntoXYZ InizioOffset(const CEnte* e) { return CPuntoXYZ(e->geometria.x1, e->geometria.y1, e->geometria.z1); }
-CPuntoXYZ FineOffset(const CEnte* e) { return CPuntoXYZ(e->geometria.x2, e->geometria.y2, e->geometria.z2); }
+CPuntoXYZ InizioOffset(const CEnte* e) { return CPuntoXYZ(e->geometria.x1, e->geometria.y1, e->geometria.Z1()); }
+CPuntoXYZ FineOffset(const CEnte* e) { return CPuntoXYZ(e->geometria.x2, e->geometria.y2, e->geometria.Z2()); }
 
 double DirezioneOffset(double x0, double y0, double x, double y) { return NormalizzaAngolo(std::atan2(y - y0, x - x0)); }
 
@@ -55,15 +55,15 @@ bool Invalido(const CEnte* e) { return e->geometria.tipo == 0; }
 // A join arc from the height of its start to that of its end, as the members it joins lie.
 void ImpostaQuoteGiunto(CArco& arco, double zInizio, double zFine)
 {
-    arco.geometria.z1 = zInizio;
-    arco.geometria.z2 = zFine;
+    arco.geometria.ImpostaZ1(zInizio);
+    arco.geometria.ImpostaZ2(zFine);
     arco.Ricalcola();
 }
 
 // A segment whose ends a collapse brought together, its recorded length not yet recomputed.
 bool SenzaLunghezza(const CEnte* e)
 {
-    const ElementoGeometrico& g = e->geometria;
+    const GeometriaEnte& g = e->geometria;
     return g.tipo == ENTE_SEGMENTO && Ipotenusa(g.x2 - g.x1, g.y2 - g.y1) < 0.00001;
 }
 
@@ -110,7 +110,7 @@ void ImpostaFineElemento(ElementoGeometrico& g, double x, double y)
 void ReimpostaCentroArco(CArco* arco, double)
 {
     if (!arco) return;
-    ElementoGeometrico& g = arco->geometria;
+    GeometriaEnte& g = arco->geometria;
     const CPuntoXYZ S = InizioOffset(arco), E = FineOffset(arco);
     const double R = std::fabs(g.raggio);
     const ElementoGeometrico cs = ElementoCerchio(S.x, S.y, R), ce = ElementoCerchio(E.x, E.y, R);
@@ -171,7 +171,7 @@ CEnte* CProfilo::RaccordaOffset(int indice, double x0, double y0, CEnte** preced
     if (P->geometria.flag & FLAG_COLLASSO) {
         P->geometria.x1 = P->geometria.x2;
         P->geometria.y1 = P->geometria.y2;
-        P->geometria.z1 = P->geometria.z2;
+        P->geometria.ImpostaZ1(P->geometria.Z2());
     }
 
     bool raccordoAdArco = !h1 && !h2;
@@ -183,7 +183,7 @@ CEnte* CProfilo::RaccordaOffset(int indice, double x0, double y0, CEnte** preced
     if (!raccordoAdArco) {
         CEnte* P1 = P->Clona();
         if (!P1) return nullptr;
-        ImpostaFineElemento(P1->geometria, X, Y);
+        P1->geometria.Modifica([&](ElementoGeometrico& modificato) { return ImpostaFineElemento(modificato, X, Y); });
         P1->Ricalcola();
         // The offset shrank an arc so much that reaching the corner turns it round: skip it.
         CEnte* sorgente = indice >= 1 && indice - 1 < GetSize() ? GetAt(indice - 1) : nullptr;
@@ -203,7 +203,7 @@ CEnte* CProfilo::RaccordaOffset(int indice, double x0, double y0, CEnte** preced
             delete P1;
             return nullptr;
         }
-        ImpostaInizioElemento(C1->geometria, X, Y);
+        C1->geometria.Modifica([&](ElementoGeometrico& modificato) { return ImpostaInizioElemento(modificato, X, Y); });
         C1->Ricalcola();
         bool collasso = false;
         if (Invalido(C1) && C->geometria.tipo == ENTE_SEGMENTO) {
@@ -245,8 +245,8 @@ CEnte* CProfilo::RaccordaOffset(int indice, double x0, double y0, CEnte** preced
     const double ampiezza = distanza >= 0 ? DifferenzaAngoloAntiorario(beta, alfa) : DifferenzaAngoloAntiorario(alfa, beta);
     if (ampiezza > TRE_QUARTI_GIRO + SCARTO_TRE_QUARTI) {
         const double mx = (O.x + Q.x) / 2, my = (O.y + Q.y) / 2;
-        ImpostaFineElemento(P->geometria, mx, my);
-        ImpostaInizioElemento(C->geometria, mx, my);
+        P->geometria.Modifica([&](ElementoGeometrico& modificato) { return ImpostaFineElemento(modificato, mx, my); });
+        C->geometria.Modifica([&](ElementoGeometrico& modificato) { return ImpostaInizioElemento(modificato, mx, my); });
         if (P->geometria.tipo == ENTE_ARCO) ReimpostaCentroArco(static_cast<CArco*>(P), TOLLERANZA_GEOMETRICA);
         if (C->geometria.tipo == ENTE_ARCO) ReimpostaCentroArco(static_cast<CArco*>(C), TOLLERANZA_GEOMETRICA);
         P->Ricalcola();
@@ -270,8 +270,8 @@ namespace {
 // make every member of a raised ring (a wire's upper contour) meet every other.
 CQuadrotto ScatolaPianaMembro(const CEnte* e)
 {
-    const ElementoGeometrico& g = e->geometria;
-    if (g.z1 == 0 && g.z2 == 0 && g.zc == 0) return e->ingombro;
+    const GeometriaEnte& g = e->geometria;
+    if (g.Z1() == 0 && g.Z2() == 0 && g.Zc() == 0) return e->ingombro;
     ElementoGeometrico piano = g;
     piano.z1 = piano.z2 = piano.zc = 0;
     RicalcolaElemento(&piano);
@@ -427,11 +427,11 @@ void TagliaAnelli(CProfilo& r, bool segnaTagli)
                     const bool tieniL = X.DistanzaPiana(FineOffset(L)) >= TOLLERANZA_GEOMETRICA;
                     const bool tieniO = X.DistanzaPiana(InizioOffset(O)) >= TOLLERANZA_GEOMETRICA;
                     if (!suInizioL && tieniL) {
-                        ImpostaEstremoElemento(&L->geometria, x, y, 1);
+                        L->geometria.Modifica([&](ElementoGeometrico& modificato) { return ImpostaEstremoElemento(&modificato, x, y, 1); });
                         L->Ricalcola();
                     }
                     if (!suFineO && tieniO) {
-                        ImpostaEstremoElemento(&O->geometria, x, y, 2);
+                        O->geometria.Modifica([&](ElementoGeometrico& modificato) { return ImpostaEstremoElemento(&modificato, x, y, 2); });
                         O->Ricalcola();
                     }
                     Elimina(tieniO ? o + 1 : o, r.GetSize() - 1);
@@ -442,12 +442,12 @@ void TagliaAnelli(CProfilo& r, bool segnaTagli)
                 }
                 INT_PTR da = l, a = o;
                 if (!suInizioL) {
-                    ImpostaEstremoElemento(&L->geometria, x, y, 2);
+                    L->geometria.Modifica([&](ElementoGeometrico& modificato) { return ImpostaEstremoElemento(&modificato, x, y, 2); });
                     L->Ricalcola();
                     da = l + 1;
                 }
                 if (!suFineO) {
-                    ImpostaEstremoElemento(&O->geometria, x, y, 1);
+                    O->geometria.Modifica([&](ElementoGeometrico& modificato) { return ImpostaEstremoElemento(&modificato, x, y, 1); });
                     O->Ricalcola();
                     a = o - 1;
                 }
@@ -983,8 +983,8 @@ Regione TagliaPerAvvolgimento(CProfilo& r, int sigma, bool taglia, bool segnaTag
             CEnte* e = r.GetAt(a.membro)->Clona();
             if (!e) break;
             const Curva& c = curve[static_cast<size_t>(a.membro)];
-            if (a.s0 > 0) ImpostaInizioElemento(e->geometria, a.p0.x, a.p0.y);
-            if (b.s1 < c.lunghezza) ImpostaFineElemento(e->geometria, b.p1.x, b.p1.y);
+            if (a.s0 > 0) e->geometria.Modifica([&](ElementoGeometrico& modificato) { return ImpostaInizioElemento(modificato, a.p0.x, a.p0.y); });
+            if (b.s1 < c.lunghezza) e->geometria.Modifica([&](ElementoGeometrico& modificato) { return ImpostaFineElemento(modificato, b.p1.x, b.p1.y); });
             e->Ricalcola();
             const bool salto = u > 0 && (migliore[u - 1] + 1) % m != migliore[u];
             if (segnaTagli && salto) anello.push_back(new CPunto(a.p0.x, a.p0.y));
@@ -1155,7 +1155,7 @@ CProfilo* CProfilo::Offset(double distanza, int modoRaccordo, bool tagliaAnelli,
         const int tipo = copia->geometria.tipo;
         const double x0 = copia->geometria.x1, y0 = copia->geometria.y1;
         const double d = DistanzaMembro(copia, distanza, perMarchePositive, perMarcheNegative);
-        if (OffsetElemento(&copia->geometria, d)) {
+        if (copia->geometria.Modifica([&](ElementoGeometrico& modificato) { return OffsetElemento(&modificato, d); })) {
             copia->Ricalcola();
             if (copia->geometria.tipo != tipo) {
                 delete copia;
@@ -1196,7 +1196,7 @@ CProfilo* CProfilo::Offset(double distanza, int modoRaccordo, bool tagliaAnelli,
             if (primo->geometria.flag & FLAG_COLLASSO) {
                 primo->geometria.x1 = primo->geometria.x2;
                 primo->geometria.y1 = primo->geometria.y2;
-                primo->geometria.z1 = primo->geometria.z2;
+                primo->geometria.ImpostaZ1(primo->geometria.Z2());
             }
         }
         ConsegnaPrecedente(nullptr, CPuntoXYZ());
@@ -1302,9 +1302,9 @@ bool CProfilo::RaccordaSpigoli(double raggio, double sogliaAngolo, bool marcaSpi
                 if (::ProiettaPunto(&p1, prec->geometria, false) == POSIZIONE_DENTRO &&
                     ::ProiettaPunto(&p2, corr->geometria, false) == POSIZIONE_DENTRO) {
                     const double d1 = DirezioneOffset(cx, cy, p1.xc, p1.yc), d2 = DirezioneOffset(cx, cy, p2.xc, p2.yc);
-                    const double z = prec->geometria.z2;
+                    const double z = prec->geometria.Z2();
                     CArco* arco = d > 0 ? new CArco(cx, cy, z, d, d1, d2) : new CArco(cx, cy, z, d, d2, d1);
-                    ImpostaQuoteGiunto(*arco, z, corr->geometria.z1);
+                    ImpostaQuoteGiunto(*arco, z, corr->geometria.Z1());
                     ElementoGeometrico gp = prec->geometria, gc = corr->geometria;
                     ImpostaFineElemento(gp, p1.xc, p1.yc);
                     ImpostaInizioElemento(gc, p2.xc, p2.yc);

@@ -67,11 +67,11 @@ bool CProfilo::PuntoAdAscissa(double s, CPuntoXYZ* punto, int* indice)
     };
 
     if (punto && EnteUnicoDiTipo(ENTE_CERCHIO)) {
-        const ElementoGeometrico& g = GetAt(0)->geometria;
+        const GeometriaEnte& g = GetAt(0)->geometria;
         const double r = std::fabs(g.raggio);
         if (!(r > 0)) return false;
         const double a = std::atan2(punto->y - g.yc, punto->x - g.xc) + s / r;
-        *punto = CPuntoXYZ(g.xc + r * std::cos(a), g.yc + r * std::sin(a), g.zc);
+        *punto = CPuntoXYZ(g.xc + r * std::cos(a), g.yc + r * std::sin(a), g.Zc());
         return indiceFinale(0);
     }
 

@@ -212,7 +212,7 @@ int CProfilo::PuntiQuotatura(CArrayPunti& uscita, double a)
         if (M->Tipo() != ENTE_ARCO) continue;
         bool inizio = !StessoCentro(P, M);
         bool fine = !StessoCentro(N, M);
-        const ElementoGeometrico& g = M->geometria;
+        const GeometriaEnte& g = M->geometria;
         const double ampiezza = DifferenzaAngoloAntiorario(g.angolo1, g.angolo2);
         if (std::fabs(AngoloTraElementi(P->geometria, g, 0)) < TOLLERANZA_GEOMETRICA && P->Tipo() != ENTE_ARCO &&
             N->Tipo() != ENTE_ARCO && std::fabs(ampiezza - MEZZO_PI) < TOLLERANZA_GEOMETRICA &&
@@ -268,7 +268,7 @@ int CProfilo::PuntiQuotatura(CArrayPunti& uscita, double a)
     // 4. The extreme points of arcs and circles in the measured direction.
     for (CEnte* e : membri) {
         if (e->Tipo() != ENTE_CERCHIO && e->Tipo() != ENTE_ARCO) continue;
-        const ElementoGeometrico& g = e->geometria;
+        const GeometriaEnte& g = e->geometria;
         for (double direzione : {a + MEZZO_PI, a - MEZZO_PI}) {
             direzione = NormalizzaAngolo(direzione);
             if (e->Tipo() == ENTE_ARCO && !AngoloInArco(direzione, g.angolo1, g.angolo2, 0)) continue;

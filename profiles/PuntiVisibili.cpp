@@ -30,7 +30,7 @@ bool AngoloNellArcoVisibili(const ElementoGeometrico& g, double angolo, double m
 // far end).
 void IncontriRaggioVisibili(CEnte* e, const RaggioVisibili& r, std::vector<double>& incontri)
 {
-    const ElementoGeometrico& g = e->geometria;
+    const GeometriaEnte& g = e->geometria;
     const double t = TOLLERANZA_VISIBILI;
     if (e->Tipo() == ENTE_ARCO || e->Tipo() == ENTE_CERCHIO) {
         const double raggio = std::fabs(g.raggio);
@@ -72,7 +72,7 @@ void IncontriRaggioVisibili(CEnte* e, const RaggioVisibili& r, std::vector<doubl
 
 void PuntiCaratteristiciVisibili(CEnte* e, std::vector<CPuntoXYZ>& punti)
 {
-    const ElementoGeometrico& g = e->geometria;
+    const GeometriaEnte& g = e->geometria;
     CPuntoXYZ p;
     if (e->Tipo() == ENTE_ARCO || e->Tipo() == ENTE_CERCHIO) {
         const double raggio = std::fabs(g.raggio);

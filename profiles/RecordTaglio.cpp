@@ -124,7 +124,7 @@ int CProfilo::ScriviLavorazioneCorpo(CScrittoreTesto* file, const char* descrizi
         const int indice = IndicePaletta(e);
         const int c1 = PrimaClasseColore(indice), c2 = SecondaClasseColore(indice);
         const double valore = valoriColore ? ValoreNumericoIniziale(valoriColore[indice]) : 0.0;
-        const ElementoGeometrico& g = e->geometria;
+        const GeometriaEnte& g = e->geometria;
         if (tipo == ENTE_SEGMENTO) {
             file->Scrivi("2,LINE,%.15g,%.15g,%i,%i,%.15g\n", g.x2, g.y2, c1, c2, valore);
         } else if (tipo == ENTE_ARCO) {

@@ -39,19 +39,19 @@ bool CProfilo::Semplifica(double tolleranza)
             INT_PTR j = i;
             // Grows the run while the next segment follows on and every joint stays near the chord.
             while (j + 1 < n && SegmentoSemplifica(GetAt(j + 1))) {
-                const ElementoGeometrico& prossimo = GetAt(j + 1)->geometria;
-                const ElementoGeometrico& ultimo = GetAt(j)->geometria;
+                const GeometriaEnte& prossimo = GetAt(j + 1)->geometria;
+                const GeometriaEnte& ultimo = GetAt(j)->geometria;
                 if (std::hypot(prossimo.x1 - ultimo.x2, prossimo.y1 - ultimo.y2) > meta) break;
                 bool vicini = true;
                 for (INT_PTR k = i; k <= j && vicini; ++k) {
-                    const ElementoGeometrico& g = GetAt(k)->geometria;
+                    const GeometriaEnte& g = GetAt(k)->geometria;
                     vicini = DistanzaDallaCordaSemplifica(ax, ay, prossimo.x2, prossimo.y2, g.x2, g.y2) <= meta;
                 }
                 if (!vicini) break;
                 ++j;
             }
             if (j > i) {
-                const ElementoGeometrico& fine = GetAt(j)->geometria;
+                const GeometriaEnte& fine = GetAt(j)->geometria;
                 e->SpostaEstremo(2, fine.x2 - e->geometria.x2, fine.y2 - e->geometria.y2);
                 for (INT_PTR k = i + 1; k <= j; ++k) delete GetAt(k);
                 cambiato = true;

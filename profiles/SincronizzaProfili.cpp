@@ -19,7 +19,7 @@ bool SpezzaAdAscissa(CEnte* e, double c, CEnte*& prima, CEnte*& dopo)
 {
     prima = e->Clona();
     dopo = e->Clona();
-    if (prima && dopo && AccorciaElemento(&prima->geometria, c, 2 | 4) && AccorciaElemento(&dopo->geometria, c, 1)) {
+    if (prima && dopo && prima->geometria.Modifica([&](ElementoGeometrico& modificato) { return AccorciaElemento(&modificato, c, 2 | 4); }) && dopo->geometria.Modifica([&](ElementoGeometrico& modificato) { return AccorciaElemento(&modificato, c, 1); })) {
         prima->Ricalcola();
         dopo->Ricalcola();
         return true;
@@ -504,7 +504,7 @@ double CProfilo::RotazioneTotale()
         if (precedente) giunto(precedente, e);
         if (!primo) primo = e;
         if (e->Tipo() == ENTE_ARCO) {
-            const ElementoGeometrico& g = e->geometria;
+            const GeometriaEnte& g = e->geometria;
             const double ampiezza = DifferenzaAngoloAntiorario(g.angolo1, g.angolo2);
             totale += g.raggio < 0 ? -ampiezza : ampiezza;
         }

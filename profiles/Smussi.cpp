@@ -53,8 +53,8 @@ CPuntoXYZ SpostatoDiLato(const CPuntoXYZ& p, double direzione, double distanza)
 
 void ImpostaQuota(CEnte* e, double z)
 {
-    e->geometria.z1 = z;
-    e->geometria.z2 = z;
+    e->geometria.ImpostaZ1(z);
+    e->geometria.ImpostaZ2(z);
     e->Ricalcola();
 }
 

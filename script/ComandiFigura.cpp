@@ -259,7 +259,7 @@ void CFiguraParametrica::ComandoFillet()
     CArco* arco = nullptr;
     if (!m_disegno->Raccorda(r, 0, punto, ente, punto, nullptr, BloccoAperto(), true, true, nullptr, &arco) || !arco)
         return;
-    const ElementoGeometrico& g = arco->geometria;
+    const GeometriaEnte& g = arco->geometria;
     const double valori[6] = {g.xc, g.yc, g.x1, g.y1, g.x2, g.y2};
     for (int i = 0; i < 6; ++i) m_riferimento[i] = valori[i];
     m_haRiferimento = true;

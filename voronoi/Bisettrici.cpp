@@ -573,7 +573,8 @@ int CVoronoi::RisultatoZona(int sito, double x, double y)
         return ProiettaPunto(&p, e, false) == POSIZIONE_DENTRO ? POSIZIONE_DENTRO : 0;
     }
     case SITO_PUNTO: {
-        const int v = SettorePuntoSpigolo(&Elemento(SitoPrecedente(sito)), &Elemento(SitoSeguente(sito)), x, y);
+        const ElementoGeometrico precedente = Elemento(SitoPrecedente(sito)), seguente = Elemento(SitoSeguente(sito));
+        const int v = SettorePuntoSpigolo(&precedente, &seguente, x, y);
         return v > 3 ? 0 : v;
     }
     case SITO_ARCO: return RegionePuntoArco(&e, x, y);

@@ -207,7 +207,8 @@ public:
 
 private:
     // The element of a site, by value.
-    const ElementoGeometrico& Elemento(int s) const { return siti[s]->geometria; }
+    // A copy: the entity keeps its element without heights.
+    ElementoGeometrico Elemento(int s) const { return siti[s]->geometria; }
     int Contorno(int s) const { return siti[s]->marca; }
     int SitoPrecedente(int s) const;
     int SitoSeguente(int s) const;

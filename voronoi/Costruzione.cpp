@@ -117,7 +117,7 @@ static CQuadrotto QuadroSettore(double cx, double cy, double a0, double a1, doub
 static bool Allineati(const CEnte* a, const CEnte* b)
 {
     if (typeid(*a) != typeid(CSegmento) || typeid(*b) != typeid(CSegmento) || a->marca != b->marca) return false;
-    const ElementoGeometrico &ga = a->geometria, &gb = b->geometria;
+    const GeometriaEnte &ga = a->geometria, &gb = b->geometria;
     const double gx = gb.x1 - ga.x2, gy = gb.y1 - ga.y2;
     if (gx * gx + gy * gy >= VORONOI_TOLLERANZA * VORONOI_TOLLERANZA || ga.flag != gb.flag) return false;
     const double ax = ga.x2 - ga.x1, ay = ga.y2 - ga.y1, bx = gb.x2 - gb.x1, by = gb.y2 - gb.y1;
@@ -163,7 +163,7 @@ void CVoronoi::UnisciAllineati()
             if (fine == k) {
                 uniti.push_back(primo);
             } else {
-                const ElementoGeometrico &g1 = primo->geometria, &g2 = sito(inizio + fine)->geometria;
+                const GeometriaEnte &g1 = primo->geometria, &g2 = sito(inizio + fine)->geometria;
                 CSegmento* lato = new CSegmento(g1.x1, g1.y1, 0, g2.x2, g2.y2, 0);
                 lato->marca = primo->marca;
                 lato->geometria.flag = g1.flag;
@@ -276,7 +276,7 @@ bool CVoronoi::Costruisci(CProfilo& profilo, CDialogoAvanzamento* avanzamento, d
     auto angolo = [&](int f, int c) -> CPunto* {
         CEnte* ef = siti[f];
         CEnte* ec = siti[c];
-        const ElementoGeometrico &gf = ef->geometria, &gc = ec->geometria;
+        const GeometriaEnte &gf = ef->geometria, &gc = ec->geometria;
         if (std::fabs(gf.raggio - gc.raggio) < VORONOI_TOLLERANZA && std::fabs(gf.xc - gc.xc) < VORONOI_TOLLERANZA &&
             std::fabs(gf.yc - gc.yc) < VORONOI_TOLLERANZA && PezzoArco(ef) && PezzoArco(ec))
             return nullptr;

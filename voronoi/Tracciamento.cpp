@@ -238,7 +238,7 @@ template <class R>
 
 bool StessoArco(const CEnte* a, const CEnte* b)
 {
-    const ElementoGeometrico &ga = a->geometria, &gb = b->geometria;
+    const GeometriaEnte &ga = a->geometria, &gb = b->geometria;
     return (ga.flag & 1) && (gb.flag & 1) && std::fabs(ga.raggio - gb.raggio) < VORONOI_TOLLERANZA &&
            std::fabs(ga.xc - gb.xc) < VORONOI_TOLLERANZA && std::fabs(ga.yc - gb.yc) < VORONOI_TOLLERANZA;
 }
@@ -607,8 +607,8 @@ int CVoronoi::TracciaOffset(double angolo, double d, CArrayEnti& lista, bool con
                 if (vicini.empty()) continue;
                 const double z1 = profondita(e->geometria.x1, e->geometria.y1);
                 const double z2 = profondita(e->geometria.x2, e->geometria.y2);
-                e->geometria.z1 = z1;
-                e->geometria.z2 = z2;
+                e->geometria.ImpostaZ1(z1);
+                e->geometria.ImpostaZ2(z2);
                 e->Ricalcola();
             }
         }

@@ -79,11 +79,11 @@ bool Intersecano(CProfilo& a, CProfilo& b)
 // quarters 3-0 for a hole.
 void QuartiCerchio(const CEnte* c, bool esterno, std::vector<CEnte*>& pezzi)
 {
-    const ElementoGeometrico& g = c->geometria;
+    const GeometriaEnte& g = c->geometria;
     const double r = std::fabs(g.raggio);
     for (int k = 0; k < 4; ++k) {
         const int q = esterno ? k : 3 - k;
-        CArco* a = new CArco(g.xc, g.yc, g.zc, esterno ? r : -r, q * MEZZO_PI, (q + 1) * MEZZO_PI);
+        CArco* a = new CArco(g.xc, g.yc, g.Zc(), esterno ? r : -r, q * MEZZO_PI, (q + 1) * MEZZO_PI);
         a->CopiaAttributi(c);
         pezzi.push_back(a);
     }
@@ -447,8 +447,8 @@ bool SiToccaVoronoi(CProfilo& p)
         for (size_t b = a + 1; b < voci.size() && voci[b].q.xmin <= voci[a].q.xmax + tol; ++b) {
             if (!voci[a].q.Interseca(voci[b].q, tol)) continue;
             const INT_PTR i = std::min(voci[a].i, voci[b].i), j = std::max(voci[a].i, voci[b].i);
-            const ElementoGeometrico& gi = p.GetAt(i)->geometria;
-            const ElementoGeometrico& gj = p.GetAt(j)->geometria;
+            const GeometriaEnte& gi = p.GetAt(i)->geometria;
+            const GeometriaEnte& gj = p.GetAt(j)->geometria;
             const bool seguiti = j == i + 1 || (i == 0 && j == n - 1);
             if (seguiti) {
                 // The far end of one on the other: the outline doubles back.
@@ -724,8 +724,8 @@ int CVantrelDoc::LineaCentraleVoronoi(CArrayProfili& profili, double angolo, CAr
             const double theta = std::fabs(AngoloTraElementi(E->geometria, N->geometria, 0));
             if (E->Tipo() == ENTE_ARCO && std::fabs(E->geometria.raggio) < 1.0 &&
                 DifferenzaAngoloAntiorario(E->geometria.angolo1, E->geometria.angolo2) > PI_GRECO) {
-                CSegmento* s = new CSegmento(E->geometria.x1, E->geometria.y1, E->geometria.z1, E->geometria.x2,
-                                             E->geometria.y2, E->geometria.z2);
+                CSegmento* s = new CSegmento(E->geometria.x1, E->geometria.y1, E->geometria.Z1(), E->geometria.x2,
+                                             E->geometria.y2, E->geometria.Z2());
                 // Ours: deleted with the arcs made below.
                 s->marca = 2;
                 nostri.push_back(s);

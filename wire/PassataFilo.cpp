@@ -166,7 +166,7 @@ void CPassataFilo::ScriviRetta(const Tratto& a, const Tratto& b, bool primo, boo
 
 int CPassataFilo::ScriviArco(CEnte* a, CEnte* b)
 {
-    const ElementoGeometrico& g = a->geometria;
+    const GeometriaEnte& g = a->geometria;
     if (modoAssi <= 1) {
         Scrivi(RecordCLFFilo(22, "CircleXY",
                              {g.xc, g.yc, g.raggio, g.x1, g.y1, g.x2, g.y2, g.angolo1, g.angolo2,
@@ -176,7 +176,7 @@ int CPassataFilo::ScriviArco(CEnte* a, CEnte* b)
     switch (modoDivisione) {
     case 0:
     case 2: {
-        const ElementoGeometrico& h = b->geometria;
+        const GeometriaEnte& h = b->geometria;
         Scrivi(RecordCLFFilo(38, "CircleXYCircleUV",
                              {g.xc, g.yc, g.raggio, g.x1, g.y1, g.x2, g.y2, h.xc, h.yc, h.raggio, h.x1, h.y1, h.x2, h.y2,
                               g.angolo1, g.angolo2, h.angolo1, h.angolo2}));
@@ -190,14 +190,14 @@ int CPassataFilo::ScriviArco(CEnte* a, CEnte* b)
 
 void CPassataFilo::ScriviCerchio(CEnte* a, CEnte* b)
 {
-    const ElementoGeometrico& g = a->geometria;
+    const GeometriaEnte& g = a->geometria;
     if (modoAssi <= 1) {
         Scrivi(RecordCLFFilo(22, "CircleXY",
                              {g.xc, g.yc, g.raggio, g.x1, g.y1, g.x2, g.y2, g.angolo1, g.angolo2,
                               static_cast<double>(CodiceColore(a))}));
         return;
     }
-    const ElementoGeometrico& h = b->geometria;
+    const GeometriaEnte& h = b->geometria;
     Scrivi(RecordCLFFilo(38, "CircleXYCircleUV",
                          {g.xc, g.yc, g.raggio, g.x1, g.y1, g.x2, g.y2, h.xc, h.yc, h.raggio, h.x1, h.y1, h.x2, h.y2}));
 }
@@ -205,7 +205,7 @@ void CPassataFilo::ScriviCerchio(CEnte* a, CEnte* b)
 int CPassataFilo::ScriviArcoRetta(CEnte* a, CEnte* b, bool uvDaPunto)
 {
     if (modoDivisione == 0) {
-        const ElementoGeometrico& g = a->geometria;
+        const GeometriaEnte& g = a->geometria;
         const Tratto t = TrattoDa(b);
         Scrivi(RecordCLFFilo(37, "CircleXYLineUV",
                              {g.xc, g.yc, g.raggio, g.x1, g.y1, g.x2, g.y2, t.xs, t.ys, t.xe, t.ye, g.angolo1, g.angolo2}));
@@ -222,7 +222,7 @@ int CPassataFilo::ScriviRettaArco(CEnte* a, CEnte* b, bool xyDaPunto)
 {
     if (modoDivisione == 0) {
         const Tratto t = TrattoDa(a);
-        const ElementoGeometrico& h = b->geometria;
+        const GeometriaEnte& h = b->geometria;
         Scrivi(RecordCLFFilo(36, "LineXYCircleUV",
                              {t.xs, t.ys, t.xe, t.ye, h.xc, h.yc, h.raggio, h.x1, h.y1, h.x2, h.y2, h.angolo1, h.angolo2}));
         return 0;

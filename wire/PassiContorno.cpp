@@ -167,14 +167,14 @@ bool SpezzaEnteFilo(CEnte* m, double l, CEnte*& a, CEnte*& b, CObArray* cambiati
     if (!(l > 0) || !(l < L)) return false;
     a = m->Clona();
     b = m->Clona();
-    if (!a || !b || !AccorciaElemento(&a->geometria, L - l, POSIZIONE_FINE) ||
-        !AccorciaElemento(&b->geometria, l, POSIZIONE_INIZIO)) {
+    if (!a || !b || !a->geometria.Modifica([&](ElementoGeometrico& modificato) { return AccorciaElemento(&modificato, L - l, POSIZIONE_FINE); }) ||
+        !b->geometria.Modifica([&](ElementoGeometrico& modificato) { return AccorciaElemento(&modificato, l, POSIZIONE_INIZIO); })) {
         delete a;
         delete b;
         return false;
     }
-    RicalcolaElemento(&a->geometria);
-    RicalcolaElemento(&b->geometria);
+    a->geometria.Modifica([&](ElementoGeometrico& modificato) { return RicalcolaElemento(&modificato); });
+    b->geometria.Modifica([&](ElementoGeometrico& modificato) { return RicalcolaElemento(&modificato); });
     if (cambiati) {
         m->geometria.flag |= FLAG_AUSILIARIO;
         cambiati->Add(m);
@@ -301,8 +301,8 @@ void CFiloStepContorno::ImpostaQuotaUV(double z)
 {
     CProfilo& c = ContornoUV() ? *ContornoUV() : contorno;
     for (INT_PTR i = 0; i < c.GetSize(); ++i) {
-        ElementoGeometrico& g = c[i]->geometria;
-        g.z1 = g.z2 = g.zc = -z;
+        GeometriaEnte& g = c[i]->geometria;
+        g.ImpostaZ(-z, -z, -z);
     }
     for (INT_PTR i = 0; i < sottoPassi.GetSize(); ++i) sottoPassi[i]->ImpostaQuotaUV(z);
 }
@@ -413,8 +413,8 @@ void CFiloStepContorno::InvertiContorno(CProfilo& c)
         c.InsertAt(0, ultimo);
         ultimo->geometria.xc = inizio.x;
         ultimo->geometria.yc = inizio.y;
-        ultimo->geometria.zc = inizio.z;
-        RicalcolaElemento(&ultimo->geometria);
+        ultimo->geometria.ImpostaZc(inizio.z);
+        ultimo->geometria.Modifica([&](ElementoGeometrico& modificato) { return RicalcolaElemento(&modificato); });
     }
 }
 

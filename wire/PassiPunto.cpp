@@ -75,7 +75,7 @@ bool CFiloStepPunto::Libero(CFiloStep** p)
 
 void CFiloStepPunto::ImpostaQuotaUV(double z)
 {
-    if (puntoUV) puntoUV->geometria.zc = -z;
+    if (puntoUV) puntoUV->geometria.ImpostaZc(-z);
 }
 
 void CFiloStepPunto::Ricalcola()

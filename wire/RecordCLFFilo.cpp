@@ -122,7 +122,7 @@ RecordCLFFilo RecordFineErosione() { return RecordCLFFilo(8, "Fine Erosione", {0
 bool RecordEnte(CEnte* e, RecordCLFFilo& r)
 {
     if (!e) return false;
-    const ElementoGeometrico& g = e->geometria;
+    const GeometriaEnte& g = e->geometria;
     switch (e->Tipo()) {
     case ENTE_PUNTO:
         if (g.flag < 0) {

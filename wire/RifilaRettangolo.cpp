@@ -81,23 +81,23 @@ int CVantrelDoc::TagliaRetteInterne(const CPuntoXYZ& a, const CPuntoXYZ& b, bool
         for (INT_PTR i = 0; i < n; ++i) {
             CEnte* e = livello->enti[i];
             if (!e || e->Cancellato() || (e->Tipo() != ENTE_RETTA && e->Tipo() != ENTE_SEMIRETTA)) continue;
-            const ElementoGeometrico& g = e->geometria;
+            const GeometriaEnte& g = e->geometria;
             const double dx = g.xc, dy = -g.yc;
             double t0 = e->Tipo() == ENTE_SEMIRETTA ? 0 : -1e300, t1 = 1e300;
             const double inizio = t0;
             if (!TagliaLineaRifila(r, g.x1, g.y1, dx, dy, t0, t1)) continue;
             std::vector<CEnte*> pezzi;
             if (!opzione) {
-                pezzi.push_back(new CSegmento(g.x1 + t0 * dx, g.y1 + t0 * dy, g.z1, g.x1 + t1 * dx, g.y1 + t1 * dy, g.z1));
+                pezzi.push_back(new CSegmento(g.x1 + t0 * dx, g.y1 + t0 * dy, g.Z1(), g.x1 + t1 * dx, g.y1 + t1 * dy, g.Z1()));
             } else {
                 // The inside goes: what lies beyond the rectangle on each side stays, a half-line
                 // where the line runs on without end.
                 const double theta = std::atan2(dy, dx);
                 if (e->Tipo() == ENTE_RETTA)
-                    pezzi.push_back(new CSemiRetta(CPuntoXYZ(g.x1 + t0 * dx, g.y1 + t0 * dy, g.z1), theta + PI_RIFILA));
+                    pezzi.push_back(new CSemiRetta(CPuntoXYZ(g.x1 + t0 * dx, g.y1 + t0 * dy, g.Z1()), theta + PI_RIFILA));
                 else if (t0 - inizio > 1e-9)
-                    pezzi.push_back(new CSegmento(g.x1, g.y1, g.z1, g.x1 + t0 * dx, g.y1 + t0 * dy, g.z1));
-                pezzi.push_back(new CSemiRetta(CPuntoXYZ(g.x1 + t1 * dx, g.y1 + t1 * dy, g.z1), theta));
+                    pezzi.push_back(new CSegmento(g.x1, g.y1, g.Z1(), g.x1 + t0 * dx, g.y1 + t0 * dy, g.Z1()));
+                pezzi.push_back(new CSemiRetta(CPuntoXYZ(g.x1 + t1 * dx, g.y1 + t1 * dy, g.Z1()), theta));
             }
             area.Unisci(e->Estensione(), true);
             for (CEnte* pezzo : pezzi) {

@@ -80,7 +80,7 @@ void CCampitura::Ricalcola()
 
 bool CCampitura::Centro(CPuntoXYZ& p)
 {
-    p = CPuntoXYZ(geometria.xc, geometria.yc, geometria.zc);
+    p = CPuntoXYZ(geometria.xc, geometria.yc, geometria.Zc());
     return true;
 }
 

@@ -67,8 +67,8 @@ bool CCampitura::Calcola()
     for (INT_PTR i = 0; i < riempimento.GetSize(); ++i) {
         CEnte* e = riempimento[i];
         if (!e) continue;
-        e->geometria.z1 = stileCampitura.quotaZ;
-        e->geometria.z2 = stileCampitura.quotaZ;
+        e->geometria.ImpostaZ1(stileCampitura.quotaZ);
+        e->geometria.ImpostaZ2(stileCampitura.quotaZ);
         e->Ricalcola();
     }
     Ricalcola();

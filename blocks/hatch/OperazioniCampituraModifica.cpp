@@ -245,7 +245,7 @@ int CVantrelDoc::CopiaIconeConInterni(CArray<CProfilo*, CProfilo*>& uscita, CPro
         bool haPunto = false;
         if (primoMembro->Tipo() == ENTE_CERCHIO) {
             const auto& c = primoMembro->geometria;
-            prova = CPuntoXYZ(c.xc + std::fabs(c.raggio), c.yc, c.zc);
+            prova = CPuntoXYZ(c.xc + std::fabs(c.raggio), c.yc, c.Zc());
             haPunto = true;
         } else {
             haPunto = primoMembro->PuntoMedio(prova);

@@ -171,7 +171,7 @@ bool LettoreCampitura::LeggiCorpo()
                 return false;
             }
             if (m_apertoSottoprogramma && e->Tipo() == ENTE_PUNTO) {
-                const CPuntoXYZ p(e->geometria.xc, e->geometria.yc, e->geometria.zc);
+                const CPuntoXYZ p(e->geometria.xc, e->geometria.yc, e->geometria.Zc());
                 delete e;
                 INT_PTR ultima = h.posizioniSottoprogrammi.GetSize() - 1;
                 h.posizioniSottoprogrammi[ultima]->Add(new CPuntoXYZ(p));

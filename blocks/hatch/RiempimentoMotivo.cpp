@@ -106,7 +106,7 @@ double AmpiezzaArco(const ElementoGeometrico& g)
 
 void AggiungiMembro(std::vector<Tratto>& tratti, CEnte* membro)
 {
-    const ElementoGeometrico& g = membro->geometria;
+    const GeometriaEnte& g = membro->geometria;
     switch (membro->Tipo()) {
     case ENTE_SEGMENTO: AggiungiSegmentoMotivo(tratti, g.x1, g.y1, g.x2, g.y2); return;
     case ENTE_ARCO: AggiungiArco(tratti, g.xc, g.yc, std::fabs(g.raggio), g.angolo1, AmpiezzaArco(g)); return;
@@ -221,18 +221,19 @@ void IncrociCopia(const ElementoGeometrico& g, double ampiezza, const Tratto& t,
 // A piece of a copy member between two parameters, as a clone of the member.
 CEnte* PezzoMembro(CEnte* membro, double da, double a)
 {
-    const ElementoGeometrico& g = membro->geometria;
+    const GeometriaEnte& g = membro->geometria;
     if (g.tipo == ELEMENTO_SEGMENTO) {
         CEnte* pezzo = membro->Clona();
         if (!pezzo) return nullptr;
-        const double dx = g.x2 - g.x1, dy = g.y2 - g.y1, dz = g.z2 - g.z1;
-        ElementoGeometrico& p = pezzo->geometria;
-        p.x1 = g.x1 + da * dx, p.y1 = g.y1 + da * dy, p.z1 = g.z1 + da * dz;
-        p.x2 = g.x1 + a * dx, p.y2 = g.y1 + a * dy, p.z2 = g.z1 + a * dz;
+        const double dx = g.x2 - g.x1, dy = g.y2 - g.y1, dz = g.Z2() - g.Z1();
+        GeometriaEnte& p = pezzo->geometria;
+        p.x1 = g.x1 + da * dx, p.y1 = g.y1 + da * dy;
+        p.x2 = g.x1 + a * dx, p.y2 = g.y1 + a * dy;
+        p.ImpostaZ(g.Z1() + da * dz, g.Z1() + a * dz, p.Zc());
         pezzo->Ricalcola();
         return pezzo;
     }
-    auto* arco = new CArco(g.xc, g.yc, g.zc, g.raggio, g.angolo1 + da, g.angolo1 + a);
+    auto* arco = new CArco(g.xc, g.yc, g.Zc(), g.raggio, g.angolo1 + da, g.angolo1 + a);
     arco->CopiaAttributi(membro);
     arco->CopiaTabellaAttributi(membro, false);
     return arco;
@@ -240,7 +241,7 @@ CEnte* PezzoMembro(CEnte* membro, double da, double a)
 
 bool MezzoPezzo(const CEnte* pezzo, double& x, double& y)
 {
-    const ElementoGeometrico& g = pezzo->geometria;
+    const GeometriaEnte& g = pezzo->geometria;
     switch (g.tipo) {
     case ELEMENTO_SEGMENTO: x = (g.x1 + g.x2) / 2, y = (g.y1 + g.y2) / 2; return true;
     case ELEMENTO_ARCO:
@@ -555,7 +556,7 @@ void CCampitura::CalcolaRiempimento()
                     continue;
                 }
                 e->Trasforma(C);
-                const ElementoGeometrico& g = e->geometria;
+                const GeometriaEnte& g = e->geometria;
                 parametri.clear();
                 const bool divisibile =
                     g.tipo == ELEMENTO_SEGMENTO || g.tipo == ELEMENTO_ARCO || g.tipo == ELEMENTO_CERCHIO;

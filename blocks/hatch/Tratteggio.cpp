@@ -59,7 +59,7 @@ int DirezioneIncrocio(CEnte* membro, double x, double y, double angolo)
 // Signed distances of a member's points from the base line along its normal: the band it spans.
 void FasciaMembro(CEnte* membro, double px, double py, double nx, double ny, double& basso, double& alto)
 {
-    const ElementoGeometrico& g = membro->geometria;
+    const GeometriaEnte& g = membro->geometria;
     auto proietta = [&](double x, double y) { return (x - px) * nx + (y - py) * ny; };
     switch (membro->Tipo()) {
     case ENTE_SEGMENTO: {
@@ -91,7 +91,7 @@ template <typename F>
 void IncrociMembro(CEnte* membro, const ElementoGeometrico& linea, double qx, double qy, double ux, double uy,
                    double nx, double ny, double angolo, F&& aggiungi)
 {
-    const ElementoGeometrico& g = membro->geometria;
+    const GeometriaEnte& g = membro->geometria;
     switch (membro->Tipo()) {
     case ENTE_SEGMENTO: {
         const double ha = (g.x1 - qx) * nx + (g.y1 - qy) * ny;
@@ -219,12 +219,12 @@ long long CalcolaLineeTratteggio(CArrayProfili& profili, const CQuadrotto& esten
     });
 
     // Segments of the first profile that lie along a hatch line, by that line.
-    std::unordered_map<long long, std::vector<const ElementoGeometrico*>> lungoLinea;
+    std::unordered_map<long long, std::vector<const GeometriaEnte*>> lungoLinea;
     if (CProfilo* primo = profili[0]) {
         for (INT_PTR j = 0; j < primo->GetSize(); ++j) {
             CEnte* membro = primo->GetAt(j);
             if (!membro || membro->Tipo() != ENTE_SEGMENTO) continue;
-            const ElementoGeometrico& g = membro->geometria;
+            const GeometriaEnte& g = membro->geometria;
             const double ha = (g.x1 - px) * nx + (g.y1 - py) * ny - offset;
             const double hb = (g.x2 - px) * nx + (g.y2 - py) * ny - offset;
             const double k = std::round(ha / d);
@@ -274,7 +274,7 @@ long long CalcolaLineeTratteggio(CArrayProfili& profili, const CQuadrotto& esten
             auto trovati = lungoLinea.find(k);
             if (trovati != lungoLinea.end()) {
                 bool toltoPrimo = false, toltoUltimo = false;
-                for (const ElementoGeometrico* g : trovati->second) {
+                for (const GeometriaEnte* g : trovati->second) {
                     auto coppia = [&](const CPuntoXYZ& p, const CPuntoXYZ& q) {
                         return (Coincidono(p, g->x1, g->y1) && Coincidono(q, g->x2, g->y2)) ||
                                (Coincidono(p, g->x2, g->y2) && Coincidono(q, g->x1, g->y1));

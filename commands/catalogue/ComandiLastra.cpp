@@ -136,7 +136,7 @@ void AnteprimaSpostaPezzi(CGestoreComandi& g, CVistaComandi* v, int i, bool)
 {
     CEnte* e = i == 0 ? E(g, 0) : nullptr;
     if (!e || e->Tipo() != ENTE_SEGMENTO) return;
-    const ElementoGeometrico& s = e->geometria;
+    const GeometriaEnte& s = e->geometria;
     const double dx = s.x2 - s.x1, dy = s.y2 - s.y1, lunghezza = std::hypot(dx, dy);
     if (lunghezza <= 0) return;
     const CPuntoXYZ cursore = g.PuntiPasso[0];
@@ -155,7 +155,7 @@ void AnteprimaStiraTaglio(CGestoreComandi& g, CVistaComandi* v, int i, bool)
 {
     CEnte* e = i == 0 ? E(g, 0) : nullptr;
     if (!e) return;
-    const ElementoGeometrico& s = e->geometria;
+    const GeometriaEnte& s = e->geometria;
     if (e->Tipo() == ENTE_ARCO) {
         v->DisegnaCroce(CPuntoXYZ(s.xc, s.yc));
         return;

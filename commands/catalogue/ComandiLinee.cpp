@@ -18,7 +18,7 @@ namespace {
 double DistanzaDallaRetta(CEnte* e, CPuntoXYZ p)
 {
     if (!e) return 0;
-    const ElementoGeometrico g = e->Tipo() == ENTE_SEGMENTO ? CRetta(e).geometria : e->geometria;
+    const ElementoGeometrico g = e->Tipo() == ENTE_SEGMENTO ? CRetta(e).geometria.Elemento() : e->geometria.Elemento();
     return std::fabs(g.yc * p.x + g.xc * p.y + g.raggio);
 }
 
@@ -89,7 +89,7 @@ void RegistraComandiLinee()
         CEnte* arco = E(g, 0);
         if (i != 0 || !disegna || !arco) return;
         const CPuntoXYZ q = g.PuntiPasso[i];
-        const ElementoGeometrico& a = arco->geometria;
+        const GeometriaEnte& a = arco->geometria;
         double tangente = 0;
         if (std::fabs(Ipotenusa(q.x - a.xc, q.y - a.yc) - std::fabs(a.raggio)) < TOLLERANZA_GEOMETRICA) {
             if (!arco->AngoloTangenteInPunto(q.x, q.y, tangente)) return;

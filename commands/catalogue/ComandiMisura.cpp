@@ -31,7 +31,7 @@ std::unique_ptr<CEnte> Sostegno(CEnte* e)
 {
     if (e->Tipo() == ENTE_SEGMENTO) return std::make_unique<CRetta>(e);
     if (e->Tipo() == ENTE_ARCO)
-        return std::make_unique<CCerchio>(CPuntoXYZ(e->geometria.xc, e->geometria.yc, e->geometria.zc),
+        return std::make_unique<CCerchio>(CPuntoXYZ(e->geometria.xc, e->geometria.yc, e->geometria.Zc()),
                                           std::fabs(e->geometria.raggio));
     return std::unique_ptr<CEnte>(e->Clona());
 }

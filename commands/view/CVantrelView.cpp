@@ -1392,12 +1392,12 @@ private:
 // second starts there (an arc by its angle, which end it is following its direction).
 bool TagliaAlPuntoDiTangenza(CEnte* e, bool fine, double x, double y, double angoloArco)
 {
-    ElementoGeometrico& g = e->geometria;
+    GeometriaEnte& g = e->geometria;
     if (g.tipo == ELEMENTO_ARCO) {
         const bool antiorario = g.raggio > 0;
         if (fine == antiorario) g.angolo2 = angoloArco;
         else g.angolo1 = angoloArco;
-    } else if (!ImpostaEstremoElemento(&g, x, y, fine ? 2 : 1)) {
+    } else if (!g.Modifica([&](ElementoGeometrico& m) { return ImpostaEstremoElemento(&m, x, y, fine ? 2 : 1); })) {
         return false;
     }
     e->Ricalcola();

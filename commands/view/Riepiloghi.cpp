@@ -59,7 +59,7 @@ CString TestoEnte(CEnte* e, const CVantrelDoc& doc)
         livello.Format("(%i:%s)", l->numero, static_cast<const char*>(l->nome));
     else
         livello.Format("(%i:)", static_cast<int>(e->numeroLivello));
-    const ElementoGeometrico& g = e->geometria;
+    const GeometriaEnte& g = e->geometria;
     auto titolo = [&](const char* parola) { return T(parola) + " " + livello; };
     switch (e->Tipo()) {
     case ENTE_PUNTO: return Righe({titolo("Punto"), Coppia("XC", g.xc, "YC", g.yc)});

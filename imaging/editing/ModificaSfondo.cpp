@@ -214,9 +214,9 @@ void CVantrelDoc::PennelloSfondo(const CArray<CEnte*, CEnte*>& tratti)
         for (INT_PTR i = 0; i < tratti.GetSize(); ++i) {
             const CEnte* e = tratti[i];
             if (!e || (e->Tipo() != ENTE_SEGMENTO && e->Tipo() != ENTE_PUNTO)) continue;
-            const ElementoGeometrico& g = e->geometria;
+            const GeometriaEnte& g = e->geometria;
             const bool segmento = e->Tipo() == ENTE_SEGMENTO;
-            const CPuntoXYZ da = segmento ? CPuntoXYZ(g.x1, g.y1, g.z1) : CPuntoXYZ(g.xc, g.yc, g.zc);
+            const CPuntoXYZ da = segmento ? CPuntoXYZ(g.x1, g.y1, g.Z1()) : CPuntoXYZ(g.xc, g.yc, g.Zc());
             const CPuntoXYZ a = segmento ? CPuntoXYZ(g.x2, g.y2, 0) : da;
             const int spessore = Arrotonda(2 * da.z / larghezza * w);
             CPenna penna(&dc, STILE_CONTINUO, spessore, e->colore);

@@ -40,7 +40,7 @@ bool EstremoPelle(const ElementoGeometrico& g, double x, double y)
 bool IncrocioPelle(CEnte* a, CEnte* b, CPuntoXYZ& punto)
 {
     if (!a || !b) return false;
-    const ElementoGeometrico &ga = a->geometria, &gb = b->geometria;
+    const GeometriaEnte &ga = a->geometria, &gb = b->geometria;
     if (ga.xmax + TOLLERANZA_LINEA_PELLE < gb.xmin || gb.xmax + TOLLERANZA_LINEA_PELLE < ga.xmin ||
         ga.ymax + TOLLERANZA_LINEA_PELLE < gb.ymin || gb.ymax + TOLLERANZA_LINEA_PELLE < ga.ymin)
         return false;
@@ -53,7 +53,7 @@ bool IncrocioPelle(CEnte* a, CEnte* b, CPuntoXYZ& punto)
 
 bool SpostaEstremoPelle(CEnte* e, const CPuntoXYZ& p, int estremo)
 {
-    if (!ImpostaEstremoElemento(&e->geometria, p.x, p.y, estremo)) return false;
+    if (!e->geometria.Modifica([&](ElementoGeometrico& modificato) { return ImpostaEstremoElemento(&modificato, p.x, p.y, estremo); })) return false;
     e->Ricalcola();
     return true;
 }
@@ -159,7 +159,7 @@ void LimitaLineaAlBlocco(CArrayEnti& linea, CEnte* blocco, CVantrelDoc::IncrociL
         const bool inizio = s1 < s2;
         // A line element that meets the outline with its own end is dropped whole rather than
         // kept unmoved (a move onto its other end is refused): the line then starts or ends there.
-        const ElementoGeometrico& gi = linea[i]->geometria;
+        const GeometriaEnte& gi = linea[i]->geometria;
         if (inizio) {
             const int via = ViciniPelle(x.x, x.y, gi.x2, gi.y2) && i + 1 < linea.GetSize() ? i + 1 : i;
             for (int e = 0; e < via; ++e) delete linea[e];

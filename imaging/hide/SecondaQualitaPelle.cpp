@@ -101,7 +101,7 @@ void LeggiSecondaQualitaPelle(CVantrelDoc& doc, const CString& percorso)
     if (!curva->AngoloTangente(0, angoloInizio))
         angoloInizio = std::atan2(linea[0]->geometria.y2 - inizio.y, linea[0]->geometria.x2 - inizio.x);
     if (!curva->AngoloTangente(1.0, angoloFine)) {
-        const ElementoGeometrico& g = linea[linea.GetSize() - 1]->geometria;
+        const GeometriaEnte& g = linea[linea.GetSize() - 1]->geometria;
         angoloFine = std::atan2(fine.y - g.y1, fine.x - g.x1);
     }
     const CPuntoXYZ prima(inizio.x + e * std::cos(angoloInizio + M_PI), inizio.y + e * std::sin(angoloInizio + M_PI), 0);

@@ -67,7 +67,7 @@ double DistanzaPuntiPelle(const CPuntoXYZ& a, const CPuntoXYZ& b) { return std::
 // The point of a straight member nearest p, and its distance.
 double VicinoSuMembroPelle(CEnte* e, const CPuntoXYZ& p, CPuntoXYZ& vicino)
 {
-    const ElementoGeometrico& g = e->geometria;
+    const GeometriaEnte& g = e->geometria;
     const double dx = g.x2 - g.x1, dy = g.y2 - g.y1, l2 = dx * dx + dy * dy;
     double t = l2 > 0 ? ((p.x - g.x1) * dx + (p.y - g.y1) * dy) / l2 : 0;
     t = std::clamp(t, 0.0, 1.0);

@@ -29,7 +29,7 @@ CString NumeroISO(double v) { return FormattaNumero(v, true); }
 // otherwise G2, the centre absolute; a full circle ends where it starts.
 void MotoElementoISO(CString& testo, CEnte* e, double dx, double dy, double f, const char* spazio)
 {
-    const ElementoGeometrico& g = e->geometria;
+    const GeometriaEnte& g = e->geometria;
     CPuntoXYZ fine;
     if (e->Tipo() == ENTE_CERCHIO) fine = CPuntoXYZ(g.xc + std::fabs(g.raggio), g.yc, 0);
     else e->PuntoFinale(fine);
@@ -70,7 +70,7 @@ void PassataFresaISO(const CDatiIntarsio& d, CProfilo& corsa, CString& testo, co
     std::unique_ptr<CEnte> c(m->Clona());
     if (!c) return;
     const double r = d.fresD / 2;
-    if (!OffsetElemento(&c->geometria, r)) return;
+    if (!c->geometria.Modifica([&](ElementoGeometrico& modificato) { return OffsetElemento(&modificato, r); })) return;
     c->Ricalcola();
     const double lunghezzaM = m->geometria.lunghezza;
     if (std::fabs(d.fresLunghezzaLavoro - lunghezzaM) > 1e-12) c->Allunga(d.fresLunghezzaLavoro - lunghezzaM, 1);

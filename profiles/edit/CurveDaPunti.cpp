@@ -89,7 +89,7 @@ CCurva* CVantrelDoc::CurvaDaProfilo(CProfilo& profilo, int tipoCurva, double tol
     if (CProfilo* copia = profilo.Clona()) pezzi.emplace_back(copia, elimina);
     if (dividiEAggiungi) {
         for (CEnte* e = EnteSelezionato(true, ENTE_PUNTO, false, -1); e; e = EnteSelezionato(false, ENTE_PUNTO, false, -1)) {
-            const CPuntoXYZ q(e->geometria.xc, e->geometria.yc, e->geometria.zc);
+            const CPuntoXYZ q(e->geometria.xc, e->geometria.yc, e->geometria.Zc());
             for (size_t k = 0; k < pezzi.size(); ++k) {
                 CProfilo& p = *pezzi[k];
                 int m = -1;

@@ -185,8 +185,8 @@ bool CMakeUp::CheckPTs(int passo)
         if (p.ente->Tipo() == ENTE_ARCO && i + 1 < pts.size() && !tolto[i + 1] && pts[i + 1].ente == p.ente &&
             DistanzaPianaMakeUp(p.punto, pts[i + 1].punto) < minimo) {
             // An almost full arc becomes its circle.
-            const ElementoGeometrico& g = p.ente->geometria;
-            CCerchio* cerchio = new CCerchio(g.xc, g.yc, g.zc, std::fabs(g.raggio));
+            const GeometriaEnte& g = p.ente->geometria;
+            CCerchio* cerchio = new CCerchio(g.xc, g.yc, g.Zc(), std::fabs(g.raggio));
             cerchio->CopiaTabellaAttributi(p.ente, false);
             cerchio->CopiaAttributi(p.ente);
             documento->EliminaEnte(p.ente);
@@ -392,7 +392,7 @@ bool CMakeUp::LinkPTs_Move(int indice, CPuntoXYZ destinazione)
     } else if (vecchio->Tipo() == ENTE_ARCO) {
         // Kept tangent at the other end, ending at the target.
         CArco* arco = new CArco(vecchio, p.punto, destinazione, true, -1);
-        const ElementoGeometrico& g = vecchio->geometria;
+        const GeometriaEnte& g = vecchio->geometria;
         const double vecchioSweep = NormalizzaAngolo(g.angolo2 - g.angolo1);
         const double nuovoSweep = NormalizzaAngolo(arco->geometria.angolo2 - arco->geometria.angolo1);
         if (arco->Tipo() == 0 || nuovoSweep > 2 * vecchioSweep) {

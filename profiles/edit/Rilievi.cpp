@@ -188,13 +188,14 @@ bool CVantrelDoc::RendiTangenti(CPuntoXYZ punto1, CEnte* ente1, CPuntoXYZ punto2
     if (!RisolviIngressiSpigolo(this, punto1, ente1, punto2, ente2, unaScelta, finestra, TUTTI_I_TIPI)) return false;
     if (ente1->Tipo() != ENTE_ARCO || ente2->Tipo() != ENTE_ARCO) return false;
     ElementoGeometrico n1, n2;
-    if (!RendiArchiTangenti(&ente1->geometria, &ente2->geometria, &n1, &n2)) return false;
+    const ElementoGeometrico e1 = ente1->geometria, e2 = ente2->geometria;
+    if (!RendiArchiTangenti(&e1, &e2, &n1, &n2)) return false;
     auto nuovo = [](const ElementoGeometrico& g, CEnte* vecchio) {
         CArco* a = new CArco(g.xc, g.yc, g.zc, g.raggio, g.angolo1, g.angolo2);
         a->CopiaAttributi(vecchio);
         a->geometria.flag = vecchio->geometria.flag;
-        a->geometria.z1 = vecchio->geometria.z1;
-        a->geometria.z2 = vecchio->geometria.z2;
+        a->geometria.ImpostaZ1(vecchio->geometria.Z1());
+        a->geometria.ImpostaZ2(vecchio->geometria.Z2());
         a->Ricalcola();
         return a;
     };
@@ -269,11 +270,11 @@ bool CVantrelDoc::SegnoPiegatura(CPuntoXYZ p0, CPuntoXYZ p, CPuntoXYZ q, double 
         spezza(c1, piu);
         spezza(c2, meno);
     } else if (ePiu->Tipo() == ENTE_CERCHIO) {
-        const ElementoGeometrico& g = ePiu->geometria;
-        const CPuntoXYZ centro(g.xc, g.yc, g.zc);
+        const GeometriaEnte& g = ePiu->geometria;
+        const CPuntoXYZ centro(g.xc, g.yc, g.Zc());
         const double ap = AngoloDaRilievi(centro, iPiu), am = AngoloDaRilievi(centro, iMeno);
         for (auto [x, y] : {std::pair{ap, am}, std::pair{am, ap}}) {
-            CArco* arco = new CArco(g.xc, g.yc, g.zc, std::fabs(g.raggio), x, y);
+            CArco* arco = new CArco(g.xc, g.yc, g.Zc(), std::fabs(g.raggio), x, y);
             arco->CopiaAttributi(ePiu);
             pezzi.emplace_back(arco);
         }

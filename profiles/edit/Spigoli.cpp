@@ -70,7 +70,7 @@ bool CVantrelDoc::Raccorda(double raggio, int modo, CPuntoXYZ punto1, CEnte* ent
         return false;
     CCerchio cerchio(ente1, punto1, ente2, punto2, raggio, true);
     if (cerchio.Tipo() != ENTE_CERCHIO) return false;
-    const ElementoGeometrico& k = cerchio.geometria;
+    const GeometriaEnte& k = cerchio.geometria;
     CPuntoXYZ t1, t2;
     if (!IncrocioVicino(ente1->geometria, k, nullptr, 0, t1) || !IncrocioVicino(ente2->geometria, k, nullptr, 0, t2))
         return false;
@@ -110,8 +110,8 @@ bool CVantrelDoc::Smussa(double valore1, double valore2, int modo, CPuntoXYZ pun
 {
     if (!RisolviIngressiSpigolo(this, punto1, ente1, punto2, ente2, unaScelta, finestra, MASCHERA_SMUSSO))
         return false;
-    const ElementoGeometrico& g1 = ente1->geometria;
-    const ElementoGeometrico& g2 = ente2->geometria;
+    const GeometriaEnte& g1 = ente1->geometria;
+    const GeometriaEnte& g2 = ente2->geometria;
     const CPuntoXYZ medio((punto1.x + punto2.x) / 2, (punto1.y + punto2.y) / 2, 0);
     CPuntoXYZ v;
     if (!IncrocioVicino(g1, g2, &medio, 0, v)) return false;

@@ -235,8 +235,8 @@ int CVantrelDoc::MirrorAsse(CEnte* asse, bool copia, bool attributiCorrenti)
 {
     if (contaSelezionati == 0 || !asse) return 0;
     if (asse->Tipo() == ENTE_SEGMENTO) {
-        const ElementoGeometrico& g = asse->geometria;
-        return MirrorDuePunti(CPuntoXYZ(g.x1, g.y1, g.z1), CPuntoXYZ(g.x2, g.y2, g.z2), copia, attributiCorrenti);
+        const GeometriaEnte& g = asse->geometria;
+        return MirrorDuePunti(CPuntoXYZ(g.x1, g.y1, g.Z1()), CPuntoXYZ(g.x2, g.y2, g.Z2()), copia, attributiCorrenti);
     }
     const CPuntoXYZ c((ingombroSelezione.xmin + ingombroSelezione.xmax) / 2,
                       (ingombroSelezione.ymin + ingombroSelezione.ymax) / 2, 0);

@@ -33,10 +33,10 @@ struct LatoTaglio
 };
 
 // The members of a block that can be boundaries, through nested blocks.
-void RaccogliConfini(CEnte* ente, std::vector<const ElementoGeometrico*>& candidati, int profondita)
+void RaccogliConfini(CEnte* ente, std::vector<ElementoGeometrico>& candidati, int profondita)
 {
     if (ente->Tipo() != ENTE_BLOCCO) {
-        candidati.push_back(&ente->geometria);
+        candidati.push_back(ente->geometria);
         return;
     }
     CArrayEnti* membri = ente->SottoEnti();
@@ -45,7 +45,7 @@ void RaccogliConfini(CEnte* ente, std::vector<const ElementoGeometrico*>& candid
         CEnte* m = membri->GetAt(i);
         if (!m || m->Cancellato()) continue;
         if (m->Tipo() == ENTE_BLOCCO) RaccogliConfini(m, candidati, profondita + 1);
-        else if (m->Tipo() & MASCHERA_CONFINI_BLOCCO) candidati.push_back(&m->geometria);
+        else if (m->Tipo() & MASCHERA_CONFINI_BLOCCO) candidati.push_back(m->geometria);
     }
 }
 
@@ -101,7 +101,7 @@ void CVantrelDoc::AccorciaOAllungaEntrambi(CEnte* ente1, CPuntoXYZ punto1, CEnte
 bool CVantrelDoc::AccorciaAutomatico(CEnte* ente, CPuntoXYZ punto, bool taglia)
 {
     if (!ente) return false;
-    const ElementoGeometrico& g = ente->geometria;
+    const ElementoGeometrico g = ente->geometria;
     const bool cerchio = g.tipo == ELEMENTO_CERCHIO;
     const bool arco = g.tipo == ELEMENTO_ARCO;
     CRetta normale(punto, ente);
@@ -111,7 +111,7 @@ bool CVantrelDoc::AccorciaAutomatico(CEnte* ente, CPuntoXYZ punto, bool taglia)
 
     LatoTaglio latoA, latoB;
     const CQuadrotto ingombroEnte = ente->Estensione();
-    std::vector<const ElementoGeometrico*> candidati;
+    std::vector<ElementoGeometrico> candidati;
 
     auto valuta = [&](const ElementoGeometrico& c, const CPuntoXYZ& p) {
         double delta;
@@ -126,7 +126,7 @@ bool CVantrelDoc::AccorciaAutomatico(CEnte* ente, CPuntoXYZ punto, bool taglia)
             if (avanti <= NormalizzaAngolo(g.angolo2 - alfa)) delta = avanti;
             else delta = -NormalizzaAngolo(alfa - beta);
         } else {
-            const ElementoGeometrico& n = normale.geometria;
+            const GeometriaEnte& n = normale.geometria;
             delta = n.yc * p.x + n.xc * p.y + n.raggio;
         }
         if (!cerchio) {
@@ -168,14 +168,14 @@ bool CVantrelDoc::AccorciaAutomatico(CEnte* ente, CPuntoXYZ punto, bool taglia)
             if (!c->Estensione().Interseca(ingombroEnte, 2 * TOLLERANZA_GEOMETRICA)) continue;
             candidati.clear();
             RaccogliConfini(c, candidati, 0);
-            for (const ElementoGeometrico* k : candidati) {
+            for (const ElementoGeometrico& k : candidati) {
                 CPuntoXYZ p1, p2;
-                const bool t1 = IncrocioVicino(g, *k, nullptr, 1, p1);
-                const bool t2 = IncrocioVicino(*k, g, nullptr, 1, p2);
-                if (t1) valuta(*k, p1);
+                const bool t1 = IncrocioVicino(g, k, nullptr, 1, p1);
+                const bool t2 = IncrocioVicino(k, g, nullptr, 1, p2);
+                if (t1) valuta(k, p1);
                 if (t2 && (!t1 || std::fabs(p1.x - p2.x) > TOLLERANZA_GEOMETRICA ||
                            std::fabs(p1.y - p2.y) > TOLLERANZA_GEOMETRICA))
-                    valuta(*k, p2);
+                    valuta(k, p2);
             }
         }
     }

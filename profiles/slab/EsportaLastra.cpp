@@ -200,7 +200,7 @@ bool EsportaLastraDFF(CVantrelDoc* doc, const char* percorso, bool tieniIntermed
                 if (b->numeroLivello >= 2) nonEsportati = true;
                 continue;
             }
-            const ElementoGeometrico& g = b->geometria;
+            const GeometriaEnte& g = b->geometria;
             const CString sorgente = servizi.sorgenteBlocco ? servizi.sorgenteBlocco(b) : CString();
             if (sorgente.GetLength() > 4 && sorgente.Right(4).CompareNoCase(".dff") == 0) {
                 Trasformazione t = PosaIconaLastra(0, 0, g.xc - q.xmin, g.yc - q.ymin, g.angolo1, int(g.x1), int(g.y1));

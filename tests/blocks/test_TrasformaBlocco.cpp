@@ -88,7 +88,7 @@ TEST(TrasformaBlocco, UnCerchioScalatoDiversamenteDiventaUnBloccoEllisse)
     EXPECT_NEAR(q.Larghezza(), 6, 1e-3);
     EXPECT_NEAR(q.Altezza(), 3, 0.05);
     for (INT_PTR i = 0; i < ellisse->enti.GetSize(); ++i) {
-        const ElementoGeometrico& g = ellisse->enti[i]->geometria;
+        const GeometriaEnte& g = ellisse->enti[i]->geometria;
         const double u = (g.x1 - 6) / 3, v = (g.y1 - 4) / 1.5;
         EXPECT_NEAR(u * u + v * v, 1, 1e-9);
     }

@@ -23,7 +23,7 @@ void ControllaPezzi(CCampitura& h, double angolo)
 {
     const double ux = std::cos(angolo * M_PI / 180), uy = std::sin(angolo * M_PI / 180);
     for (INT_PTR i = 0; i < h.riempimento.GetSize(); ++i) {
-        const ElementoGeometrico& g = h.riempimento[i]->geometria;
+        const GeometriaEnte& g = h.riempimento[i]->geometria;
         ASSERT_EQ(h.riempimento[i]->Tipo(), ENTE_SEGMENTO);
         // Positions grow against the line's direction.
         EXPECT_LE((g.x2 - g.x1) * ux + (g.y2 - g.y1) * uy, 1e-9);
@@ -188,7 +188,7 @@ TEST(Tratteggio, SecondaFamigliaPerTipoLinea2)
         std::vector<double> ys;
         int verticali = 0;
         for (INT_PTR i = 0; i < h->riempimento.GetSize(); ++i) {
-            const ElementoGeometrico& g = h->riempimento[i]->geometria;
+            const GeometriaEnte& g = h->riempimento[i]->geometria;
             if (std::fabs(g.y1 - g.y2) < 1e-9)
                 ys.push_back(g.y1);
             else
@@ -221,8 +221,8 @@ TEST(Tratteggio, TipoNonImpostatoQuotaZEBordo)
         h->stileCampitura.quotaZ = 2.5;
         ASSERT_TRUE(h->Calcola());
         for (INT_PTR i = 0; i < h->riempimento.GetSize(); ++i) {
-            EXPECT_EQ(h->riempimento[i]->geometria.z1, 2.5);
-            EXPECT_EQ(h->riempimento[i]->geometria.z2, 2.5);
+            EXPECT_EQ(h->riempimento[i]->geometria.Z1(), 2.5);
+            EXPECT_EQ(h->riempimento[i]->geometria.Z2(), 2.5);
         }
     }
     {

@@ -84,7 +84,7 @@ std::unique_ptr<CCampitura> Campitura(std::initializer_list<CProfilo*> profili)
 // Length of the segment inside the open square [a, b]².
 double DentroQuadrato(CEnte* e, double a, double b)
 {
-    const ElementoGeometrico& g = e->geometria;
+    const GeometriaEnte& g = e->geometria;
     double t0 = 0, t1 = 1;
     const double d[2] = {g.x2 - g.x1, g.y2 - g.y1}, p[2] = {g.x1, g.y1};
     for (int k = 0; k < 2; ++k) {
@@ -148,7 +148,7 @@ TEST(RiempimentoMotivo, QuadratoConForo)
     // Whole copies stay whole: 56 squares of four members; nothing starts in the hole.
     int interi = 0;
     for (INT_PTR i = 0; i < h->riempimento.GetSize(); ++i) {
-        const ElementoGeometrico& g = h->riempimento[i]->geometria;
+        const GeometriaEnte& g = h->riempimento[i]->geometria;
         EXPECT_FALSE(g.x1 > 30 && g.x1 < 70 && g.y1 > 30 && g.y1 < 70);
         if (std::fabs(Lunghezza(h->riempimento[i]) - 8) < 1e-9) ++interi;
     }
@@ -222,7 +222,7 @@ TEST(RiempimentoMotivo, AngoloEOrigine)
         // A whole copy sits on the turned lattice: its first member starts at o + R·(8.5·i - 3, 7·j - 3).
         for (INT_PTR i = 0; i < h->riempimento.GetSize(); ++i) {
             if (std::fabs(Lunghezza(h->riempimento[i]) - 6) > 1e-9) continue;
-            const ElementoGeometrico& g = h->riempimento[i]->geometria;
+            const GeometriaEnte& g = h->riempimento[i]->geometria;
             const Punto2 q = Ruota({g.x1 - o.x, g.y1 - o.y}, -c.gradi, {0, 0});
             const double u = (q.x + 3) / 8.5, v = (q.y + 3) / 7;
             const double w = (q.x - 3) / 8.5, z = (q.y - 3) / 7;
@@ -254,7 +254,7 @@ TEST(RiempimentoMotivo, CerchiInCorona)
         for (INT_PTR i = 0; i < h->riempimento.GetSize(); ++i) {
             CEnte* e = h->riempimento[i];
             ASSERT_TRUE(e->Tipo() == ENTE_ARCO || e->Tipo() == ENTE_CERCHIO);
-            const ElementoGeometrico& g = e->geometria;
+            const GeometriaEnte& g = e->geometria;
             const double ampiezza =
                 e->Tipo() == ENTE_CERCHIO ? 2 * M_PI : std::fmod(g.angolo2 - g.angolo1 + 4 * M_PI, 2 * M_PI);
             totale += 3 * ampiezza;
@@ -329,7 +329,7 @@ TEST(RiempimentoMotivo, SimmetriaColonneDispari)
         for (INT_PTR i = 0; i < h->riempimento.GetSize(); ++i) {
             auto* b = dynamic_cast<CBlocco*>(h->riempimento[i]);
             ASSERT_TRUE(b && b->enti.GetSize() == 1);
-            const ElementoGeometrico& g = b->enti[0]->geometria;
+            const GeometriaEnte& g = b->enti[0]->geometria;
             const long colonna = std::lround(((g.x1 + g.x2) / 2) / 10);
             const double pendenza = (g.y2 - g.y1) / (g.x2 - g.x1);
             EXPECT_NEAR(pendenza, (colonna & 1) ? -1 : 1, 1e-9) << "column " << colonna;

@@ -568,7 +568,7 @@ TEST(RecordBlocchi, IlRiferimentoPosaLaDefinizioneSulPuntoRegistrato)
     EXPECT_EQ(b->ScalaX(), -2);
     EXPECT_EQ(b->ScalaY(), 1.5);
     ASSERT_EQ(b->enti.GetSize(), 1);
-    const ElementoGeometrico& g = b->enti[0]->geometria;
+    const GeometriaEnte& g = b->enti[0]->geometria;
     // (4, 0) from the insertion point, mirrored in x and doubled: (-8, 0); turned by 90°: (0, -8).
     EXPECT_NEAR(g.x1, 50, 1e-9);
     EXPECT_NEAR(g.y1, 60, 1e-9);

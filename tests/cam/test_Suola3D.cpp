@@ -409,7 +409,7 @@ TEST(Suola3DRegole, SviluppoConSegnoELunghezzaNelPiano)
         CSuola3D::SviluppaSegmenti(s);
         for (size_t i = 0; i < s.size(); ++i) {
             EXPECT_NEAR(s[i]->geometria.x2, c.fini[i], 1e-12);
-            EXPECT_EQ(s[i]->geometria.z1, 0);
+            EXPECT_EQ(s[i]->geometria.Z1(), 0);
             EXPECT_EQ(s[i]->geometria.y2, 5);
             delete s[i];
         }

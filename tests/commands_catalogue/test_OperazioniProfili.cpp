@@ -37,7 +37,7 @@ protected:
     CEnte* Trova(double x1, double y1, double x2, double y2) const
     {
         for (CEnte* e : Presenti(doc)) {
-            const ElementoGeometrico& g = e->geometria;
+            const GeometriaEnte& g = e->geometria;
             auto vicino = [](double a, double b) { return std::fabs(a - b) < 1e-6; };
             if ((vicino(g.x1, x1) && vicino(g.y1, y1) && vicino(g.x2, x2) && vicino(g.y2, y2)) ||
                 (vicino(g.x1, x2) && vicino(g.y1, y2) && vicino(g.x2, x1) && vicino(g.y2, y1)))

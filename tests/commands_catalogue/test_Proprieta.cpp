@@ -30,7 +30,7 @@ std::string Impronta(CVantrelDoc* d)
         for (INT_PTR j = 0; j < d->livelli[i]->enti.GetSize(); ++j) {
             CEnte* e = d->livelli[i]->enti[j];
             if (e->Cancellato()) continue;
-            const ElementoGeometrico& g = e->geometria;
+            const GeometriaEnte& g = e->geometria;
             s << i << ' ' << g.tipo << ' ' << g.xc << ' ' << g.yc << ' ' << g.raggio << ' ' << g.x1 << ' ' << g.y1 << ' '
               << g.x2 << ' ' << g.y2 << ' ' << e->Colore() << ';';
         }

@@ -165,7 +165,7 @@ TEST_F(TestiFormattati, VecchioTestoConvertitoConAltezzaEDiscesa)
     vecchio->numeroLivello = 3;
     ASSERT_TRUE(doc->AggiungiEnteNelSuoLivello(vecchio));
     vecchio->ImpostaColore(RGB(0, 128, 255));
-    const double discesa = vecchio->geometria.z1;
+    const double discesa = vecchio->discesa;
     EXPECT_GT(discesa, 0);
     doc->annulla.Close();
     const std::vector<CEnte*> prima = Presenti(doc);

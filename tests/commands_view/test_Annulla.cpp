@@ -269,7 +269,7 @@ TEST(Annulla, ComandiDiModificaDellaVista)
     CLivello* l = doc->TrovaLivello(1);
     bool specchiato = false;
     for (INT_PTR i = 0; i < l->enti.GetSize(); ++i) {
-        const ElementoGeometrico& g = l->enti[i]->geometria;
+        const GeometriaEnte& g = l->enti[i]->geometria;
         if (!l->enti[i]->Cancellato() && l->enti[i]->Tipo() == ENTE_SEGMENTO && std::fabs(g.x1 - g.x2) < 1e-9)
             specchiato = std::fabs(g.x1 - 10) < 1e-9;
     }

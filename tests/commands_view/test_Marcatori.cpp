@@ -225,7 +225,7 @@ TEST(Marcatori, CentriDirezioniEVersi)
     ASSERT_EQ(conta(10), 2);
     bool verticale = false;
     for (INT_PTR i = 0; i < verifiche->enti.GetSize(); ++i) {
-        const ElementoGeometrico& g = verifiche->enti[i]->geometria;
+        const GeometriaEnte& g = verifiche->enti[i]->geometria;
         if (TipoMarcatore(g.flag) == 10 && std::fabs(g.xc - 10) < 1e-9 && std::fabs(g.yc - 10) < 1e-9) {
             verticale = true;
             EXPECT_NEAR(g.angolo1, 1.5707963267948966, 1e-9);

@@ -25,7 +25,7 @@ inline std::vector<CEnte*> Presenti(CVantrelDoc& doc)
 // The view's edges x = ±50 (or y = ±30 for steep lines).
 inline CEnte* TagliaNellaVista(CVantrelDoc*, CEnte* retta)
 {
-    const ElementoGeometrico& g = retta->geometria;
+    const GeometriaEnte& g = retta->geometria;
     const double a = g.yc, b = g.xc, c = g.raggio;
     if (std::fabs(b) >= std::fabs(a)) return new CSegmento(-50, (-c + 50 * a) / b, 0, 50, (-c - 50 * a) / b, 0);
     return new CSegmento((-c + 30 * b) / a, -30, 0, (-c - 30 * b) / a, 30, 0);

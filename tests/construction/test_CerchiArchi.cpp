@@ -111,7 +111,7 @@ TEST_F(Costruzioni, RaggioETangenzeToccanoGliEnti)
         CEnte* e = c.arco ? doc.CreaArcoRaggioTangenze(c.e1, c.q1, c.e2, c.q2, 3, 0, 0)
                           : doc.CreaCerchioRaggioTangenze(c.e1, c.q1, c.e2, c.q2, 3);
         ASSERT_NE(e, nullptr);
-        const ElementoGeometrico& g = e->geometria;
+        const GeometriaEnte& g = e->geometria;
         EXPECT_NEAR(std::fabs(g.raggio), 3, 1e-6);
         EXPECT_NEAR(std::fabs(g.yc), 3, 1e-6);
         if (c.e2) EXPECT_NEAR(std::fabs(g.xc), 3, 1e-6);

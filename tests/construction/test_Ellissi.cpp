@@ -182,8 +182,8 @@ TEST(Ellissi, ArchiSpecchiatiTangenti)
             b->PuntoIniziale(inizio);
             EXPECT_LT(std::hypot(fine.x - inizio.x, fine.y - inizio.y), 1e-6);
             // Same tangent: the two centres lie on one line with the joint.
-            const ElementoGeometrico& ga = a->geometria;
-            const ElementoGeometrico& gb = b->geometria;
+            const GeometriaEnte& ga = a->geometria;
+            const GeometriaEnte& gb = b->geometria;
             const double croce = (ga.xc - fine.x) * (gb.yc - fine.y) - (ga.yc - fine.y) * (gb.xc - fine.x);
             EXPECT_NEAR(croce / (std::fabs(ga.raggio) * std::fabs(gb.raggio)), 0, 1e-6);
         }

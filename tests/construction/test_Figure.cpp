@@ -117,7 +117,7 @@ TEST(Figure, AngoliAntiorariNeiLoroAngoli)
         for (int i = 0; i < f.conta; ++i) {
             if (f.enti[i]->Tipo() != ENTE_ARCO) continue;
             ++archi;
-            const ElementoGeometrico& g = f.enti[i]->geometria;
+            const GeometriaEnte& g = f.enti[i]->geometria;
             EXPECT_GT(g.raggio, 0);
             CPuntoXYZ m;
             f.enti[i]->PuntoMedio(m);

@@ -69,7 +69,7 @@ TEST_F(Costruzioni, QuadrottoDellaSelezione)
         EXPECT_EQ(blocco->nome, c.nome);
         ASSERT_EQ(blocco->enti.GetSize(), 4);
         // Counter-clockwise from the lower-left corner.
-        const ElementoGeometrico& primo = blocco->enti[0]->geometria;
+        const GeometriaEnte& primo = blocco->enti[0]->geometria;
         EXPECT_NEAR(primo.x1, -c.margine / 2, 1e-9);
         EXPECT_NEAR(primo.y1, -c.margine / 2, 1e-9);
         EXPECT_NEAR(primo.x2 - primo.x1, c.larghezza, 1e-9);

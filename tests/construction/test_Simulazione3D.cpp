@@ -20,7 +20,7 @@ protected:
     {
         auto aggiungi = [&](CEnte* e) {
             e->numeroLivello = LIVELLO_ATTACCHI;
-            e->geometria.z1 = e->geometria.z2 = 5;
+            e->geometria.ImpostaZ1(5), e->geometria.ImpostaZ2(5);
             ASSERT_TRUE(attacchi->Aggiungi(e, true));
         };
         auto* in = new CSegmento(x0 - 5, 0, 0, x0, 0, 0);
@@ -59,13 +59,13 @@ TEST_F(Simulazione3D, FacceDeiGruppi)
     for (CEnte* e : v) {
         EXPECT_EQ(e->stile, 2);
         EXPECT_EQ(e->spessore, 1);
-        EXPECT_EQ(e->geometria.z1, 0);
-        EXPECT_EQ(e->geometria.z2, 0);
+        EXPECT_EQ(e->geometria.Z1(), 0);
+        EXPECT_EQ(e->geometria.Z2(), 0);
         EXPECT_GE(e->geometria.x1, 45);
     }
     EXPECT_EQ(doc.annulla.CanUndo(), annullabilePrima);
     // The drawing's own entities are untouched.
-    EXPECT_EQ(attacchi->enti[5]->geometria.z1, 5);
+    EXPECT_EQ(attacchi->enti[5]->geometria.Z1(), 5);
     doc.RimuoviMarcatori(0xF0000000);
     for (INT_PTR i = 0; i < verifiche->enti.GetSize(); ++i) delete verifiche->enti[i];
     verifiche->enti.RemoveAll();

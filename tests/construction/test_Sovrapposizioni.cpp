@@ -20,7 +20,7 @@ std::vector<std::string> Descrivi(CVantrelDoc& doc)
     std::vector<std::string> v;
     char riga[160];
     for (CEnte* e : Presenti(doc)) {
-        const ElementoGeometrico& g = e->geometria;
+        const GeometriaEnte& g = e->geometria;
         switch (e->Tipo()) {
         case ENTE_SEGMENTO:
             std::snprintf(riga, sizeof riga, "S %.4g,%.4g %.4g,%.4g", g.x1, g.y1, g.x2, g.y2);

@@ -94,7 +94,7 @@ TEST_F(Quota, FrecceCopieDelBloccoScalateEGirate)
     EXPECT_EQ(CQuota::GruppoMembro(q.membri[0]), MEMBRO_PRINCIPALE);
     for (int i = 1; i < 5; ++i) EXPECT_EQ(q.membri[i]->geometria.flag, MEMBRO_FRECCIA);
     // Second arrow: (0,0)-(-1,0.2) scaled by 5 and placed at (10, 0).
-    const ElementoGeometrico& s = q.membri[3]->geometria;
+    const GeometriaEnte& s = q.membri[3]->geometria;
     EXPECT_NEAR(s.x1, 10, 1e-9);
     EXPECT_NEAR(s.x2, 5, 1e-9);
     EXPECT_NEAR(s.y2, 1, 1e-9);

@@ -81,12 +81,12 @@ inline StatoQuota LeggiStato(CQuota& q)
     s.interi.push_back(q.Tipo());
     s.testi.push_back(q.testo);
     for (INT_PTR i = 0; i < q.membri.GetSize(); ++i) {
-        const ElementoGeometrico& g = q.membri.GetAt(i)->geometria;
+        const GeometriaEnte& g = q.membri.GetAt(i)->geometria;
         s.interi.push_back(g.flag);
         for (double v : {g.x1, g.y1, g.x2, g.y2, g.raggio, g.angolo1, g.angolo2}) s.numeri.push_back(v);
     }
     for (INT_PTR i = 0; i < q.etichetta.GetSize(); ++i) {
-        const ElementoGeometrico& g = q.etichetta.GetAt(i)->geometria;
+        const GeometriaEnte& g = q.etichetta.GetAt(i)->geometria;
         for (double v : {g.x1, g.y1, g.x2, g.y2}) s.numeri.push_back(v);
     }
     q.punti.AzzeraCursore();

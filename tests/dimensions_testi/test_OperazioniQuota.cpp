@@ -18,7 +18,7 @@ int ContaGruppo(CQuota& q, int gruppo)
 // Direction of a layout stroke (0,0)-(0.5,1) relative to its own slant: the text's baseline angle.
 double AngoloGlifo(CQuota& q)
 {
-    const ElementoGeometrico& g = q.etichetta[0]->geometria;
+    const GeometriaEnte& g = q.etichetta[0]->geometria;
     return NormalizzaAngolo(std::atan2(g.y2 - g.y1, g.x2 - g.x1) - std::atan2(1.0, 0.5));
 }
 

@@ -162,7 +162,7 @@ TEST(ImpaginaTesti, TestoMaiCapovolto)
         q.angoloTesto = angolo;
         q.testo = "1";
         q.ImpaginaTesti(0);
-        const ElementoGeometrico& g = q.etichetta[0]->geometria;
+        const GeometriaEnte& g = q.etichetta[0]->geometria;
         // The stroke's own direction is atan2(1, 0.5) from the baseline.
         return NormalizzaAngolo(std::atan2(g.y2 - g.y1, g.x2 - g.x1) - std::atan2(1.0, 0.5));
     };

@@ -25,7 +25,7 @@ inline std::string Dump(CVantrelDoc& doc, bool conSelezione = false)
         for (INT_PTR j = 0; j < l->enti.GetSize(); ++j) {
             CEnte* e = l->enti[j];
             if (e->Cancellato()) continue;
-            const ElementoGeometrico& g = e->geometria;
+            const GeometriaEnte& g = e->geometria;
             std::snprintf(riga, sizeof riga, " E %d %.6f %.6f %.6f %.6f %.6f %.6f %.6f %.6f %.6f s%d t%d c%06x n%d%s\n",
                           e->Tipo(), g.x1, g.y1, g.x2, g.y2, g.xc, g.yc, g.raggio, g.angolo1, g.angolo2,
                           static_cast<int>(e->stile), static_cast<int>(e->spessore), static_cast<unsigned>(e->colore),

@@ -146,7 +146,7 @@ std::vector<Visto> Visti(CVantrelDoc& doc)
     for (INT_PTR l = 0; l < doc.livelli.GetSize(); ++l)
         for (INT_PTR i = 0; doc.livelli[l]->numero >= 0 && i < doc.livelli[l]->enti.GetSize(); ++i) {
             CEnte* e = doc.livelli[l]->enti[i];
-            const ElementoGeometrico& g = e->geometria;
+            const GeometriaEnte& g = e->geometria;
             if (e->Tipo() == ENTE_ARCO)
                 r.push_back({e->Tipo(), g.xc, g.yc, g.raggio, g.angolo1, g.angolo2, e->colore});
             else

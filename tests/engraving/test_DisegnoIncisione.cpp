@@ -98,7 +98,7 @@ TEST_F(DisegnoIncisione, ProfiloRettilineoSullAsseX)
     ASSERT_EQ(s->Tipo(), ENTE_SEGMENTO);
     EXPECT_NEAR(s->geometria.x1, -6, 1e-3);
     EXPECT_NEAR(s->geometria.x2, 66, 1e-3);
-    for (double v : {s->geometria.y1, s->geometria.y2, s->geometria.z1, s->geometria.z2}) EXPECT_EQ(v, 0);
+    for (double v : {s->geometria.y1, s->geometria.y2, s->geometria.Z1(), s->geometria.Z2()}) EXPECT_EQ(v, 0);
     EXPECT_EQ(s->colore, static_cast<COLORREF>(0x123456));
     EXPECT_NEAR(d.ingombroLavoro.xmin, -6, 1e-3);
     EXPECT_NEAR(d.ingombroLavoro.xmax, 66, 1e-3);

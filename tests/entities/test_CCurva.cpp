@@ -149,12 +149,11 @@ struct ConfrontoArchi
     {
         if (a.pezzi.GetSize() != b.pezzi.GetSize()) return false;
         for (INT_PTR i = 0; i < a.pezzi.GetSize(); ++i) {
-            const ElementoGeometrico &x = a.pezzi[i]->geometria, &y = b.pezzi[i]->geometria;
+            const GeometriaEnte &x = a.pezzi[i]->geometria, &y = b.pezzi[i]->geometria;
             if (a.pezzi[i]->Tipo() != b.pezzi[i]->Tipo() || !ElementiIdentici(x, y)) return false;
-            for (double ElementoGeometrico::*c :
-                 {&ElementoGeometrico::x1, &ElementoGeometrico::y1, &ElementoGeometrico::x2, &ElementoGeometrico::y2,
-                  &ElementoGeometrico::xc, &ElementoGeometrico::yc, &ElementoGeometrico::raggio,
-                  &ElementoGeometrico::angolo1, &ElementoGeometrico::angolo2})
+            for (double GeometriaEnte::*c :
+                 {&GeometriaEnte::x1, &GeometriaEnte::y1, &GeometriaEnte::x2, &GeometriaEnte::y2, &GeometriaEnte::xc,
+                  &GeometriaEnte::yc, &GeometriaEnte::raggio, &GeometriaEnte::angolo1, &GeometriaEnte::angolo2})
                 if (!Bit(x.*c, y.*c)) return false;
         }
         for (int i = 0; i < a.NumeroPoli(); ++i)

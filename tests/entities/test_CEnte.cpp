@@ -213,6 +213,75 @@ TEST(CEnte, CampiStrettiTengonoOgniValore)
     }
 }
 
+// Heights live outside the record: every way an element reaches an entity, or leaves it, carries
+// them, and an entity made where a destroyed one lay starts at 0.
+TEST(CEnte, AltezzeFuoriDalRecord)
+{
+    struct Caso
+    {
+        double z1, z2;
+    };
+    for (const Caso c : {Caso{0, 0}, Caso{2.5, -1}, Caso{0, 7}, Caso{-0.0, 0}, Caso{1e-300, 0}}) {
+        SCOPED_TRACE(c.z1);
+        auto s = std::make_unique<CSegmento>(0, 0, c.z1, 3, 4, c.z2);
+        EXPECT_EQ(std::signbit(s->geometria.Z1()), std::signbit(c.z1));
+        EXPECT_EQ(s->geometria.Z1(), c.z1);
+        EXPECT_EQ(s->geometria.Z2(), c.z2);
+        const ElementoGeometrico g = s->geometria;
+        EXPECT_EQ(g.z1, c.z1);
+        EXPECT_EQ(g.z2, c.z2);
+        EXPECT_EQ(g.lunghezza, std::sqrt(25 + (c.z1 - c.z2) * (c.z1 - c.z2)));
+        std::unique_ptr<CEnte> clone(s->Clona());
+        CSegmento copia(*s);
+        CSegmento assegnato(5, 5, 9, 6, 6, 9);
+        assegnato = *s;
+        CSegmento daElemento(5, 5, 9, 6, 6, 9);
+        daElemento.geometria = g;
+        for (const CEnte* e : {static_cast<const CEnte*>(clone.get()), static_cast<const CEnte*>(&copia),
+                               static_cast<const CEnte*>(&assegnato), static_cast<const CEnte*>(&daElemento)}) {
+            EXPECT_EQ(e->geometria.Z1(), c.z1);
+            EXPECT_EQ(e->geometria.Z2(), c.z2);
+            EXPECT_EQ(e->geometria.x2, 3);
+        }
+        // A change in place through the solvers' element keeps the heights with the ends.
+        ASSERT_TRUE(s->Inverti());
+        EXPECT_EQ(s->geometria.Z1(), c.z2);
+        EXPECT_EQ(s->geometria.Z2(), c.z1);
+        EXPECT_EQ(copia.geometria.Z1(), c.z1);
+        // Back to 0, then gone: a new entity in the freed place starts level.
+        s->geometria.ImpostaZ(0, 0, 0);
+        EXPECT_EQ(s->geometria.Elemento().z2, 0);
+        clone.reset();
+        auto nuovo = std::make_unique<CSegmento>(1, 1, 0, 2, 2, 0);
+        EXPECT_EQ(nuovo->geometria.Z1(), 0);
+        EXPECT_EQ(nuovo->geometria.Z2(), 0);
+    }
+    // The pool hands a freed place to the next entity of its size: it must not find the old heights.
+    for (int i = 0; i < 100; ++i) {
+        auto alto = std::make_unique<CArco>(0, 0, 5, 10, 0, 1);
+        alto->geometria.ImpostaZ(1, 2, 5);
+        alto.reset();
+        auto basso = std::make_unique<CArco>(0, 0, 0, 10, 0, 1);
+        ASSERT_EQ(basso->geometria.Zc(), 0);
+        ASSERT_EQ(basso->geometria.Z1(), 0);
+    }
+    // Threads making entities with heights at once each find their own.
+    std::vector<std::thread> fili;
+    std::vector<int> sbagliati(4, 0);
+    for (int t = 0; t < 4; ++t)
+        fili.emplace_back([t, &sbagliati] {
+            std::vector<std::unique_ptr<CPunto>> punti;
+            for (int i = 0; i < 2000; ++i) punti.push_back(std::make_unique<CPunto>(i, t, t * 10000 + i + 1));
+            for (int i = 0; i < 2000; ++i)
+                if (punti[static_cast<size_t>(i)]->geometria.Zc() != t * 10000 + i + 1) ++sbagliati[static_cast<size_t>(t)];
+        });
+    for (std::thread& f : fili) f.join();
+    EXPECT_EQ(sbagliati, std::vector<int>(4, 0));
+    // Every text has a descent: it is the text's own, not a height.
+    CTesto testo(0, 0, "Ag", "Arial", 400, 0, 10);
+    EXPECT_EQ(testo.geometria.Z1(), 0);
+}
+
 TEST(CEnte, SpezzaInIntersezione)
 {
     // Segment crossed at its middle: the second half stays, the first goes to the new piece.
@@ -329,7 +398,7 @@ TEST(CEnte, FrecceInDueVersi)
 
 namespace {
 // Out of line, so that the write and the read go through two unrelated pointers.
-[[gnu::noinline]] double LeggiDopoScritturaTestEnte(ElementoGeometrico* g, const CQuadrotto* q, double v)
+[[gnu::noinline]] double LeggiDopoScritturaTestEnte(GeometriaEnte* g, const CQuadrotto* q, double v)
 {
     g->xmax = v;
     return q->xmax;

@@ -104,8 +104,8 @@ TEST(CostruttoriEnti, ArcoAsolaEContinuazioneTangente)
         EXPECT_NEAR(seguito.geometria.xc, 0, 1e-9);
         EXPECT_NEAR(seguito.geometria.yc, 0, 1e-9);
         EXPECT_NEAR(seguito.geometria.raggio, 1, 1e-9);
-        EXPECT_EQ(seguito.geometria.z1, tieni ? 5 : 7);
-        EXPECT_EQ(seguito.geometria.z2, 3);
+        EXPECT_EQ(seguito.geometria.Z1(), tieni ? 5 : 7);
+        EXPECT_EQ(seguito.geometria.Z2(), 3);
     }
     CCerchio cerchio(P(0, 0), 1);
     EXPECT_EQ(CArco(&cerchio, P(1, 0), P(3, 3), false, 1).Tipo(), 0);

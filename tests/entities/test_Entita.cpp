@@ -134,12 +134,12 @@ TEST(Entita, Divisioni)
     EliminaTuttiEnti(pezzi);
 
     CArco a(0, 0, 0, 0, 5, 0, PI_GRECO);
-    a.geometria.z2 = 4;
+    a.geometria.ImpostaZ2(4);
     a.Ricalcola();
     a.DividiInSegmenti(pezzi, 4);
     ASSERT_EQ(pezzi.GetSize(), 4);
-    EXPECT_NEAR(pezzi[0]->geometria.z2, 1, 1e-9);
-    EXPECT_NEAR(pezzi[2]->geometria.z2, 3, 1e-9);
+    EXPECT_NEAR(pezzi[0]->geometria.Z2(), 1, 1e-9);
+    EXPECT_NEAR(pezzi[2]->geometria.Z2(), 3, 1e-9);
     EliminaTuttiEnti(pezzi);
     a.DividiInSegmentiPasso(pezzi, 1e-12);
     EXPECT_LE(pezzi.GetSize(), MAX_PEZZI_DIVISIONE);

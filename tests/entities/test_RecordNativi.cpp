@@ -117,7 +117,7 @@ TEST(RecordNativi, RegoleDelLettore)
              EXPECT_EQ(e->Stile(), 0);
          }},
         {"2,0,0,10,0,0.00015,0,15,3,1,3\n", 0, 1, [](CEnte* e) {
-             EXPECT_NEAR(e->geometria.z1, 0.00015, 1e-12);
+             EXPECT_NEAR(e->geometria.Z1(), 0.00015, 1e-12);
              EXPECT_EQ(e->Stile(), 2);
          }},
         {"3,0,0,2,0,90,40,1,1,3\n", 0, 1, [](CEnte* e) { EXPECT_EQ(e->Colore(), 0u); }},

@@ -25,7 +25,7 @@ bool Vicino(double ax, double ay, double bx, double by, double tol = 1e-6)
 // Distance of a centre from an entity's carrier less the radius: 0 when the circle touches it.
 double ScartoTangenza(double cx, double cy, double r, const CEnte& e)
 {
-    const ElementoGeometrico& g = e.geometria;
+    const GeometriaEnte& g = e.geometria;
     r = std::fabs(r);
     if (e.Tipo() == ENTE_SEGMENTO) {
         double L = Ipotenusa(g.x2 - g.x1, g.y2 - g.y1);

@@ -116,7 +116,7 @@ CEnte* LatoVerticale(CArray<CProfilo*, CProfilo*>& pezzi, double x)
 {
     for (INT_PTR i = 0; i < pezzi.GetSize(); ++i)
         for (INT_PTR k = 0; k < pezzi[i]->GetSize(); ++k) {
-            const ElementoGeometrico& g = pezzi[i]->GetAt(k)->geometria;
+            const GeometriaEnte& g = pezzi[i]->GetAt(k)->geometria;
             if (std::fabs(g.x1 - x) < 1e-9 && std::fabs(g.x2 - x) < 1e-9) return pezzi[i]->GetAt(k);
         }
     return nullptr;

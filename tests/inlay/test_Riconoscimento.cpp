@@ -494,7 +494,7 @@ TEST_F(Riconoscimento, ParquetDaDueListelli)
         CProfilo* p = doc.datiIntarsio.Pezzi[i];
         EXPECT_TRUE(p->NomeProfilo.Find("ERRORE") < 0);
         for (INT_PTR k = 0; k < p->GetSize(); ++k) {
-            const ElementoGeometrico& g = p->GetAt(k)->geometria;
+            const GeometriaEnte& g = p->GetAt(k)->geometria;
             if (std::fabs(g.y1 - g.y2) < 1e-9) colori[static_cast<size_t>(std::lround(g.y1))].push_back(p->GetAt(k)->Colore());
         }
     }

@@ -167,10 +167,10 @@ TEST_F(DialogoSimulazione, TagliMostratiEAbbandono)
         vista.taglio = [&](CProfilo& t) {
             EXPECT_GT(t.GetSize(), 0);
             ++tagli;
-            const double z = t.GetSize() > 0 ? t[0]->geometria.z1 : -1;
+            const double z = t.GetSize() > 0 ? t[0]->geometria.Z1() : -1;
             for (INT_PTR i = 0; i < t.GetSize(); ++i) {
-                EXPECT_DOUBLE_EQ(t[i]->geometria.z1, z) << tagli;
-                EXPECT_DOUBLE_EQ(t[i]->geometria.z2, z) << tagli;
+                EXPECT_DOUBLE_EQ(t[i]->geometria.Z1(), z) << tagli;
+                EXPECT_DOUBLE_EQ(t[i]->geometria.Z2(), z) << tagli;
             }
             quote.insert(z);
             return !c.ferma;

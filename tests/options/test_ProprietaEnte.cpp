@@ -72,7 +72,7 @@ TEST_F(ProprietaEnte, ValoreDigitatoPerTipoERiga)
         if (c.caso == 3) ente = std::make_unique<CArco>(0, 0, 0, 5, 0, 1.5);
         const auto copia = Modifica(dialoghi, *ente, c.riga, c.valore);
         ASSERT_TRUE(copia) << c.valore;
-        EXPECT_NEAR(copia->geometria.*c.campo, c.atteso, 1e-9) << c.valore;
+        EXPECT_NEAR(copia->geometria.Elemento().*c.campo, c.atteso, 1e-9) << c.valore;
     }
 }
 
@@ -165,7 +165,7 @@ TEST_F(ProprietaEnte, BloccoCampituraETestoFormattato)
     EXPECT_NEAR(b.Angolo(), 3.141592653589793 / 2, 1e-12);
     EXPECT_NEAR(b.Inserimento().x, 20, 1e-9);
     EXPECT_NEAR(b.Inserimento().y, 5, 1e-9);
-    const ElementoGeometrico& s = b.enti[0]->geometria;
+    const GeometriaEnte& s = b.enti[0]->geometria;
     EXPECT_NEAR(s.x2, 20, 1e-9);
     EXPECT_NEAR(s.y2, 15, 1e-9);
     EXPECT_EQ(blocco.Angolo(), 0.0); // the source is untouched

@@ -17,7 +17,7 @@ std::vector<std::string> Firma(CVantrelDoc& doc)
 {
     std::vector<std::string> r;
     for (const EnteLetto& e : Enti(doc)) {
-        const ElementoGeometrico& g = e.ente->geometria;
+        const GeometriaEnte& g = e.ente->geometria;
         char riga[512];
         switch (e.ente->Tipo()) {
         case ENTE_PUNTO: std::snprintf(riga, sizeof riga, "P %.9g %.9g", g.xc, g.yc); break;

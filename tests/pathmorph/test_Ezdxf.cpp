@@ -171,7 +171,7 @@ TEST(Ezdxf, FoglioDiDiecimilaEnti)
     ASSERT_EQ(segmenti.size(), 10000u);
     std::vector<bool> visto(10000);
     for (const EnteLetto& e : segmenti) {
-        const ElementoGeometrico& g = e.ente->geometria;
+        const GeometriaEnte& g = e.ente->geometria;
         const long i = std::lround(g.x1 / 0.37);
         ASSERT_TRUE(i >= 0 && i < 10000);
         EXPECT_TRUE(Vicino(g.x1, i * 0.37) && Vicino(g.y1, i % 17) && Vicino(g.x2, i * 0.37 + 1.5) &&
@@ -666,7 +666,7 @@ TEST(Ezdxf, RiferimentiComeInsertDiUnSoloBlocco)
         for (const EnteLetto& b : DiTipo(Enti(*doc, false), ENTE_BLOCCO)) {
             CArrayEnti* membri = b.ente->SottoEnti();
             for (INT_PTR i = 0; i < membri->GetSize(); ++i) {
-                const ElementoGeometrico& g = membri->GetAt(i)->geometria;
+                const GeometriaEnte& g = membri->GetAt(i)->geometria;
                 if (membri->GetAt(i)->Tipo() == ENTE_SEGMENTO) attese.push_back({'S', g.x1, g.y1, g.x2, g.y2});
                 else if (membri->GetAt(i)->Tipo() == ENTE_CERCHIO) attese.push_back({'C', g.xc, g.yc, std::fabs(g.raggio)});
             }

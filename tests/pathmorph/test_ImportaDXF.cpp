@@ -23,7 +23,7 @@ namespace {
 bool HaSegmento(const std::vector<EnteLetto>& enti, double x1, double y1, double x2, double y2, double tol = 1e-9)
 {
     for (const EnteLetto& e : DiTipo(enti, ENTE_SEGMENTO)) {
-        const ElementoGeometrico& g = e.ente->geometria;
+        const GeometriaEnte& g = e.ente->geometria;
         if ((Vicino(g.x1, x1, tol) && Vicino(g.y1, y1, tol) && Vicino(g.x2, x2, tol) && Vicino(g.y2, y2, tol)) ||
             (Vicino(g.x1, x2, tol) && Vicino(g.y1, y2, tol) && Vicino(g.x2, x1, tol) && Vicino(g.y2, y1, tol)))
             return true;
@@ -87,7 +87,7 @@ TEST_P(DxfScritto, OgniTipoDiEnteConLiveliEColori)
     ASSERT_EQ(archi.size(), 4u);
     int trovati = 0;
     for (const EnteLetto& e : archi) {
-        const ElementoGeometrico& g = e.ente->geometria;
+        const GeometriaEnte& g = e.ente->geometria;
         if (Vicino(g.xc, 1) && Vicino(g.yc, 2)) {
             EXPECT_NEAR(std::fabs(g.raggio), 3, 1e-9);
             EXPECT_TRUE(AngoloVicino(g.angolo1, 30 * M_PI / 180)) << g.angolo1;
@@ -190,7 +190,7 @@ TEST(ImportaDXF, EllisseDelProgrammaOCordeEntroLaTolleranza)
     // (The program's ellipse's own pieces, on the unmirrored ellipse, are left aside.)
     std::vector<const CEnte*> corde;
     for (const EnteLetto& e : DiTipo(Enti(*c.doc), ENTE_SEGMENTO)) {
-        const ElementoGeometrico& g = e.ente->geometria;
+        const GeometriaEnte& g = e.ente->geometria;
         if (std::fabs(sullEllisse(g.x1, g.y1, fi) - 1) > 1e-9 || std::fabs(sullEllisse(g.x2, g.y2, fi) - 1) > 1e-9)
             corde.push_back(e.ente);
     }
@@ -198,7 +198,7 @@ TEST(ImportaDXF, EllisseDelProgrammaOCordeEntroLaTolleranza)
     double massimo = 0;
     const double specchiato = M_PI - fi;
     for (const CEnte* e : corde) {
-        const ElementoGeometrico& g = e->geometria;
+        const GeometriaEnte& g = e->geometria;
         EXPECT_NEAR(sullEllisse(g.x1, g.y1, specchiato), 1, 1e-9);
         EXPECT_NEAR(sullEllisse(g.x2, g.y2, specchiato), 1, 1e-9);
         // The chord's middle stays within the tolerance: scaled back to the curve.
@@ -209,7 +209,7 @@ TEST(ImportaDXF, EllisseDelProgrammaOCordeEntroLaTolleranza)
     EXPECT_LE(massimo, 0.01);
     // The program's own pieces lie on the ellipse too.
     for (INT_PTR i = 0; i < ellissi[0]->enti.GetSize(); ++i) {
-        const ElementoGeometrico& g = ellissi[0]->enti[i]->geometria;
+        const GeometriaEnte& g = ellissi[0]->enti[i]->geometria;
         EXPECT_NEAR(sullEllisse(g.x1, g.y1, fi), 1, 1e-9);
     }
 }
@@ -510,7 +510,7 @@ TEST(ImportaDXF, AngoliEnormiNonFermanoLaLettura)
     // 7200° is 20 turns: the quarter from 0° to 90°.
     bool quarto = false;
     for (const EnteLetto& a : DiTipo(enti, ENTE_ARCO)) {
-        const ElementoGeometrico& g = a.ente->geometria;
+        const GeometriaEnte& g = a.ente->geometria;
         quarto = quarto || (AngoloVicino(g.angolo1, 0, 1e-9) && AngoloVicino(g.angolo2, M_PI / 2, 1e-9));
     }
     EXPECT_TRUE(quarto);

@@ -49,7 +49,7 @@ TEST(TestiDXF, TabellaDiFileScrittiAMano)
          Enti("0\nARC\n8\n0\n10\n3\n20\n0\n40\n1\n50\n0\n51\n90\n210\n0\n220\n0\n230\n-1\n"), PATHMORPH_OK, 0, 0, 1, 0, 0, 0,
          [](const std::vector<EnteLetto>& e) {
              // Mirrored in x: centre (−3, 0), from 90° to 180°.
-             const ElementoGeometrico& g = e[0].ente->geometria;
+             const GeometriaEnte& g = e[0].ente->geometria;
              EXPECT_DOUBLE_EQ(g.xc, -3);
              EXPECT_TRUE(AngoloVicino(g.angolo1, M_PI / 2));
              EXPECT_TRUE(AngoloVicino(g.angolo2, M_PI));
@@ -128,7 +128,7 @@ TEST(TestiDXF, TabellaDiFileScrittiAMano)
          PATHMORPH_OK, 0, 7, 0, 0, 0, 0,
          [](const std::vector<EnteLetto>& e) {
              for (int i = 0; i < 4; ++i) {
-                 const ElementoGeometrico& g = e[static_cast<size_t>(i)].ente->geometria;
+                 const GeometriaEnte& g = e[static_cast<size_t>(i)].ente->geometria;
                  EXPECT_TRUE(g.x1 == g.x2 || g.y1 == g.y2) << i; // the rectangle's sides, no diagonal
              }
              EXPECT_DOUBLE_EQ(e[6].ente->geometria.x2, 10);

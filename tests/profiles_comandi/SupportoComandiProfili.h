@@ -22,7 +22,7 @@ struct DisegnoComandi : Disegno
         std::string s;
         char riga[400];
         for (CEnte* e : Vivi()) {
-            const ElementoGeometrico& g = e->geometria;
+            const GeometriaEnte& g = e->geometria;
             std::snprintf(riga, sizeof riga, "%d %.4f %.4f %.4f %.4f %.4f %.4f %.4f %.4f %.4f %d %06x %d %d\n",
                           e->Tipo(), g.x1, g.y1, g.x2, g.y2, g.xc, g.yc, g.raggio, g.angolo1, g.angolo2,
                           static_cast<int>(e->stile), static_cast<unsigned>(e->colore),

@@ -94,7 +94,7 @@ TEST_F(Rilievi, LaccioSenzaEConTaglio)
             ASSERT_TRUE(Comando([&] { return doc.Laccio(r, {1, 0, 0}, a, {0, 1, 0}, b, false, taglia, nullptr); }));
             std::vector<CEnte*> archi = Vivi(ENTE_ARCO);
             ASSERT_EQ(archi.size(), 1u);
-            const ElementoGeometrico& g = archi[0]->geometria;
+            const GeometriaEnte& g = archi[0]->geometria;
             EXPECT_NEAR(std::fabs(g.raggio), 5, 1e-9);
             EXPECT_NEAR(std::fabs(g.yc), 5, 1e-9) << "tangent to the x axis";
             EXPECT_NEAR(std::fabs(g.xc), 5, 1e-9) << "tangent to the y axis";
@@ -203,7 +203,7 @@ TEST_F(Rilievi, SegmentoDaRettaNellaVista)
             delete r;
             continue;
         }
-        const ElementoGeometrico& g = s->geometria;
+        const GeometriaEnte& g = s->geometria;
         if (c.daiLati) {
             EXPECT_NEAR(std::min(g.x1, g.x2), 0, 1e-9);
             EXPECT_NEAR(std::max(g.x1, g.x2), 100, 1e-9);

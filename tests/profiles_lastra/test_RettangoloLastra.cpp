@@ -86,7 +86,7 @@ void AttesoRettangolo(CBlocco* b, double x0, double y0, double x1, double y1)
     ASSERT_EQ(b->enti.GetSize(), 4);
     const double xs[] = {x0, x1, x1, x0}, ys[] = {y0, y0, y1, y1};
     for (int i = 0; i < 4; ++i) {
-        const ElementoGeometrico& g = b->enti[i]->geometria;
+        const GeometriaEnte& g = b->enti[i]->geometria;
         EXPECT_NEAR(g.x1, xs[i], 1e-9) << i;
         EXPECT_NEAR(g.y1, ys[i], 1e-9) << i;
         EXPECT_NEAR(g.x2, xs[(i + 1) % 4], 1e-9) << i;

@@ -129,8 +129,8 @@ TEST(MakeUp, CircleOfArcsKeepsTheirHeight)
             EXPECT_TRUE(MakeUpTutto(*p));
             ASSERT_EQ(p->GetSize(), 1);
             ASSERT_EQ(p->GetAt(0)->Tipo(), ENTE_CERCHIO);
-            EXPECT_EQ(p->GetAt(0)->geometria.zc, 2.5);
-            EXPECT_EQ(p->GetAt(0)->geometria.z1, 2.5);
+            EXPECT_EQ(p->GetAt(0)->geometria.Zc(), 2.5);
+            EXPECT_EQ(p->GetAt(0)->geometria.Z1(), 2.5);
         }
 }
 

@@ -319,7 +319,7 @@ std::vector<std::vector<double>> MembriComeInsieme(const CProfilo& p)
     auto Arrotonda = [](double x) { return std::round(x * 1e5) / 1e5 + 0.0; };
     std::vector<std::vector<double>> membri;
     for (INT_PTR i = 0; i < p.GetSize(); ++i) {
-        const ElementoGeometrico& g = p.GetAt(i)->geometria;
+        const GeometriaEnte& g = p.GetAt(i)->geometria;
         std::vector<double> a = {Arrotonda(g.x1), Arrotonda(g.y1)}, b = {Arrotonda(g.x2), Arrotonda(g.y2)};
         if (b < a) std::swap(a, b);
         const bool arco = g.tipo == ENTE_ARCO;

@@ -191,9 +191,9 @@ TEST(Restyling, StileSpessoreLivelloQuota)
     for (INT_PTR i = 0; i < p.GetSize(); ++i) {
         CEnte* e = p.GetAt(i);
         EXPECT_EQ(e->numeroLivello, 3);
-        EXPECT_EQ(e->geometria.z1, 2.5);
-        EXPECT_EQ(e->geometria.z2, 2.5);
-        EXPECT_EQ(e->geometria.zc, 2.5);
+        EXPECT_EQ(e->geometria.Z1(), 2.5);
+        EXPECT_EQ(e->geometria.Z2(), 2.5);
+        EXPECT_EQ(e->geometria.Zc(), 2.5);
         EXPECT_EQ(e->Stile(), 2);
         EXPECT_EQ(e->Spessore(), 4);
     }

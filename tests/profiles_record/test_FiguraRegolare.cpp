@@ -30,7 +30,7 @@ Stato Fotografa(CProfilo& p)
 {
     Stato s;
     for (INT_PTR i = 0; i < p.GetSize(); ++i) {
-        const ElementoGeometrico& g = p.GetAt(i)->geometria;
+        const GeometriaEnte& g = p.GetAt(i)->geometria;
         s.emplace_back(g.tipo, g.x1, g.y1, g.x2, g.y2, g.raggio);
     }
     s.emplace_back(p.Verso, 0, 0, 0, 0, 0);

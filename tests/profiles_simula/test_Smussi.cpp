@@ -193,10 +193,10 @@ TEST_F(SimulaTest, FacciaInclinataSenzaAngoliRipeteISegmenti)
     for (INT_PTR i = 0; i < 4; ++i) {
         EXPECT_LT(Distanza(Inizio(n->GetAt(i)), Inizio(p.GetAt(i))), 1e-9);
         EXPECT_LT(Distanza(Fine(n->GetAt(i)), Fine(p.GetAt(i))), 1e-9);
-        EXPECT_EQ(p.GetAt(i)->geometria.z1, 3);
-        EXPECT_EQ(p.GetAt(i)->geometria.z2, 3);
-        EXPECT_EQ(n->GetAt(i)->geometria.z1, 7);
-        EXPECT_EQ(n->GetAt(i)->geometria.z2, 7);
+        EXPECT_EQ(p.GetAt(i)->geometria.Z1(), 3);
+        EXPECT_EQ(p.GetAt(i)->geometria.Z2(), 3);
+        EXPECT_EQ(n->GetAt(i)->geometria.Z1(), 7);
+        EXPECT_EQ(n->GetAt(i)->geometria.Z2(), 7);
     }
     EXPECT_TRUE(n->Chiuso);
 }
@@ -279,7 +279,7 @@ TEST_F(SimulaTest, FacciaInclinataAdAngoloRettoRestaFinita)
     CProfilo* n = Tieni(s.ProfiloInclinato(0, 1, 0, 0));
     ASSERT_NE(n, nullptr);
     for (INT_PTR i = 0; i < n->GetSize(); ++i) {
-        const ElementoGeometrico& g = n->GetAt(i)->geometria;
+        const GeometriaEnte& g = n->GetAt(i)->geometria;
         EXPECT_TRUE(std::isfinite(g.x1) && std::isfinite(g.y1) && std::isfinite(g.x2) && std::isfinite(g.y2));
         EXPECT_LT(std::fabs(g.y1), 10 * TangenteSmusso(ANGOLO_SMUSSO_MASSIMO) + 20);
     }
@@ -296,8 +296,8 @@ TEST_F(SimulaTest, FacciaInclinataGruppoDaAttributoPerMembro)
     // Group 7, the same kept by the member without it, then group 5.
     const double attesi[3] = {3, 3, 7};
     for (INT_PTR i = 0; i < 3; ++i) {
-        EXPECT_EQ(p.GetAt(i)->geometria.z1, 0);
-        EXPECT_EQ(n->GetAt(i)->geometria.z1, attesi[i]);
+        EXPECT_EQ(p.GetAt(i)->geometria.Z1(), 0);
+        EXPECT_EQ(n->GetAt(i)->geometria.Z1(), attesi[i]);
     }
 }
 
@@ -314,6 +314,6 @@ TEST_F(SimulaTest, FacciaInclinataRifiutaUnArcoELasciaIlProfiloComEra)
     ASSERT_EQ(p.GetSize(), 3);
     for (INT_PTR i = 0; i < p.GetSize(); ++i) {
         EXPECT_NE(p.GetAt(i)->Tipo(), ENTE_PUNTO);
-        EXPECT_EQ(p.GetAt(i)->geometria.z1, 0);
+        EXPECT_EQ(p.GetAt(i)->geometria.Z1(), 0);
     }
 }

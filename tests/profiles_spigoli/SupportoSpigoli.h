@@ -68,7 +68,7 @@ struct Disegno : ::testing::Test
         std::string s;
         char riga[400];
         for (CEnte* e : Vivi()) {
-            const ElementoGeometrico& g = e->geometria;
+            const GeometriaEnte& g = e->geometria;
             std::snprintf(riga, sizeof riga, "%d %.5f %.5f %.5f %.5f %.5f %.5f %.5f %.5f %.5f %d %06x %d\n", e->Tipo(),
                           g.x1, g.y1, g.x2, g.y2, g.xc, g.yc, g.raggio, g.angolo1, g.angolo2,
                           static_cast<int>(e->stile), static_cast<unsigned>(e->colore),
@@ -82,7 +82,7 @@ struct Disegno : ::testing::Test
     CEnte* Trova(int tipo, double x1, double y1, double x2, double y2, double tol = 1e-6)
     {
         for (CEnte* e : Vivi()) {
-            const ElementoGeometrico& g = e->geometria;
+            const GeometriaEnte& g = e->geometria;
             if (e->Tipo() != tipo) continue;
             auto vicino = [&](double ax, double ay, double bx, double by) {
                 return std::fabs(ax - bx) < tol && std::fabs(ay - by) < tol;

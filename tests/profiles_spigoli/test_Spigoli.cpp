@@ -42,7 +42,7 @@ TEST_F(Spigoli, RaccordoTraDueSegmenti)
 TEST_F(Spigoli, ScantonaturaCircolare)
 {
     Angolo();
-    orizzontale->geometria.z1 = orizzontale->geometria.z2 = 3;
+    orizzontale->geometria.ImpostaZ1(3), orizzontale->geometria.ImpostaZ2(3);
     CArco* arco = nullptr;
     ASSERT_TRUE(Comando([&] {
         return doc.Raccorda(5, 1, CPuntoXYZ(30, 10), orizzontale, CPuntoXYZ(10, 30), verticale, false, false, true,
@@ -53,7 +53,7 @@ TEST_F(Spigoli, ScantonaturaCircolare)
     EXPECT_NEAR(arco->geometria.angolo1, 1.5 * PI_GRECO, 1e-9);
     CEnte* tagliato = Trova(ENTE_SEGMENTO, 15, 10, 40, 10);
     ASSERT_NE(tagliato, nullptr);
-    EXPECT_EQ(tagliato->geometria.z2, 3) << "the cut entity keeps its heights";
+    EXPECT_EQ(tagliato->geometria.Z2(), 3) << "the cut entity keeps its heights";
     EXPECT_NE(Trova(ENTE_SEGMENTO, 10, 15, 10, 40), nullptr);
 }
 
@@ -81,7 +81,7 @@ TEST_F(Spigoli, RaccordoSegmentoArcoTangente)
         return doc.Raccorda(2, 0, CPuntoXYZ(10, 38), s, CPuntoXYZ(16, 34.5), a, false, false, true, nullptr, &arco);
     }));
     ASSERT_NE(arco, nullptr);
-    const ElementoGeometrico& g = arco->geometria;
+    const GeometriaEnte& g = arco->geometria;
     EXPECT_NEAR(g.raggio, 2, 1e-12);
     EXPECT_NEAR(std::fabs(g.xc - 10), 2, 1e-6) << "tangent to the segment";
     const double d = Ipotenusa(g.xc - 20, g.yc - 20);
@@ -197,7 +197,7 @@ TEST_F(Spigoli, SmussoLunghezzaEAngolo)
         CEnte* smusso = Trova(ENTE_SEGMENTO, 10 + c.vp1, 10, 10, 10 + c.vp2);
         ASSERT_NE(smusso, nullptr);
         EXPECT_NEAR(smusso->geometria.lunghezza, 10, 1e-9);
-        const ElementoGeometrico& g = smusso->geometria;
+        const GeometriaEnte& g = smusso->geometria;
         EXPECT_NEAR(NormalizzaAngolo(std::atan2(g.y2 - g.y1, g.x2 - g.x1)), c.gradi * PI_GRECO / 180, 1e-9);
     }
 }

@@ -150,7 +150,7 @@ TEST_F(Trim, AutomaticoSegmentoTraDueIncroci)
             CEnte* sinistra = Trova(ENTE_SEGMENTO, 0, 10, 10, 10);
             ASSERT_NE(sinistra, nullptr);
             ASSERT_NE(Trova(ENTE_SEGMENTO, 20, 10, 30, 10), nullptr);
-            EXPECT_EQ(sinistra->geometria.z1, 2) << "heights are kept";
+            EXPECT_EQ(sinistra->geometria.Z1(), 2) << "heights are kept";
             EXPECT_EQ(Vivi().size(), 4u);
         } else {
             ASSERT_NE(Trova(ENTE_SEGMENTO, 10, 10, 20, 10), nullptr);

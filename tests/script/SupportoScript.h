@@ -115,7 +115,7 @@ inline std::string DumpFigura(CFiguraParametrica& f, const OpzioniDumpScript& o)
         for (INT_PTR j = 0; j < l->enti.GetSize(); ++j) {
             CEnte* e = l->enti[j];
             if (e->Cancellato()) continue;
-            const ElementoGeometrico& g = e->geometria;
+            const GeometriaEnte& g = e->geometria;
             const int n = std::snprintf(riga, sizeof riga, "E %d L%d c%06x", e->Tipo(), l->numero,
                                         static_cast<unsigned>(e->colore));
             char* p = riga + n;

@@ -206,8 +206,8 @@ TEST_F(Conversione, LineaCentraleEFallimentiDelMotore)
             } else {
                 ASSERT_EQ(o.size(), 1);
                 // Depths scale back with the glyph in the 3-D form.
-                if (lineaCentrale) EXPECT_EQ(o[0]->geometria.z1, 0.0);
-                else EXPECT_LT(o[0]->geometria.z1, -0.1);
+                if (lineaCentrale) EXPECT_EQ(o[0]->geometria.Z1(), 0.0);
+                else EXPECT_LT(o[0]->geometria.Z1(), -0.1);
             }
         }
         if (c.messaggio) {
@@ -234,7 +234,7 @@ TEST_F(Conversione, LineaCentraleDelMotoreVoronoi)
     const CQuadrotto q = Estensione(l.enti);
     EXPECT_GT(q.Altezza(), 6);
     EXPECT_LT(q.Larghezza(), 1.5);
-    for (INT_PTR i = 0; i < l.size(); ++i) EXPECT_EQ(l[i]->geometria.z1, 0.0);
+    for (INT_PTR i = 0; i < l.size(); ++i) EXPECT_EQ(l[i]->geometria.Z1(), 0.0);
 }
 
 TEST(ContornoGlifo, PercorsoSuContorniSintetici)

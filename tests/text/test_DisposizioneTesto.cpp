@@ -36,7 +36,7 @@ std::vector<CPuntoXYZ> Origini(const CDisposizioneTesto& t)
     for (int i = 0; i < t.m_nCaratteri; ++i) {
         const int e = t.m_PrimoEnte[static_cast<size_t>(i)];
         if (e < t.m_PrimoEnte[static_cast<size_t>(i) + 1]) {
-            const ElementoGeometrico& g = t.m_Disposti[e]->geometria;
+            const GeometriaEnte& g = t.m_Disposti[e]->geometria;
             o.emplace_back(g.x1, g.y1, 0);
         }
     }
@@ -118,6 +118,6 @@ TEST(DisposizioneTesto, ArcoERaggioMinimo)
     EXPECT_NEAR(o[1].x, 10 * std::cos(teta), 1e-9);
     EXPECT_NEAR(o[1].y, 10 * std::sin(teta), 1e-9);
     // The glyph turned to the arc: its stroke points away from the centre.
-    const ElementoGeometrico& g = t.m_Disposti[t.m_PrimoEnte[1]]->geometria;
+    const GeometriaEnte& g = t.m_Disposti[t.m_PrimoEnte[1]]->geometria;
     EXPECT_NEAR(std::atan2(g.y2 - g.y1, g.x2 - g.x1), teta, 1e-9);
 }

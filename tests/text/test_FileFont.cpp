@@ -125,11 +125,11 @@ TEST_F(FontFile, GlifoConOgniVoceByteEsatti)
     ASSERT_EQ(l1.size(), 3);
     ASSERT_EQ(l2.size(), 1);
     EXPECT_EQ(l1[0]->geometria.x1, 2);
-    EXPECT_EQ(l1[0]->geometria.z2, -0.5);
+    EXPECT_EQ(l1[0]->geometria.Z2(), -0.5);
     EXPECT_EQ(l1[0]->geometria.flag, FLAG_AUSILIARIO);
     EXPECT_EQ(l1[1]->Tipo(), ENTE_ARCO);
-    EXPECT_EQ(l1[1]->geometria.z1, 0.25);
-    EXPECT_EQ(l1[1]->geometria.z2, 0.75);
+    EXPECT_EQ(l1[1]->geometria.Z1(), 0.25);
+    EXPECT_EQ(l1[1]->geometria.Z2(), 0.75);
     EXPECT_EQ(l1[2]->geometria.xc, 0.5);
     EXPECT_EQ(l2[0]->Tipo(), ENTE_CERCHIO);
     EXPECT_EQ(letta[65], -0.25);
@@ -243,17 +243,17 @@ TEST_F(FontFile, GiroCompletoUguale)
         double n[15];
         for (double& x : n) x = v(caso2);
         EXPECT_EQ(l1[0]->geometria.x1, n[0]);
-        EXPECT_EQ(l1[0]->geometria.z2, n[5]);
+        EXPECT_EQ(l1[0]->geometria.Z2(), n[5]);
         EXPECT_EQ(l1[1]->geometria.xc, n[6]);
         EXPECT_EQ(l1[1]->geometria.yc, n[7]);
-        EXPECT_EQ(l1[1]->geometria.z1, n[8]);
-        EXPECT_EQ(l1[1]->geometria.z2, n[9]);
+        EXPECT_EQ(l1[1]->geometria.Z1(), n[8]);
+        EXPECT_EQ(l1[1]->geometria.Z2(), n[9]);
         EXPECT_EQ(l1[1]->geometria.raggio, 1 + std::fabs(n[10]));
         ASSERT_EQ(l2.size(), c % 2 ? 1 : 0);
         if (c % 2) {
             EXPECT_EQ(l2[0]->geometria.xc, n[11]);
             EXPECT_EQ(l2[0]->geometria.yc, n[12]);
-            EXPECT_EQ(l2[0]->geometria.zc, n[13]);
+            EXPECT_EQ(l2[0]->geometria.Zc(), n[13]);
         }
         EXPECT_EQ(t[c], c % 5 ? 0.0 : n[14]);
     }
@@ -283,14 +283,14 @@ TEST_F(FontFile, VecchioFormatoEConversione)
         EXPECT_DOUBLE_EQ(a, 0.75);
         ASSERT_EQ(l1.size(), 5);
         ASSERT_EQ(l2.size(), 2);
-        EXPECT_EQ(l1[0]->geometria.z1, 0.5);
-        EXPECT_EQ(l1[0]->geometria.z2, 0.25);
+        EXPECT_EQ(l1[0]->geometria.Z1(), 0.5);
+        EXPECT_EQ(l1[0]->geometria.Z2(), 0.25);
         EXPECT_EQ(l1[1]->geometria.flag, FLAG_AUSILIARIO);
         EXPECT_EQ(l1[2]->Tipo(), ENTE_CERCHIO);
         EXPECT_EQ(l1[3]->Tipo(), ENTE_PUNTO);
         EXPECT_EQ(l1[4]->Tipo(), ENTE_ARCO);
-        EXPECT_EQ(l1[4]->geometria.z1, 0.125);
-        EXPECT_EQ(l1[4]->geometria.z2, 0.375);
+        EXPECT_EQ(l1[4]->geometria.Z1(), 0.125);
+        EXPECT_EQ(l1[4]->geometria.Z2(), 0.375);
         // B has no width record: no character.
         EXPECT_FALSE(f.LeggiCarattere('B', &a, nullptr, nullptr, nullptr));
         ListaEnti vuota;
@@ -358,11 +358,11 @@ TEST_F(FontFile, ConvertiInF2D)
     ListaEnti l1, l2;
     ASSERT_TRUE(g.LeggiCarattere('A', nullptr, &l1.enti, &l2.enti, nullptr));
     ASSERT_EQ(l1.size(), 2);
-    EXPECT_EQ(l1[0]->geometria.z1, 0);
-    EXPECT_EQ(l1[0]->geometria.z2, 0);
+    EXPECT_EQ(l1[0]->geometria.Z1(), 0);
+    EXPECT_EQ(l1[0]->geometria.Z2(), 0);
     EXPECT_EQ(l1[1]->Tipo(), ENTE_CERCHIO);
     ASSERT_EQ(l2.size(), 1);
-    EXPECT_EQ(l2[0]->geometria.z1, -5);
+    EXPECT_EQ(l2[0]->geometria.Z1(), -5);
 }
 
 TEST_F(FontFile, FileDanneggiati)
@@ -473,13 +473,13 @@ TEST_F(FontFile, ArchiLettiComeIlCostruttoreLiFarebbe)
     for (size_t i = 0; i < std::size(archi); ++i) {
         const Arco& a = archi[i];
         const CArco atteso(a.x, a.y, a.z1, a.z2, a.r, a.a, a.b);
-        const ElementoGeometrico& g = l1[static_cast<INT_PTR>(i)]->geometria;
-        const ElementoGeometrico& e = atteso.geometria;
+        const GeometriaEnte& g = l1[static_cast<INT_PTR>(i)]->geometria;
+        const GeometriaEnte& e = atteso.geometria;
         EXPECT_EQ(g.tipo, e.tipo) << i;
         if (e.tipo == 0) continue;
         for (auto [v, w] : {std::pair{g.angolo1, e.angolo1}, {g.angolo2, e.angolo2}, {g.x1, e.x1}, {g.y1, e.y1},
                             {g.x2, e.x2}, {g.y2, e.y2}, {g.xmin, e.xmin}, {g.ymin, e.ymin}, {g.xmax, e.xmax},
-                            {g.ymax, e.ymax}, {g.lunghezza, e.lunghezza}, {g.z1, e.z1}, {g.z2, e.z2}})
+                            {g.ymax, e.ymax}, {g.lunghezza, e.lunghezza}, {g.Z1(), e.Z1()}, {g.Z2(), e.Z2()}})
             EXPECT_EQ(v, w) << i;
     }
 }

@@ -370,7 +370,7 @@ TEST_F(Layout, GlifiGiratiAlPosto)
                     ASSERT_LT(b, static_cast<size_t>(blocchi.GetSize()));
                     auto* blocco = static_cast<CBlocco*>(blocchi[static_cast<INT_PTR>(b++)]);
                     if (i == 0 && blocco->enti.GetSize() > 0) {
-                        const ElementoGeometrico& g = blocco->enti[0]->geometria;
+                        const GeometriaEnte& g = blocco->enti[0]->geometria;
                         const double mx = (g.x1 + g.x2) / 2, my = (g.y1 + g.y2) / 2;
                         const double nx = -(g.y2 - g.y1), ny = g.x2 - g.x1;
                         CSegmento attraverso(mx - nx, my - ny, 0, mx + nx, my + ny, 0);

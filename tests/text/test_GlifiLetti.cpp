@@ -58,10 +58,10 @@ struct LetturaGlifo
 
 EnteGlifiLetti DescriviEnteGlifiLetti(CEnte* e)
 {
-    const ElementoGeometrico& g = e->geometria;
+    const GeometriaEnte& g = e->geometria;
     EnteGlifiLetti d{e->GetRuntimeClass()->m_lpszClassName, {}};
     size_t i = 0;
-    for (double v : {g.x1, g.y1, g.z1, g.x2, g.y2, g.z2, g.xc, g.yc, g.zc, g.raggio, g.angolo1, g.angolo2, g.xmin,
+    for (double v : {g.x1, g.y1, g.Z1(), g.x2, g.y2, g.Z2(), g.xc, g.yc, g.Zc(), g.raggio, g.angolo1, g.angolo2, g.xmin,
                      g.ymin, g.xmax, g.ymax, g.lunghezza})
         d.campi[i++] = std::bit_cast<uint64_t>(v);
     for (int64_t v : {int64_t{g.tipo}, int64_t{g.flag}, int64_t{e->colore}, int64_t{e->stile}, int64_t{e->spessore},

@@ -225,7 +225,7 @@ TEST(AgganciVoronoi, NidoTenutoDopoLaPulizia)
     EXPECT_EQ(foro->Profondita, posto);
     // The square is traced around its hole: no piece of the axis inside it.
     for (INT_PTR i = 0; i < r.enti.GetSize(); ++i) {
-        const ElementoGeometrico& g = r.enti[i]->geometria;
+        const GeometriaEnte& g = r.enti[i]->geometria;
         for (const auto& [x, y] : {std::pair{g.x1, g.y1}, std::pair{g.x2, g.y2}})
             EXPECT_FALSE(x > 10 + 1e-6 && x < 20 - 1e-6 && y > 10 + 1e-6 && y < 20 - 1e-6) << x << " " << y;
     }

@@ -78,7 +78,7 @@ int Esegui(Contorni& c)
     CArrayEnti lista;
     const int n = v.TracciaOffset(0, 99999, lista, false);
     for (INT_PTR i = 0; i < lista.GetSize(); ++i) {
-        const ElementoGeometrico& g = lista[i]->geometria;
+        const GeometriaEnte& g = lista[i]->geometria;
         EXPECT_TRUE(std::isfinite(g.x1) && std::isfinite(g.y1) && std::isfinite(g.x2) && std::isfinite(g.y2));
     }
     EliminaTuttiEnti(lista);
@@ -86,7 +86,7 @@ int Esegui(Contorni& c)
         const double d = v.DistanzaMassima(nullptr, nullptr, -1) / 3;
         v.EstraiAnelli(d, lista, 0, nullptr);
         for (INT_PTR i = 0; i < lista.GetSize(); ++i) {
-            const ElementoGeometrico& g = lista[i]->geometria;
+            const GeometriaEnte& g = lista[i]->geometria;
             EXPECT_TRUE(std::isfinite(g.x1) && std::isfinite(g.y1) && std::isfinite(g.x2) && std::isfinite(g.y2));
         }
         EliminaTuttiEnti(lista);

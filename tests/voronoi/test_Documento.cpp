@@ -70,7 +70,7 @@ int ContaConZ(CArrayEnti& enti, double z)
 {
     int n = 0;
     for (INT_PTR i = 0; i < enti.GetSize(); ++i)
-        n += std::fabs(enti[i]->geometria.z1 - z) < 1e-9 && std::fabs(enti[i]->geometria.z2 - z) < 1e-9;
+        n += std::fabs(enti[i]->geometria.Z1() - z) < 1e-9 && std::fabs(enti[i]->geometria.Z2() - z) < 1e-9;
     return n;
 }
 
@@ -191,14 +191,14 @@ TEST(GruppoDocumento, DistanzaPositivaAsseConQuoteEAnello)
     // Four axis pieces from z 0 to 2, then the 6-square at z 2.
     int asse = 0;
     for (INT_PTR i = 0; i < 4; ++i) {
-        const ElementoGeometrico& g = r.enti[i]->geometria;
-        asse += g.z1 == 0 && std::fabs(g.z2 - 2) < 1e-9;
+        const GeometriaEnte& g = r.enti[i]->geometria;
+        asse += g.Z1() == 0 && std::fabs(g.Z2() - 2) < 1e-9;
     }
     EXPECT_EQ(asse, 4);
     double perimetro = 0;
     for (INT_PTR i = 4; i < 8; ++i) {
-        EXPECT_EQ(r.enti[i]->geometria.z1, 2);
-        EXPECT_EQ(r.enti[i]->geometria.z2, 2);
+        EXPECT_EQ(r.enti[i]->geometria.Z1(), 2);
+        EXPECT_EQ(r.enti[i]->geometria.Z2(), 2);
         perimetro += r.enti[i]->geometria.lunghezza;
     }
     EXPECT_NEAR(perimetro, 24, 1e-9);
@@ -217,7 +217,7 @@ TEST(GruppoDocumento, SvuotaturaPassateFinoAllaProfondita)
     EXPECT_EQ(n, l->enti.GetSize());
     double perimetro = 0;
     for (INT_PTR i = 0; i < l->enti.GetSize(); ++i) {
-        EXPECT_EQ(l->enti[i]->geometria.z1, 1);
+        EXPECT_EQ(l->enti[i]->geometria.Z1(), 1);
         perimetro += l->enti[i]->geometria.lunghezza;
     }
     EXPECT_NEAR(perimetro, 4 * (8 + 6 + 4 + 2), 1e-6);
@@ -236,10 +236,10 @@ TEST(GruppoDocumento, SvuotaturaCircolarePassateAllaProfondita)
     ASSERT_EQ(n, l->enti.GetSize());
     double raggi = 0;
     for (INT_PTR i = 0; i < l->enti.GetSize(); ++i) {
-        const ElementoGeometrico& g = l->enti[i]->geometria;
+        const GeometriaEnte& g = l->enti[i]->geometria;
         EXPECT_EQ(l->enti[i]->Tipo(), ENTE_CERCHIO);
-        EXPECT_EQ(g.z1, 1);
-        EXPECT_EQ(g.z2, 1);
+        EXPECT_EQ(g.Z1(), 1);
+        EXPECT_EQ(g.Z2(), 1);
         raggi += std::fabs(g.raggio);
     }
     // Circles of radius 4, 3, 2 and 1.
@@ -270,7 +270,7 @@ TEST(GruppoDocumento, ProfiloNelForoFaGruppoASe)
     // The island's own axis: its centre is reached.
     bool centro = false;
     for (INT_PTR i = 0; i < r.enti.GetSize(); ++i) {
-        const ElementoGeometrico& g = r.enti[i]->geometria;
+        const GeometriaEnte& g = r.enti[i]->geometria;
         centro = centro || std::hypot(g.x2 - 50, g.y2 - 50) < 1e-6 || std::hypot(g.x1 - 50, g.y1 - 50) < 1e-6;
     }
     EXPECT_TRUE(centro);
@@ -356,7 +356,7 @@ TEST(GruppoDocumento, LineaCentraleDiUnContorno)
     EXPECT_EQ(profili.GetSize(), 0);
     bool mezzeria = false;
     for (INT_PTR i = 0; i < r.enti.GetSize(); ++i) {
-        const ElementoGeometrico& g = r.enti[i]->geometria;
+        const GeometriaEnte& g = r.enti[i]->geometria;
         mezzeria = mezzeria || (std::fabs(g.y1 - 2) < 1e-9 && std::fabs(g.y2 - 2) < 1e-9 && std::fabs(g.x2 - g.x1) > 15);
     }
     EXPECT_TRUE(mezzeria);
@@ -448,20 +448,20 @@ TEST(GruppoDocumento, ProfiloSoloCopiatoPerMembriComeGirato)
             EXPECT_EQ(c.profilo.Verso, versoPrima) << k;
             ASSERT_EQ(c.profilo.GetSize(), static_cast<INT_PTR>(c.originali.size()));
             for (INT_PTR i = 0; i < c.profilo.GetSize(); ++i) {
-                EXPECT_EQ(std::memcmp(&c.profilo[i]->geometria, &c.originali[i]->geometria, sizeof(ElementoGeometrico)), 0)
-                    << k << " " << i;
+                const ElementoGeometrico dopo = c.profilo[i]->geometria, prima = c.originali[i]->geometria;
+                EXPECT_EQ(std::memcmp(&dopo, &prima, sizeof(ElementoGeometrico)), 0) << k << " " << i;
                 EXPECT_EQ(c.profilo[i]->marca, c.originali[i]->marca) << k << " " << i;
             }
         }
         ASSERT_EQ(risultati[0].GetSize(), risultati[1].GetSize()) << k;
         for (INT_PTR i = 0; i < risultati[0].GetSize(); ++i) {
-            const ElementoGeometrico& a = risultati[0][i]->geometria;
+            const GeometriaEnte& a = risultati[0][i]->geometria;
             bool trovato = false;
             for (INT_PTR j = 0; j < risultati[1].GetSize() && !trovato; ++j) {
-                const ElementoGeometrico& b = risultati[1][j]->geometria;
+                const GeometriaEnte& b = risultati[1][j]->geometria;
                 trovato = risultati[0][i]->Tipo() == risultati[1][j]->Tipo() && std::fabs(a.x1 - b.x1) < 1e-7 &&
                           std::fabs(a.y1 - b.y1) < 1e-7 && std::fabs(a.x2 - b.x2) < 1e-7 && std::fabs(a.y2 - b.y2) < 1e-7 &&
-                          a.z1 == 3 && b.z1 == 3;
+                          a.Z1() == 3 && b.Z1() == 3;
             }
             EXPECT_TRUE(trovato) << k << " " << i;
         }
@@ -490,14 +490,16 @@ TEST(GruppoDocumento, MotoreRiusatoComeNuovo)
         const int esito = CalcolaVoronoiGruppo(&motore, 0, d, gruppo, r, false, false, false);
         uscita.assign(reinterpret_cast<const uint8_t*>(&esito), reinterpret_cast<const uint8_t*>(&esito + 1));
         for (INT_PTR i = 0; i < r.GetSize(); ++i) {
-            const uint8_t* g = reinterpret_cast<const uint8_t*>(&r[i]->geometria);
+            const ElementoGeometrico el = r[i]->geometria;
+            const uint8_t* g = reinterpret_cast<const uint8_t*>(&el);
             uscita.insert(uscita.end(), g, g + sizeof(ElementoGeometrico));
         }
         EliminaTuttiEnti(r);
-        for (INT_PTR i = 0; i < c.profilo.GetSize(); ++i)
-            EXPECT_EQ(std::memcmp(&c.profilo[i]->geometria, &c.originali[static_cast<size_t>(i)]->geometria,
-                                  sizeof(ElementoGeometrico)),
-                      0);
+        for (INT_PTR i = 0; i < c.profilo.GetSize(); ++i) {
+            const ElementoGeometrico dopo = c.profilo[i]->geometria,
+                                     prima = c.originali[static_cast<size_t>(i)]->geometria;
+            EXPECT_EQ(std::memcmp(&dopo, &prima, sizeof(ElementoGeometrico)), 0);
+        }
     };
     CVoronoi riusato;
     for (int giro = 0; giro < 2; ++giro)
@@ -558,13 +560,13 @@ TEST(GruppoDocumento, UnOffsetComeDalMotoreIntero)
                 double la = 0, lr = 0;
                 for (INT_PTR i = 0; i < attesi.GetSize(); ++i) la += attesi[i]->geometria.lunghezza;
                 for (INT_PTR i = 0; i < r.GetSize(); ++i) {
-                    const ElementoGeometrico& g = r[i]->geometria;
+                    const GeometriaEnte& g = r[i]->geometria;
                     lr += g.lunghezza;
-                    EXPECT_EQ(g.z1, d);
+                    EXPECT_EQ(g.Z1(), d);
                     for (const auto& [x, y] : {std::pair{g.x1, g.y1}, std::pair{g.x2, g.y2}}) {
                         bool trovato = false;
                         for (INT_PTR j = 0; j < attesi.GetSize() && !trovato; ++j) {
-                            const ElementoGeometrico& a = attesi[j]->geometria;
+                            const GeometriaEnte& a = attesi[j]->geometria;
                             trovato = std::hypot(a.x1 - x, a.y1 - y) < 1e-7 || std::hypot(a.x2 - x, a.y2 - y) < 1e-7;
                         }
                         EXPECT_TRUE(trovato) << dove << " piece " << i;
@@ -642,7 +644,7 @@ TEST(Immagini, AsseRossoEOffsetVerdi)
             doc.CalcolaVoronoi(nullptr, 0, -d, p.lista, anelli.enti, false, false, true);
             for (INT_PTR i = 0; i < anelli.enti.GetSize(); ++i) {
                 // Flat: the view draws heights as tool circles.
-                anelli.enti[i]->geometria.z1 = anelli.enti[i]->geometria.z2 = 0;
+                anelli.enti[i]->geometria.ImpostaZ1(0), anelli.enti[i]->geometria.ImpostaZ2(0);
                 anelli.enti[i]->Ricalcola();
                 anelli.enti[i]->ImpostaColoreRGB(0, 255, 0);
                 doc.AggiungiEnteAlLivello(anelli.enti[i], 2);

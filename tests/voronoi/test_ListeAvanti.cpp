@@ -85,7 +85,7 @@ StatoListe EseguiListe(CVoronoi& v, const std::function<void(Contorni&)>& forma,
                             static_cast<double>(b.precedenteB), static_cast<double>(b.gruppo), b.puntoCorrente[0]});
     }
     for (INT_PTR i = 0; i < v.siti.GetSize(); ++i) {
-        const ElementoGeometrico& g = v.siti[i]->geometria;
+        const GeometriaEnte& g = v.siti[i]->geometria;
         s.siti.push_back({static_cast<double>(v.siti[i]->Tipo()), g.x1, g.y1, g.x2, g.y2, g.xc, g.yc, g.raggio, g.angolo1,
                           g.angolo2, static_cast<double>(v.siti[i]->marca)});
     }

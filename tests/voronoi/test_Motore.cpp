@@ -31,7 +31,7 @@ std::vector<std::vector<double>> Tratti(CArrayEnti& enti)
 {
     std::vector<std::vector<double>> t;
     for (INT_PTR i = 0; i < enti.GetSize(); ++i) {
-        const ElementoGeometrico& g = enti[i]->geometria;
+        const GeometriaEnte& g = enti[i]->geometria;
         if (std::hypot(g.x2 - g.x1, g.y2 - g.y1) < 1e-6) continue;
         std::vector<double> s{g.x1, g.y1, g.x2, g.y2};
         if (std::make_pair(s[0], s[1]) > std::make_pair(s[2], s[3])) s = {s[2], s[3], s[0], s[1]};
@@ -136,7 +136,7 @@ TEST(Costruzione, CerchioEForoCircolare)
     v.EstraiAnelli(4, anelli.enti, 0, nullptr);
     ASSERT_EQ(anelli.enti.GetSize(), 4);
     for (INT_PTR i = 0; i < anelli.enti.GetSize(); ++i) {
-        const ElementoGeometrico& g = anelli.enti[i]->geometria;
+        const GeometriaEnte& g = anelli.enti[i]->geometria;
         EXPECT_NEAR(std::hypot(g.x1, g.y1), 6, 1e-6);
         EXPECT_NEAR(std::hypot(g.x2, g.y2), 6, 1e-6);
     }
@@ -161,7 +161,7 @@ TEST(Costruzione, CoronaCircolareHaUnContatto)
     v.EstraiAnelli(1, anelli.enti, 0, nullptr);
     double esterno = 0, interno = 0;
     for (INT_PTR i = 0; i < anelli.enti.GetSize(); ++i) {
-        const ElementoGeometrico& g = anelli.enti[i]->geometria;
+        const GeometriaEnte& g = anelli.enti[i]->geometria;
         const double r = std::hypot(g.x1, g.y1);
         (r > 7 ? esterno : interno) += g.lunghezza;
         EXPECT_TRUE(std::fabs(r - 9) < 1e-6 || std::fabs(r - 5) < 1e-6) << r;
@@ -250,8 +250,8 @@ TEST(Offset, QuadratoDiDieciAUno)
     EXPECT_EQ(Tratti(r.enti), atteso);
     for (INT_PTR i = 0; i < r.enti.GetSize(); ++i) {
         CEnte* e = r.enti[i];
-        EXPECT_EQ(e->geometria.z1, 0.5);
-        EXPECT_EQ(e->geometria.z2, 0.5);
+        EXPECT_EQ(e->geometria.Z1(), 0.5);
+        EXPECT_EQ(e->geometria.Z2(), 0.5);
         int a = -9, b = -9;
         EXPECT_GE(e->LeggiAttributoIntero(-1, a), 0);
         EXPECT_GE(e->LeggiAttributoIntero(-2, b), 0);
@@ -275,9 +275,9 @@ TEST(Tracciamento, TaglioADistanzaEQuote)
     Risultato r;
     ASSERT_EQ(v.TracciaOffset(0, 2, r.enti, true), 4);
     for (INT_PTR i = 0; i < r.enti.GetSize(); ++i) {
-        const ElementoGeometrico& g = r.enti[i]->geometria;
-        EXPECT_EQ(g.z1, 0);
-        EXPECT_NEAR(g.z2, 2, 1e-12);
+        const GeometriaEnte& g = r.enti[i]->geometria;
+        EXPECT_EQ(g.Z1(), 0);
+        EXPECT_NEAR(g.Z2(), 2, 1e-12);
         EXPECT_NEAR(std::fabs(g.x2 - g.x1), 2, 1e-9);
         EXPECT_EQ(r.enti[i]->Colore(), RGB(255, 0, 0));
     }

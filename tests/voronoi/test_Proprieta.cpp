@@ -26,7 +26,7 @@ namespace
 // Distance from a point to a segment or an arc, computed here independently of the kernel.
 double DistanzaEnte(const CEnte* e, double px, double py)
 {
-    const ElementoGeometrico& g = e->geometria;
+    const GeometriaEnte& g = e->geometria;
     if (e->Tipo() == ENTE_SEGMENTO) {
         const double dx = g.x2 - g.x1, dy = g.y2 - g.y1, l2 = dx * dx + dy * dy;
         double t = l2 > 0 ? ((px - g.x1) * dx + (py - g.y1) * dy) / l2 : 0;
@@ -101,12 +101,12 @@ TEST_P(Casuali, CerchioVuotoEOffsetADistanza)
                 EXPECT_NEAR(DistanzaContorni(c, p.x, p.y), d, tol) << "piece " << i << " d " << d << " seed " << caso.seme;
             }
             // Its end is the start of another piece.
-            const ElementoGeometrico& g = e->geometria;
+            const GeometriaEnte& g = e->geometria;
             const bool archiInvertiti = e->Tipo() == ENTE_ARCO;
             int attaccati = 0;
             for (INT_PTR j = 0; j < pezzi.GetSize(); ++j) {
                 if (j == i) continue;
-                const ElementoGeometrico& h = pezzi[j]->geometria;
+                const GeometriaEnte& h = pezzi[j]->geometria;
                 for (const auto& [x, y] : {std::pair{h.x1, h.y1}, std::pair{h.x2, h.y2}})
                     if (std::hypot(x - g.x2, y - g.y2) < 1e-6 || (archiInvertiti && std::hypot(x - g.x1, y - g.y1) < 1e-6))
                         ++attaccati;
@@ -120,9 +120,9 @@ TEST_P(Casuali, CerchioVuotoEOffsetADistanza)
                 if (!pezzi[i]->geometria.tipo || !pezzi[j]->geometria.tipo) continue;
                 if (IntersecaElementi(&x, &y, pezzi[i]->geometria, pezzi[j]->geometria, 1, 1e-7) == INTERSEZIONE_NESSUNA)
                     continue;
-                const ElementoGeometrico &a = pezzi[i]->geometria, &b = pezzi[j]->geometria;
+                const GeometriaEnte &a = pezzi[i]->geometria, &b = pezzi[j]->geometria;
                 double estremo = 1e300;
-                for (const ElementoGeometrico* g : {&a, &b})
+                for (const GeometriaEnte* g : {&a, &b})
                     estremo = std::min({estremo, std::hypot(x - g->x1, y - g->y1), std::hypot(x - g->x2, y - g->y2)});
                 EXPECT_LT(estremo, 1e-4) << "pieces " << i << " and " << j << " cross at (" << x << ", " << y << ") d " << d
                                          << " seed " << caso.seme;
@@ -178,7 +178,7 @@ TEST_P(Casuali, OffsetDaPropagazioneFermataComeDallIntera)
         ASSERT_GT(attesi.GetSize(), 0);
         ASSERT_EQ(pezzi.GetSize(), attesi.GetSize()) << "d " << d << " seed " << caso.seme;
         for (INT_PTR i = 0; i < pezzi.GetSize(); ++i) {
-            const ElementoGeometrico &a = attesi[i]->geometria, &b = pezzi[i]->geometria;
+            const GeometriaEnte &a = attesi[i]->geometria, &b = pezzi[i]->geometria;
             EXPECT_EQ(pezzi[i]->Tipo(), attesi[i]->Tipo());
             EXPECT_LT(std::max({std::fabs(a.x1 - b.x1), std::fabs(a.y1 - b.y1), std::fabs(a.x2 - b.x2), std::fabs(a.y2 - b.y2)}), 1e-9)
                 << "piece " << i << " d " << d << " seed " << caso.seme;
@@ -188,10 +188,10 @@ TEST_P(Casuali, OffsetDaPropagazioneFermataComeDallIntera)
         const int nAtteso = intero.TracciaOffset(30, d, asseAtteso, true);
         ASSERT_EQ(fermo.TracciaOffset(30, d, asse, true), nAtteso) << "d " << d << " seed " << caso.seme;
         for (INT_PTR i = 0; i < asse.GetSize(); ++i) {
-            const ElementoGeometrico &a = asseAtteso[i]->geometria, &b = asse[i]->geometria;
+            const GeometriaEnte &a = asseAtteso[i]->geometria, &b = asse[i]->geometria;
             EXPECT_EQ(asse[i]->Tipo(), asseAtteso[i]->Tipo());
-            EXPECT_LT(std::max({std::fabs(a.x1 - b.x1), std::fabs(a.y1 - b.y1), std::fabs(a.z1 - b.z1), std::fabs(a.x2 - b.x2),
-                                std::fabs(a.y2 - b.y2), std::fabs(a.z2 - b.z2)}),
+            EXPECT_LT(std::max({std::fabs(a.x1 - b.x1), std::fabs(a.y1 - b.y1), std::fabs(a.Z1() - b.Z1()), std::fabs(a.x2 - b.x2),
+                                std::fabs(a.y2 - b.y2), std::fabs(a.Z2() - b.Z2())}),
                       1e-9)
                 << "axis piece " << i << " d " << d << " seed " << caso.seme;
         }
@@ -281,7 +281,7 @@ static std::vector<std::array<double, 4>> LatiComeIlMotore(const Contorni& c)
     for (size_t a = 0, b; a < o.size(); a = b + 1) {
         for (b = a; b + 1 < o.size() && o[b + 1]->marca == o[a]->marca;) ++b;
         const size_t m = b - a + 1;
-        auto g = [&](size_t k) -> const ElementoGeometrico& { return o[a + k % m]->geometria; };
+        auto g = [&](size_t k) -> const GeometriaEnte& { return o[a + k % m]->geometria; };
         // The joint after side k.
         auto dritto = [&](size_t k) {
             const ElementoGeometrico &p = g(k), &q = g(k + 1);
@@ -325,10 +325,10 @@ TEST(AsseCentrale, SpigoloRientranteGiunzioniSullAsse)
         };
         int vicinoAllAngolo = 0, curvi = 0;
         for (INT_PTR q = 0; q < asse.GetSize(); ++q) {
-            const ElementoGeometrico& g = asse[q]->geometria;
+            const GeometriaEnte& g = asse[q]->geometria;
             if (asse[q]->Tipo() == ENTE_ARCO) ++curvi;
             for (const auto& [x, y] : {std::pair{g.x1, g.y1}, std::pair{g.x2, g.y2}}) {
-                EXPECT_EQ(g.z1, 0);
+                EXPECT_EQ(g.Z1(), 0);
                 const double daAngolo = std::hypot(x - ax, y - ay);
                 double daTutti = 1e300, daAltri = 1e300;
                 for (size_t i = 0; i < forma.size(); ++i) {

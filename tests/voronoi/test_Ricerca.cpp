@@ -575,8 +575,8 @@ TEST(RicercaContatti, TracciamentoComeLaRicercaCompleta)
                 CArrayEnti asse;
                 ASSERT_GE(v.TracciaOffset(conZ ? 30 : 0, caso.fino < 0 ? 99999 : caso.fino, asse, conZ), 0);
                 for (INT_PTR i = 0; i < asse.GetSize(); ++i) {
-                    const ElementoGeometrico& e = asse[i]->geometria;
-                    pezzi.push_back({static_cast<double>(asse[i]->Tipo()), e.x1, e.y1, e.z1, e.x2, e.y2, e.z2, e.xc, e.yc, e.raggio});
+                    const GeometriaEnte& e = asse[i]->geometria;
+                    pezzi.push_back({static_cast<double>(asse[i]->Tipo()), e.x1, e.y1, e.Z1(), e.x2, e.y2, e.Z2(), e.xc, e.yc, e.raggio});
                 }
                 EliminaTuttiEnti(asse);
                 for (int k = 0; k <= v.ultima; ++k)
@@ -1008,7 +1008,7 @@ TEST(RicercaContatti, AngoliInUnaPassataComeUnoAllaVolta)
         if (e.costruito) e.record.assign(v.bisettrici, v.bisettrici + v.ultima + 1);
         std::vector<std::array<double, 5>> siti;
         for (INT_PTR i = 0; i < v.siti.GetSize(); ++i) {
-            const ElementoGeometrico& g = v.siti[i]->geometria;
+            const GeometriaEnte& g = v.siti[i]->geometria;
             siti.push_back({static_cast<double>(v.siti[i]->Tipo()), g.x1, g.y1, g.angolo1, g.angolo2});
         }
         v.siti.RemoveAll();

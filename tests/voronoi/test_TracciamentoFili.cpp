@@ -35,11 +35,11 @@ std::vector<uint64_t> FotoTracciamentoFili(CVoronoi& v, double angolo, double d,
     f.push_back(static_cast<uint64_t>(lista.GetSize()));
     for (INT_PTR i = 0; i < lista.GetSize(); ++i) {
         CEnte* e = lista[i];
-        const ElementoGeometrico& g = e->geometria;
+        const GeometriaEnte& g = e->geometria;
         f.push_back(static_cast<uint64_t>(e->Tipo()));
         f.push_back(static_cast<uint64_t>(g.flag));
         f.push_back(static_cast<uint64_t>(e->Colore()));
-        for (double x : {g.x1, g.y1, g.z1, g.x2, g.y2, g.z2, g.xc, g.yc, g.raggio, g.angolo1, g.angolo2, g.lunghezza})
+        for (double x : {g.x1, g.y1, g.Z1(), g.x2, g.y2, g.Z2(), g.xc, g.yc, g.raggio, g.angolo1, g.angolo2, g.lunghezza})
             f.push_back(std::bit_cast<uint64_t>(x));
     }
     for (int k = 0; k <= v.ultima; ++k) {

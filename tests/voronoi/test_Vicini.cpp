@@ -182,7 +182,8 @@ TEST(ViciniContatti, MotoreRiusatoAllaProfonditaComeNuovo)
         CArrayEnti r;
         motore.EstraiAnelli(d, r, 0, nullptr);
         for (INT_PTR i = 0; i < r.GetSize(); ++i) {
-            const uint8_t* g = reinterpret_cast<const uint8_t*>(&r[i]->geometria);
+            const ElementoGeometrico el = r[i]->geometria;
+            const uint8_t* g = reinterpret_cast<const uint8_t*>(&el);
             uscita.insert(uscita.end(), g, g + sizeof(ElementoGeometrico));
         }
         EliminaTuttiEnti(r);

@@ -9,12 +9,12 @@
 namespace {
 bool HaProfondita(CEnte* e)
 {
-    const ElementoGeometrico& g = e->geometria;
+    const GeometriaEnte& g = e->geometria;
     switch (e->Tipo()) {
     case ENTE_PUNTO:
-    case ENTE_CERCHIO: return g.zc != 0;
+    case ENTE_CERCHIO: return g.Zc() != 0;
     case ENTE_SEGMENTO:
-    case ENTE_ARCO: return g.z1 != 0 || g.z2 != 0;
+    case ENTE_ARCO: return g.Z1() != 0 || g.Z2() != 0;
     default: return false;
     }
 }

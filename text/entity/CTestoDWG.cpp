@@ -278,7 +278,7 @@ void CTestoDWG::Disegna(CDC* pDC, const CScala& scala)
             for (int n : g.dimensioniContorni) {
                 int presi = 0;
                 for (int j = 0; j < n && k < g.enti.GetSize(); ++j, ++k) {
-                    const ElementoGeometrico& e = g.enti[k]->geometria;
+                    const GeometriaEnte& e = g.enti[k]->geometria;
                     const double gx = e.x1 * cosGiro - e.y1 * sinGiro, gy = e.x1 * sinGiro + e.y1 * cosGiro;
                     POINT p;
                     scala.MondoASchermoIntero(gx + dx, gy + dy, reinterpret_cast<int*>(&p.x), reinterpret_cast<int*>(&p.y));

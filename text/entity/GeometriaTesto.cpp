@@ -497,7 +497,7 @@ double CTestoDWG::GeometriaDaTrueType(int indice, CDC* dc, double scala, double*
     int nelContorno = 0;
     double x0 = 0, y0 = 0;
     for (INT_PTR i = 0; i < enti.GetSize(); ++i) {
-        const ElementoGeometrico& g = enti[i]->geometria;
+        const GeometriaEnte& g = enti[i]->geometria;
         if (nelContorno == 0) {
             x0 = g.x1;
             y0 = g.y1;

@@ -98,7 +98,7 @@ template <class Tipo>
 std::unique_ptr<CEnte> EnteDaGeometriaFont(const ElementoGeometrico& g)
 {
     std::unique_ptr<Tipo> e(new Tipo);
-    CopiaGeometriaFont(e->geometria, g);
+    e->geometria = g;
     return e;
 }
 
@@ -153,32 +153,32 @@ uint16_t Intero16LE(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1]
 // Writes one entity as its item; false for kinds the format has no item for.
 bool ScriviVoceEnte(ScrittoreVoci& s, CEnte* e, double ox)
 {
-    const ElementoGeometrico& g = e->geometria;
+    const GeometriaEnte& g = e->geometria;
     const int32_t flag = g.flag == FLAG_AUSILIARIO ? 1 : 0;
     switch (e->Tipo()) {
     case ENTE_PUNTO:
         s.Codice(VOCE_PUNTO);
         s.Reale(g.xc - ox);
         s.Reale(g.yc);
-        s.Reale(g.zc);
+        s.Reale(g.Zc());
         s.Intero(0);
         return true;
     case ENTE_SEGMENTO:
         s.Codice(VOCE_SEGMENTO);
         s.Reale(g.x1 - ox);
         s.Reale(g.y1);
-        s.Reale(g.z1);
+        s.Reale(g.Z1());
         s.Reale(g.x2 - ox);
         s.Reale(g.y2);
-        s.Reale(g.z2);
+        s.Reale(g.Z2());
         s.Intero(flag);
         return true;
     case ENTE_ARCO:
         s.Codice(VOCE_ARCO);
         s.Reale(g.xc - ox);
         s.Reale(g.yc);
-        s.Reale(g.z1);
-        s.Reale(g.z2);
+        s.Reale(g.Z1());
+        s.Reale(g.Z2());
         s.Reale(g.raggio);
         s.Reale(g.angolo1);
         s.Reale(g.angolo2);
@@ -188,7 +188,7 @@ bool ScriviVoceEnte(ScrittoreVoci& s, CEnte* e, double ox)
         s.Codice(VOCE_CERCHIO);
         s.Reale(g.xc - ox);
         s.Reale(g.yc);
-        s.Reale(g.zc);
+        s.Reale(g.Zc());
         s.Reale(g.raggio);
         s.Intero(0);
         return true;
@@ -205,12 +205,10 @@ std::unique_ptr<CEnte> ArcoGlifoFont(double x, double y, double z1, double z2, d
         return std::make_unique<CArco>(x, y, z1, z2, raggio, a, b);
     // Default-initialised: make_unique would zero the whole entity before its constructor sets every field.
     std::unique_ptr<CArco> arco(new CArco);
-    ElementoGeometrico& g = arco->geometria;
+    GeometriaEnte& g = arco->geometria;
     g.xc = x;
     g.yc = y;
-    g.zc = 0;
-    g.z1 = z1;
-    g.z2 = z2;
+    g.ImpostaZ(z1, z2, 0);
     g.raggio = raggio;
     g.angolo1 = a;
     g.angolo2 = b;
@@ -265,8 +263,10 @@ bool GeometriaArcoFont(const uint8_t* p, ElementoGeometrico& g)
 template <class Tipo, bool (*Geometria)(const uint8_t*, ElementoGeometrico&)>
 std::unique_ptr<CEnte> EnteInPostoFont(const uint8_t* p)
 {
+    ElementoGeometrico g;
+    if (!Geometria(p, g)) return nullptr;
     std::unique_ptr<Tipo> e(new Tipo);
-    if (!Geometria(p, e->geometria)) return nullptr;
+    e->geometria = g;
     return e;
 }
 
@@ -654,7 +654,8 @@ bool CFileFont::LeggiNuovo(int codice, double* avanzamento, CArrayEnti* primo, C
                     if (!e)
                         e = std::make_unique<CSegmento>(RealeLE(p), RealeLE(p + 8), RealeLE(p + 16), RealeLE(p + 24),
                                                         RealeLE(p + 32), RealeLE(p + 40));
-                    registra(voce, &e->geometria);
+                    const ElementoGeometrico fatta = e->geometria;
+                    registra(voce, &fatta);
                 }
                 corrente.Aggiungi(std::move(e), static_cast<int32_t>(Intero32LE(p + 48)));
                 pos += 52;
@@ -671,7 +672,8 @@ bool CFileFont::LeggiNuovo(int codice, double* avanzamento, CArrayEnti* primo, C
                         if (!e)
                             e = ArcoGlifoFont(RealeLE(p), RealeLE(p + 8), RealeLE(p + 16), RealeLE(p + 24),
                                               RealeLE(p + 32), RealeLE(p + 40), RealeLE(p + 48));
-                        registra(voce, &e->geometria);
+                        const ElementoGeometrico fatta = e->geometria;
+                        registra(voce, &fatta);
                     }
                     corrente.Aggiungi(std::move(e), static_cast<int32_t>(Intero32LE(p + 56)));
                 } else {
@@ -686,7 +688,8 @@ bool CFileFont::LeggiNuovo(int codice, double* avanzamento, CArrayEnti* primo, C
                     e = EnteDaGeometriaFont<CCerchio>(*g);
                 } else {
                     e = std::make_unique<CCerchio>(RealeLE(p), RealeLE(p + 8), RealeLE(p + 16), RealeLE(p + 24));
-                    registra(voce, &e->geometria);
+                    const ElementoGeometrico fatta = e->geometria;
+                    registra(voce, &fatta);
                 }
                 corrente.Aggiungi(std::move(e), static_cast<int32_t>(Intero32LE(p + 32)));
                 pos += 36;
@@ -764,8 +767,8 @@ bool CFileFont::LeggiVecchio(int codice, double* avanzamento, CArrayEnti* primo,
             break;
         case 1001:
             if (ultimoPrimo) {
-                ultimoPrimo->geometria.z1 = f[0];
-                ultimoPrimo->geometria.z2 = f[1];
+                ultimoPrimo->geometria.ImpostaZ1(f[0]);
+                ultimoPrimo->geometria.ImpostaZ2(f[1]);
                 ultimoPrimo->Ricalcola();
             }
             continue;
@@ -944,12 +947,12 @@ bool CFileFont::ConvertiInF2D(const char* destinazione, double soglia)
                 CEnte* e = primo[i];
                 bool scarta = false;
                 if (e->HaPuntoIniziale()) {
-                    if (std::fabs(e->geometria.z1) < soglia) scarta = true;
-                    else e->geometria.z1 = 0;
+                    if (std::fabs(e->geometria.Z1()) < soglia) scarta = true;
+                    else e->geometria.ImpostaZ1(0);
                 }
                 if (!scarta && e->HaPuntoFinale()) {
-                    if (std::fabs(e->geometria.z2) < soglia) scarta = true;
-                    else e->geometria.z2 = 0;
+                    if (std::fabs(e->geometria.Z2()) < soglia) scarta = true;
+                    else e->geometria.ImpostaZ2(0);
                 }
                 if (scarta) {
                     delete e;

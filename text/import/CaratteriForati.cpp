@@ -227,7 +227,7 @@ int GlifoCaggiati(CVantrelDoc& doc, int dimensione, CArrayEnti& glifo, double& a
         CQuadrotto q;
         bool vuoto = true;
         for (INT_PTR i = 0; i < glifo.GetSize(); ++i) {
-            const ElementoGeometrico& g = glifo[i]->geometria;
+            const GeometriaEnte& g = glifo[i]->geometria;
             const CQuadrotto r = glifo[i]->Tipo() == ENTE_PUNTO ? CQuadrotto(g.xc, g.yc, g.xc, g.yc) : glifo[i]->Estensione();
             if (vuoto) q = r, vuoto = false;
             q.xmin = std::min(q.xmin, r.xmin), q.ymin = std::min(q.ymin, r.ymin);

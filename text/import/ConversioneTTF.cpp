@@ -162,7 +162,7 @@ double CConversioneTTF::ConvertiCarattere(const char* percorso, int primo, int u
             for (INT_PTR k = pezzi.GetSize(); k-- > 0;) {
                 CEnte* e = pezzi[k];
                 e->Inverti();
-                ElementoGeometrico& g = e->geometria;
+                GeometriaEnte& g = e->geometria;
                 g.x1 *= scala, g.y1 *= scala, g.x2 *= scala, g.y2 *= scala;
                 g.xc *= scala, g.yc *= scala, g.raggio *= scala;
                 e->Ricalcola();
@@ -218,7 +218,7 @@ bool CConversioneTTF::LineaCentraleGlifo(CFileFont& font, int codice, CArrayEnti
             continue;
         }
         if (forma) {
-            e->geometria.z1 = e->geometria.z2 = e->geometria.zc = 0;
+            e->geometria.ImpostaZ(0, 0, 0);
             e->Ricalcola();
         }
         tenuti.Add(e);
