@@ -43,7 +43,7 @@ struct PassataCianfrino
 
 double LunghezzaMembro(CEnte* e)
 {
-    e->geometria.Modifica([&](ElementoGeometrico& modificato) { return RicalcolaElemento(&modificato); });
+    e->geometria.Modifica([&](auto& el) { return RicalcolaElemento(&el); });
     return e->geometria.lunghezza;
 }
 

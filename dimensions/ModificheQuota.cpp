@@ -207,7 +207,7 @@ bool CQuota::AccorciaLinee(const CPuntoXYZ* pick, double distanza)
     auto accorcia = [distanza](CEnte* m) {
         if (!(m->geometria.lunghezza > distanza)) return false;
         const int gruppo = m->geometria.flag;
-        if (!m->geometria.Modifica([&](ElementoGeometrico& modificato) { return AccorciaElemento(&modificato, distanza, 1); })) return false;
+        if (!m->geometria.Modifica([&](auto& el) { return AccorciaElemento(&el, distanza, 1); })) return false;
         m->geometria.flag = gruppo;
         RicalcolaMembro(m);
         return true;

@@ -299,7 +299,7 @@ bool CQuota::ApplicaStile(const CStileQuota& s)
             CEnte* m = membri[i];
             const int g = GruppoMembro(m);
             if (!m || (g != MEMBRO_LINEA && g != MEMBRO_BASE)) continue;
-            if (m->geometria.Modifica([&](ElementoGeometrico& modificato) { return AccorciaElemento(&modificato, d, 1); })) m->Ricalcola();
+            if (m->geometria.Modifica([&](auto& el) { return AccorciaElemento(&el, d, 1); })) m->Ricalcola();
         }
         cambiato = true;
     }

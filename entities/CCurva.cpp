@@ -473,7 +473,7 @@ int CCurva::ProiettaPunto(CEnte* q)
             dMin = d;
         }
     }
-    return q->geometria.Modifica([&](ElementoGeometrico& modificato) { return ::ProiettaPunto(&modificato, pezzi.GetAt(migliore)->geometria, true); });
+    return q->geometria.Modifica([&](auto& el) { return ::ProiettaPunto(&el, pezzi.GetAt(migliore)->geometria, true); });
 }
 
 bool CCurva::IntersezioneVicina(double& x, double& y, CEnte* e)

@@ -221,7 +221,7 @@ bool CEnte::Evidenzia(bool acceso)
 
 bool CEnte::Inverti()
 {
-    if (!geometria.Modifica([&](ElementoGeometrico& modificato) { return InvertiElemento(&modificato); })) return false;
+    if (!geometria.Modifica([&](auto& el) { return InvertiElemento(&el); })) return false;
     Ricalcola();
     return true;
 }

@@ -54,7 +54,7 @@ bool PuntoDiProvaProfilo(CProfilo& profilo, CPuntoXYZ& punto)
     if (!copia) return false;
     const ElementoGeometrico prima = copia->geometria;
     // A positive distance moves to the left of the member, inside a counter-clockwise profile.
-    if (!copia->geometria.Modifica([&](ElementoGeometrico& modificato) { return OffsetElemento(&modificato, -SCOSTAMENTO_PUNTO_PROVA * profilo.Verso); })) copia->geometria = prima;
+    if (!copia->geometria.Modifica([&](auto& el) { return OffsetElemento(&el, -SCOSTAMENTO_PUNTO_PROVA * profilo.Verso); })) copia->geometria = prima;
     if (copia->HaPuntoMedio() && copia->PuntoMedio(punto)) return true;
     return copia->PuntoSuEnte(punto);
 }

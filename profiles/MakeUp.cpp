@@ -299,8 +299,8 @@ void MakeUpProfilo::RifilaIncroci()
         if (FineMakeUp(A).DistanzaPiana(InizioMakeUp(B)) < TOLLERANZA_GEOMETRICA) continue;
         double x = 0, y = 0;
         if (!IntersecaElementi(&x, &y, A->geometria, B->geometria, 1, TOLLERANZA_GEOMETRICA)) continue;
-        A->geometria.Modifica([&](ElementoGeometrico& modificato) { return ImpostaEstremoElemento(&modificato, x, y, 2); });
-        B->geometria.Modifica([&](ElementoGeometrico& modificato) { return ImpostaEstremoElemento(&modificato, x, y, 1); });
+        A->geometria.Modifica([&](auto& el) { return ImpostaEstremoElemento(&el, x, y, 2); });
+        B->geometria.Modifica([&](auto& el) { return ImpostaEstremoElemento(&el, x, y, 1); });
         A->Ricalcola();
         B->Ricalcola();
         EliminaCoppiaNulla(s, t);

@@ -183,7 +183,7 @@ CEnte* CProfilo::RaccordaOffset(int indice, double x0, double y0, CEnte** preced
     if (!raccordoAdArco) {
         CEnte* P1 = P->Clona();
         if (!P1) return nullptr;
-        P1->geometria.Modifica([&](ElementoGeometrico& modificato) { return ImpostaFineElemento(modificato, X, Y); });
+        P1->geometria.Modifica([&](auto& el) { return ImpostaFineElemento(el, X, Y); });
         P1->Ricalcola();
         // The offset shrank an arc so much that reaching the corner turns it round: skip it.
         CEnte* sorgente = indice >= 1 && indice - 1 < GetSize() ? GetAt(indice - 1) : nullptr;
@@ -203,7 +203,7 @@ CEnte* CProfilo::RaccordaOffset(int indice, double x0, double y0, CEnte** preced
             delete P1;
             return nullptr;
         }
-        C1->geometria.Modifica([&](ElementoGeometrico& modificato) { return ImpostaInizioElemento(modificato, X, Y); });
+        C1->geometria.Modifica([&](auto& el) { return ImpostaInizioElemento(el, X, Y); });
         C1->Ricalcola();
         bool collasso = false;
         if (Invalido(C1) && C->geometria.tipo == ENTE_SEGMENTO) {
@@ -245,8 +245,8 @@ CEnte* CProfilo::RaccordaOffset(int indice, double x0, double y0, CEnte** preced
     const double ampiezza = distanza >= 0 ? DifferenzaAngoloAntiorario(beta, alfa) : DifferenzaAngoloAntiorario(alfa, beta);
     if (ampiezza > TRE_QUARTI_GIRO + SCARTO_TRE_QUARTI) {
         const double mx = (O.x + Q.x) / 2, my = (O.y + Q.y) / 2;
-        P->geometria.Modifica([&](ElementoGeometrico& modificato) { return ImpostaFineElemento(modificato, mx, my); });
-        C->geometria.Modifica([&](ElementoGeometrico& modificato) { return ImpostaInizioElemento(modificato, mx, my); });
+        P->geometria.Modifica([&](auto& el) { return ImpostaFineElemento(el, mx, my); });
+        C->geometria.Modifica([&](auto& el) { return ImpostaInizioElemento(el, mx, my); });
         if (P->geometria.tipo == ENTE_ARCO) ReimpostaCentroArco(static_cast<CArco*>(P), TOLLERANZA_GEOMETRICA);
         if (C->geometria.tipo == ENTE_ARCO) ReimpostaCentroArco(static_cast<CArco*>(C), TOLLERANZA_GEOMETRICA);
         P->Ricalcola();
@@ -427,11 +427,11 @@ void TagliaAnelli(CProfilo& r, bool segnaTagli)
                     const bool tieniL = X.DistanzaPiana(FineOffset(L)) >= TOLLERANZA_GEOMETRICA;
                     const bool tieniO = X.DistanzaPiana(InizioOffset(O)) >= TOLLERANZA_GEOMETRICA;
                     if (!suInizioL && tieniL) {
-                        L->geometria.Modifica([&](ElementoGeometrico& modificato) { return ImpostaEstremoElemento(&modificato, x, y, 1); });
+                        L->geometria.Modifica([&](auto& el) { return ImpostaEstremoElemento(&el, x, y, 1); });
                         L->Ricalcola();
                     }
                     if (!suFineO && tieniO) {
-                        O->geometria.Modifica([&](ElementoGeometrico& modificato) { return ImpostaEstremoElemento(&modificato, x, y, 2); });
+                        O->geometria.Modifica([&](auto& el) { return ImpostaEstremoElemento(&el, x, y, 2); });
                         O->Ricalcola();
                     }
                     Elimina(tieniO ? o + 1 : o, r.GetSize() - 1);
@@ -442,12 +442,12 @@ void TagliaAnelli(CProfilo& r, bool segnaTagli)
                 }
                 INT_PTR da = l, a = o;
                 if (!suInizioL) {
-                    L->geometria.Modifica([&](ElementoGeometrico& modificato) { return ImpostaEstremoElemento(&modificato, x, y, 2); });
+                    L->geometria.Modifica([&](auto& el) { return ImpostaEstremoElemento(&el, x, y, 2); });
                     L->Ricalcola();
                     da = l + 1;
                 }
                 if (!suFineO) {
-                    O->geometria.Modifica([&](ElementoGeometrico& modificato) { return ImpostaEstremoElemento(&modificato, x, y, 1); });
+                    O->geometria.Modifica([&](auto& el) { return ImpostaEstremoElemento(&el, x, y, 1); });
                     O->Ricalcola();
                     a = o - 1;
                 }
@@ -983,8 +983,8 @@ Regione TagliaPerAvvolgimento(CProfilo& r, int sigma, bool taglia, bool segnaTag
             CEnte* e = r.GetAt(a.membro)->Clona();
             if (!e) break;
             const Curva& c = curve[static_cast<size_t>(a.membro)];
-            if (a.s0 > 0) e->geometria.Modifica([&](ElementoGeometrico& modificato) { return ImpostaInizioElemento(modificato, a.p0.x, a.p0.y); });
-            if (b.s1 < c.lunghezza) e->geometria.Modifica([&](ElementoGeometrico& modificato) { return ImpostaFineElemento(modificato, b.p1.x, b.p1.y); });
+            if (a.s0 > 0) e->geometria.Modifica([&](auto& el) { return ImpostaInizioElemento(el, a.p0.x, a.p0.y); });
+            if (b.s1 < c.lunghezza) e->geometria.Modifica([&](auto& el) { return ImpostaFineElemento(el, b.p1.x, b.p1.y); });
             e->Ricalcola();
             const bool salto = u > 0 && (migliore[u - 1] + 1) % m != migliore[u];
             if (segnaTagli && salto) anello.push_back(new CPunto(a.p0.x, a.p0.y));
@@ -1155,7 +1155,7 @@ CProfilo* CProfilo::Offset(double distanza, int modoRaccordo, bool tagliaAnelli,
         const int tipo = copia->geometria.tipo;
         const double x0 = copia->geometria.x1, y0 = copia->geometria.y1;
         const double d = DistanzaMembro(copia, distanza, perMarchePositive, perMarcheNegative);
-        if (copia->geometria.Modifica([&](ElementoGeometrico& modificato) { return OffsetElemento(&modificato, d); })) {
+        if (copia->geometria.Modifica([&](auto& el) { return OffsetElemento(&el, d); })) {
             copia->Ricalcola();
             if (copia->geometria.tipo != tipo) {
                 delete copia;

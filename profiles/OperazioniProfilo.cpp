@@ -145,7 +145,7 @@ CEnte* ClonaMarcato(CEnte* e, int marca)
 // Cuts the clone's element and its entity data; false leaves it as it was.
 bool Accorcia(CEnte* e, double d, int flags)
 {
-    if (!e->geometria.Modifica([&](ElementoGeometrico& modificato) { return AccorciaElemento(&modificato, d, flags); })) return false;
+    if (!e->geometria.Modifica([&](auto& el) { return AccorciaElemento(&el, d, flags); })) return false;
     e->Ricalcola();
     return true;
 }
@@ -291,8 +291,8 @@ bool CProfilo::SpezzaInPunto(int indice, double x, double y, int* indiceRisultat
         CEnte* e = GetAt(indice);
         std::unique_ptr<CEnte> a(e->Clona());
         std::unique_ptr<CEnte> b(e->Clona());
-        const bool fineSpostata = a && a->geometria.Modifica([&](ElementoGeometrico& modificato) { return ImpostaEstremoElemento(&modificato, x, y, 2); });
-        const bool inizioSpostato = b && b->geometria.Modifica([&](ElementoGeometrico& modificato) { return ImpostaEstremoElemento(&modificato, x, y, 1); });
+        const bool fineSpostata = a && a->geometria.Modifica([&](auto& el) { return ImpostaEstremoElemento(&el, x, y, 2); });
+        const bool inizioSpostato = b && b->geometria.Modifica([&](auto& el) { return ImpostaEstremoElemento(&el, x, y, 1); });
         if (fineSpostata && inizioSpostato) {
             a->Ricalcola();
             b->Ricalcola();

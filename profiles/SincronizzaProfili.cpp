@@ -19,7 +19,7 @@ bool SpezzaAdAscissa(CEnte* e, double c, CEnte*& prima, CEnte*& dopo)
 {
     prima = e->Clona();
     dopo = e->Clona();
-    if (prima && dopo && prima->geometria.Modifica([&](ElementoGeometrico& modificato) { return AccorciaElemento(&modificato, c, 2 | 4); }) && dopo->geometria.Modifica([&](ElementoGeometrico& modificato) { return AccorciaElemento(&modificato, c, 1); })) {
+    if (prima && dopo && prima->geometria.Modifica([&](auto& el) { return AccorciaElemento(&el, c, 2 | 4); }) && dopo->geometria.Modifica([&](ElementoGeometrico& modificato) { return AccorciaElemento(&modificato, c, 1); })) {
         prima->Ricalcola();
         dopo->Ricalcola();
         return true;

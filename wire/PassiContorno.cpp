@@ -167,14 +167,14 @@ bool SpezzaEnteFilo(CEnte* m, double l, CEnte*& a, CEnte*& b, CObArray* cambiati
     if (!(l > 0) || !(l < L)) return false;
     a = m->Clona();
     b = m->Clona();
-    if (!a || !b || !a->geometria.Modifica([&](ElementoGeometrico& modificato) { return AccorciaElemento(&modificato, L - l, POSIZIONE_FINE); }) ||
-        !b->geometria.Modifica([&](ElementoGeometrico& modificato) { return AccorciaElemento(&modificato, l, POSIZIONE_INIZIO); })) {
+    if (!a || !b || !a->geometria.Modifica([&](auto& el) { return AccorciaElemento(&el, L - l, POSIZIONE_FINE); }) ||
+        !b->geometria.Modifica([&](auto& el) { return AccorciaElemento(&el, l, POSIZIONE_INIZIO); })) {
         delete a;
         delete b;
         return false;
     }
-    a->geometria.Modifica([&](ElementoGeometrico& modificato) { return RicalcolaElemento(&modificato); });
-    b->geometria.Modifica([&](ElementoGeometrico& modificato) { return RicalcolaElemento(&modificato); });
+    a->geometria.Modifica([&](auto& el) { return RicalcolaElemento(&el); });
+    b->geometria.Modifica([&](auto& el) { return RicalcolaElemento(&el); });
     if (cambiati) {
         m->geometria.flag |= FLAG_AUSILIARIO;
         cambiati->Add(m);
@@ -414,7 +414,7 @@ void CFiloStepContorno::InvertiContorno(CProfilo& c)
         ultimo->geometria.xc = inizio.x;
         ultimo->geometria.yc = inizio.y;
         ultimo->geometria.ImpostaZc(inizio.z);
-        ultimo->geometria.Modifica([&](ElementoGeometrico& modificato) { return RicalcolaElemento(&modificato); });
+        ultimo->geometria.Modifica([&](auto& el) { return RicalcolaElemento(&el); });
     }
 }
 

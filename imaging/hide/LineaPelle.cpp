@@ -53,7 +53,7 @@ bool IncrocioPelle(CEnte* a, CEnte* b, CPuntoXYZ& punto)
 
 bool SpostaEstremoPelle(CEnte* e, const CPuntoXYZ& p, int estremo)
 {
-    if (!e->geometria.Modifica([&](ElementoGeometrico& modificato) { return ImpostaEstremoElemento(&modificato, p.x, p.y, estremo); })) return false;
+    if (!e->geometria.Modifica([&](auto& el) { return ImpostaEstremoElemento(&el, p.x, p.y, estremo); })) return false;
     e->Ricalcola();
     return true;
 }

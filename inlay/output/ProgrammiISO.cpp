@@ -70,7 +70,7 @@ void PassataFresaISO(const CDatiIntarsio& d, CProfilo& corsa, CString& testo, co
     std::unique_ptr<CEnte> c(m->Clona());
     if (!c) return;
     const double r = d.fresD / 2;
-    if (!c->geometria.Modifica([&](ElementoGeometrico& modificato) { return OffsetElemento(&modificato, r); })) return;
+    if (!c->geometria.Modifica([&](auto& el) { return OffsetElemento(&el, r); })) return;
     c->Ricalcola();
     const double lunghezzaM = m->geometria.lunghezza;
     if (std::fabs(d.fresLunghezzaLavoro - lunghezzaM) > 1e-12) c->Allunga(d.fresLunghezzaLavoro - lunghezzaM, 1);
