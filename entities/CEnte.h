@@ -130,8 +130,8 @@ private:
 };
 
 // An entity's element: the solvers' ElementoGeometrico without the three heights, which are 0 on
-// nearly every entity (a million entities save 24 MB); other heights live in a side table
-// (DatiRariEnte.cpp). Reads as an ElementoGeometrico, heights included; assigning one keeps its
+// nearly every entity (a million entities save 24 MB); other heights are kept as the number of
+// their three in a shared table (DatiRariEnte.cpp). Reads as an ElementoGeometrico, heights included; assigning one keeps its
 // heights. Only ever CEnte::geometria: it finds its entity from its own place in it.
 struct GeometriaEnte
 {
@@ -409,11 +409,13 @@ public:
 
 private:
     // registrato: the entity has a handle (RiferimentoEnte). conDatiRari: it has an entry in the
-    // side table of attributes (DatiRariEnte.cpp). conAltezze: its element's heights are in the
-    // side table of heights, not all 0.
+    // side table of attributes (DatiRariEnte.cpp).
     bool registrato : 1 = false;
     bool conDatiRari : 1 = false;
-    bool conAltezze : 1 = false;
+    // The element's heights: 0 all three 0, else the number of their three in a shared table of the
+    // distinct threes (drawings use a few levels), ALTEZZE_A_PARTE when the table is full and they
+    // are in the side table of heights.
+    std::uint8_t indiceAltezze = 0;
     // The saved three's number in the shared table, 0 for the first values; SALVATI_A_PARTE when
     // the table is full and they are in the entity's side entry.
     std::uint16_t indiceSalvati = 0;
@@ -492,7 +494,7 @@ inline GeometriaEnte::operator ElementoGeometrico() const
     e.xmax = xmax;
     e.ymax = ymax;
     e.lunghezza = lunghezza;
-    if (Ente()->conAltezze) LeggiAltezze(e);
+    if (Ente()->indiceAltezze != 0) LeggiAltezze(e);
     return e;
 }
 

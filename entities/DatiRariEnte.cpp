@@ -4,10 +4,10 @@
 // as the number of their three in a shared table of the distinct threes: entities share a few
 // (after an open, their layers'); past the table's room in the entity's entry.
 #include <array>
-#include <cmath>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <mutex>
 #include <new>
@@ -362,13 +362,87 @@ template class CampoStrettoEnte<std::int8_t, CAMPO_SPESSORE>;
 template class CampoStrettoEnte<std::int16_t, CAMPO_LIVELLO>;
 
 // ---------------------------------------------------------------------------------------------
-// The element's heights other than 0, by entity, over several tables as the entries above.
+// The element's heights other than 0: the distinct threes in a shared table, as the saved values
+// above; past its room, by entity over several tables as the entries above.
 
 namespace {
 struct AltezzeEnte
 {
     double z[3];
 };
+
+constexpr std::uint8_t ALTEZZE_A_PARTE = 0xFF;
+
+// Compared and hashed by their bits: -0 and 0 stay apart, as a NaN from a file stays itself.
+struct BitAltezze
+{
+    std::uint64_t b[3];
+    bool operator==(const BitAltezze&) const = default;
+};
+BitAltezze Bit(const AltezzeEnte& a)
+{
+    BitAltezze r;
+    std::memcpy(r.b, a.z, sizeof r.b);
+    return r;
+}
+struct HashAltezze
+{
+    std::size_t operator()(const BitAltezze& a) const noexcept
+    {
+        const std::uint64_t h = (a.b[0] * 0x9E3779B97F4A7C15ull) ^ (a.b[1] * 0xC2B2AE3D27D4EB4Full) ^
+                                (a.b[2] * 0x165667B19E3779F9ull);
+        return static_cast<std::size_t>(h ^ (h >> 29));
+    }
+};
+
+// Number 1 up; written once, under the lock, before its number is handed out, and read without it.
+AltezzeEnte g_altezze[ALTEZZE_A_PARTE];
+
+struct TabellaAltezze
+{
+    BloccoDatiRari chiave;
+    std::unordered_map<BitAltezze, std::uint8_t, HashAltezze> numeri;
+    std::uint8_t usate = 0;
+};
+TabellaAltezze& TabellaComuneAltezze()
+{
+    static TabellaAltezze* const t = new TabellaAltezze;
+    return *t;
+}
+
+// The three's number, made when new; 0 when the table is full (or without memory to grow it).
+std::uint8_t NumeroAltezze(const AltezzeEnte& a) noexcept
+{
+    struct Ricordata
+    {
+        BitAltezze b;
+        std::uint8_t numero = 0;
+    };
+    thread_local std::array<Ricordata, 16> ricordate{};
+    const BitAltezze b = Bit(a);
+    Ricordata& r = ricordate[HashAltezze{}(b) & 15];
+    if (r.numero != 0 && r.b == b) return r.numero;
+    TabellaAltezze& t = TabellaComuneAltezze();
+    std::uint8_t numero = 0;
+    {
+        std::lock_guard<BloccoDatiRari> blocco(t.chiave);
+        if (auto it = t.numeri.find(b); it != t.numeri.end()) {
+            numero = it->second;
+        } else if (t.usate + 1 < ALTEZZE_A_PARTE) {
+            try {
+                numero = static_cast<std::uint8_t>(t.usate + 1);
+                g_altezze[numero] = a;
+                t.numeri.emplace(b, numero);
+                t.usate = numero;
+            } catch (const std::bad_alloc&) {
+                numero = 0;
+            }
+        }
+    }
+    if (numero != 0) r = {b, numero};
+    return numero;
+}
+
 struct ParteAltezze
 {
     BloccoDatiRari chiave;
@@ -383,8 +457,10 @@ ParteAltezze& ParteAltezzeDi(const CEnte* e)
     return parti[((a >> 3) * 0x9E3779B97F4A7C15ull) >> 58];
 }
 
-AltezzeEnte LeggiAltezzeDi(const CEnte* e) noexcept
+AltezzeEnte LeggiAltezzeDi(const CEnte* e, std::uint8_t indice) noexcept
 {
+    if (indice == 0) return {};
+    if (indice != ALTEZZE_A_PARTE) return g_altezze[indice];
     ParteAltezze& p = ParteAltezzeDi(e);
     std::lock_guard<BloccoDatiRari> blocco(p.chiave);
     auto it = p.voci.find(e);
@@ -406,12 +482,14 @@ void TogliAltezzeDi(const CEnte* e) noexcept
     p.voci.erase(e);
 }
 
-bool Zeri(const AltezzeEnte& a) { return a.z[0] == 0 && a.z[1] == 0 && a.z[2] == 0; }
+// Only a true 0: -0 is kept as it came.
+bool Zeri(const AltezzeEnte& a) { return Bit(a) == BitAltezze{}; }
 } // namespace
 
 void GeometriaEnte::LeggiAltezze(ElementoGeometrico& e) const noexcept
 {
-    const AltezzeEnte a = LeggiAltezzeDi(Ente());
+    const CEnte* ente = Ente();
+    const AltezzeEnte a = LeggiAltezzeDi(ente, ente->indiceAltezze);
     e.z1 = a.z[0];
     e.z2 = a.z[1];
     e.zc = a.z[2];
@@ -419,38 +497,35 @@ void GeometriaEnte::LeggiAltezze(ElementoGeometrico& e) const noexcept
 
 double GeometriaEnte::Altezza(int quale) const noexcept
 {
-    return Ente()->conAltezze ? LeggiAltezzeDi(Ente()).z[quale] : 0.0;
+    const CEnte* ente = Ente();
+    return ente->indiceAltezze != 0 ? LeggiAltezzeDi(ente, ente->indiceAltezze).z[quale] : 0.0;
 }
 
 void GeometriaEnte::ImpostaZ(double z1, double z2, double zc)
 {
     CEnte* e = Ente();
     const AltezzeEnte a{{z1, z2, zc}};
-    // -0 is kept as it came: only a true 0 goes without an entry.
-    const bool zero = Zeri(a) && !std::signbit(z1) && !std::signbit(z2) && !std::signbit(zc);
-    if (zero) {
-        if (e->conAltezze) {
-            TogliAltezzeDi(e);
-            e->conAltezze = false;
-        }
+    const std::uint8_t numero = Zeri(a) ? 0 : NumeroAltezze(a);
+    if (numero == 0 && !Zeri(a)) {
+        ScriviAltezzeDi(e, a);
+        e->indiceAltezze = ALTEZZE_A_PARTE;
         return;
     }
-    ScriviAltezzeDi(e, a);
-    e->conAltezze = true;
+    if (e->indiceAltezze == ALTEZZE_A_PARTE) TogliAltezzeDi(e);
+    e->indiceAltezze = numero;
 }
 
 void GeometriaEnte::ImpostaAltezza(int quale, double z)
 {
-    AltezzeEnte a = Ente()->conAltezze ? LeggiAltezzeDi(Ente()) : AltezzeEnte{};
+    const CEnte* ente = Ente();
+    AltezzeEnte a = LeggiAltezzeDi(ente, ente->indiceAltezze);
     a.z[quale] = z;
     ImpostaZ(a.z[0], a.z[1], a.z[2]);
 }
 
 GeometriaEnte& GeometriaEnte::operator=(const ElementoGeometrico& g)
 {
-    if (g.z1 != 0 || g.z2 != 0 || g.zc != 0 || std::signbit(g.z1) || std::signbit(g.z2) || std::signbit(g.zc) ||
-        Ente()->conAltezze)
-        ImpostaZ(g.z1, g.z2, g.zc);
+    if (Ente()->indiceAltezze != 0 || !Zeri(AltezzeEnte{{g.z1, g.z2, g.zc}})) ImpostaZ(g.z1, g.z2, g.zc);
     tipo = g.tipo;
     flag = g.flag;
     x1 = g.x1;
@@ -478,7 +553,6 @@ GeometriaEnte& GeometriaEnte::operator=(const GeometriaEnte& g)
 
 void CEnte::EliminaAltezze() noexcept
 {
-    if (!conAltezze) return;
-    TogliAltezzeDi(this);
-    conAltezze = false;
+    if (indiceAltezze == ALTEZZE_A_PARTE) TogliAltezzeDi(this);
+    indiceAltezze = 0;
 }
