@@ -216,6 +216,7 @@ TEST(CostruttoriEnti, PuntoConDecimaliDati)
         SCOPED_TRACE(c.x);
         const CPunto comune(c.x, c.y, c.z), dato(c.x, c.y, c.z, LeggiNumDecimali());
         EXPECT_EQ(0, std::memcmp(&comune.geometria, &dato.geometria, sizeof comune.geometria));
+        EXPECT_EQ(comune.geometria.Zc(), dato.geometria.Zc());
         EXPECT_STREQ(comune.TestoX(), dato.TestoX());
         EXPECT_STREQ(comune.TestoY(), dato.TestoY());
         const CPunto due(c.x, c.y, c.z, 2);

@@ -52,7 +52,8 @@ std::string StatoMotore(const CVoronoi& v)
         const int tipo = e->Tipo(), marca = e->marca;
         aggiungi(&tipo, sizeof tipo);
         aggiungi(&marca, sizeof marca);
-        aggiungi(&e->geometria, sizeof e->geometria);
+        const ElementoGeometrico g = e->geometria;
+        aggiungi(&g, sizeof g);
         if (const auto* p = dynamic_cast<const CPunto*>(e)) {
             s += p->TestoX();
             s += '|';
@@ -72,7 +73,8 @@ std::string StatoEnti(const CArrayEnti& enti)
     std::string s;
     for (INT_PTR i = 0; i < enti.GetSize(); ++i) {
         const CEnte* e = enti[i];
-        s.append(reinterpret_cast<const char*>(&e->geometria), sizeof e->geometria);
+        const ElementoGeometrico g = e->geometria;
+        s.append(reinterpret_cast<const char*>(&g), sizeof g);
         s += std::to_string(e->Tipo()) + "," + std::to_string(e->colore);
         for (int id : {-1, -2}) {
             int valore = -7;
