@@ -2,6 +2,7 @@
 // the rest of the program draws, writes, measures, intersects, splits and transforms entities.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -150,7 +151,7 @@ struct GeometriaEnte
     // Both may throw std::bad_alloc when heights other than 0 need an entry; the element is then
     // unchanged.
     GeometriaEnte& operator=(const GeometriaEnte& g);
-    GeometriaEnte& operator=(const ElementoGeometrico& e);
+    inline GeometriaEnte& operator=(const ElementoGeometrico& e);
     inline operator ElementoGeometrico() const;
     ElementoGeometrico Elemento() const { return *this; }
     double Z1() const { return Altezza(0); }
@@ -160,7 +161,7 @@ struct GeometriaEnte
     void ImpostaZ1(double z) { ImpostaAltezza(0, z); }
     void ImpostaZ2(double z) { ImpostaAltezza(1, z); }
     void ImpostaZc(double z) { ImpostaAltezza(2, z); }
-    void ImpostaZ(double z1, double z2, double zc);
+    inline void ImpostaZ(double z1, double z2, double zc);
     // Runs f on the element as an ElementoGeometrico and keeps what it made of it, heights included.
     template <class F>
     decltype(auto) Modifica(F&& f)
@@ -180,7 +181,11 @@ private:
     inline const CEnte* Ente() const noexcept;
     inline CEnte* Ente() noexcept;
     double Altezza(int quale) const noexcept;
-    void ImpostaAltezza(int quale, double z);
+    inline void ImpostaAltezza(int quale, double z);
+    void ImpostaZLento(double z1, double z2, double zc);
+    void ImpostaAltezzaLenta(int quale, double z);
+    // +0 only: -0 is kept as it came.
+    static bool Zero(double z) noexcept { return std::bit_cast<std::uint64_t>(z) == 0; }
     // The heights into e (only when the entity has them).
     void LeggiAltezze(ElementoGeometrico& e) const noexcept;
 };
@@ -496,6 +501,39 @@ inline GeometriaEnte::operator ElementoGeometrico() const
     e.lunghezza = lunghezza;
     if (Ente()->indiceAltezze != 0) LeggiAltezze(e);
     return e;
+}
+
+// Inline for what nearly every entity does: heights of 0 set on an entity without any.
+inline void GeometriaEnte::ImpostaZ(double z1, double z2, double zc)
+{
+    if (Ente()->indiceAltezze != 0 || !Zero(z1) || !Zero(z2) || !Zero(zc)) ImpostaZLento(z1, z2, zc);
+}
+
+inline void GeometriaEnte::ImpostaAltezza(int quale, double z)
+{
+    if (Ente()->indiceAltezze != 0 || !Zero(z)) ImpostaAltezzaLenta(quale, z);
+}
+
+inline GeometriaEnte& GeometriaEnte::operator=(const ElementoGeometrico& g)
+{
+    ImpostaZ(g.z1, g.z2, g.zc);
+    tipo = g.tipo;
+    flag = g.flag;
+    x1 = g.x1;
+    y1 = g.y1;
+    x2 = g.x2;
+    y2 = g.y2;
+    xc = g.xc;
+    yc = g.yc;
+    raggio = g.raggio;
+    angolo1 = g.angolo1;
+    angolo2 = g.angolo2;
+    xmin = g.xmin;
+    ymin = g.ymin;
+    xmax = g.xmax;
+    ymax = g.ymax;
+    lunghezza = g.lunghezza;
+    return *this;
 }
 
 // The sixteen-colour table and the nearest entry of a colour.

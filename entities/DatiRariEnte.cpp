@@ -501,7 +501,7 @@ double GeometriaEnte::Altezza(int quale) const noexcept
     return ente->indiceAltezze != 0 ? LeggiAltezzeDi(ente, ente->indiceAltezze).z[quale] : 0.0;
 }
 
-void GeometriaEnte::ImpostaZ(double z1, double z2, double zc)
+void GeometriaEnte::ImpostaZLento(double z1, double z2, double zc)
 {
     CEnte* e = Ente();
     const AltezzeEnte a{{z1, z2, zc}};
@@ -515,34 +515,12 @@ void GeometriaEnte::ImpostaZ(double z1, double z2, double zc)
     e->indiceAltezze = numero;
 }
 
-void GeometriaEnte::ImpostaAltezza(int quale, double z)
+void GeometriaEnte::ImpostaAltezzaLenta(int quale, double z)
 {
     const CEnte* ente = Ente();
     AltezzeEnte a = LeggiAltezzeDi(ente, ente->indiceAltezze);
     a.z[quale] = z;
-    ImpostaZ(a.z[0], a.z[1], a.z[2]);
-}
-
-GeometriaEnte& GeometriaEnte::operator=(const ElementoGeometrico& g)
-{
-    if (Ente()->indiceAltezze != 0 || !Zeri(AltezzeEnte{{g.z1, g.z2, g.zc}})) ImpostaZ(g.z1, g.z2, g.zc);
-    tipo = g.tipo;
-    flag = g.flag;
-    x1 = g.x1;
-    y1 = g.y1;
-    x2 = g.x2;
-    y2 = g.y2;
-    xc = g.xc;
-    yc = g.yc;
-    raggio = g.raggio;
-    angolo1 = g.angolo1;
-    angolo2 = g.angolo2;
-    xmin = g.xmin;
-    ymin = g.ymin;
-    xmax = g.xmax;
-    ymax = g.ymax;
-    lunghezza = g.lunghezza;
-    return *this;
+    ImpostaZLento(a.z[0], a.z[1], a.z[2]);
 }
 
 GeometriaEnte& GeometriaEnte::operator=(const GeometriaEnte& g)
