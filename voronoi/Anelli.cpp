@@ -19,7 +19,7 @@ void CVoronoi::SeguiSuccessori(int& k, double d)
 CEnte* CVoronoi::EntePerOffset(int sito, double x1, double y1, double x2, double y2, double z)
 {
     if (sito < 0 || sito >= siti.GetSize()) return nullptr;
-    const ElementoGeometrico& e = Elemento(sito);
+    const GeometriaEnte& e = Elemento(sito);
     CEnte* pezzo = nullptr;
     switch (TipoSito(e)) {
     case SITO_SEGMENTO: pezzo = new CSegmento(x1, y1, z, x2, y2, z); break;

@@ -566,7 +566,7 @@ bool CVoronoi::PosizioneA(int k, double d, double* px, double* py, double* pd) c
 
 int CVoronoi::RisultatoZona(int sito, double x, double y)
 {
-    const ElementoGeometrico& e = Elemento(sito);
+    const GeometriaEnte& e = Elemento(sito);
     switch (TipoSito(e)) {
     case SITO_SEGMENTO: {
         ElementoGeometrico p = ElementoPunto(x, y);
@@ -577,7 +577,10 @@ int CVoronoi::RisultatoZona(int sito, double x, double y)
         const int v = SettorePuntoSpigolo(&precedente, &seguente, x, y);
         return v > 3 ? 0 : v;
     }
-    case SITO_ARCO: return RegionePuntoArco(&e, x, y);
+    case SITO_ARCO: {
+        const ElementoGeometrico arco = e;
+        return RegionePuntoArco(&arco, x, y);
+    }
     default: return 0;
     }
 }

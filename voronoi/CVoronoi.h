@@ -207,8 +207,7 @@ public:
 
 private:
     // The element of a site, by value.
-    // A copy: the entity keeps its element without heights.
-    ElementoGeometrico Elemento(int s) const { return siti[s]->geometria; }
+    const GeometriaEnte& Elemento(int s) const { return siti[s]->geometria; }
     int Contorno(int s) const { return siti[s]->marca; }
     int SitoPrecedente(int s) const;
     int SitoSeguente(int s) const;
@@ -228,8 +227,9 @@ private:
     // no joint): new sites of the engine's own.
     void UnisciAllineati();
     void CaricaGeometria(int k, bool latoA, const ElementoGeometrico& e);
-    // (Inline: the contact step asks it for every candidate.)
-    int TipoSito(const ElementoGeometrico& e) const
+    // (Inline: the contact step asks it for every candidate.) Of an element or a site's own.
+    template <class E>
+    int TipoSito(const E& e) const
     {
         switch (e.tipo & 0xFFFF) {
         case ELEMENTO_PUNTO: return SITO_PUNTO;

@@ -403,7 +403,7 @@ bool CVoronoi::Costruisci(CProfilo& profilo, CDialogoAvanzamento* avanzamento, d
             const int s = lato == 0 ? r.sitoA : r.sitoB;
             if (s < 0 || s >= siti.GetSize()) continue;
             double* g = lato == 0 ? r.geometriaA : r.geometriaB;
-            const ElementoGeometrico& e = Elemento(s);
+            const GeometriaEnte& e = Elemento(s);
             if (TipoSito(e) == SITO_PUNTO) continue;
             g[G_X1] = e.x1;
             g[G_Y1] = e.y1;
@@ -458,7 +458,7 @@ void RicordaOstacolo(OstacoliRecenti& recenti, int s)
 namespace
 {
 bool CopertoDaOstacoli(std::span<const std::pair<double, double>> ostacoli, double cx, double cy,
-                       const ElementoGeometrico& g, size_t& ultimo);
+                       const GeometriaEnte& g, size_t& ultimo);
 // A list made first marks a candidate covered with this bit, one the tests of the two elements
 // drop with this one.
 constexpr uint32_t COPERTO_PRIMA = 0x80000000u;
@@ -490,14 +490,14 @@ constexpr int LISTE_PER_BLOCCO = 16;
     // A pair already joined. With a few sites, where such pairs are a good share, asked first;
     // else after the measure, which every candidate needs anyway and which stops most of them.
     if (pochiSiti && CoppiaSegnata(f, c)) return false;
-    const ElementoGeometrico &ef = Elemento(f), &ec = Elemento(c);
+    const GeometriaEnte &ef = Elemento(f), &ec = Elemento(c);
     const int tc = TipoSito(ec);
     if (tc < 0) return false;
     // From a candidate point, f past one of its lines fails the side test there.
     if (tc == SITO_PUNTO && !ricercaCompleta && !pochiSiti) {
         const detail::FuoriSettore& settore = dir.Settore(c, [&] {
             const int p = SitoPrecedente(c), q = SitoSeguente(c);
-            const ElementoGeometrico &e1 = Elemento(p), &e2 = Elemento(q);
+            const GeometriaEnte &e1 = Elemento(p), &e2 = Elemento(q);
             return detail::FuoriSettore(ec, e1, dir.Normali(p, e1)[0], e2, dir.Normali(q, e2)[1]);
         });
         if (settore.Fuori(ef)) return false;
@@ -509,7 +509,7 @@ constexpr int LISTE_PER_BLOCCO = 16;
 // c, else the diameter and its feet.
 [[gnu::always_inline]] inline bool CVoronoi::MisuraElementi(int f, int c, ListaAvanti::Misurato& m) const
 {
-    const ElementoGeometrico &ef = Elemento(f), &ec = Elemento(c);
+    const GeometriaEnte &ef = Elemento(f), &ec = Elemento(c);
     const int tf = TipoSito(ef), tc = TipoSito(ec);
     if (tc < 0) return false;
     const bool concentrici = tf == SITO_ARCO && tc == SITO_ARCO && siti[f]->marca != siti[c]->marca &&
@@ -628,7 +628,7 @@ void CVoronoi::CalcolaListePrime(int n, int fili, detail::IndiceSiti& indice, de
             const int f = esaminati[k];
             Candidati(r, f, n, &indice, &riflessi, r.lista);
             ListaPrima& p = listePrime[static_cast<size_t>(f)];
-            const ElementoGeometrico& e = Elemento(f);
+            const GeometriaEnte& e = Elemento(f);
             p.filo = filo;
             p.punto = TipoSito(e) == SITO_PUNTO;
             p.lista0 = static_cast<uint32_t>(tenute.liste.size());
@@ -663,7 +663,7 @@ bool CVoronoi::ListaDaPrima(int f, int n, detail::IndiceSiti& riflessi, std::vec
     const int j = pezziSiti.Sito(f);
     const ListaPrima& p = listePrime[static_cast<size_t>(j)];
     if (p.filo < 0) return false;
-    const ElementoGeometrico& e = Elemento(f);
+    const GeometriaEnte& e = Elemento(f);
     const bool punto = TipoSito(e) == SITO_PUNTO;
     if (pezziSiti.Pezzi(j) != 1) {
         // A piece of a point cut since (at the same place): while its windows lie within the
@@ -880,7 +880,7 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
             C.punto = tc == SITO_PUNTO;
             // 5.2 and 5.3: the joint the contact lies at, on each side.
             auto latoSito = [&](LatoContatto& L, bool primo) {
-                const ElementoGeometrico& e = Elemento(L.sito);
+                const GeometriaEnte& e = Elemento(L.sito);
                 const int t = TipoSito(e);
                 if (t == SITO_PUNTO) {
                     int rette[2];
@@ -892,7 +892,7 @@ bool CVoronoi::Contatti(int n, CDialogoAvanzamento* avanzamento)
                         };
                         if (chiusa(rette[0]) && chiusa(rette[1])) return false;
                     }
-                    const ElementoGeometrico &ep = Elemento(L.precedente), &es = Elemento(L.seguente);
+                    const GeometriaEnte &ep = Elemento(L.precedente), &es = Elemento(L.seguente);
                     const int S = detail::SettoreLati(ep, direzioni.Normali(L.precedente, ep)[0], es,
                                                       direzioni.Normali(L.seguente, es)[1], mx, my);
                     if (S == 0) return false;
@@ -1215,13 +1215,13 @@ bool ZonaRiflessa(const ElementoGeometrico& g, double* a0, double* a1, double* r
 // direction.
 bool CVoronoi::FinestrePunto(int f, double* a0p, double* a1p) const
 {
-    const ElementoGeometrico& e = Elemento(f);
+    const GeometriaEnte& e = Elemento(f);
     const double cx = e.xc, cy = e.yc;
     double& a0 = *a0p;
     double& a1 = *a1p;
     const int pf = SitoPrecedente(f), nf = SitoSeguente(f);
     double tFine, tInizio;
-    const ElementoGeometrico &gp = Elemento(pf), &gn = Elemento(nf);
+    const GeometriaEnte &gp = Elemento(pf), &gn = Elemento(nf);
     const bool vicinoPunto = pf != f && nf != f && (TipoSito(gp) == SITO_PUNTO || TipoSito(gn) == SITO_PUNTO);
     // Next to a point at the same place (a corner cut at a contact): the side test draws that
     // point's line (its first angle before f, its second after f) as it draws a joint's normal,
@@ -1283,7 +1283,7 @@ void CVoronoi::Candidati(RicercaCandidati& rc, int f, int n, detail::IndiceSiti*
         lista.reserve(static_cast<size_t>(n));
         for (int c = 0; c < n; ++c) lista.push_back(c);
     };
-    const ElementoGeometrico& e = Elemento(f);
+    const GeometriaEnte& e = Elemento(f);
     const int tipo = TipoSito(e);
     if (ricercaCompleta || !riflessi || (tipo != SITO_PUNTO && tipo != SITO_ARCO)) {
         tutti();
@@ -1351,7 +1351,7 @@ void CVoronoi::Candidati(RicercaCandidati& rc, int f, int n, detail::IndiceSiti*
         };
         const double h = indice->PrimoColpo(*rc.indice, ox, oy, ux, uy, lunghezza, [&](int s) {
             if (s == f || s >= n) return -1.0;
-            const ElementoGeometrico& g = Elemento(s);
+            const GeometriaEnte& g = Elemento(s);
             // A segment's ends, or the four corners of another site's extents, all on one side.
             // (The kind read as TipoSito reads it.)
             if ((g.tipo & 0xFFFF) == ELEMENTO_SEGMENTO) {
@@ -1447,7 +1447,7 @@ void CVoronoi::CandidatiDaPunto(RicercaCandidati& rc, int f, int n, detail::Indi
                                 std::vector<int>& lista, double a0, double meta, int finestre, double limite)
 {
     const double margine = MARGINE_CONTATTI;
-    const ElementoGeometrico& e = Elemento(f);
+    const GeometriaEnte& e = Elemento(f);
     const double cx = e.xc, cy = e.yc;
     // The windows' normals and bounds, and where each begins as an angle-like value growing from
     // a0 (of the direction only, cheaper than the angle).
@@ -1526,7 +1526,7 @@ void CVoronoi::CandidatiDaPunto(RicercaCandidati& rc, int f, int n, detail::Indi
         }
     };
     auto fino = [&](int k) { return T[k] + margine; };
-    auto nelCuneo = [&](const ElementoGeometrico& g) {
+    auto nelCuneo = [&](const GeometriaEnte& g) {
         const double x0 = g.xmin - cx, y0 = g.ymin - cy, x1 = g.xmax - cx, y1 = g.ymax - cy;
         // The widened margin is at least the margin: taken only when that one is passed.
         auto largo = [&] { return margine + 1e-8 * (std::fabs(x0) + std::fabs(y0) + std::fabs(x1) + std::fabs(y1)); };
@@ -1537,7 +1537,7 @@ void CVoronoi::CandidatiDaPunto(RicercaCandidati& rc, int f, int n, detail::Indi
     };
     auto visita = [&](int s, int) {
         if (s >= n || s == f) return;
-        const ElementoGeometrico& g = Elemento(s);
+        const GeometriaEnte& g = Elemento(s);
         if (!cuneo || nelCuneo(g)) lista.push_back(s);
         // The kind read as TipoSito reads it (inline: this runs for every met site). One call
         // site, so that the obstacle's code is inlined once.
@@ -1577,14 +1577,14 @@ bool CVoronoi::CandidatiVicini(RicercaCandidati& rc, int f, int n, detail::Indic
 {
     constexpr size_t MASSIMI = 192;
     const double raggio = 2 * contattiFino + MARGINE_CONTATTI;
-    const ElementoGeometrico& g = Elemento(f);
+    const GeometriaEnte& g = Elemento(f);
     lista.clear();
     // From a point, candidates past one of its lines fail the side test: left out (still counted
     // for the list's limit).
     std::optional<detail::FuoriSettore> settore;
     if (TipoSito(g) == SITO_PUNTO) {
         const int p = SitoPrecedente(f), q = SitoSeguente(f);
-        const ElementoGeometrico &e1 = Elemento(p), &e2 = Elemento(q);
+        const GeometriaEnte &e1 = Elemento(p), &e2 = Elemento(q);
         settore.emplace(g, e1, rc.direzioni->Normali(p, e1)[0], e2, rc.direzioni->Normali(q, e2)[1]);
     }
     size_t vicini = 0;
@@ -1602,7 +1602,7 @@ bool CVoronoi::CandidatiVicini(RicercaCandidati& rc, int f, int n, detail::Indic
         // The run grows while its box stays within the depth's reach of f's (of a square twice that
         // reach about a point).
         for (int s = f + 1; s < n && s < f + LUNGHEZZA; ++s) {
-            const ElementoGeometrico& h = Elemento(s);
+            const GeometriaEnte& h = Elemento(s);
             const double u0 = std::min(x0, h.xmin), v0 = std::min(y0, h.ymin);
             const double u1 = std::max(x1, h.xmax), v1 = std::max(y1, h.ymax);
             if (u1 - u0 > std::max(g.xmax - g.xmin, 2 * raggio) + raggio ||
@@ -1614,7 +1614,7 @@ bool CVoronoi::CandidatiVicini(RicercaCandidati& rc, int f, int n, detail::Indic
         tenuti.siti.clear();
         indice->Cerca(*rc.indice, x0 - raggio, y0 - raggio, x1 + raggio, y1 + raggio, [&](int s) {
             if (s >= n) return;
-            const ElementoGeometrico& h = Elemento(s);
+            const GeometriaEnte& h = Elemento(s);
             tenuti.siti.push_back({s, h.xmin, h.ymin, h.xmax, h.ymax});
         });
         tenuti.timbro = timbro;
@@ -1653,13 +1653,13 @@ bool CVoronoi::CandidatiVicini(RicercaCandidati& rc, int f, int n, detail::Indic
 // the list, which is then put in order, each site once.
 void CVoronoi::CandidatiRiflessi(RicercaCandidati& rc, int f, int n, detail::IndiceSiti* riflessi, std::vector<int>& lista)
 {
-    const ElementoGeometrico& e = Elemento(f);
+    const GeometriaEnte& e = Elemento(f);
     const int tipo = TipoSito(e);
     const CQuadrotto qf = siti[f]->Estensione();
     auto arco = [&](int i) {
         const int a = archiSiti[static_cast<size_t>(i)];
         if (a == f || a >= n) return;
-        const ElementoGeometrico& g = Elemento(a);
+        const GeometriaEnte& g = Elemento(a);
         const double vx = g.xc - e.xc, vy = g.yc - e.yc;
         if (tipo == SITO_ARCO && !(vx * vx + vy * vy > VORONOI_TOLLERANZA * VORONOI_TOLLERANZA * (1 + 1e-9)) &&
             std::hypot(vx, vy) < VORONOI_TOLLERANZA) {
@@ -1706,7 +1706,7 @@ namespace
 // than the margin; 'ultimo' names the obstacle that covered the last site (tried first), and
 // there is one at least.
 bool CopertoDaOstacoli(std::span<const std::pair<double, double>> ostacoli, double cx, double cy,
-                       const ElementoGeometrico& g, size_t& ultimo)
+                       const GeometriaEnte& g, size_t& ultimo)
 {
     const double margine = MARGINE_CONTATTI;
     bool coperto = false;
@@ -1792,7 +1792,7 @@ bool CopertoDaOstacoli(std::span<const std::pair<double, double>> ostacoli, doub
 void CVoronoi::ScartaCandidatiCoperti(std::span<const std::pair<double, double>> ostacoli, int f, int n, std::vector<int>& lista)
 {
     if (ostacoli.empty()) return;
-    const ElementoGeometrico& e = Elemento(f);
+    const GeometriaEnte& e = Elemento(f);
     const double cx = e.xc, cy = e.yc;
     size_t tenuti = 0, ultimo = 0;
     for (const int s : lista) {
@@ -1807,7 +1807,7 @@ void CVoronoi::IndiceRiflessi(detail::IndiceSiti* riflessi)
 {
     std::vector<CQuadrotto> r;
     for (int a : archiSiti) {
-        const ElementoGeometrico& g = Elemento(a);
+        const GeometriaEnte& g = Elemento(a);
         CQuadrotto q(g.xc - 0.01, g.yc - 0.01, g.xc + 0.01, g.yc + 0.01);
         double z0, z1, r0, r1;
         if (ZonaRiflessa(g, &z0, &z1, &r0, &r1)) {
