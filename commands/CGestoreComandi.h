@@ -380,3 +380,6 @@ private:
 
 // The engine of the program while it lives (the main frame's), or none.
 CGestoreComandi* GestoreComandi();
+
+// The setting PickRange: the snap's and the pick's reach is the view's larger side over it.
+int PickRange();

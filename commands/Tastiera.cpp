@@ -15,8 +15,6 @@
 #include "entities/CPunto.h"
 #include "ui/DescrizioneFinestra.h"
 
-int PickRange();
-
 namespace {
 
 constexpr double GRADI_TASTIERA = 0.017453292519943295;

@@ -531,6 +531,11 @@ NOMI = {
     32916: ('Mirror orizzontale della selezione', 'Mirror orizzontale'),
     32917: ('Mirror verticale della selezione', 'Mirror verticale'),
     32918: ('Abilita la copia', 'Abilita la copia'), 33026: ('Ripetizioni', 'Ripetizioni'),
+    # The Modifica menu's commands without a button: the prompt names them in the status bar.
+    33780: ('Stira gli enti selezionati', 'Stira'), 33921: ('Allinea due enti', 'Allinea'),
+    33009: ('Offset di un profilo', 'Offset'), 33010: ('Offset esterno di un profilo', 'Offset esterno'),
+    33011: ('Offset interno di un profilo', 'Offset interno'), 33200: ('Inverte il verso di un ente', 'Inverti ente'),
+    33201: ('Matrice della selezione', 'Matrice'), 33506: ("Sposta l'origine del disegno", 'Sposta origine'),
     33778: ('Copia sui nuovi livelli', 'Duplica livelli'), 33955: ('Copia con gli attributi correnti', 'Attributi'),
     32842: ('Zoom precedente', 'Zoom precedente'), 32844: ('Adatta il disegno alla finestra', 'Zoom tutto'),
     32845: ('Limiti del campo di lavoro', 'Campo di lavoro'), 32847: ('Scala reale', 'Scala reale'),

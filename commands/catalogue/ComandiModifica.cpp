@@ -139,7 +139,12 @@ void FattoriScala(CGestoreComandi& g, CVantrelDoc* d, CPuntoXYZ base, CPuntoXYZ 
 {
     const CQuadrotto& q = d->ingombroSelezione;
     fx = Fattore(cursore.x, base.x, q.Larghezza(), q.CentroX());
-    fy = g.SoloProporzionale ? fx : Fattore(cursore.y, base.y, q.Altezza(), q.CentroY());
+    fy = Fattore(cursore.y, base.y, q.Altezza(), q.CentroY());
+    // A size point level with the base gives one factor 0, which would flatten the selection to
+    // a line: that side follows the other factor.
+    if (fx == 0) fx = fy;
+    if (fy == 0) fy = fx;
+    if (g.SoloProporzionale) fy = fx;
 }
 
 Trasformazione Specchio(CPuntoXYZ a, CPuntoXYZ b)

@@ -1736,7 +1736,9 @@ CQuadrotto CVantrelView::RettangoloVisibile() const { return m_Scala.AreaVisibil
 
 CQuadrotto CVantrelView::AreaPick(CPuntoXYZ punto) const
 {
-    const double r = LeggiProfiloIntero("", "PickRange", 5) / (m_Scala.Scala() > 0 ? m_Scala.Scala() : 1);
+    // The same reach as the snap's, so a pick finds what the snap would.
+    const int range = PickRange();
+    const double r = RettangoloVisibile().LatoMaggiore() / (range > 0 ? range : 20);
     return CQuadrotto(punto.x - r, punto.y - r, punto.x + r, punto.y + r);
 }
 

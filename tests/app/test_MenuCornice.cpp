@@ -2,6 +2,7 @@
 // preview, printer setup and recent drawings, and the keys that reach them.
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "app/CMainFrame.h"
@@ -222,4 +223,83 @@ TEST(MenuCornice, FinestraElencaEAttivaIDisegni)
     EXPECT_EQ(percorsoAttivo(), secondo);
     f->MDINext();
     EXPECT_EQ(percorsoAttivo(), primo);
+}
+
+namespace {
+
+// The accelerator table of the program's frame.
+std::vector<ACCEL> TastiCornice()
+{
+    HACCEL tasti = LoadAccelerators(nullptr, MAKEINTRESOURCE(128));
+    if (!tasti) return {};
+    std::vector<ACCEL> voci(static_cast<size_t>(CopyAcceleratorTable(tasti, nullptr, 0)));
+    CopyAcceleratorTable(tasti, voci.data(), static_cast<int>(voci.size()));
+    return voci;
+}
+
+// Every item of a menu and its drop-downs whose text shows "Ctrl+<key>" after its tab, with the key.
+void VociConCtrl(CMenu& menu, std::vector<std::pair<UINT, char>>& voci)
+{
+    for (UINT i = 0; i < menu.GetMenuItemCount(); ++i) {
+        if (CMenu* sotto = menu.GetSubMenu(static_cast<int>(i))) {
+            VociConCtrl(*sotto, voci);
+            continue;
+        }
+        CString testo;
+        menu.GetMenuString(i, testo, MF_BYPOSITION);
+        const int tab = testo.Find("\tCtrl+");
+        if (tab >= 0 && testo.GetLength() == tab + 7) voci.emplace_back(menu.GetMenuItemID(static_cast<int>(i)), testo[tab + 6]);
+    }
+}
+
+} // namespace
+
+// The drawing's Modifica menu offers the transforms, offsets and the array the engine carries (they
+// had no way in but the tool bars or none); Ctrl+M gives the array, and no two keys collide.
+TEST(MenuCornice, ModificaOffreITrasformiGliOffsetELaMatrice)
+{
+    CMenu menu;
+    ASSERT_TRUE(menu.LoadMenu(129));
+    CMenu* modifica = menu.GetSubMenu(1);
+    ASSERT_NE(modifica, nullptr);
+    CString nome;
+    menu.GetMenuString(1, nome, MF_BYPOSITION);
+    EXPECT_EQ(nome, "&Modifica");
+    const struct
+    {
+        UINT id;
+        const char* testo;
+    } attese[] = {{32914, "Mirror 2 punti"}, {33780, "Stira"},          {33921, "Allinea"},
+                  {33009, "Offset"},         {33010, "Offset esterno"}, {33011, "Offset interno"},
+                  {33200, "Inverti ente"},   {33201, "Matrice...\tCtrl+M"}, {33506, "Sposta origine"}};
+    for (const auto& a : attese) {
+        CString testo;
+        EXPECT_GT(modifica->GetMenuString(a.id, testo, MF_BYCOMMAND), 0) << a.id;
+        EXPECT_EQ(testo, a.testo) << a.id;
+    }
+    // The last item stays last: the image vectorizer.
+    EXPECT_EQ(modifica->GetMenuItemID(static_cast<int>(modifica->GetMenuItemCount()) - 1), 34062u);
+
+    const std::vector<ACCEL> tasti = TastiCornice();
+    ASSERT_FALSE(tasti.empty());
+    auto comando = [&](WORD tasto, BYTE modificatori) {
+        std::vector<WORD> trovati;
+        for (const ACCEL& a : tasti)
+            if (a.key == tasto && (a.fVirt & (FCONTROL | FALT | FSHIFT)) == modificatori) trovati.push_back(a.cmd);
+        return trovati;
+    };
+    for (const ACCEL& a : tasti)
+        EXPECT_EQ(comando(a.key, a.fVirt & (FCONTROL | FALT | FSHIFT)).size(), 1u) << "key " << a.key << " twice";
+    EXPECT_EQ(comando('M', FCONTROL), std::vector<WORD>{33201});
+    // Every "Ctrl+" a menu item shows is the key that gives it.
+    for (UINT risorsa : {128u, 129u}) {
+        CMenu m;
+        ASSERT_TRUE(m.LoadMenu(risorsa));
+        std::vector<std::pair<UINT, char>> voci;
+        VociConCtrl(m, voci);
+        EXPECT_FALSE(voci.empty());
+        for (const auto& [id, tasto] : voci)
+            EXPECT_EQ(comando(static_cast<WORD>(tasto), FCONTROL), std::vector<WORD>{static_cast<WORD>(id)})
+                << risorsa << " " << id << " Ctrl+" << tasto;
+    }
 }

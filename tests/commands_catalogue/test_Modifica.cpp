@@ -288,6 +288,35 @@ TEST_F(Modifica, ScalaConUnCerchioSoloProporzionaleEAvviso)
     EXPECT_DOUBLE_EQ(fy, 2);
 }
 
+TEST_F(Modifica, ScalaColPuntoAllaPariDellaBaseScalaEntrambiILatiColFattoreDellAltro)
+{
+    // The selection is 100 x 50; the size point level with the base (same y, same x) gives one
+    // factor 0, which must follow the other rather than flatten the selection.
+    Selezionato(new CSegmento(CPuntoXYZ(0, 0), CPuntoXYZ(100, 50)));
+    struct Caso
+    {
+        const char* nome;
+        bool cerchio; // a circle selected too: proportional only
+        CPuntoXYZ punto;
+        double fattore;
+    };
+    for (const Caso& c : {Caso{"Stessa y", false, CPuntoXYZ(200, 0), 2}, Caso{"Stessa x", false, CPuntoXYZ(0, 150), 3},
+                          Caso{"Stessa x, solo proporzionale", true, CPuntoXYZ(0, 100), 2}}) {
+        SCOPED_TRACE(c.nome);
+        MessaggiRegistrati messaggi;
+        if (c.cerchio) Selezionato(new CCerchio(CPuntoXYZ(50, 25), 10));
+        chiamate = 0;
+        Avvia(32912);
+        EXPECT_EQ(G().SoloProporzionale, c.cerchio);
+        Clic(CPuntoXYZ(0, 0));
+        Clic(c.punto);
+        ASSERT_EQ(chiamate, 1);
+        EXPECT_DOUBLE_EQ(fx, c.fattore);
+        EXPECT_DOUBLE_EQ(fy, c.fattore);
+        G().Esc();
+    }
+}
+
 // The scale dialog: what it shows, and the factors and switch typed (none: Cancel).
 struct RispostaCalcolatrice
 {

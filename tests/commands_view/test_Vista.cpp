@@ -502,3 +502,31 @@ TEST(Vista, IlNeroSulloSfondoScuroSiVedeEInStampaRestaNero)
         }
     EXPECT_GT(neri, 0);
 }
+
+TEST(Vista, LAreaDiPickLeggePickRangeComeLoSnap)
+{
+    AmbienteVista a;
+    CVantrelView* v = a.NuovoDisegno(600, 300);
+    ASSERT_NE(v, nullptr);
+    CVantrelDoc* doc = v->GetDocument();
+    const double lato = v->RettangoloVisibile().LatoMaggiore();
+    const double pixel = 1 / v->m_Scala.Scala();
+    // PickRange divides the view's larger side, as the snap reads it; 0 falls back to 20.
+    for (int range : {20, 40, 0}) {
+        SCOPED_TRACE(range);
+        a.app->WriteProfileInt("", "PickRange", range);
+        const CQuadrotto q = v->AreaPick(CPuntoXYZ(10, 20));
+        const double r = lato / (range ? range : 20);
+        EXPECT_NEAR(q.xmin, 10 - r, 1e-9);
+        EXPECT_NEAR(q.xmax, 10 + r, 1e-9);
+        EXPECT_NEAR(q.ymin, 20 - r, 1e-9);
+        EXPECT_NEAR(q.ymax, 20 + r, 1e-9);
+    }
+    a.app->WriteProfileString("", "PickRange", nullptr);
+    // A fillet with the automatic corner, picked on one side twelve pixels from the corner, finds the other side.
+    CEnte* orizzontale = Aggiungi(doc, new CSegmento(CPuntoXYZ(0, 0), CPuntoXYZ(300, 0)));
+    Aggiungi(doc, new CSegmento(CPuntoXYZ(0, 0), CPuntoXYZ(0, 300)));
+    const CPuntoXYZ pick(12 * pixel, 0);
+    const CQuadrotto area = v->AreaPick(pick);
+    EXPECT_TRUE(doc->Raccorda(2 * pixel, 0, pick, orizzontale, pick, orizzontale, false, true, true, &area));
+}

@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 
 #include "Disegni.h"
+#include "document/format/RegistroFormato.h"
 #include "document/format/ScritturaParallela.h"
 #include "support/LocaleVirgola.h"
 #include "platform/registry/ProfiloApplicazione.h"
@@ -658,4 +659,44 @@ TEST_F(FileNativo, DisegnoMistoUgualeAlFileDiRiferimento)
     EXPECT_EQ(ImprontaFnv(record), 0x5CC3C360D71CC77BULL);
     EXPECT_EQ(testo.size(), 586369u);
     EXPECT_EQ(ImprontaFnv(testo), 0xCC02A2D13BA0A392ULL);
+}
+
+// The plane kinds with their own line style come back from the file with it, by either way of
+// reading: the infinite line's record holds the style as it is, the others one more.
+TEST_F(FileNativo, GliEntiPianiRileggonoIlLoroStile)
+{
+    const struct
+    {
+        const char* nome;
+        CEnte* (*crea)();
+    } casi[] = {
+        {"segmento", [] { return static_cast<CEnte*>(new CSegmento(0, 0, 0, 10, 5, 0)); }},
+        {"arco", [] { return static_cast<CEnte*>(new CArco(1, 2, 0, -3, 0, 1.5)); }},
+        {"cerchio", [] { return static_cast<CEnte*>(new CCerchio(5, 5, 0, 2.5)); }},
+        {"retta", [] { return static_cast<CEnte*>(new CRetta(CPuntoXYZ(0, 0), CPuntoXYZ(3, 4))); }},
+        {"semiretta", [] { return static_cast<CEnte*>(new CSemiRetta(CPuntoXYZ(1, 2), 0.75)); }},
+    };
+    const CString percorso = PercorsoTest("stile.qdx");
+    for (const auto& c : casi) {
+        for (int stile = 0; stile < 10; ++stile) {
+            CVantrelDoc a;
+            Azzera(a);
+            CEnte* e = c.crea();
+            ASSERT_TRUE(a.AggiungiEnteAlLivello(e, 1));
+            e->stile = stile;
+            ASSERT_TRUE(a.ScriviDisegno(percorso, 0, false));
+            for (bool veloce : {true, false}) {
+                SCOPED_TRACE(testing::Message() << c.nome << " " << stile << (veloce ? " veloce" : ""));
+                ImpostaLetturaVeloce(veloce);
+                CVantrelDoc b;
+                ASSERT_TRUE(b.LeggiDisegno(percorso));
+                const CLivello* l = b.TrovaLivello(1);
+                ASSERT_NE(l, nullptr);
+                ASSERT_EQ(l->enti.GetSize(), 1);
+                EXPECT_EQ(static_cast<int>(l->enti[0]->stile), stile);
+                EXPECT_EQ(l->enti[0]->geometria.flag & FLAG_AUSILIARIO, 0);
+            }
+        }
+    }
+    ImpostaLetturaVeloce(true);
 }
