@@ -343,6 +343,34 @@ TEST_F(StampaPdf, AnteprimaConLaBarraAdattataELeBarreRidate)
     ServiziDellaVista().mostraBarra = nullptr;
 }
 
+// The preview opens over the whole main frame, and Esc closes it from its bar's buttons too (the
+// focus is on them), without printing.
+TEST_F(StampaPdf, AnteprimaSopraTuttaLaCorniceEscLaChiude)
+{
+    messaggi.Rispondi(IDNO);
+    CWnd* cornice = v->GetTopLevelParent();
+    ASSERT_NE(cornice, nullptr);
+    cornice->MoveWindow(10, 20, 900, 700);
+    CRect attesa;
+    cornice->GetWindowRect(&attesa);
+    DialoghiRegistrati dialoghi;
+    CRect aperta;
+    dialoghi.Registra(IDD_DIALOGO_ANTEPRIMA, [&](CWnd& w) {
+        auto& d = dynamic_cast<CDialogoAnteprima&>(w);
+        d.GetWindowRect(&aperta);
+        CWnd* stampa = d.BarraAnteprima()->GetDlgItem(AFX_ID_PREVIEW_PRINT);
+        ASSERT_NE(stampa, nullptr);
+        stampa->SetFocus();
+        PremiTasto(*stampa, VK_ESCAPE);
+    });
+    v->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
+    ASSERT_EQ(dialoghi.Aperti().size(), 1u);
+    EXPECT_EQ(aperta, attesa) << aperta.left << "," << aperta.top << " " << aperta.Width() << "x" << aperta.Height()
+                              << " over " << attesa.left << "," << attesa.top << " " << attesa.Width() << "x"
+                              << attesa.Height();
+    EXPECT_FALSE(dialoghi.Aperti()[0].lasciatoAperto);
+}
+
 TEST_F(StampaPdf, IlPulsanteStampaDellAnteprimaStampa)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty()) GTEST_SKIP() << "pdfinfo missing";

@@ -1,0 +1,145 @@
+"""Printing and saving as a user meets them: the printed page keeps the lines on its edge whole, the
+print preview covers the main frame and Esc closes it, a Save As that cannot write leaves the drawing
+as it was."""
+
+import os
+import subprocess
+import time
+import unittest
+
+from programma import ARTEFATTI, DISEGNO, ProvaProgramma, attendi, righe_segmenti
+
+# Counted from "Esci", the last: with the one drawing in the recent list, upwards: Esci, the drawing,
+# "Proprieta'", "Salva distinta...", "Imposta stampante...", "Anteprima di stampa".
+ANTEPRIMA = ("alt+f",) + ("Up",) * 6 + ("Return",)
+# Further up: "Stampa...", the four import and export items, "Chiudi tutto", "Chiudi", "Salva tutto",
+# "Salva con nome...".
+SALVA_CON_NOME = ("alt+f",) + ("Up",) * 15 + ("Return",)
+
+
+def inchiostro(png):
+    """The rows of a picture as lists of booleans, True where the paper is inked (any colour)."""
+    dati = subprocess.run(["convert", png, "-depth", "8", "ppm:-"], stdout=subprocess.PIPE, check=True).stdout
+    parti = dati.split(maxsplit=4)
+    larghezza, altezza, rgb = int(parti[1]), int(parti[2]), parti[4]
+    return [[min(rgb[(y * larghezza + x) * 3:(y * larghezza + x) * 3 + 3]) < 128 for x in range(larghezza)]
+            for y in range(altezza)]
+
+
+def tratti(riga):
+    """(first index, length) of each run of ink."""
+    trovati = []
+    for i, pieno in enumerate(riga):
+        if not pieno:
+            continue
+        if trovati and sum(trovati[-1]) == i:
+            trovati[-1] = (trovati[-1][0], trovati[-1][1] + 1)
+        else:
+            trovati.append((i, 1))
+    return trovati
+
+
+class StampaESalvaConNome(ProvaProgramma):
+
+    def striscia(self, pdf, nome, x, y, w, h):
+        """A piece of the PDF's first page at 600 dpi, as a PNG among the artefacts."""
+        os.makedirs(ARTEFATTI, exist_ok=True)
+        radice = os.path.join(ARTEFATTI, nome)
+        subprocess.run(["pdftoppm", "-png", "-r", "600", "-f", "1", "-l", "1", "-singlefile", "-x", str(x), "-y",
+                        str(y), "-W", str(w), "-H", str(h), pdf, radice], check=True, timeout=120)
+        return radice + ".png"
+
+    def test_stampa_con_i_lati_interi_e_anteprima_su_tutta_la_cornice(self):
+        disegno = self.file("bordo.qdx", DISEGNO)
+        p = self.avvia(disegno)
+        cornice = self.vista_dipinta(p, r"bordo\.qdx", "program_f17_avvio")
+        time.sleep(3)
+
+        # Ctrl+P, the print dialog's OK: the PDF in the home folder.
+        pdf = os.path.join(self.cartella, "casa", "home", "print.pdf")
+        self.schermo.attiva(cornice)
+        self.schermo.tasti("ctrl+p")
+        stampa = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Stampa$", p.pid), "the print dialog")[0]
+        time.sleep(1)
+        self.schermo.attiva(stampa)
+        self.schermo.tasti("Return")
+        attendi(lambda: os.path.exists(pdf) and os.path.getsize(pdf) > 500, "the printed PDF")
+        attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Stampa$", p.pid), "the print dialog closed")
+        time.sleep(1)
+        pagina = subprocess.run(["pdfinfo", pdf], stdout=subprocess.PIPE, check=True).stdout.decode()
+        pt = [r.split()[2:5:2] for r in pagina.splitlines() if r.startswith("Page size:")][0]
+        larghezza, altezza = (int(float(v) / 72 * 600) for v in pt)
+        # The 400 x 250 rectangle fills the portrait page's width: its left and right sides lie on the
+        # paper's edges, its top and bottom inside. A strip across the middle row and one down the
+        # middle column of the page.
+        riga = inchiostro(self.striscia(pdf, "program_f17_riga", 0, altezza // 2 - 4, larghezza, 8))[4]
+        colonna = [r[4] for r in inchiostro(self.striscia(pdf, "program_f17_colonna", larghezza // 2 - 4, 0, 8,
+                                                          altezza))]
+        orizzontali, verticali = tratti(riga), tratti(colonna)
+        self.assertEqual(len(orizzontali), 2, orizzontali)
+        self.assertEqual(len(verticali), 2, verticali)
+        spessore = verticali[0][1]
+        self.assertGreaterEqual(spessore, 6, verticali)
+        # The sides on the edges as wide as those inside, and still at the edges.
+        for inizio, lunghezza in orizzontali:
+            self.assertLessEqual(abs(lunghezza - spessore), 1, (orizzontali, verticali))
+        self.assertLess(orizzontali[0][0], 60)
+        self.assertGreater(sum(orizzontali[1]), larghezza - 60)
+
+        # Anteprima di stampa: over the whole main frame; Esc closes it.
+        self.schermo.attiva(cornice)
+        self.schermo.tasti(*ANTEPRIMA)
+        anteprima = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Anteprima di stampa$", p.pid),
+                            "the print preview")[0]
+        time.sleep(2)
+        self.schermo.schermata("program_f17_anteprima")
+        fx, fy, fw, fh = self.schermo.geometria(cornice)
+        ax, ay, aw, ah = self.schermo.geometria(anteprima)
+        for a, f in ((ax, fx), (ay, fy), (aw, fw), (ah, fh)):
+            self.assertLessEqual(abs(a - f), 30, ((ax, ay, aw, ah), (fx, fy, fw, fh)))
+        self.schermo.attiva(anteprima)
+        self.schermo.tasti("Escape")
+        attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Anteprima di stampa$", p.pid),
+                "the preview closed by Esc")
+        self.assertTrue(self.schermo.finestre(r"bordo\.qdx", p.pid))
+
+    def test_salva_con_nome_che_non_puo_scrivere_lascia_il_disegno_com_era(self):
+        disegno = self.file("intatto.qdx", DISEGNO)
+        p = self.avvia(disegno)
+        cornice = self.vista_dipinta(p, r"intatto\.qdx", "program_f17_salva_avvio")
+        time.sleep(3)
+        self.schermo.attiva(cornice)
+        self.linea_da_menu(cornice, 0)
+        attendi(lambda: "*" in self.schermo.titolo(cornice), "the changed mark in the title")
+        self.menu_chiuso(p)
+
+        # Salva con nome into a folder nothing can be written in.
+        self.schermo.tasti(*SALVA_CON_NOME)
+        salva = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Salva con nome$", p.pid), "the save dialog")[0]
+        time.sleep(1)
+        self.schermo.attiva(salva)
+        self.schermo.tasti("ctrl+a")
+        self.schermo.scrivi("/proc/vantrel-f17.qdx")
+        time.sleep(0.5)
+        self.schermo.tasti("Return")
+        errore = self.domanda(p)
+        time.sleep(1)
+        self.schermo.schermata("program_f17_salva_errore")
+        self.schermo.attiva(errore)
+        self.schermo.tasti("Return")
+        attendi(lambda: self.vivo(p) and not self.domande(p), "the error box closed")
+        time.sleep(1)
+        self.schermo.schermata("program_f17_salva_dopo")
+        # Still the same drawing, still changed: its title says so, and Ctrl+S writes its own file.
+        titolo = self.schermo.titolo(cornice)
+        self.assertIn("intatto.qdx", titolo)
+        self.assertNotIn("vantrel-f17", titolo)
+        self.assertIn("*", titolo)
+        self.assertEqual(len(righe_segmenti(disegno)), 4)
+        self.schermo.attiva(cornice)
+        self.salva_e_attendi(disegno, 5)
+        attendi(lambda: "*" not in self.schermo.titolo(cornice), "the changed mark gone after saving")
+
+
+if __name__ == "__main__":
+    unittest.main()
