@@ -155,6 +155,35 @@ TEST(Distinta, AreeNetteRigheEFileDiRiferimento)
                                       "a               0000000010\n"));
 }
 
+// A bill the disk cannot take whole (a full device: the lines go out only when the file closes)
+// is reported, as a file that cannot be opened is; a written one says nothing.
+TEST(Distinta, FileNonScrittoInteroEDetto)
+{
+    if (!QFile::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    AvvioCornice p;
+    CVantrelDoc* d = p.Attivo();
+    ASSERT_NE(d, nullptr);
+    d->AggiungiEnte(BloccoDiQuadrati("PIANO", {{0, 0, 100}}));
+    const struct
+    {
+        CString file;
+        bool errore;
+    } casi[] = {{"/dev/full", true}, {CartellaTest() + "distinta_intera.txt", false},
+                {CartellaTest() + "manca/distinta.txt", true}};
+    for (const auto& c : casi) {
+        p.messaggi.clear();
+        p.Cornice()->chiediFileDistinta = [&](const CString&, CString& scelto) {
+            scelto = c.file;
+            return true;
+        };
+        p.Cornice()->SendMessage(WM_COMMAND, 33679, 0);
+        ASSERT_EQ(p.messaggi.size(), c.errore ? 1u : 0u) << c.file.GetString();
+        if (c.errore) {
+            EXPECT_NE(p.messaggi[0].Find("Impossibile"), -1) << p.messaggi[0].GetString();
+        }
+    }
+}
+
 TEST(ComandiCornice, BlocchiPosseduti)
 {
     AvvioCornice p;

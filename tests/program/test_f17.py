@@ -15,6 +15,10 @@ ANTEPRIMA = ("alt+f",) + ("Up",) * 6 + ("Return",)
 # Further up: "Stampa...", the four import and export items, "Chiudi tutto", "Chiudi", "Salva tutto",
 # "Salva con nome...".
 SALVA_CON_NOME = ("alt+f",) + ("Up",) * 15 + ("Return",)
+SALVA_DISTINTA = ("alt+f",) + ("Up",) * 4 + ("Return",)
+# A drawing whose four lines are the block B.
+DISEGNO_BLOCCO = DISEGNO.replace("2,0,0,400,0", "7,B,1,0,0,0,1,1\n70,0,1,0,0,0\n2,0,0,400,0").replace(
+    "2,0,250,0,0,12,1,1,2\n", "2,0,250,0,0,12,1,1,2\n8,B\n")
 
 
 def inchiostro(png):
@@ -139,6 +143,43 @@ class StampaESalvaConNome(ProvaProgramma):
         self.schermo.attiva(cornice)
         self.salva_e_attendi(disegno, 5)
         attendi(lambda: "*" not in self.schermo.titolo(cornice), "the changed mark gone after saving")
+
+    def distinta(self, p, cornice, percorso, nome):
+        """File > Salva distinta into the file named; the message boxes that came, each answered
+        by its default button (Si' to replace a file)."""
+        self.schermo.attiva(cornice)
+        self.schermo.tasti(*SALVA_DISTINTA)
+        dialogo = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Salva con nome$", p.pid),
+                          "the bill's file dialog")[0]
+        time.sleep(1)
+        self.schermo.attiva(dialogo)
+        self.schermo.tasti("ctrl+a")
+        self.schermo.scrivi(percorso)
+        time.sleep(0.5)
+        self.schermo.tasti("Return")
+        attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Salva con nome$", p.pid), "the dialog closed")
+        domande = 0
+        while not self.nessuna_domanda(p, 3):
+            self.schermo.schermata("%s_%d" % (nome, domande))
+            domanda = self.domande(p)[0]
+            self.schermo.attiva(domanda)
+            self.schermo.tasti("Return")
+            domande += 1
+            attendi(lambda: self.vivo(p) and domanda not in self.domande(p), "the box closed")
+        return domande
+
+    def test_distinta_che_il_disco_non_prende_e_detta(self):
+        disegno = self.file("blocco.qdx", DISEGNO_BLOCCO)
+        p = self.avvia(disegno)
+        cornice = self.vista_dipinta(p, r"blocco\.qdx", "program_f17_distinta_avvio")
+        time.sleep(3)
+        # Written whole: nothing said, the block's line in the file.
+        distinta = os.path.join(self.cartella, "distinta.txt")
+        self.assertEqual(self.distinta(p, cornice, distinta, "program_f17_distinta_scritta"), 0)
+        with open(distinta) as f:
+            self.assertEqual(f.read(), "B               0000000100\n")
+        # A full disk: asked to replace the device, then told the bill is not written.
+        self.assertEqual(self.distinta(p, cornice, "/dev/full", "program_f17_distinta_piena"), 2)
 
 
 if __name__ == "__main__":
