@@ -7,7 +7,7 @@ import subprocess
 import time
 import unittest
 
-from programma import ARTEFATTI, DISEGNO, ProvaProgramma, attendi, righe_segmenti
+from programma import ARTEFATTI, DISEGNO, ProvaProgramma, attendi, righe_file, righe_segmenti
 
 # Counted from "Esci", the last: with the one drawing in the recent list, upwards: Esci, the drawing,
 # "Proprieta'", "Salva distinta...", "Imposta stampante...", "Anteprima di stampa".
@@ -16,6 +16,8 @@ ANTEPRIMA = ("alt+f",) + ("Up",) * 6 + ("Return",)
 # "Salva con nome...".
 SALVA_CON_NOME = ("alt+f",) + ("Up",) * 15 + ("Return",)
 SALVA_DISTINTA = ("alt+f",) + ("Up",) * 4 + ("Return",)
+# Selezione, five menus right of File; "Seleziona tutto" fourth from its end.
+SELEZIONA_TUTTO = ("alt+f",) + ("Right",) * 5 + ("Up",) * 4 + ("Return",)
 # A drawing whose four lines are the block B.
 DISEGNO_BLOCCO = DISEGNO.replace("2,0,0,400,0", "7,B,1,0,0,0,1,1\n70,0,1,0,0,0\n2,0,0,400,0").replace(
     "2,0,250,0,0,12,1,1,2\n", "2,0,250,0,0,12,1,1,2\n8,B\n")
@@ -144,13 +146,13 @@ class StampaESalvaConNome(ProvaProgramma):
         self.salva_e_attendi(disegno, 5)
         attendi(lambda: "*" not in self.schermo.titolo(cornice), "the changed mark gone after saving")
 
-    def distinta(self, p, cornice, percorso, nome):
-        """File > Salva distinta into the file named; the message boxes that came, each answered
-        by its default button (Si' to replace a file)."""
+    def salva_in(self, p, cornice, tasti, percorso, nome):
+        """The keys that open a save dialog, the file named in it; the message boxes that came, each
+        answered by its default button (Si' to replace a file)."""
         self.schermo.attiva(cornice)
-        self.schermo.tasti(*SALVA_DISTINTA)
+        self.schermo.tasti(*tasti)
         dialogo = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Salva con nome$", p.pid),
-                          "the bill's file dialog")[0]
+                          "the save dialog")[0]
         time.sleep(1)
         self.schermo.attiva(dialogo)
         self.schermo.tasti("ctrl+a")
@@ -175,11 +177,30 @@ class StampaESalvaConNome(ProvaProgramma):
         time.sleep(3)
         # Written whole: nothing said, the block's line in the file.
         distinta = os.path.join(self.cartella, "distinta.txt")
-        self.assertEqual(self.distinta(p, cornice, distinta, "program_f17_distinta_scritta"), 0)
+        self.assertEqual(self.salva_in(p, cornice, SALVA_DISTINTA, distinta, "program_f17_distinta_scritta"), 0)
         with open(distinta) as f:
             self.assertEqual(f.read(), "B               0000000100\n")
         # A full disk: asked to replace the device, then told the bill is not written.
-        self.assertEqual(self.distinta(p, cornice, "/dev/full", "program_f17_distinta_piena"), 2)
+        self.assertEqual(self.salva_in(p, cornice, SALVA_DISTINTA, "/dev/full", "program_f17_distinta_piena"), 2)
+
+
+    def test_punti_esportati_che_il_disco_non_prende_sono_detti(self):
+        disegno = self.file("punti.qdx", DISEGNO)
+        p = self.avvia(disegno)
+        cornice = self.vista_dipinta(p, r"punti\.qdx", "program_f17_punti_avvio")
+        time.sleep(3)
+        self.schermo.attiva(cornice)
+        self.schermo.tasti(*SELEZIONA_TUTTO)
+        self.menu_chiuso(p)
+        time.sleep(0.5)
+        # Esporta disegno (Ctrl+E) as a point list: written whole, nothing said.
+        punti = os.path.join(self.cartella, "punti.pnt")
+        self.assertEqual(self.salva_in(p, cornice, ("ctrl+e",), punti, "program_f17_punti_scritti"), 0)
+        self.assertEqual(len(righe_file(punti)), 4)
+        # Into a full disk (a name leading to the full device): asked to replace it, then told.
+        pieno = os.path.join(self.cartella, "pieno.pnt")
+        os.symlink("/dev/full", pieno)
+        self.assertEqual(self.salva_in(p, cornice, ("ctrl+e",), pieno, "program_f17_punti_pieno"), 2)
 
 
 if __name__ == "__main__":
