@@ -1298,7 +1298,12 @@ void CMainFrame::SalvaTutto()
     for (CDocTemplate* t : app->Modelli())
         for (POSITION p = t->GetFirstDocPosition(); p;) {
             auto* doc = dynamic_cast<CVantrelDoc*>(t->GetNextDoc(p));
-            if (!doc || CString(doc->GetPathName()).IsEmpty()) continue;
+            if (!doc) continue;
+            // A changed drawing never saved asks for its name, as Salva does, instead of being passed over.
+            if (CString(doc->GetPathName()).IsEmpty()) {
+                if (doc->IsModified()) doc->SalvaConNome("");
+                continue;
+            }
             if (doc->OnSaveDocument(doc->GetPathName())) doc->SetModifiedFlag(FALSE);
         }
 }

@@ -49,6 +49,7 @@
 #include "platform/core/Hooks.h"
 #include "platform/ui/CComboBox.h"
 #include "platform/ui/CDocTemplate.h"
+#include "platform/ui/CFileDialog.h"
 #include "platform/ui/ProvaDialoghi.h"
 #include "support/Messaggi.h"
 #include "ui/ModelliDialoghiCondivisi.h"
@@ -182,6 +183,33 @@ TEST(Distinta, FileNonScrittoInteroEDetto)
             EXPECT_NE(p.messaggi[0].Find("Impossibile"), -1) << p.messaggi[0].GetString();
         }
     }
+}
+
+// Salva tutto does not pass over a changed drawing that was never saved: it asks for its name and
+// writes it; an unchanged one is left alone.
+TEST(ComandiCornice, SalvaTuttoChiedeIlNomeDeiDisegniMaiSalvati)
+{
+    AvvioCornice p;
+    CVantrelDoc* d = p.Attivo();
+    ASSERT_NE(d, nullptr);
+    ASSERT_TRUE(CString(d->GetPathName()).IsEmpty());
+    const CString file = CartellaTest() + "salva_tutto.qdx";
+    DialoghiRegistrati dialoghi;
+    dialoghi.Registra(IDD_DIALOGO_FILE, [&](CWnd& w) {
+        auto& f = dynamic_cast<CFileDialog&>(w);
+        f.ScegliFile(file);
+        EXPECT_TRUE(f.Conferma());
+    });
+    d->SetModifiedFlag(FALSE);
+    p.Cornice()->SendMessage(WM_COMMAND, 33592, 0);
+    EXPECT_TRUE(dialoghi.Aperti().empty());
+    d->AggiungiEnte(new CSegmento(CPuntoXYZ(0, 0), CPuntoXYZ(10, 0)));
+    d->SetModifiedFlag(TRUE);
+    p.Cornice()->SendMessage(WM_COMMAND, 33592, 0);
+    ASSERT_EQ(dialoghi.Aperti().size(), 1u);
+    EXPECT_TRUE(QFile::exists(file.GetString()));
+    EXPECT_EQ(CString(d->GetPathName()), file);
+    EXPECT_FALSE(d->IsModified());
 }
 
 TEST(ComandiCornice, BlocchiPosseduti)

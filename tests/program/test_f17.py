@@ -16,6 +16,7 @@ ANTEPRIMA = ("alt+f",) + ("Up",) * 6 + ("Return",)
 # "Salva con nome...".
 SALVA_CON_NOME = ("alt+f",) + ("Up",) * 15 + ("Return",)
 SALVA_DISTINTA = ("alt+f",) + ("Up",) * 4 + ("Return",)
+SALVA_TUTTO = ("alt+f",) + ("Up",) * 14 + ("Return",)
 # Selezione, five menus right of File; "Seleziona tutto" fourth from its end.
 SELEZIONA_TUTTO = ("alt+f",) + ("Right",) * 5 + ("Up",) * 4 + ("Return",)
 # A drawing whose four lines are the block B.
@@ -201,6 +202,29 @@ class StampaESalvaConNome(ProvaProgramma):
         pieno = os.path.join(self.cartella, "pieno.pnt")
         os.symlink("/dev/full", pieno)
         self.assertEqual(self.salva_in(p, cornice, ("ctrl+e",), pieno, "program_f17_punti_pieno"), 2)
+
+
+    def test_salva_tutto_chiede_il_nome_del_disegno_mai_salvato(self):
+        disegno = self.file("primo.qdx", DISEGNO)
+        p = self.avvia(disegno)
+        self.vista_dipinta(p, r"primo\.qdx", "program_f17_tutto_avvio")
+        time.sleep(3)
+        # A new drawing (Ctrl+N), one line drawn in it: changed, never saved.
+        self.schermo.attiva(self.schermo.finestre(r"primo\.qdx", p.pid)[0])
+        self.schermo.tasti("ctrl+n")
+        cornice = attendi(lambda: self.vivo(p) and self.schermo.finestre(r"Disegno", p.pid), "the new drawing")[0]
+        time.sleep(2)
+        self.schermo.attiva(cornice)
+        self.linea_da_menu(cornice, 0)
+        attendi(lambda: "*" in self.schermo.titolo(cornice), "the changed mark in the title")
+        self.menu_chiuso(p)
+        # File > Salva tutto asks for its name and writes it.
+        nuovo = os.path.join(self.cartella, "nuovo.qdx")
+        self.assertEqual(self.salva_in(p, cornice, SALVA_TUTTO, nuovo, "program_f17_tutto"), 0)
+        attendi(lambda: os.path.exists(nuovo) and len(righe_segmenti(nuovo)) == 1, "the new drawing written")
+        attendi(lambda: self.schermo.finestre(r"nuovo\.qdx", p.pid), "the drawing named after its file")
+        self.schermo.schermata("program_f17_tutto_salvato")
+        self.assertNotIn("*", self.schermo.titolo(self.schermo.finestre(r"nuovo\.qdx", p.pid)[0]))
 
 
 if __name__ == "__main__":
