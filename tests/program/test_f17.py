@@ -126,7 +126,9 @@ class StampaESalvaConNome(ProvaProgramma):
         time.sleep(1)
         self.schermo.attiva(salva)
         self.schermo.tasti("ctrl+a")
-        self.schermo.scrivi("/proc/vantrel-f17.qdx")
+        # A "folder" that is a file: not even the superuser writes in it.
+        self.file("cartella", "")
+        self.schermo.scrivi(os.path.join(self.cartella, "cartella", "vantrel-f17.qdx"))
         time.sleep(0.5)
         self.schermo.tasti("Return")
         errore = self.domanda(p)
