@@ -1298,7 +1298,12 @@ void CMainFrame::SalvaTutto()
     for (CDocTemplate* t : app->Modelli())
         for (POSITION p = t->GetFirstDocPosition(); p;) {
             auto* doc = dynamic_cast<CVantrelDoc*>(t->GetNextDoc(p));
-            if (!doc || CString(doc->GetPathName()).IsEmpty()) continue;
+            if (!doc) continue;
+            // A changed drawing never saved asks for its name, as Salva does, instead of being passed over.
+            if (CString(doc->GetPathName()).IsEmpty()) {
+                if (doc->IsModified()) doc->SalvaConNome("");
+                continue;
+            }
             if (doc->OnSaveDocument(doc->GetPathName())) doc->SetModifiedFlag(FALSE);
         }
 }
@@ -1334,13 +1339,15 @@ void CMainFrame::SalvaDistinta()
     if (barra >= 0) app->WriteProfileString("Distinte", "Percorso", file.Left(barra + 1));
     app->WriteProfileString("Distinte", "NomeFile", file);
     FILE* f = std::fopen(file.GetString(), "w+");
-    if (!f) {
+    bool scritto = f != nullptr;
+    if (f) {
+        for (const CString& r : righe) scritto = std::fputs(r.GetString(), f) >= 0 && scritto;
+        // A full disk shows only when the last lines go out: the file is not whole.
+        scritto = std::fclose(f) == 0 && scritto;
+    }
+    if (!scritto)
         AfxMessageBox("Impossibile aprire il file in scrittura.\nPotrebbe essere bloccato o non si hanno i diritti per "
                       "scrivere in questa cartella.");
-        return;
-    }
-    for (const CString& r : righe) std::fputs(r.GetString(), f);
-    std::fclose(f);
 }
 
 void CMainFrame::ApriDisegno(UINT id)

@@ -478,6 +478,7 @@ struct CVantrelView::PaginaStampata
             if (box.Vuoto()) box = CQuadrotto(-500, -500, 500, 500);
         }
         s.ImpostaEstensione(box);
+        areaDisegno = AreaDisegnoSullaPagina(foglio, PennaPiuLarga(doc) * s.FattorePenna());
         const bool nome = LeggiProfiloIntero("", "StampaNome", 0) != 0, data = LeggiProfiloIntero("", "StampaData", 0) != 0;
         if (!nome && !data && !area) return;
         CString testoNome, testoData;
@@ -516,7 +517,23 @@ struct CVantrelView::PaginaStampata
     PaginaStampata(const PaginaStampata&) = delete;
     PaginaStampata& operator=(const PaginaStampata&) = delete;
 
+    // The widest line the page may draw, in the drawing's thickness units: shown entities and areas.
+    static int PennaPiuLarga(const CVantrelDoc& doc)
+    {
+        int piuLarga = 1;
+        for (INT_PTR i = 0; i < doc.livelli.GetSize(); ++i) {
+            const CLivello* l = doc.livelli[i];
+            if (!l->Visibile(doc.livelloCorrente)) continue;
+            for (INT_PTR j = 0; j < l->enti.GetSize(); ++j) piuLarga = std::max(piuLarga, l->enti[j]->Spessore());
+        }
+        for (INT_PTR i = 0; i < doc.ingombri.GetSize(); ++i)
+            if (doc.ingombri[i].IsVisibile()) piuLarga = std::max(piuLarga, doc.ingombri[i].spessore * 2);
+        // A thickness from a file may be anything: the page keeps at least half of itself.
+        return std::min(piuLarga, 1000);
+    }
+
     CVantrelView& v;
+    CRect areaDisegno;
     bool biancoNero = false;
     CFont font;
     CFont* fontEtichette = nullptr;
@@ -557,7 +574,7 @@ void CVantrelView::OnDraw(CDC* pDC)
         m_Scala.AggiornaAreaVisibile();
         m_AdattaAlPrimoDisegno = 0;
     } else {
-        m_Scala.ImpostaFinestra(riempi, TRUE);
+        m_Scala.ImpostaFinestra(pagina ? pagina->areaDisegno : riempi, TRUE);
         if (!stampa) m_Scala.CalcolaMarcatore(riempi);
         m_Scala.ImpostaFinestra(clip, FALSE);
     }

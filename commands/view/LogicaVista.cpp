@@ -396,6 +396,16 @@ int FattorePennaStampa(int scalaStampa, int dpiX, int dpiY)
     return std::max(1, scalaStampa * (std::max(dpiX, dpiY) / 150));
 }
 
+CRect AreaDisegnoSullaPagina(const CRect& pagina, int pennaPiuLarga)
+{
+    // A line is centred on its coordinate; the last column and row of the page are right - 1 and
+    // bottom - 1, one short of where the extents' far edge falls.
+    const int meta = (std::max(1, pennaPiuLarga) + 1) / 2;
+    const int x = pagina.Width() / 4, y = pagina.Height() / 4;
+    return CRect(pagina.left + std::min(meta, x), pagina.top + std::min(meta, y), pagina.right - std::min(meta + 1, x),
+                 pagina.bottom - std::min(meta + 1, y));
+}
+
 std::vector<TestoPagina> TestiPagina(int larghezza, int altezza, const char* nome, const char* data, const char* nomeArea)
 {
     constexpr UINT SINISTRA = 0, DESTRA = 2, CENTRO = 6, ALTO = 0, BASSO = 8;

@@ -190,6 +190,11 @@ bool PuntoSpostaOrigine(const CQuadrotto& box, int cifra, double* x, double* y);
 // least 1) when the option is 1 or more, else 1.
 int FattorePennaStampa(int scalaStampa, int dpiX, int dpiY);
 
+// The part of a page (device pixels) the drawing's extents are fitted into when printed: a line of
+// the widest pen (pixels) on the extents' edge then keeps its whole width on the paper. Never less
+// than half the page each way.
+CRect AreaDisegnoSullaPagina(const CRect& pagina, int pennaPiuLarga);
+
 // Where the page header goes: the name and the date, each at a point with its alignment.
 struct TestoPagina
 {

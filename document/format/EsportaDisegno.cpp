@@ -182,22 +182,26 @@ bool CVantrelDoc::EsportaPunti(const char* percorso)
     }
     const CString nome = NomeSenzaCartella(percorso ? percorso : "");
     avanzamento.Apri(static_cast<int>(unici.size()), TestoDaId(IDS_SCRITTURA_DI_ESPORTA, "Scrittura di") + " " + nome);
-    FILE* f = std::fopen(percorso ? percorso : "", "w");
-    if (!f) {
+    auto nonScritto = [&] {
         avanzamento.Chiudi();
         AfxMessageBox(TestoDaId(IDS_IMPOSSIBILE_SCRIVERE_ESPORTA, "Impossibile scrivere il file") + "\n" + (percorso ? percorso : ""),
                       MB_OK | MB_ICONERROR);
         return false;
-    }
+    };
+    FILE* f = std::fopen(percorso ? percorso : "", "w");
+    if (!f) return nonScritto();
+    bool scritto = true;
     for (size_t i = 0; i < unici.size(); ++i) {
         CString riga;
         riga.Format("%.8f,%.8f\n", unici[i].x, unici[i].y);
-        std::fputs(riga, f);
+        scritto = std::fputs(riga, f) >= 0 && scritto;
         avanzamento.Avanza(static_cast<int>(i));
     }
-    const bool scritto = std::fclose(f) == 0;
+    // A full disk shows only when the last points go out: a list cut short is told, not passed off.
+    scritto = std::fclose(f) == 0 && scritto;
+    if (!scritto) return nonScritto();
     avanzamento.Chiudi();
-    return scritto;
+    return true;
 }
 
 CString CVantrelDoc::SalvaCopiaConSfondo(const char* percorso, CString* percorsoImmagine)

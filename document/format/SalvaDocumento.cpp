@@ -143,13 +143,29 @@ BOOL CVantrelDoc::SalvaConNome(const char* percorso)
     if (dialogo.DoModal() != IDOK) return FALSE;
 
     const CString scelto = dialogo.GetPathName();
+    // A save that fails leaves the drawing as it was: its name, title, kind of file and links.
+    const CString percorsoPrima = GetPathName(), titoloPrima = GetTitle(), sfondoPrima = sfondo.Percorso,
+                  gestionalePrima = percorsoGestionale;
+    const int tipoPrima = indiceTipoFile;
+    const bool copiaPrima = copiaDiSicurezza, protettoPrima = scritturaProtetta;
+    const BOOL modificatoPrima = IsModified();
     indiceTipoFile = static_cast<int>(dialogo.m_ofn.nFilterIndex);
     SalvaPercorso("Disegni", scelto);
-    SetPathName(scelto, noRecenti == 0);
+    // Into the recent drawings only once written: the save itself puts it there.
+    SetPathName(scelto, FALSE);
     copiaDiSicurezza = scelto.CompareNoCase(dato) == 0;
     sfondo.Percorso.Empty();
     percorsoGestionale.Empty();
-    return OnSaveDocument(scelto);
+    if (OnSaveDocument(scelto)) return TRUE;
+    indiceTipoFile = tipoPrima;
+    copiaDiSicurezza = copiaPrima;
+    scritturaProtetta = protettoPrima;
+    sfondo.Percorso = sfondoPrima;
+    percorsoGestionale = gestionalePrima;
+    CDocument::SetPathName(percorsoPrima, FALSE);
+    SetTitle(titoloPrima);
+    CDocument::SetModifiedFlag(modificatoPrima);
+    return FALSE;
 }
 
 BOOL CVantrelDoc::DoSave(LPCTSTR lpszPathName, BOOL bReplace)

@@ -6,6 +6,7 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include "platform/core/detail/QtTesto.h"
 #include "platform/gdi/Stampante.h"
@@ -172,6 +173,13 @@ BOOL CDialogoAnteprima::OnInitDialog()
 {
     CCommonDialog::OnInitDialog();
     if (!m_vista || !m_info) return TRUE;
+    // Over the whole main frame, as large as the pages can be shown: the same place and size, and
+    // maximised with it.
+    if (CWnd* cornice = m_vista->GetTopLevelParent(); cornice && cornice != this)
+        if (QWidget *w = Widget(), *principale = cornice->Widget(); w && principale && w->isWindow()) {
+            w->setGeometry(principale->geometry());
+            if (principale->isMaximized()) w->setWindowState(w->windowState() | Qt::WindowMaximized);
+        }
     CRect c;
     GetClientRect(&c);
     m_barra = std::make_unique<CBarraAnteprima>();
@@ -248,6 +256,19 @@ BOOL CDialogoAnteprima::OnCommand(WPARAM wParam, LPARAM lParam)
     }
     AggiornaBarraAnteprima();
     return TRUE;
+}
+
+BOOL CDialogoAnteprima::PreTranslateMessage(MSG* pMsg)
+{
+    // Esc closes the preview from its bar's buttons and its pages too, not only from the window.
+    CWnd* bersaglio = pMsg && pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE && m_hWnd
+                          ? CWnd::FromHandle(pMsg->hwnd)
+                          : nullptr;
+    if (bersaglio && (bersaglio == this || IsChild(bersaglio))) {
+        EndDialog(IDCANCEL);
+        return TRUE;
+    }
+    return CCommonDialog::PreTranslateMessage(pMsg);
 }
 
 void CDialogoAnteprima::OnSize(UINT nType, int cx, int cy)

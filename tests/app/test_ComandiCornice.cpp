@@ -49,6 +49,7 @@
 #include "platform/core/Hooks.h"
 #include "platform/ui/CComboBox.h"
 #include "platform/ui/CDocTemplate.h"
+#include "platform/ui/CFileDialog.h"
 #include "platform/ui/ProvaDialoghi.h"
 #include "support/Messaggi.h"
 #include "ui/ModelliDialoghiCondivisi.h"
@@ -153,6 +154,62 @@ TEST(Distinta, AreeNetteRigheEFileDiRiferimento)
     EXPECT_EQ(f.readAll(), QByteArray("A               0000004000\n"
                                       "ANELLO          0000000680\n"
                                       "a               0000000010\n"));
+}
+
+// A bill the disk cannot take whole (a full device: the lines go out only when the file closes)
+// is reported, as a file that cannot be opened is; a written one says nothing.
+TEST(Distinta, FileNonScrittoInteroEDetto)
+{
+    if (!QFile::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    AvvioCornice p;
+    CVantrelDoc* d = p.Attivo();
+    ASSERT_NE(d, nullptr);
+    d->AggiungiEnte(BloccoDiQuadrati("PIANO", {{0, 0, 100}}));
+    const struct
+    {
+        CString file;
+        bool errore;
+    } casi[] = {{"/dev/full", true}, {CartellaTest() + "distinta_intera.txt", false},
+                {CartellaTest() + "manca/distinta.txt", true}};
+    for (const auto& c : casi) {
+        p.messaggi.clear();
+        p.Cornice()->chiediFileDistinta = [&](const CString&, CString& scelto) {
+            scelto = c.file;
+            return true;
+        };
+        p.Cornice()->SendMessage(WM_COMMAND, 33679, 0);
+        ASSERT_EQ(p.messaggi.size(), c.errore ? 1u : 0u) << c.file.GetString();
+        if (c.errore) {
+            EXPECT_NE(p.messaggi[0].Find("Impossibile"), -1) << p.messaggi[0].GetString();
+        }
+    }
+}
+
+// Salva tutto does not pass over a changed drawing that was never saved: it asks for its name and
+// writes it; an unchanged one is left alone.
+TEST(ComandiCornice, SalvaTuttoChiedeIlNomeDeiDisegniMaiSalvati)
+{
+    AvvioCornice p;
+    CVantrelDoc* d = p.Attivo();
+    ASSERT_NE(d, nullptr);
+    ASSERT_TRUE(CString(d->GetPathName()).IsEmpty());
+    const CString file = CartellaTest() + "salva_tutto.qdx";
+    DialoghiRegistrati dialoghi;
+    dialoghi.Registra(IDD_DIALOGO_FILE, [&](CWnd& w) {
+        auto& f = dynamic_cast<CFileDialog&>(w);
+        f.ScegliFile(file);
+        EXPECT_TRUE(f.Conferma());
+    });
+    d->SetModifiedFlag(FALSE);
+    p.Cornice()->SendMessage(WM_COMMAND, 33592, 0);
+    EXPECT_TRUE(dialoghi.Aperti().empty());
+    d->AggiungiEnte(new CSegmento(CPuntoXYZ(0, 0), CPuntoXYZ(10, 0)));
+    d->SetModifiedFlag(TRUE);
+    p.Cornice()->SendMessage(WM_COMMAND, 33592, 0);
+    ASSERT_EQ(dialoghi.Aperti().size(), 1u);
+    EXPECT_TRUE(QFile::exists(file.GetString()));
+    EXPECT_EQ(CString(d->GetPathName()), file);
+    EXPECT_FALSE(d->IsModified());
 }
 
 TEST(ComandiCornice, BlocchiPosseduti)

@@ -55,6 +55,18 @@ TEST(Stampa, IntestazioneEPiede)
     EXPECT_TRUE(TestiPagina(1000, 800, "", "", nullptr).empty());
 }
 
+TEST(Stampa, AreaDelDisegnoDentroLaPagina)
+{
+    struct Caso
+    {
+        int penna;
+        CRect atteso;
+    } casi[] = {{8, CRect(4, 4, 995, 795)},  {1, CRect(1, 1, 998, 798)},    {0, CRect(1, 1, 998, 798)},
+                {3, CRect(2, 2, 997, 797)},  {900, CRect(250, 200, 750, 600)}};
+    for (const Caso& c : casi) EXPECT_EQ(AreaDisegnoSullaPagina(CRect(0, 0, 1000, 800), c.penna), c.atteso) << c.penna;
+    EXPECT_EQ(AreaDisegnoSullaPagina(CRect(50, 60, 1050, 860), 8), CRect(54, 64, 1045, 855));
+}
+
 namespace {
 
 struct StampaPdf : ::testing::Test
@@ -161,6 +173,54 @@ TEST_F(StampaPdf, AreeStampabiliSiNoAnnulla)
     ASSERT_TRUE(Stampa(senza));
     EXPECT_EQ(Pagine(senza), 1);
     EXPECT_TRUE(messaggi.Mostrati().empty());
+}
+
+// A rectangle as wide as the drawing lies on the page's left and right edges: its sides print as
+// wide as a line in the middle, not cut in half by the paper's edge.
+TEST_F(StampaPdf, ILatiSulBordoDellaPaginaRestanoInteri)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty()) GTEST_SKIP() << "pdftoppm missing";
+    const double lati[][4] = {{0, 0, 400, 0}, {400, 0, 400, 300}, {400, 300, 0, 300}, {0, 300, 0, 0}, {200, 0, 200, 300}};
+    for (const auto& l : lati) {
+        CEnte* e = new CSegmento(CPuntoXYZ(l[0], l[1]), CPuntoXYZ(l[2], l[3]));
+        e->colore = RGB(0, 0, 0);
+        ASSERT_TRUE(doc->AggiungiEnteAlLivello(e, 1));
+    }
+    messaggi.Rispondi(IDNO);
+    const CString pdf = CartellaTest() + "/bordi.pdf";
+    ASSERT_TRUE(Stampa(pdf));
+    // A strip across the middle of the page at 600 dpi: world y 150, away from the other lines.
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {QString::fromLocal8Bit(pdf.GetString())});
+    ASSERT_TRUE(info.waitForFinished(20000));
+    const auto pagina = QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts"))
+                            .match(QString::fromLocal8Bit(info.readAllStandardOutput()));
+    ASSERT_TRUE(pagina.hasMatch());
+    const int meta = static_cast<int>(pagina.captured(2).toDouble() / 72 * 600 / 2);
+    const QString radice = QString::fromLocal8Bit(CString(VANTREL_CARTELLA_BUILD).GetString()) + "/vista_stampa_bordi";
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"), {"-png", "-r", "600", "-f", "1", "-l", "1", "-singlefile", "-y",
+                                         QString::number(meta - 8), "-H", "16", QString::fromLocal8Bit(pdf.GetString()),
+                                         radice});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QImage striscia(radice + ".png");
+    ASSERT_FALSE(striscia.isNull());
+    // The runs of ink along the strip's middle row: left side, middle line, right side.
+    std::vector<std::pair<int, int>> tratti; // first column, width
+    const int y = striscia.height() / 2;
+    for (int x = 0; x < striscia.width(); ++x) {
+        if (qGray(striscia.pixel(x, y)) >= 128) continue;
+        if (!tratti.empty() && tratti.back().first + tratti.back().second == x) ++tratti.back().second;
+        else tratti.emplace_back(x, 1);
+    }
+    ASSERT_EQ(tratti.size(), 3u);
+    const int medio = tratti[1].second;
+    EXPECT_GE(medio, 6);
+    EXPECT_NEAR(tratti[0].second, medio, 1);
+    EXPECT_NEAR(tratti[2].second, medio, 1);
+    // Still at the edges: the drawing fills the page.
+    EXPECT_LT(tratti[0].first, 40);
+    EXPECT_GT(tratti[2].first + tratti[2].second, striscia.width() - 40);
 }
 
 TEST_F(StampaPdf, NomeDellAreaInBassoEBiancoNero)
@@ -281,6 +341,34 @@ TEST_F(StampaPdf, AnteprimaConLaBarraAdattataELeBarreRidate)
     EXPECT_DOUBLE_EQ(v->m_Scala.Scala(), scalaPrima);
     ServiziDellaVista().barraVisibile = nullptr;
     ServiziDellaVista().mostraBarra = nullptr;
+}
+
+// The preview opens over the whole main frame, and Esc closes it from its bar's buttons too (the
+// focus is on them), without printing.
+TEST_F(StampaPdf, AnteprimaSopraTuttaLaCorniceEscLaChiude)
+{
+    messaggi.Rispondi(IDNO);
+    CWnd* cornice = v->GetTopLevelParent();
+    ASSERT_NE(cornice, nullptr);
+    cornice->MoveWindow(10, 20, 900, 700);
+    CRect attesa;
+    cornice->GetWindowRect(&attesa);
+    DialoghiRegistrati dialoghi;
+    CRect aperta;
+    dialoghi.Registra(IDD_DIALOGO_ANTEPRIMA, [&](CWnd& w) {
+        auto& d = dynamic_cast<CDialogoAnteprima&>(w);
+        d.GetWindowRect(&aperta);
+        CWnd* stampa = d.BarraAnteprima()->GetDlgItem(AFX_ID_PREVIEW_PRINT);
+        ASSERT_NE(stampa, nullptr);
+        stampa->SetFocus();
+        PremiTasto(*stampa, VK_ESCAPE);
+    });
+    v->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
+    ASSERT_EQ(dialoghi.Aperti().size(), 1u);
+    EXPECT_EQ(aperta, attesa) << aperta.left << "," << aperta.top << " " << aperta.Width() << "x" << aperta.Height()
+                              << " over " << attesa.left << "," << attesa.top << " " << attesa.Width() << "x"
+                              << attesa.Height();
+    EXPECT_FALSE(dialoghi.Aperti()[0].lasciatoAperto);
 }
 
 TEST_F(StampaPdf, IlPulsanteStampaDellAnteprimaStampa)

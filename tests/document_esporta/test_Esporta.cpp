@@ -121,6 +121,12 @@ TEST_F(Esporta, PuntiDiSegmentiConcatenatiUnaVoltaOrdinatiPerX)
     EXPECT_EQ(Contenuto(pnt), QByteArray("-1.00000000,0.50000000\n2.00000000,3.00000000\n5.00000000,1.00000000\n"));
     EXPECT_FALSE(doc.EsportaPunti(CartellaTest() + "/manca/punti.pnt"));
     EXPECT_EQ(messaggi.Testi().size(), 1u);
+    // A disk that cannot take the list (a full device): told too, not passed off as written.
+    if (QFile::exists("/dev/full")) {
+        EXPECT_FALSE(doc.EsportaPunti("/dev/full"));
+        ASSERT_EQ(messaggi.Testi().size(), 2u);
+        EXPECT_NE(messaggi.Testi()[1].Find("/dev/full"), -1);
+    }
 }
 
 TEST_F(Esporta, SalvataggioDFFLasciaLaCurvaNelDisegnoEScriveIPezzi)

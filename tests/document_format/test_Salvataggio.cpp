@@ -94,6 +94,46 @@ TEST(Salvataggio, SalvaConNomeScriveIlFileSceltoEDiventaIlSuoPercorso)
     EXPECT_EQ(letto.TrovaLivello(d.doc.livelloCorrente->numero)->enti.GetSize(), 1);
 }
 
+// A save-as that cannot write (its folder is a file) says so and leaves the drawing as it was:
+// the same name and title, still modified, its background's and management links kept.
+TEST(Salvataggio, SalvaConNomeFallitoLasciaIlDisegnoComEra)
+{
+    const CString cartella = Cartella("salvaconnome_fallito");
+    const CString vecchio = cartella + "/vecchio.qdx";
+    QFile bloccante(InQString(cartella + "/cartella"));
+    ASSERT_TRUE(bloccante.open(QIODevice::WriteOnly));
+    bloccante.close();
+    const CString impossibile = cartella + "/cartella/pezzo.qdx";
+    for (const bool conNome : {true, false}) {
+        SCOPED_TRACE(conNome ? "named" : "untitled");
+        Disegno d;
+        if (conNome) {
+            ASSERT_TRUE(d.doc.OnSaveDocument(vecchio));
+            d.doc.AggiungiEnte(new CSegmento(CPuntoXYZ(0, 5), CPuntoXYZ(5, 5)));
+        } else {
+            d.doc.SetTitle("Disegno1");
+        }
+        d.doc.SetModifiedFlag(TRUE);
+        d.doc.sfondo.Percorso = "sfondo.png";
+        d.doc.percorsoGestionale = "lastre/12";
+        d.doc.indiceTipoFile = 0;
+        const CString percorso = d.doc.GetPathName(), titolo = d.doc.GetTitle();
+        MessaggiRegistrati messaggi;
+        DialoghiRegistrati dialoghi;
+        ScegliNelDialogo(dialoghi, impossibile, 1);
+        EXPECT_FALSE(d.doc.SalvaConNome(percorso));
+        EXPECT_EQ(d.doc.GetPathName(), percorso);
+        EXPECT_EQ(d.doc.GetTitle(), titolo);
+        EXPECT_TRUE(d.doc.IsModified());
+        EXPECT_EQ(d.doc.sfondo.Percorso, CString("sfondo.png"));
+        EXPECT_EQ(d.doc.percorsoGestionale, CString("lastre/12"));
+        EXPECT_EQ(d.doc.indiceTipoFile, 0);
+        ASSERT_EQ(messaggi.Testi().size(), 1u);
+        EXPECT_NE(messaggi.Testi()[0].Find("pezzo.qdx"), -1) << messaggi.Testi()[0].GetString();
+        EXPECT_FALSE(Esiste(impossibile));
+    }
+}
+
 TEST(Salvataggio, LaCopiaBakSiFaUnaVoltaPerDocumento)
 {
     CProfiloApplicazione profilo{"Vantrel"};
