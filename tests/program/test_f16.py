@@ -1,0 +1,60 @@
+"""Dialogs as a user meets them: Strumenti offers the drawing's statistics and its times and costs."""
+
+import time
+import unittest
+
+from programma import DISEGNO, ProvaProgramma, attendi
+
+
+class DialoghiF16(ProvaProgramma):
+
+    def apri(self, titolo):
+        """A drawing of four lines, its frame once the view is painted and takes input."""
+        disegno = self.file(titolo + ".qdx", DISEGNO)
+        p = self.avvia(disegno)
+        cornice = self.vista_dipinta(p, titolo + r"\.qdx", "program_f16_%s_avvio" % titolo)
+        # Painted is not yet listening: input in the first moments after start is lost.
+        time.sleep(3)
+        self.schermo.attiva(cornice)
+        return p, cornice
+
+    def strumenti(self, *tasti):
+        """Strumenti by the keyboard (Alt+F and Left three times: Alt+S opens "Selezione"), then the keys."""
+        self.schermo.tasti("alt+f", "Left", "Left", "Left")
+        time.sleep(1)
+        self.schermo.tasti(*tasti)
+
+    def finestra(self, p, titolo, nome):
+        """The window of that title, kept as a picture."""
+        f = attendi(lambda: self.vivo(p) and self.schermo.finestre(titolo, p.pid), nome)[0]
+        time.sleep(1)
+        self.schermo.schermata("program_f16_" + nome)
+        return f
+
+    def chiudi(self, p, finestra, titolo):
+        self.schermo.attiva(finestra)
+        self.schermo.tasti("Escape")
+        attendi(lambda: self.vivo(p) and not self.schermo.finestre(titolo, p.pid), titolo + " closed")
+
+    def test_statistiche_e_tempi_dal_menu_strumenti(self):
+        """Strumenti > "Statistiche" shows the statistics of the drawing, "Tempi e costi" the
+        times and costs."""
+        p, cornice = self.apri("statistiche")
+        self.strumenti()
+        self.schermo.schermata("program_f16_menu_strumenti")
+        # Every item answers to its first letter: "s" reaches "Statistiche" before the greyed
+        # "Sequenze di lavorazione...", "t" "Tempi e costi" before "Tabella utensili...".
+        self.schermo.tasti("s", "Return")
+        statistiche = self.finestra(p, "^Statistiche$", "statistiche")
+        self.assertGreater(self.schermo.geometria(statistiche)[2], 300)
+        self.chiudi(p, statistiche, "^Statistiche$")
+        self.schermo.attiva(cornice)
+        self.strumenti("t", "Return")
+        tempi = self.finestra(p, "^Tempi e costi", "tempi_e_costi")
+        self.assertGreater(self.schermo.geometria(tempi)[2], 300)
+        self.chiudi(p, tempi, "^Tempi e costi")
+        self.vivo(p)
+
+
+if __name__ == "__main__":
+    unittest.main()
