@@ -1,4 +1,5 @@
-"""Dialogs as a user meets them: Strumenti offers the drawing's statistics and its times and costs."""
+"""Dialogs as a user meets them: Strumenti offers the drawing's statistics and its times and costs;
+the file dialog bears the title its caller gives."""
 
 import time
 import unittest
@@ -53,6 +54,16 @@ class DialoghiF16(ProvaProgramma):
         tempi = self.finestra(p, "^Tempi e costi", "tempi_e_costi")
         self.assertGreater(self.schermo.geometria(tempi)[2], 300)
         self.chiudi(p, tempi, "^Tempi e costi")
+        self.vivo(p)
+
+    def test_il_dialogo_dei_file_porta_il_titolo_del_chiamante(self):
+        """Ctrl+I, "Importa disegno": the file dialog is titled "Import" as its caller asks, not
+        "Apri"."""
+        p, cornice = self.apri("importa")
+        self.schermo.tasti("ctrl+i")
+        scelta = self.finestra(p, "^Import$", "importa")
+        self.assertFalse(self.schermo.finestre("^Apri$", p.pid))
+        self.chiudi(p, scelta, "^Import$")
         self.vivo(p)
 
 
