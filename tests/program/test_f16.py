@@ -1,10 +1,19 @@
 """Dialogs as a user meets them: Strumenti offers the drawing's statistics and its times and costs;
-the file dialog bears the title its caller gives."""
+the file dialog bears the title its caller gives; the automatic dimensioning's origin pictures show."""
 
 import time
 import unittest
 
-from programma import DISEGNO, ProvaProgramma, attendi
+from programma import DISEGNO, ProvaProgramma, attendi, colori_in
+
+# From the frame's client corner: the tabbed bar's "Quotatura" tab and its tenth button,
+# "Automatica".
+SCHEDA_QUOTATURA = (989, 43)
+PULSANTE_AUTOMATICA = (548, 101)
+# The automatic dimensioning dialog's origin pictures (outer and inner profiles), inside their
+# frames, from the dialog's client corner.
+FIGURA_ESTERNI = (154, 137, 80, 60)
+FIGURA_INTERNI = (154, 233, 80, 60)
 
 
 class DialoghiF16(ProvaProgramma):
@@ -64,6 +73,26 @@ class DialoghiF16(ProvaProgramma):
         scelta = self.finestra(p, "^Import$", "importa")
         self.assertFalse(self.schermo.finestre("^Apri$", p.pid))
         self.chiudi(p, scelta, "^Import$")
+        self.vivo(p)
+
+    def test_figure_delle_origini_della_quotatura_automatica(self):
+        """The tabbed bar's "Quotatura" tab, its tenth button "Automatica": the dialog's two origin
+        pictures show, in the drawing's colours (a black ground here); the inner profiles' one,
+        modal, its frame and origin marker in white. Both were empty grey boxes."""
+        p, cornice = self.apri("quote")
+        fx, fy, _, _ = self.schermo.geometria(cornice)
+        self.schermo.clic(fx + SCHEDA_QUOTATURA[0], fy + SCHEDA_QUOTATURA[1])
+        time.sleep(1)
+        self.schermo.clic(fx + PULSANTE_AUTOMATICA[0], fy + PULSANTE_AUTOMATICA[1])
+        dialogo = self.finestra(p, "^Quotatura automatica$", "quotatura_automatica")
+        dx, dy, _, _ = self.schermo.geometria(dialogo)
+        pixel = self.schermo.pixel(self.schermo.schermata("program_f16_quotatura_figure"))
+        for nome, (x, y, w, h), bianchi in (("outer", FIGURA_ESTERNI, 0), ("inner", FIGURA_INTERNI, 100)):
+            conti = colori_in(pixel, (dx + x, dy + y, w, h))
+            neri = conti.get(b"\x00\x00\x00", 0)
+            self.assertGreater(neri, w * h // 2, nome + " origin picture not shown")
+            self.assertGreaterEqual(conti.get(b"\xff\xff\xff", 0), bianchi, nome + " origin frame not drawn")
+        self.chiudi(p, dialogo, "^Quotatura automatica$")
         self.vivo(p)
 
 
