@@ -1,5 +1,6 @@
 """Dialogs as a user meets them: Strumenti offers the drawing's statistics and its times and costs;
-the file dialog bears the title its caller gives; the automatic dimensioning's origin pictures show."""
+the file dialog bears the title its caller gives; the automatic dimensioning's origin pictures show;
+a tab's page stays while it refuses a value."""
 
 import time
 import unittest
@@ -14,6 +15,12 @@ PULSANTE_AUTOMATICA = (548, 101)
 # frames, from the dialog's client corner.
 FIGURA_ESTERNI = (154, 137, 80, 60)
 FIGURA_INTERNI = (154, 233, 80, 60)
+# The Options sheet, from its client corner: two tabs, the "Salvataggio" page's choice of a save
+# every few minutes and its minutes.
+SCHEDA_SALVATAGGIO = (279, 0)
+SCHEDA_SFONDO = (199, 0)
+SALVA_OGNI_INTERVALLO = (37, 167)
+CAMPO_MINUTI = (214, 213)
 
 
 class DialoghiF16(ProvaProgramma):
@@ -93,6 +100,50 @@ class DialoghiF16(ProvaProgramma):
             self.assertGreater(neri, w * h // 2, nome + " origin picture not shown")
             self.assertGreaterEqual(conti.get(b"\xff\xff\xff", 0), bianchi, nome + " origin frame not drawn")
         self.chiudi(p, dialogo, "^Quotatura automatica$")
+        self.vivo(p)
+
+    def test_una_scheda_col_valore_rifiutato_resta(self):
+        """Strumenti > Opzioni...: a click on the "Salvataggio" tab shows its page; minutes 0
+        typed there (below its 1 to 60) and a click on "Sfondo": the refusal is told and
+        "Salvataggio" stays shown; minutes 5 and the same click show "Sfondo". A click on a tab
+        changed the tab alone, never the page."""
+        p, cornice = self.apri("opzioni")
+        self.strumenti("Return")
+        opzioni = self.finestra(p, "^Opzioni$", "opzioni")
+        ox, oy, ow, oh = self.schermo.geometria(opzioni)
+        pagina = (ox + 10, oy + 30, ow - 20, 300)
+
+        def clic(punto):
+            self.schermo.clic(ox + punto[0], oy + punto[1])
+            time.sleep(1)
+
+        def differenza(a, b):
+            ca, cb = colori_in(a, pagina), colori_in(b, pagina)
+            return sum(abs(ca.get(c, 0) - cb.get(c, 0)) for c in set(ca) | set(cb))
+
+        tolleranze = self.schermo.pixel(self.schermo.schermata("program_f16_opzioni_tolleranze"))
+        clic(SCHEDA_SALVATAGGIO)
+        clic(SALVA_OGNI_INTERVALLO)
+        clic(CAMPO_MINUTI)
+        self.schermo.tasti("ctrl+a", "0")
+        salvataggio = self.schermo.pixel(self.schermo.schermata("program_f16_opzioni_salvataggio"))
+        self.assertGreater(differenza(tolleranze, salvataggio), 2000, "the tab's page not shown")
+        clic(SCHEDA_SFONDO)
+        self.schermo.schermata("program_f16_opzioni_rifiuto")
+        domanda = self.domanda(p)
+        self.schermo.attiva(domanda)
+        self.schermo.tasti("Return")
+        attendi(lambda: self.vivo(p) and not self.domande(p), "the refusal answered")
+        time.sleep(1)
+        rimasta = self.schermo.pixel(self.schermo.schermata("program_f16_opzioni_rimasta"))
+        self.assertLess(differenza(salvataggio, rimasta), 300, "the page with the refused value left")
+        clic(CAMPO_MINUTI)
+        self.schermo.tasti("ctrl+a", "5")
+        clic(SCHEDA_SFONDO)
+        sfondo = self.schermo.pixel(self.schermo.schermata("program_f16_opzioni_sfondo"))
+        self.assertFalse(self.domande(p), "a good value refused")
+        self.assertGreater(differenza(salvataggio, sfondo), 2000, "the next page not shown")
+        self.chiudi(p, opzioni, "^Opzioni$")
         self.vivo(p)
 
 
