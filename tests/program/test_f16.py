@@ -1,11 +1,13 @@
 """Dialogs as a user meets them: Strumenti offers the drawing's statistics and its times and costs;
 the file dialog bears the title its caller gives; the automatic dimensioning's origin pictures show;
-a tab's page stays while it refuses a value."""
+the parquet tooling tells the material's thickness and its buttons' captions wrap; a tab's page
+stays while it refuses a value."""
 
 import time
 import unittest
 
-from programma import DISEGNO, ProvaProgramma, attendi, colori_in
+from programma import DISEGNO, ProvaProgramma, attendi, colori_in, pixel_in
+from test_m4c import REGIONI
 
 # From the frame's client corner: the tabbed bar's "Quotatura" tab and its tenth button,
 # "Automatica".
@@ -21,6 +23,13 @@ SCHEDA_SALVATAGGIO = (279, 0)
 SCHEDA_SFONDO = (199, 0)
 SALVA_OGNI_INTERVALLO = (37, 167)
 CAMPO_MINUTI = (214, 213)
+# The inlay parameters' male and female joints box, from the dialog's corner.
+MASCHIO_FEMMINA = (395, 209)
+# The export options' "Parquet" button, from the dialog's top.
+PARQUET_Y = 83
+# The text of the parquet dialog's first button, right of its picture and inside its focus frame,
+# from the dialog's corner.
+PULSANTE_MASCHIO = (50, 34, 100, 46)
 
 
 class DialoghiF16(ProvaProgramma):
@@ -144,6 +153,47 @@ class DialoghiF16(ProvaProgramma):
         self.assertFalse(self.domande(p), "a good value refused")
         self.assertGreater(differenza(salvataggio, sfondo), 2000, "the next page not shown")
         self.chiudi(p, opzioni, "^Opzioni$")
+        self.vivo(p)
+
+    def test_parquet_spessore_e_didascalie(self):
+        """Three closed regions, material 18 thick: Strumenti > Intarsio > "Crea intarsio" with
+        male and female joints, the workbench's "Esporta", then "Parquet": the tooling dialog's
+        heading tells the thickness, "(Spessore 18 )" in its picture (it read 0), and its buttons'
+        captions wrap beside their pictures (they ran on one line, cut at the button's edge)."""
+        disegno = self.file("regioni.qdx", REGIONI.replace("\n200,", "\n1102,0,18,0,0,0\n200,", 1))
+        p = self.avvia(disegno)
+        cornice = self.vista_dipinta(p, r"regioni\.qdx", "program_f16_parquet_avvio")
+        time.sleep(3)
+        self.schermo.attiva(cornice)
+        # Strumenti > Intarsio (third from the end) > "Crea intarsio"; its parameters taken.
+        self.strumenti("Up", "Up", "Up", "Right")
+        time.sleep(0.5)
+        self.schermo.tasti("Return")
+        parametri = self.finestra(p, "^Parametri Intarsio$", "parquet_parametri")
+        # The male and female joints ticked (the box beside "Larghezza listelli"), then "Vai".
+        gx, gy, _, _ = self.schermo.geometria(parametri)
+        self.schermo.clic(gx + MASCHIO_FEMMINA[0], gy + MASCHIO_FEMMINA[1])
+        self.schermo.schermata("program_f16_parquet_parametri_spuntati")
+        self.schermo.attiva(parametri)
+        self.schermo.tasti("Return")
+        banco = self.finestra(p, "^regioni$", "parquet_banco")
+        bx, by, bw, bh = self.schermo.geometria(banco)
+        # "Esporta", the second of the four buttons at the lower right.
+        self.schermo.clic(bx + bw - 54, by + bh - 93)
+        esporta = self.finestra(p, "^Parametri per l'export$", "parquet_esporta")
+        ex, ey, ew, _ = self.schermo.geometria(esporta)
+        # "Parquet", the fourth of its wide buttons.
+        self.schermo.clic(ex + ew // 2, ey + PARQUET_Y)
+        parquet = self.finestra(p, "^Parquet$", "parquet")
+        qx, qy, _, _ = self.schermo.geometria(parquet)
+        pixel = self.schermo.pixel(self.schermo.schermata("program_f16_parquet_dialogo"))
+        # The dark text of the first button ("Maschio", its values below) spans more rows than a
+        # line is high: three lines of about 13 pixels.
+        x, y, w, h = PULSANTE_MASCHIO
+        righe = [r for r in range(qy + y, qy + y + h)
+                 if any(max(pixel_in(pixel, c, r)) < 60 for c in range(qx + x, qx + x + w))]
+        self.assertGreater(len(righe), 26, "the button's caption on one line")
+        self.chiudi(p, parquet, "^Parquet$")
         self.vivo(p)
 
 
