@@ -127,7 +127,10 @@ protected:
     afx_msg void OnTutto();
     afx_msg void OnSelezionati();
     afx_msg void OnSfoglia();
-    afx_msg void OnPaint();
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
     DECLARE_MESSAGE_MAP()
+
+private:
+    // The pictures the two origin statics show (outer, inner profiles).
+    HBITMAP m_figureOrigine[2] = {};
 };

@@ -6,6 +6,7 @@
 #include "integration/ServiziParametri.h"
 #include "integration/Traduzione.h"
 #include "platform/core/FileSystem.h"
+#include "platform/gdi/CBitmap.h"
 #include "platform/gdi/CBrush.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/CPen.h"
@@ -39,7 +40,7 @@ void Profili(ModelloDialogo& m, const char* titolo, int y, int primoTipo, int or
     m.AggiungiControllo("Button", titolo, IDC_STATIC, 7, y, 286, 62, kGruppo);
     const char* tipi[3] = {"Modale", "Progressivo", "Seriale"};
     for (int i = 0; i < 3; ++i) m.AggiungiControllo("Button", tipi[i], primoTipo + i, 14, y + 12 + i * 14, 70, 10, kRadio);
-    m.AggiungiControllo("Static", "", origine, 100, y + 10, 60, 46, WS_VISIBLE | SS_SUNKEN);
+    m.AggiungiControllo("Static", "", origine, 100, y + 10, 60, 46, WS_VISIBLE | SS_BITMAP | SS_REALSIZECONTROL | SS_SUNKEN);
     m.AggiungiControllo("Static", "Lati preferenziali", IDC_STATIC, 175, y + 14, 100, 8, kTestoOpzioni);
     Lati(m, primoLato, 175, y + 26);
 }
@@ -105,7 +106,6 @@ BEGIN_MESSAGE_MAP(CDialogoQuotaturaAutomatica, CDialogoBase)
     ON_BN_CLICKED(IDC_QA_TUTTO, OnTutto)
     ON_BN_CLICKED(IDC_QA_SELEZIONATI, OnSelezionati)
     ON_BN_CLICKED(IDC_QA_SFOGLIA, OnSfoglia)
-    ON_WM_PAINT()
     ON_WM_LBUTTONDOWN()
 END_MESSAGE_MAP()
 
@@ -119,6 +119,8 @@ CDialogoQuotaturaAutomatica::CDialogoQuotaturaAutomatica(CWnd* pParent)
 CDialogoQuotaturaAutomatica::~CDialogoQuotaturaAutomatica()
 {
     ScriviImpostazioni();
+    for (HBITMAP& b : m_figureOrigine)
+        if (b) ::DeleteObject(b);
 }
 
 INT_PTR CDialogoQuotaturaAutomatica::DoModal()
@@ -214,19 +216,33 @@ void CDialogoQuotaturaAutomatica::DisegnaOrigine(int id, int tipo, int origine)
     if (!w) return;
     CRect client;
     w->GetClientRect(&client);
-    CClientDC dc(w);
+    if (client.IsRectEmpty()) return;
+    // Drawn on a picture the static shows: a static keeps no drawing made on it from outside.
+    CDC dc;
+    if (!dc.CreateCompatibleDC(nullptr)) return;
+    CBitmap figura;
+    if (!figura.CreateCompatibleBitmap(&dc, client.Width(), client.Height())) return;
+    CBitmap* figuraPrima = dc.SelectObject(&figura);
     dc.FillSolidRect(&client, ColoreSfondo());
-    if (tipo >= TIPO_SERIALE) return;
-    const COLORREF colore = ColorePrincipale();
-    const CRect cornice = CorniceOrigine(client);
-    CPen penna(PS_SOLID, 1, colore);
-    CPen* pennaPrima = dc.SelectObject(&penna);
-    CGdiObject* pennelloPrima = dc.SelectStockObject(NULL_BRUSH);
-    dc.Rectangle(&cornice);
-    dc.SelectObject(pennelloPrima);
-    dc.SelectObject(pennaPrima);
-    const CRect marcatore = MarcatoreOrigine(cornice, origine);
-    dc.FillSolidRect(&marcatore, colore);
+    if (tipo < TIPO_SERIALE) {
+        const COLORREF colore = ColorePrincipale();
+        const CRect cornice = CorniceOrigine(client);
+        CPen penna(PS_SOLID, 1, colore);
+        CPen* pennaPrima = dc.SelectObject(&penna);
+        CGdiObject* pennelloPrima = dc.SelectStockObject(NULL_BRUSH);
+        dc.Rectangle(&cornice);
+        dc.SelectObject(pennelloPrima);
+        dc.SelectObject(pennaPrima);
+        const CRect marcatore = MarcatoreOrigine(cornice, origine);
+        dc.FillSolidRect(&marcatore, colore);
+    }
+    dc.SelectObject(figuraPrima);
+    HBITMAP nuova = static_cast<HBITMAP>(figura.Detach());
+    // The static shows the picture without owning it: the one it showed before is ours to free.
+    w->SendMessage(STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(nuova));
+    HBITMAP& tenuta = m_figureOrigine[id == IDC_QA_ORIGINE_ESTERNO ? 0 : 1];
+    if (tenuta) ::DeleteObject(tenuta);
+    tenuta = nuova;
 }
 
 void CDialogoQuotaturaAutomatica::OnCheck()
@@ -287,13 +303,6 @@ void CDialogoQuotaturaAutomatica::OnOK()
     UpdateData(TRUE);
     AnalizzaValori();
     EndDialog(IDOK);
-}
-
-void CDialogoQuotaturaAutomatica::OnPaint()
-{
-    CPaintDC dc(this);
-    DisegnaOrigine(IDC_QA_ORIGINE_ESTERNO, TipoEsterno, OrigineEsterno);
-    DisegnaOrigine(IDC_QA_ORIGINE_INTERNO, TipoInterno, OrigineInterno);
 }
 
 void CDialogoQuotaturaAutomatica::OnLButtonDown(UINT nFlags, CPoint point)

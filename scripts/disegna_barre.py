@@ -591,6 +591,7 @@ NOMI = {
     33170: ('Divide intersezioni', 'Divide intersezioni'), 33303: ('Cambio lingua', 'Cambio lingua'),
     33682: ('Cambio testo', 'Cambio testo'), 33681: ('Cambio percorsi', 'Cambio percorsi'),
     33294: ('Importa un carattere TrueType', 'Importa TTF'),
+    33024: ('Statistiche del disegno', 'Statistiche'), 33965: ('Calcolo e Stampa Tempi e Costi', 'Tempi e costi'),
     33082: ('Quota ortogonale', 'Ortogonale'), 33083: ('Quota allineata', 'Allineata'),
     33087: ('Quota inclinata di un angolo', 'Inclinata'), 33090: ('Pi{u} elementi', 'Pi{u} elementi'),
     33320: ('Crea un blocco dagli enti selezionati', 'Crea blocco'), 33321: ('Esplode un blocco', 'Esplode'),

@@ -102,6 +102,7 @@ bool CDialogoParametriExport::ModificaParquet()
     v.sovramateriale = dati.sovramateriale;
     v.zLavoro = dati.zLavoro;
     v.zSicurezza = dati.zSicurezza;
+    v.spessore = spessore;
     if (d.DoModal() != IDOK) return false;
     dati.Incastro = v.incastro;
     dati.Inclinazione = v.inclinazioneMassima;

@@ -24,6 +24,8 @@ public:
     // The folder of the drawings, ending with a separator (empty the first time).
     CString cartella;
     int disegni = 0, dff = 0, commessa = 0, parquet = 0, documento = 0, piastrelle = 0, soloSelezionati = 0;
+    // The drawing's material thickness, shown in the parquet tooling's heading.
+    double spessore = 0;
 
     BOOL OnInitDialog() override;
 

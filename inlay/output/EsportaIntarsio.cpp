@@ -383,6 +383,7 @@ void EsportaIntarsio(CDialogoIntarsio& banco)
     copie.Crea(d);
     CDialogoParametriExport dlg(d, &banco);
     dlg.cartella = CartellaDisegniEsporta();
+    dlg.spessore = banco.documento ? banco.documento->spessoreMateriale : 0;
     if (dlg.Esegui(banco.banco.EsistonoPezziSpuntati()) != IDOK) return;
     if (!dlg.cartella.IsEmpty()) CartellaDisegniEsporta() = dlg.cartella;
     const bool soloSpuntati = dlg.soloSelezionati != 0;

@@ -203,7 +203,10 @@ CString CFileDialog::GetNextPathName(POSITION& pos) const
 
 INT_PTR CFileDialog::EseguiQt()
 {
-    QFileDialog d(m_pGenitore ? m_pGenitore->Widget() : nullptr, InQString(m_copiaModello.titolo));
+    // The caption as our window has it: callers set theirs while the dialog starts.
+    CString titolo = m_copiaModello.titolo;
+    if (m_hWnd) GetWindowText(titolo);
+    QFileDialog d(m_pGenitore ? m_pGenitore->Widget() : nullptr, InQString(titolo));
     d.setOption(QFileDialog::DontUseNativeDialog, true);
     d.setOption(QFileDialog::HideNameFilterDetails, true);
     d.setOption(QFileDialog::DontConfirmOverwrite, true); // the prompt is ours

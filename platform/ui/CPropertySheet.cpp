@@ -452,6 +452,28 @@ BOOL CPropertySheet::OnCommand(WPARAM wParam, LPARAM lParam)
     }
 }
 
+BOOL CPropertySheet::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    // The sheet's own map first (a program may watch its tabs).
+    if (CWnd::OnNotify(wParam, lParam, pResult)) return TRUE;
+    const auto* nm = reinterpret_cast<const NMHDR*>(lParam);
+    CTabCtrl* schede = IsWizard() ? nullptr : GetTabControl();
+    if (!nm || !schede || nm->hwndFrom != schede->m_hWnd) return FALSE;
+    if (nm->code == TCN_SELCHANGING) {
+        // A value the page refuses (its message shown) keeps the page and its tab.
+        CPropertyPage* attiva = GetPage(m_attiva);
+        if (pResult) *pResult = attiva && attiva->m_hWnd && !attiva->OnKillActive() ? TRUE : FALSE;
+        return TRUE;
+    }
+    if (nm->code == TCN_SELCHANGE) {
+        // The page left already took its values.
+        const int scelta = schede->GetCurSel();
+        if (!Attiva(scelta, false) && m_attiva >= 0) schede->SetCurSel(m_attiva);
+        return TRUE;
+    }
+    return FALSE;
+}
+
 BOOL CPropertySheet::PreTranslateMessage(MSG* pMsg)
 {
     if (CWnd::PreTranslateMessage(pMsg)) return TRUE;

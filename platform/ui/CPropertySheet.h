@@ -89,6 +89,8 @@ public:
     virtual BOOL Create(CWnd* pParentWnd = nullptr, DWORD dwStyle = static_cast<DWORD>(-1), DWORD dwExStyle = 0);
     BOOL PreTranslateMessage(MSG* pMsg) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    // The user's choice of a tab: the page shown leaves only when it takes its values.
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     virtual BOOL OnInitDialog();
 
     PROPSHEETHEADER m_psh;

@@ -130,6 +130,26 @@ struct ProgrammaAperto
     }
 };
 
+// The id of the item of the frame's menu bar with that text (mnemonics left out); 0 when absent.
+UINT VoceDelMenu(CMainFrame& cornice, const char* menu, const char* voce)
+{
+    auto testoSenzaTasto = [](CMenu& m, UINT i) {
+        CString testo;
+        m.GetMenuString(i, testo, MF_BYPOSITION);
+        testo.Remove('&');
+        return testo;
+    };
+    CMenu* barra = CMenu::FromHandle(cornice.GetMenu());
+    if (!barra) return 0;
+    for (UINT i = 0; i < barra->GetMenuItemCount(); ++i) {
+        CMenu* tendina = testoSenzaTasto(*barra, i) == menu ? barra->GetSubMenu(static_cast<int>(i)) : nullptr;
+        if (!tendina) continue;
+        for (UINT k = 0; k < tendina->GetMenuItemCount(); ++k)
+            if (testoSenzaTasto(*tendina, k) == voce) return tendina->GetMenuItemID(static_cast<int>(k));
+    }
+    return 0;
+}
+
 } // namespace
 
 TEST(ComandiRaggiungibili, OgniVoceDeiMenuEDelleBarreRaggiungeIlSuoCodice)
@@ -525,28 +545,9 @@ TEST(ComandiRaggiungibili, MuoviEDuplicaDalMenuModifica)
 {
     ProgrammaAperto p(ScriviDisegnoConSalto("muovi.qdx"));
     ASSERT_NE(p.doc, nullptr);
-    CMenu* barra = CMenu::FromHandle(p.cornice->GetMenu());
-    ASSERT_NE(barra, nullptr);
-    CMenu* modifica = nullptr;
-    for (UINT i = 0; i < barra->GetMenuItemCount() && !modifica; ++i) {
-        CString testo;
-        barra->GetMenuString(i, testo, MF_BYPOSITION);
-        testo.Remove('&');
-        if (testo == "Modifica") modifica = barra->GetSubMenu(static_cast<int>(i));
-    }
-    ASSERT_NE(modifica, nullptr);
-    auto voce = [&](const char* nome) {
-        for (UINT i = 0; i < modifica->GetMenuItemCount(); ++i) {
-            CString testo;
-            modifica->GetMenuString(i, testo, MF_BYPOSITION);
-            testo.Remove('&');
-            if (testo == nome) return modifica->GetMenuItemID(static_cast<int>(i));
-        }
-        return UINT(0);
-    };
     DialoghiRegistrati dialoghi;
     for (const auto& [nome, copia] : {std::pair{"Muovi", false}, std::pair{"Duplica", true}}) {
-        const UINT id = voce(nome);
+        const UINT id = VoceDelMenu(*p.cornice, "Modifica", nome);
         ASSERT_NE(id, 0u) << nome;
         p.cornice->GestoreComandi.AvviaComando(0);
         p.doc->SelezionaEnti(false, false, false, 4095, false, false, 0, 0);
@@ -562,4 +563,26 @@ TEST(ComandiRaggiungibili, MuoviEDuplicaDalMenuModifica)
         EXPECT_EQ(p.cornice->GestoreComandi.CopiaAbilitata, copia) << nome;
     }
     p.cornice->GestoreComandi.AvviaComando(0);
+}
+
+// Strumenti offers the drawing's statistics and its times and costs: both dialogs existed with no
+// menu item to open them.
+TEST(ComandiRaggiungibili, StatisticheETempiECostiDalMenuStrumenti)
+{
+    ProgrammaAperto p(ScriviDisegnoConSalto("statistiche.qdx"));
+    ASSERT_NE(p.doc, nullptr);
+    const struct
+    {
+        const char* voce;
+        UINT id;
+        UINT dialogo;
+    } casi[] = {{"Statistiche", 33024, 236}, {"Tempi e costi", 33965, 872}};
+    for (const auto& c : casi) {
+        EXPECT_EQ(VoceDelMenu(*p.cornice, "Strumenti", c.voce), c.id) << c.voce;
+        DialoghiRegistrati dialoghi;
+        p.cornice->SendMessage(WM_COMMAND, c.id, 0);
+        ElaboraMessaggiInCoda();
+        ASSERT_EQ(dialoghi.Aperti().size(), 1u) << c.voce;
+        EXPECT_EQ(dialoghi.Aperti()[0].idModello, c.dialogo) << c.voce;
+    }
 }

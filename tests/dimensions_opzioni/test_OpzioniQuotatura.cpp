@@ -1,7 +1,10 @@
 // The automatic-dimensioning options: defaults, profile keys, button rules and dialog runs.
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include "dimensions/OpzioniQuotatura.h"
+#include "integration/Sfondo.h"
 #include "platform/registry/ProfiloApplicazione.h"
 #include "platform/ui/ProvaDialoghi.h"
 #include "support/File.h"
@@ -290,4 +293,53 @@ TEST_F(OpzioniQuotaturaTest, AmbitoECartiglioNascosti)
     });
     ASSERT_EQ(d.DoModal(), IDOK);
     EXPECT_EQ(d.Applica, 1);
+}
+
+// The origin pictures show on the screen: the frame with the origin corner's marker in the main
+// colour, an empty picture for the serial kind. They were drawn on the statics from outside,
+// where nothing of them showed.
+TEST_F(OpzioniQuotaturaTest, FigureDelleOriginiMostrate)
+{
+    const COLORREF principale = ColorePrincipale();
+    const QRgb colore = qRgb(GetRValue(principale), GetGValue(principale), GetBValue(principale));
+    CDialogoQuotaturaAutomatica d;
+    d.TipoEsterno = TIPO_MODALE;
+    d.OrigineEsterno = 2; // bottom left
+    d.TipoInterno = TIPO_SERIALE;
+    struct Figura
+    {
+        int colorati = 0;
+        int inBassoASinistra = 0; // in the picture's bottom-left quarter
+    };
+    const auto figura = [&](CWnd& w, int id, const char* nome) {
+        Figura f;
+        const CString percorso = PercorsoTest(nome);
+        EXPECT_TRUE(SalvaImmagineFinestra(*w.GetDlgItem(id), percorso));
+        const QImage im(QString::fromLocal8Bit(percorso.GetString()));
+        // Inside the static's sunken frame.
+        for (int y = 3; y < im.height() - 3; ++y)
+            for (int x = 3; x < im.width() - 3; ++x)
+                if ((im.pixel(x, y) & 0xFFFFFF) == (colore & 0xFFFFFF)) {
+                    ++f.colorati;
+                    if (x < im.width() / 2 && y > im.height() / 2) ++f.inBassoASinistra;
+                }
+        return f;
+    };
+    Figura esterno, interno, esternoSeriale, internoModale;
+    dialoghi.Registra(IDD_QUOTATURA_AUTOMATICA, [&](CWnd& w) {
+        esterno = figura(w, IDC_QA_ORIGINE_ESTERNO, "origine_esterno.png");
+        interno = figura(w, IDC_QA_ORIGINE_INTERNO, "origine_interno.png");
+        // The kinds chosen by their buttons: the pictures follow.
+        CliccaControllo(w, IDC_QA_TIPO_ESTERNO + TIPO_SERIALE);
+        CliccaControllo(w, IDC_QA_TIPO_INTERNO + TIPO_MODALE);
+        esternoSeriale = figura(w, IDC_QA_ORIGINE_ESTERNO, "origine_esterno_seriale.png");
+        internoModale = figura(w, IDC_QA_ORIGINE_INTERNO, "origine_interno_modale.png");
+        CliccaControllo(w, IDCANCEL);
+    });
+    EXPECT_EQ(d.DoModal(), IDCANCEL);
+    EXPECT_GT(esterno.inBassoASinistra, 50);
+    EXPECT_GT(esterno.colorati, esterno.inBassoASinistra);
+    EXPECT_EQ(interno.colorati, 0);
+    EXPECT_EQ(esternoSeriale.colorati, 0);
+    EXPECT_GT(internoModale.colorati, 50);
 }

@@ -408,6 +408,33 @@ TEST_F(BancoFinestra, EsportaDisegniEDocumento)
     EXPECT_EQ(messaggi.Testi().back(), "Operazione completata");
 }
 
+// "Parquet" of the export options: the tooling dialog's heading shows the drawing's material
+// thickness (it showed 0 whatever the drawing's was).
+TEST_F(BancoFinestra, ParquetMostraLoSpessoreDelDisegno)
+{
+    doc.spessoreMateriale = 18;
+    doc.datiIntarsio.Parametri |= INTARSIO_MASCHIO_FEMMINA;
+    CString intestazione;
+    dialoghi.Registra(IDD_INTARSIO, [&](CWnd& w) {
+        auto& d = static_cast<CDialogoIntarsio&>(w);
+        d.SendMessage(WM_TIMER, 3);
+        dialoghi.Registra(IDD_PARAMETRI_EXPORT, [&](CWnd& e) {
+            EXPECT_TRUE(e.GetDlgItem(IDC_PE_PARQUET)->IsWindowEnabled());
+            CliccaControllo(e, IDC_PE_PARQUET);
+            CliccaControllo(e, IDCANCEL);
+        });
+        dialoghi.Registra(1003, [&](CWnd& r) {
+            intestazione = TestoControllo(r, 1339);
+            CliccaControllo(r, IDCANCEL);
+        });
+        CliccaControllo(d, IDC_INT_ESPORTA);
+        CliccaControllo(w, IDCANCEL);
+    });
+    CDialogoIntarsio d(doc.datiIntarsio, &doc);
+    d.DoModal();
+    EXPECT_EQ(intestazione, "(Spessore 18 )");
+}
+
 // Resizing: with full-window dragging (the user's "DragFullWindows") the surface is rebuilt once,
 // 500 ms after the last size; without it at once. The size grip sits in the lower right corner.
 TEST_F(BancoFinestra, RidimensionaConESenzaTrascinamentoPieno)

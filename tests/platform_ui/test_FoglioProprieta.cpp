@@ -131,6 +131,48 @@ TEST_F(Fogli, ApplicaOkEAnnullaNellOrdine)
     EXPECT_EQ(g_registro, (std::vector<CString>{"A:init", "A:setactive", "A:reset"}));
 }
 
+// The user's click on a tab shows its page; a value the page shown refuses keeps that page and
+// its tab, with the refusal's message (a click on a tab changed the tab alone, never the page).
+TEST_F(Fogli, IlClicSuUnaSchedaCambiaPaginaSeIValoriReggono)
+{
+    CPaginaProva p1(IDD_PAGINA1, "A"), p2(IDD_PAGINA2, "B");
+    CPropertySheet foglio("Parametri");
+    foglio.AddPage(&p1);
+    foglio.AddPage(&p2);
+    dialoghi.RegistraProssimo([&](CWnd& w) {
+        auto& f = static_cast<CPropertySheet&>(w);
+        CTabCtrl* schede = f.GetTabControl();
+        auto* barra = qobject_cast<QTabBar*>(schede->Widget());
+        ASSERT_NE(barra, nullptr);
+        const auto clic = [&](int scheda) { ClicMouse(*schede, CPoint(barra->tabRect(scheda).center().x(), barra->tabRect(scheda).center().y())); };
+        const struct
+        {
+            const char* valore; // typed in the page shown
+            int scheda;         // the tab clicked
+            int attesa;         // the page shown after
+            size_t messaggi;
+        } passi[] = {{"11", 1, 0, 1}, {"7", 1, 1, 1}, {"3", 0, 0, 1}};
+        for (const auto& passo : passi) {
+            SCOPED_TRACE(passo.valore);
+            CPropertyPage* prima = f.GetActivePage();
+            ImpostaTestoControllo(*prima, 1001, passo.valore);
+            clic(passo.scheda);
+            EXPECT_EQ(f.GetActiveIndex(), passo.attesa);
+            EXPECT_EQ(schede->GetCurSel(), passo.attesa);
+            EXPECT_EQ(barra->currentIndex(), passo.attesa);
+            EXPECT_TRUE(f.GetPage(passo.attesa)->IsWindowVisible());
+            EXPECT_EQ(messaggi.Testi().size(), passo.messaggi);
+        }
+        EXPECT_FALSE(p2.IsWindowVisible());
+        CliccaControllo(f, IDOK);
+    });
+    EXPECT_EQ(foglio.DoModal(), IDOK);
+    EXPECT_EQ(p1.m_valore, 7);
+    EXPECT_EQ(p2.m_valore, 3);
+    ASSERT_FALSE(messaggi.Testi().empty());
+    EXPECT_EQ(messaggi.Testi()[0], "Please enter an integer between 0 and 10.");
+}
+
 TEST_F(Fogli, PulsantiDellaProceduraGuidata)
 {
     CPaginaProva p1(IDD_PAGINA1, "A"), p2(IDD_PAGINA2, "B"), p3(IDD_PAGINA3, "C");

@@ -10,6 +10,9 @@ import subprocess
 
 from programma import DISEGNO, ProvaProgramma, attendi, colori_in, pixel_in, righe_file, righe_segmenti
 
+# The chooser of a parametric figure's script, titled as Ctrl+D asks.
+SCELTA_FIGURA = "^File Parametrica$"
+
 # A rectangle of typed width and height.
 RETTANGOLO_PAR = ("$IMAGE:\n"
                   "$INPUT:L     40        Larghezza\n"
@@ -55,7 +58,7 @@ class F8(ProvaProgramma):
         time.sleep(3)
         self.schermo.attiva(cornice)
         self.schermo.tasti("ctrl+d")
-        scelta = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Apri$", p.pid), "the open dialog")[0]
+        scelta = attendi(lambda: self.vivo(p) and self.schermo.finestre(SCELTA_FIGURA, p.pid), "the open dialog")[0]
         self.schermo.attiva(scelta)
         self.schermo.scrivi(figura)
         self.schermo.tasti("Return")
@@ -82,7 +85,7 @@ class F8(ProvaProgramma):
         script; Annulla closes, the drawing unchanged."""
         disegno, figura, p, cornice, dialogo = self.figura_100_per_50("program_f8_par")
         self.schermo.schermata("program_f8_par_valori")
-        self.assertFalse(self.schermo.finestre("^Apri$", p.pid), "Enter in a value opened the file chooser")
+        self.assertFalse(self.schermo.finestre(SCELTA_FIGURA, p.pid), "Enter in a value opened the file chooser")
         self.assertTrue(self.nessuna_domanda(p, 1), "values typed without a question")
         # OK (the button): the values are kept beside the script.
         self.clic_in_dialogo(dialogo, 420, 290, 314, 275)
@@ -190,7 +193,7 @@ class F8(ProvaProgramma):
                 self.schermo.attiva(c)
                 self.schermo.tasti("Return")
                 time.sleep(1)
-            return self.schermo.finestre("^Apri$", p.pid)
+            return self.schermo.finestre("^File Bitmap$", p.pid)
         scelta = attendi(chiesta, "the picture's chooser", 30)[0]
         self.schermo.schermata(nome)
         self.schermo.attiva(scelta)

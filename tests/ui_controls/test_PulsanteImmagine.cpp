@@ -183,3 +183,51 @@ TEST(CPulsanteImmagine, CornerMarkIsATriangle)
     EXPECT_NE(b.Pixel(2, 7), RGB(0, 0, 255));
     EXPECT_NE(b.Pixel(1, 8), RGB(0, 0, 255));
 }
+
+// A caption keeps its lines and breaks between words where it is wider than its room (right of
+// the image, or the whole width): captions were one line cut at the button's edge.
+TEST(CPulsanteImmagine, CaptionLinesAndWrapping)
+{
+    const struct
+    {
+        const char* testo;
+        bool immagine;
+        int stanza; // the room the text has in a 100-pixel button
+    } casi[] = {
+        {"Maschio\nD:12   Z:0", true, 100 - 16 - 4 - 4},
+        {"Z di lavoro del pezzo e dei suoi lati", true, 100 - 16 - 4 - 4},
+        {"Z di lavoro del pezzo e dei suoi lati", false, 100},
+    };
+    for (const auto& c : casi) {
+        Banco b(c.testo);
+        if (c.immagine) ASSERT_TRUE(b.pulsante.ImpostaBitmap(kBitmap, 16, 16));
+        CRect riga(0, 0, 1000, 100);
+        b.dc.DrawText("Maschio", &riga, DT_CALCRECT | DT_SINGLELINE);
+        const int altezzaRiga = riga.Height();
+        ASSERT_GT(altezzaRiga, 0);
+        CRect intera(0, 0, 1000, 100);
+        b.dc.DrawText(c.testo, &intera, DT_CALCRECT | DT_SINGLELINE);
+        ASSERT_GT(intera.Width(), c.stanza) << c.testo; // one line would not fit
+        const auto d = b.pulsante.CalcolaDisposizione(&b.dc, CRect(0, 0, 100, 80), c.testo);
+        EXPECT_GE(d.testo.Height(), 2 * altezzaRiga) << c.testo;
+        EXPECT_LE(d.testo.Width(), c.stanza) << c.testo;
+        EXPECT_GE(d.testo.left, 100 - c.stanza) << c.testo;
+        EXPECT_LE(d.testo.right, 100) << c.testo;
+    }
+    // Painted: the ink of two lines spans more rows than one line is high.
+    Banco b("Uno\nDue");
+    b.pulsante.ImpostaColoreSfondo(RGB(255, 255, 255));
+    b.pulsante.ImpostaColoreTesto(RGB(0, 0, 0));
+    b.Disegna(0);
+    CRect riga(0, 0, 1000, 100);
+    b.dc.DrawText("Uno", &riga, DT_CALCRECT | DT_SINGLELINE);
+    int prima = -1, ultima = -1;
+    for (int y = 4; y < 36; ++y)
+        for (int x = 4; x < 96; ++x)
+            if (b.Pixel(x, y) == RGB(0, 0, 0)) {
+                if (prima < 0) prima = y;
+                ultima = y;
+            }
+    ASSERT_GE(prima, 0);
+    EXPECT_GT(ultima - prima + 1, riga.Height());
+}

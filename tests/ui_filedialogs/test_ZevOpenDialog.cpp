@@ -1,7 +1,10 @@
 #include <map>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "platform/core/detail/QtTesto.h"
@@ -267,6 +270,81 @@ TEST(Galleria, NothingToShowIsReportedAndTheBufferEmptied)
     EXPECT_TRUE(buffer.IsEmpty());
     EXPECT_EQ(colonne, 16);
     EXPECT_EQ(messaggi.Mostrati().size(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+// What DoModal does on a screen once the dialog's window is initialised: the system's file
+// dialog asks.
+struct SulloSchermo : CFileDialog
+{
+    static INT_PTR Chiedi(CFileDialog& d) { return (d.*(&SulloSchermo::EseguiQt))(); }
+};
+
+// The title of the system's dialog on the screen; it is cancelled.
+QString TitoloSulloSchermo(CFileDialog& d)
+{
+    QString titolo;
+    QTimer attesa;
+    attesa.setInterval(10);
+    QObject::connect(&attesa, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* f = qobject_cast<QFileDialog*>(w); f && f->isVisible()) {
+                attesa.stop();
+                titolo = f->windowTitle();
+                f->reject();
+                return;
+            }
+    });
+    attesa.start();
+    EXPECT_EQ(SulloSchermo::Chiedi(d), IDCANCEL);
+    return titolo;
+}
+
+// The system's dialog bears the title the caller gave (the program's open dialog showed "Apri"
+// whatever it was opened for).
+TEST(DialogoAperturaSulloSchermo, MostraIlTitoloDelChiamante)
+{
+    DialoghiRegistrati dialoghi;
+    QString titolo;
+    const auto chiedi = [&] {
+        dialoghi.Registra(IDD_DIALOGO_FILE, [&](CWnd& w) {
+            titolo = TitoloSulloSchermo(dynamic_cast<CFileDialog&>(w));
+            static_cast<CDialog&>(w).EndDialog(IDCANCEL);
+        });
+    };
+    const CString cartella = CartellaTest();
+    CString scelto;
+    const struct
+    {
+        const char* atteso;
+        std::function<void()> apri;
+    } casi[] = {
+        {"Cartiglio",
+         [&] {
+             CZevOpenDialog d(TRUE);
+             EXPECT_FALSE(d.Esegui("Cartiglio", cartella, "Disegni|*.qdx||", "qdx", nullptr, scelto));
+         }},
+        {"Esporta la superficie",
+         [&] {
+             CFileDialog d(FALSE, "stl", nullptr, OFN_HIDEREADONLY, "STL|*.stl||");
+             d.m_ofn.lpstrTitle = "Esporta la superficie";
+             EXPECT_EQ(d.DoModal(), IDCANCEL);
+         }},
+        {"Apri",
+         [&] {
+             CFileDialog d(TRUE, "qdx", nullptr, OFN_HIDEREADONLY, "Disegni|*.qdx||");
+             EXPECT_EQ(d.DoModal(), IDCANCEL);
+         }},
+    };
+    for (const auto& c : casi) {
+        titolo.clear();
+        chiedi();
+        c.apri();
+        EXPECT_EQ(titolo.toStdString(), c.atteso);
+    }
 }
 
 } // namespace

@@ -204,8 +204,11 @@ CPulsanteImmagine::Disposizione CPulsanteImmagine::CalcolaDisposizione(CDC* pDC,
         d.immagine = CRect(CPoint(elemento.left + p.x, elemento.top + p.y), CSize(wi, hi));
     }
     if (!testo.IsEmpty() && pDC) {
-        CRect misura(0, 0, cw, ch);
-        pDC->DrawText(testo, &misura, DT_CALCRECT | DT_SINGLELINE);
+        // The caption's lines, and a line too long for the room right of the image (or for the
+        // whole width) broken between words.
+        const int stanza = m_bAutomatico && HaImmagine() ? std::max(1, cw - wi - m_spaziatura - m_margineSinistro) : cw;
+        CRect misura(0, 0, stanza, ch);
+        pDC->DrawText(testo, &misura, DT_CALCRECT | DT_WORDBREAK);
         const int wt = misura.Width(), ht = misura.Height();
         CPoint p;
         if (m_bAutomatico) {
@@ -291,12 +294,12 @@ void CPulsanteImmagine::DrawItem(LPDRAWITEMSTRUCT lpDIS)
                 CRect ombra = d.testo;
                 ombra.OffsetRect(1, 1);
                 pDC->SetTextColor(::GetSysColor(COLOR_BTNHIGHLIGHT));
-                pDC->DrawText(testo, &ombra, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+                pDC->DrawText(testo, &ombra, DT_CENTER | DT_WORDBREAK);
                 pDC->SetTextColor(::GetSysColor(COLOR_BTNSHADOW));
             } else {
                 pDC->SetTextColor(m_coloreTesto);
             }
-            pDC->DrawText(testo, &d.testo, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+            pDC->DrawText(testo, &d.testo, DT_CENTER | DT_WORDBREAK);
         }
     }
 

@@ -6,6 +6,7 @@
 #include <QAbstractItemModel>
 #include <QEvent>
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -18,6 +19,7 @@
 #include <QToolTip>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include "platform/core/detail/QtTesto.h"
 #include "platform/gdi/CBitmap.h"
@@ -359,6 +361,21 @@ protected:
         }
         return QTabBar::eventFilter(oggetto, evento);
     }
+
+    // A press on a tab is the user's choice, which its owner may refuse (TCN_SELCHANGING): Qt's
+    // own change of tab after the press would show the tab over a page that stayed.
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        const int i = tabAt(e->position().toPoint());
+        if (e->button() != Qt::LeftButton || i < 0) {
+            QTabBar::mousePressEvent(e);
+            return;
+        }
+        e->accept();
+        emit tabBarClicked(i);
+    }
+    // Nor does the wheel pass the owner by.
+    void wheelEvent(QWheelEvent* e) override { e->ignore(); }
 
     void paintEvent(QPaintEvent* e) override
     {
