@@ -285,6 +285,20 @@ class ProvaProgramma(unittest.TestCase):
             time.sleep(0.2)
         return True
 
+    def punto_da_tastiera(self, p, x, y):
+        """Enter opens "Posizione del cursore da tastiera"; X and Y typed, OK by Enter."""
+        self.schermo.tasti("Return")
+        finestra = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Posizione d", p.pid),
+                           "the keyboard point dialog")[0]
+        self.schermo.attiva(finestra)
+        self.schermo.tasti("ctrl+a")
+        self.schermo.scrivi(str(x))
+        self.schermo.tasti("Tab", "ctrl+a")
+        self.schermo.scrivi(str(y))
+        self.schermo.tasti("Return")
+        attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Posizione d", p.pid), "the dialog closed")
+        time.sleep(0.3)
+
     def menu_chiuso(self, p):
         """Waits until no drop-down menu of the program is shown (Qt titles them by the program's
         name, as its message boxes, which are modal): a click sent while one is still open on a

@@ -51,20 +51,6 @@ class ModificaEFile(ProvaProgramma):
         self.schermo.clic(*self.punto(cornice, x, y))
         time.sleep(0.3)
 
-    def punto_da_tastiera(self, p, x, y):
-        """Enter opens "Posizione del cursore da tastiera"; X and Y typed, OK by Enter."""
-        self.schermo.tasti("Return")
-        finestra = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Posizione d", p.pid),
-                           "the keyboard point dialog")[0]
-        self.schermo.attiva(finestra)
-        self.schermo.tasti("ctrl+a")
-        self.schermo.scrivi(str(x))
-        self.schermo.tasti("Tab", "ctrl+a")
-        self.schermo.scrivi(str(y))
-        self.schermo.tasti("Return")
-        attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Posizione d", p.pid), "the dialog closed")
-        time.sleep(0.3)
-
     def salva(self, disegno, condizione, descrizione):
         self.schermo.tasti("ctrl+s")
 
