@@ -176,49 +176,57 @@ struct HashSalvati
     }
 };
 
-struct TabellaTerzine
+// The numbers of distinct values, 1 up to A_PARTE - 1. A new value's number is handed out once
+// scrivi(number) has put the value where its readers find it without the lock. Entities set the
+// same few values over and over: each thread remembers the last ones it was given.
+template <class Valore, class Numero, Numero A_PARTE, class Hash, std::size_t RICORDATE>
+class NumeriDistinti
 {
-    BloccoDatiRari chiave;
-    std::unordered_map<SalvatiEnte, std::uint16_t, HashSalvati> numeri;
-    std::uint16_t usate = 0;
-};
-TabellaTerzine& Terzine()
-{
-    static TabellaTerzine* const t = new TabellaTerzine;
-    return *t;
-}
-
-// The three's number, made when new; 0 when the table is full (or without memory to grow it).
-std::uint16_t NumeroTerzina(const SalvatiEnte& s) noexcept
-{
-    // Entities set the same few threes over and over: the thread remembers the last ones.
-    struct Ricordata
+public:
+    // The value's number, made when new; 0 when the table is full (or without memory to grow it).
+    template <class Scrivi>
+    Numero Di(const Valore& v, Scrivi&& scrivi) noexcept
     {
-        SalvatiEnte s;
-        std::uint16_t numero = 0;
-    };
-    thread_local std::array<Ricordata, 64> ricordate{};
-    Ricordata& r = ricordate[HashSalvati{}(s) & 63];
-    if (r.numero != 0 && r.s == s) return r.numero;
-    TabellaTerzine& t = Terzine();
-    std::uint16_t numero = 0;
-    {
-        std::lock_guard<BloccoDatiRari> blocco(t.chiave);
-        if (auto it = t.numeri.find(s); it != t.numeri.end()) {
-            numero = it->second;
-        } else if (t.usate + 1 < SALVATI_A_PARTE) {
-            try {
-                numero = static_cast<std::uint16_t>(t.usate + 1);
-                g_terzine[numero] = {s.colore, s.spessore, s.stile};
-                t.numeri.emplace(s, numero);
-                t.usate = numero;
-            } catch (const std::bad_alloc&) {
-                numero = 0;
+        struct Ricordata
+        {
+            Valore v;
+            Numero numero = 0;
+        };
+        thread_local std::array<Ricordata, RICORDATE> ricordate{};
+        Ricordata& r = ricordate[Hash{}(v) % RICORDATE];
+        if (r.numero != 0 && r.v == v) return r.numero;
+        Numero numero = 0;
+        {
+            std::lock_guard<BloccoDatiRari> blocco(chiave);
+            if (auto it = numeri.find(v); it != numeri.end()) {
+                numero = it->second;
+            } else if (usate + 1 < A_PARTE) {
+                try {
+                    numero = static_cast<Numero>(usate + 1);
+                    scrivi(numero);
+                    numeri.emplace(v, numero);
+                    usate = numero;
+                } catch (const std::bad_alloc&) {
+                    numero = 0;
+                }
             }
         }
+        if (numero != 0) r = {v, numero};
+        return numero;
     }
-    if (numero != 0) r = {s, numero};
-    return numero;
+
+private:
+    BloccoDatiRari chiave;
+    std::unordered_map<Valore, Numero, Hash> numeri;
+    Numero usate = 0;
+};
+
+// The three's number; 0 when the table is full.
+std::uint16_t NumeroTerzina(const SalvatiEnte& s) noexcept
+{
+    // Never destroyed: entities may go during exit.
+    static auto* const numeri = new NumeriDistinti<SalvatiEnte, std::uint16_t, SALVATI_A_PARTE, HashSalvati, 64>;
+    return numeri->Di(s, [&](std::uint16_t n) { g_terzine[n] = {s.colore, s.spessore, s.stile}; });
 }
 
 } // namespace
@@ -398,49 +406,11 @@ struct HashAltezze
 // Number 1 up; written once, under the lock, before its number is handed out, and read without it.
 AltezzeEnte g_altezze[ALTEZZE_A_PARTE];
 
-struct TabellaAltezze
-{
-    BloccoDatiRari chiave;
-    std::unordered_map<BitAltezze, std::uint8_t, HashAltezze> numeri;
-    std::uint8_t usate = 0;
-};
-TabellaAltezze& TabellaComuneAltezze()
-{
-    static TabellaAltezze* const t = new TabellaAltezze;
-    return *t;
-}
-
-// The three's number, made when new; 0 when the table is full (or without memory to grow it).
+// The three's number; 0 when the table is full.
 std::uint8_t NumeroAltezze(const AltezzeEnte& a) noexcept
 {
-    struct Ricordata
-    {
-        BitAltezze b;
-        std::uint8_t numero = 0;
-    };
-    thread_local std::array<Ricordata, 16> ricordate{};
-    const BitAltezze b = Bit(a);
-    Ricordata& r = ricordate[HashAltezze{}(b) & 15];
-    if (r.numero != 0 && r.b == b) return r.numero;
-    TabellaAltezze& t = TabellaComuneAltezze();
-    std::uint8_t numero = 0;
-    {
-        std::lock_guard<BloccoDatiRari> blocco(t.chiave);
-        if (auto it = t.numeri.find(b); it != t.numeri.end()) {
-            numero = it->second;
-        } else if (t.usate + 1 < ALTEZZE_A_PARTE) {
-            try {
-                numero = static_cast<std::uint8_t>(t.usate + 1);
-                g_altezze[numero] = a;
-                t.numeri.emplace(b, numero);
-                t.usate = numero;
-            } catch (const std::bad_alloc&) {
-                numero = 0;
-            }
-        }
-    }
-    if (numero != 0) r = {b, numero};
-    return numero;
+    static auto* const numeri = new NumeriDistinti<BitAltezze, std::uint8_t, ALTEZZE_A_PARTE, HashAltezze, 16>;
+    return numeri->Di(Bit(a), [&](std::uint8_t n) { g_altezze[n] = a; });
 }
 
 struct ParteAltezze
