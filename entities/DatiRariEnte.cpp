@@ -53,16 +53,18 @@ private:
 // entities seldom wait on each other. A map's entries keep their addresses while others come and
 // go: an entity uses its own outside the lock (an entity is used by one thread at a time).
 constexpr int PARTI_DATI_RARI = 64;
-struct ParteDatiRari
+template <class Voce>
+struct Parte
 {
     BloccoDatiRari chiave;
-    std::unordered_map<const CEnte*, DatiRariEnte> voci;
+    std::unordered_map<const CEnte*, Voce> voci;
 };
 
-ParteDatiRari& ParteDi(const CEnte* e)
+template <class Voce>
+Parte<Voce>& ParteDi(const CEnte* e)
 {
     // Never destroyed: entities may go during exit.
-    static ParteDatiRari* const parti = new ParteDatiRari[PARTI_DATI_RARI];
+    static Parte<Voce>* const parti = new Parte<Voce>[PARTI_DATI_RARI];
     const auto a = reinterpret_cast<std::uintptr_t>(e);
     return parti[((a >> 3) * 0x9E3779B97F4A7C15ull) >> 58];
 }
@@ -71,7 +73,7 @@ const TabellaAttributi g_attributiVuoti;
 
 DatiRariEnte* Trova(const CEnte* e)
 {
-    ParteDatiRari& p = ParteDi(e);
+    Parte<DatiRariEnte>& p = ParteDi<DatiRariEnte>(e);
     std::lock_guard<BloccoDatiRari> blocco(p.chiave);
     auto it = p.voci.find(e);
     return it == p.voci.end() ? nullptr : &it->second;
@@ -80,14 +82,14 @@ DatiRariEnte* Trova(const CEnte* e)
 // May throw std::bad_alloc, nothing made then.
 DatiRariEnte& TrovaOCrea(const CEnte* e)
 {
-    ParteDatiRari& p = ParteDi(e);
+    Parte<DatiRariEnte>& p = ParteDi<DatiRariEnte>(e);
     std::lock_guard<BloccoDatiRari> blocco(p.chiave);
     return p.voci[e];
 }
 
 void Togli(const CEnte* e) noexcept
 {
-    ParteDatiRari& p = ParteDi(e);
+    Parte<DatiRariEnte>& p = ParteDi<DatiRariEnte>(e);
     DatiRariEnte vecchi;
     {
         std::lock_guard<BloccoDatiRari> blocco(p.chiave);
@@ -413,25 +415,11 @@ std::uint8_t NumeroAltezze(const AltezzeEnte& a) noexcept
     return numeri->Di(Bit(a), [&](std::uint8_t n) { g_altezze[n] = a; });
 }
 
-struct ParteAltezze
-{
-    BloccoDatiRari chiave;
-    std::unordered_map<const CEnte*, AltezzeEnte> voci;
-};
-
-ParteAltezze& ParteAltezzeDi(const CEnte* e)
-{
-    // Never destroyed: entities may go during exit.
-    static ParteAltezze* const parti = new ParteAltezze[PARTI_DATI_RARI];
-    const auto a = reinterpret_cast<std::uintptr_t>(e);
-    return parti[((a >> 3) * 0x9E3779B97F4A7C15ull) >> 58];
-}
-
 AltezzeEnte LeggiAltezzeDi(const CEnte* e, std::uint8_t indice) noexcept
 {
     if (indice == 0) return {};
     if (indice != ALTEZZE_A_PARTE) return g_altezze[indice];
-    ParteAltezze& p = ParteAltezzeDi(e);
+    Parte<AltezzeEnte>& p = ParteDi<AltezzeEnte>(e);
     std::lock_guard<BloccoDatiRari> blocco(p.chiave);
     auto it = p.voci.find(e);
     return it == p.voci.end() ? AltezzeEnte{} : it->second;
@@ -440,14 +428,14 @@ AltezzeEnte LeggiAltezzeDi(const CEnte* e, std::uint8_t indice) noexcept
 // May throw std::bad_alloc, nothing changed then.
 void ScriviAltezzeDi(const CEnte* e, const AltezzeEnte& a)
 {
-    ParteAltezze& p = ParteAltezzeDi(e);
+    Parte<AltezzeEnte>& p = ParteDi<AltezzeEnte>(e);
     std::lock_guard<BloccoDatiRari> blocco(p.chiave);
     p.voci[e] = a;
 }
 
 void TogliAltezzeDi(const CEnte* e) noexcept
 {
-    ParteAltezze& p = ParteAltezzeDi(e);
+    Parte<AltezzeEnte>& p = ParteDi<AltezzeEnte>(e);
     std::lock_guard<BloccoDatiRari> blocco(p.chiave);
     p.voci.erase(e);
 }
