@@ -369,3 +369,16 @@ class ProvaProgramma(unittest.TestCase):
         self.schermo.tasti("ctrl+s")
         return attendi(lambda: len(righe_segmenti(percorso)) == segmenti and righe_segmenti(percorso),
                        "%d segments saved" % segmenti)
+
+
+class FoglioPieno(ProvaProgramma):
+    """Tests on a new drawing whose sheet fills the view as it opens."""
+
+    def punto(self, cornice, x, y):
+        """The screen point of a drawing point: the sheet fills the view as it opens."""
+        fx, fy, _, _ = self.schermo.geometria(cornice)
+        return fx + int(round(89 + x * 2.8365)), fy + int(round(902.4 - y * 2.838))
+
+    def clic_disegno(self, cornice, x, y):
+        self.schermo.clic(*self.punto(cornice, x, y))
+        time.sleep(0.3)

@@ -7,7 +7,7 @@ a line moved by Modifica > "Muovi" and another erased by Delete; Strumenti > "Di
 import time
 import unittest
 
-from programma import ProvaProgramma, attendi, righe_file
+from programma import FoglioPieno, attendi, righe_file
 
 # A sheet 400 x 250 (it sets the view) and the entities the commands work on: a long horizontal
 # limit, a vertical line crossing it, a vertical line above it, and a square corner.
@@ -37,16 +37,7 @@ def enti(percorso):
     return {r for r in righe_file(percorso) if r.startswith(("2,", "3,"))}
 
 
-class DisegnoEModifica(ProvaProgramma):
-
-    def punto(self, cornice, x, y):
-        """The screen point of a drawing point: the sheet fills the view as it opens."""
-        fx, fy, _, _ = self.schermo.geometria(cornice)
-        return fx + int(round(89 + x * 2.8365)), fy + int(round(902.4 - y * 2.838))
-
-    def clic_disegno(self, cornice, x, y):
-        self.schermo.clic(*self.punto(cornice, x, y))
-        time.sleep(0.3)
+class DisegnoEModifica(FoglioPieno):
 
     def clic_barra(self, cornice, dx, dy):
         fx, fy, _, _ = self.schermo.geometria(cornice)

@@ -6,7 +6,7 @@ units from a corner fillets it; an infinite line with its own line style is save
 import time
 import unittest
 
-from programma import ProvaProgramma, attendi, righe_file
+from programma import FoglioPieno, attendi, righe_file
 
 # A sheet 400 x 250 (it sets the view, as in test_f10) and the lines the commands work on: one to
 # scale, one to mirror, and a square corner far from both.
@@ -40,16 +40,7 @@ def enti(percorso):
     return {r for r in righe_file(percorso) if r.startswith(("2,", "3,", "6,"))}
 
 
-class ModificaEFile(ProvaProgramma):
-
-    def punto(self, cornice, x, y):
-        """The screen point of a drawing point: the sheet fills the view as it opens."""
-        fx, fy, _, _ = self.schermo.geometria(cornice)
-        return fx + int(round(89 + x * 2.8365)), fy + int(round(902.4 - y * 2.838))
-
-    def clic_disegno(self, cornice, x, y):
-        self.schermo.clic(*self.punto(cornice, x, y))
-        time.sleep(0.3)
+class ModificaEFile(FoglioPieno):
 
     def salva(self, disegno, condizione, descrizione):
         self.schermo.tasti("ctrl+s")
