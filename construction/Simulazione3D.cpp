@@ -104,7 +104,7 @@ void CVantrelDoc::Simulazione3D(bool mostra)
                 delete copia;
                 continue;
             }
-            copia->geometria.ImpostaZ1(0), copia->geometria.ImpostaZ2(0);
+            copia->geometria.ImpostaZEstremi(0, 0);
             if (AggiungiProvvisorio(copia, nullptr)) {
                 copia->spessore = 1;
                 copia->stile = 2;

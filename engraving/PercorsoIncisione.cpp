@@ -150,8 +150,7 @@ int CPercorsoIncisione::PercorriProfilo(CProfilo& profilo)
         if (!originale) continue;
         std::unique_ptr<CEnte> c(originale->Clona());
         if (!c) return 0;
-        c->geometria.ImpostaZ1(c->geometria.Z1() * (m_fattore));
-        c->geometria.ImpostaZ2(c->geometria.Z2() * (m_fattore));
+        c->geometria.ImpostaZEstremi(c->geometria.Z1() * (m_fattore), c->geometria.Z2() * (m_fattore));
         c->geometria.ImpostaZc(c->geometria.Zc() * (m_fattore));
         CPuntoXYZ a, b;
         if (InizioEnteIncisione(c.get(), a) && FineEnteIncisione(c.get(), b) &&

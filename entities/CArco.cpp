@@ -56,8 +56,7 @@ CArco::CArco(double x, double y, double z, double raggio, double a, double b)
 
 CArco::CArco(double x, double y, double z1, double z2, double raggio, double a, double b)
 {
-    geometria.ImpostaZ1(z1);
-    geometria.ImpostaZ2(z2);
+    geometria.ImpostaZEstremi(z1, z2);
     ImpostaCentroRaggio(x, y, 0, raggio, a, b);
 }
 
@@ -111,8 +110,7 @@ void CArco::ImpostaDaTrePunti(const ElementoGeometrico& e, double z1, double z2)
     geometria.raggio = e.raggio;
     geometria.angolo1 = NormalizzaAngolo(e.angolo1);
     geometria.angolo2 = NormalizzaAngolo(e.angolo2);
-    geometria.ImpostaZ1(z1);
-    geometria.ImpostaZ2(z2);
+    geometria.ImpostaZEstremi(z1, z2);
     Ricalcola();
 }
 
@@ -120,12 +118,10 @@ CArco::CArco(const CArco* s)
 {
     geometria.xc = s->geometria.xc;
     geometria.yc = s->geometria.yc;
-    geometria.ImpostaZc(s->geometria.Zc());
     geometria.raggio = s->geometria.raggio;
     geometria.angolo1 = s->geometria.angolo2;
     geometria.angolo2 = s->geometria.angolo1;
-    geometria.ImpostaZ1(s->geometria.Z1());
-    geometria.ImpostaZ2(s->geometria.Z2());
+    geometria.ImpostaZ(s->geometria.Z1(), s->geometria.Z2(), s->geometria.Zc());
     Ricalcola();
 }
 
@@ -156,8 +152,7 @@ void CArco::ContinuaTangente(double xj, double yj, double theta, const CPuntoXYZ
         geometria.angolo2 = aj;
         geometria.raggio = -r;
     }
-    geometria.ImpostaZ1(zInizio);
-    geometria.ImpostaZ2(q.z);
+    geometria.ImpostaZEstremi(zInizio, q.z);
     geometria.flag = 0;
     Ricalcola();
 }
@@ -378,7 +373,7 @@ bool CArco::SpostaEstremo(int quale, double dx, double dy)
     geometria.raggio = e.raggio;
     geometria.angolo1 = NormalizzaAngolo(e.angolo1);
     geometria.angolo2 = NormalizzaAngolo(e.angolo2);
-    geometria.ImpostaZ1(0), geometria.ImpostaZ2(0);
+    geometria.ImpostaZEstremi(0, 0);
     geometria.tipo = tipo;
     Ricalcola();
     return true;
@@ -456,7 +451,7 @@ CArco::CArco(const CEnte* a, const CEnte* b, CPunto* c, double d)
             c->ImpostaPunto(CPuntoXYZ(angolo.xc, angolo.yc, c->geometria.Zc()));
         }
     }
-    geometria.ImpostaZ1(0), geometria.ImpostaZ2(0);
+    geometria.ImpostaZEstremi(0, 0);
     geometria.flag = 0;
     Ricalcola();
 }

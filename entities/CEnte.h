@@ -162,6 +162,8 @@ struct GeometriaEnte
     void ImpostaZ2(double z) { ImpostaAltezza(1, z); }
     void ImpostaZc(double z) { ImpostaAltezza(2, z); }
     inline void ImpostaZ(double z1, double z2, double zc);
+    // The two ends' heights, the centre's kept.
+    void ImpostaZEstremi(double z1, double z2) { ImpostaZ(z1, z2, Zc()); }
     // Runs f on the element as an ElementoGeometrico and keeps what it made of it, heights included.
     template <class F>
     decltype(auto) Modifica(F&& f)
@@ -467,6 +469,28 @@ static_assert(offsetof(GeometriaEnte, ymin) == offsetof(GeometriaEnte, xmin) + 8
                   offsetof(GeometriaEnte, ymax) == offsetof(GeometriaEnte, xmin) + 24,
               "the element's box is four doubles in the extents' order");
 
+// The fields an entity's element shares with the solvers' ElementoGeometrico, from one to the other.
+template <class A, class B>
+void CopiaCampiPiani(A& a, const B& b)
+{
+    a.tipo = b.tipo;
+    a.flag = b.flag;
+    a.x1 = b.x1;
+    a.y1 = b.y1;
+    a.x2 = b.x2;
+    a.y2 = b.y2;
+    a.xc = b.xc;
+    a.yc = b.yc;
+    a.raggio = b.raggio;
+    a.angolo1 = b.angolo1;
+    a.angolo2 = b.angolo2;
+    a.xmin = b.xmin;
+    a.ymin = b.ymin;
+    a.xmax = b.xmax;
+    a.ymax = b.ymax;
+    a.lunghezza = b.lunghezza;
+}
+
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 // CEnte has one base and no virtual ones.
@@ -483,22 +507,7 @@ inline CEnte* GeometriaEnte::Ente() noexcept
 inline GeometriaEnte::operator ElementoGeometrico() const
 {
     ElementoGeometrico e;
-    e.tipo = tipo;
-    e.flag = flag;
-    e.x1 = x1;
-    e.y1 = y1;
-    e.x2 = x2;
-    e.y2 = y2;
-    e.xc = xc;
-    e.yc = yc;
-    e.raggio = raggio;
-    e.angolo1 = angolo1;
-    e.angolo2 = angolo2;
-    e.xmin = xmin;
-    e.ymin = ymin;
-    e.xmax = xmax;
-    e.ymax = ymax;
-    e.lunghezza = lunghezza;
+    CopiaCampiPiani(e, *this);
     if (Ente()->indiceAltezze != 0) LeggiAltezze(e);
     return e;
 }
@@ -517,22 +526,7 @@ inline void GeometriaEnte::ImpostaAltezza(int quale, double z)
 inline GeometriaEnte& GeometriaEnte::operator=(const ElementoGeometrico& g)
 {
     ImpostaZ(g.z1, g.z2, g.zc);
-    tipo = g.tipo;
-    flag = g.flag;
-    x1 = g.x1;
-    y1 = g.y1;
-    x2 = g.x2;
-    y2 = g.y2;
-    xc = g.xc;
-    yc = g.yc;
-    raggio = g.raggio;
-    angolo1 = g.angolo1;
-    angolo2 = g.angolo2;
-    xmin = g.xmin;
-    ymin = g.ymin;
-    xmax = g.xmax;
-    ymax = g.ymax;
-    lunghezza = g.lunghezza;
+    CopiaCampiPiani(*this, g);
     return *this;
 }
 

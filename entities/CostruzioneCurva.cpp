@@ -748,7 +748,7 @@ bool CCurva::Ricostruisci()
     geometria.y1 = nodi[0].y;
     geometria.x2 = nodi[n - 1].x;
     geometria.y2 = nodi[n - 1].y;
-    geometria.ImpostaZ1(0), geometria.ImpostaZ2(0);
+    geometria.ImpostaZEstremi(0, 0);
     if (!soloCatena) Ricalcola();
     return completa;
 }

@@ -55,8 +55,7 @@ bool Invalido(const CEnte* e) { return e->geometria.tipo == 0; }
 // A join arc from the height of its start to that of its end, as the members it joins lie.
 void ImpostaQuoteGiunto(CArco& arco, double zInizio, double zFine)
 {
-    arco.geometria.ImpostaZ1(zInizio);
-    arco.geometria.ImpostaZ2(zFine);
+    arco.geometria.ImpostaZEstremi(zInizio, zFine);
     arco.Ricalcola();
 }
 

@@ -53,8 +53,7 @@ CPuntoXYZ SpostatoDiLato(const CPuntoXYZ& p, double direzione, double distanza)
 
 void ImpostaQuota(CEnte* e, double z)
 {
-    e->geometria.ImpostaZ1(z);
-    e->geometria.ImpostaZ2(z);
+    e->geometria.ImpostaZEstremi(z, z);
     e->Ricalcola();
 }
 

@@ -96,7 +96,7 @@ bool CVoronoi::EstraiAnelli(double d, CArrayEnti& lista, double z, CDC* destinaz
             continue;
         }
         if (!zSubito) {
-            e->geometria.ImpostaZ1(z), e->geometria.ImpostaZ2(z);
+            e->geometria.ImpostaZEstremi(z, z);
             e->Ricalcola();
         }
         e->ImpostaAttributoIntero(-1, rB, "");

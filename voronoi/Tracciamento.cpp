@@ -607,8 +607,7 @@ int CVoronoi::TracciaOffset(double angolo, double d, CArrayEnti& lista, bool con
                 if (vicini.empty()) continue;
                 const double z1 = profondita(e->geometria.x1, e->geometria.y1);
                 const double z2 = profondita(e->geometria.x2, e->geometria.y2);
-                e->geometria.ImpostaZ1(z1);
-                e->geometria.ImpostaZ2(z2);
+                e->geometria.ImpostaZEstremi(z1, z2);
                 e->Ricalcola();
             }
         }

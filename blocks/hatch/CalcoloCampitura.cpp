@@ -67,8 +67,7 @@ bool CCampitura::Calcola()
     for (INT_PTR i = 0; i < riempimento.GetSize(); ++i) {
         CEnte* e = riempimento[i];
         if (!e) continue;
-        e->geometria.ImpostaZ1(stileCampitura.quotaZ);
-        e->geometria.ImpostaZ2(stileCampitura.quotaZ);
+        e->geometria.ImpostaZEstremi(stileCampitura.quotaZ, stileCampitura.quotaZ);
         e->Ricalcola();
     }
     Ricalcola();

@@ -194,8 +194,7 @@ bool CVantrelDoc::RendiTangenti(CPuntoXYZ punto1, CEnte* ente1, CPuntoXYZ punto2
         CArco* a = new CArco(g.xc, g.yc, g.zc, g.raggio, g.angolo1, g.angolo2);
         a->CopiaAttributi(vecchio);
         a->geometria.flag = vecchio->geometria.flag;
-        a->geometria.ImpostaZ1(vecchio->geometria.Z1());
-        a->geometria.ImpostaZ2(vecchio->geometria.Z2());
+        a->geometria.ImpostaZEstremi(vecchio->geometria.Z1(), vecchio->geometria.Z2());
         a->Ricalcola();
         return a;
     };

@@ -1586,7 +1586,7 @@ TEST(ComandiCornice, Simulazioni)
     d->spessoreMateriale = 20;
     auto aggiungi = [&](CEnte* e) {
         e->numeroLivello = LIVELLO_ATTACCHI;
-        e->geometria.ImpostaZ1(5), e->geometria.ImpostaZ2(5);
+        e->geometria.ImpostaZEstremi(5, 5);
         ASSERT_TRUE(d->livelloAttacchi->Aggiungi(e, true));
     };
     auto* entrata = new CSegmento(-5, 0, 0, 0, 0, 0);

@@ -20,7 +20,7 @@ protected:
     {
         auto aggiungi = [&](CEnte* e) {
             e->numeroLivello = LIVELLO_ATTACCHI;
-            e->geometria.ImpostaZ1(5), e->geometria.ImpostaZ2(5);
+            e->geometria.ImpostaZEstremi(5, 5);
             ASSERT_TRUE(attacchi->Aggiungi(e, true));
         };
         auto* in = new CSegmento(x0 - 5, 0, 0, x0, 0, 0);

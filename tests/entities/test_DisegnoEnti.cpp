@@ -111,8 +111,7 @@ TEST(DisegnoEnti, LaPennaDelDCTornaQuellaDiPrima)
     CSegmento semplice(10, 10, 0, 40, 30, 0), fascia(10, 10, 2, 40, 30, 2), utensile(10, 10, 1, 40, 30, 3);
     fascia.geometria.flag |= FLAG_FASCIA;
     CArco arco(CPuntoXYZ(50, 40, 0), 20, 0, MEZZO_PI);
-    arco.geometria.ImpostaZ1(1);
-    arco.geometria.ImpostaZ2(2);
+    arco.geometria.ImpostaZEstremi(1, 2);
     CCerchio cerchio(CPuntoXYZ(50, 40, 0), 20);
     CEnte* enti[] = {&semplice, &fascia, &utensile, &arco, &cerchio};
     int k = 0;

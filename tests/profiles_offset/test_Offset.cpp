@@ -251,7 +251,7 @@ TEST(Offset, LoopCuttingOfARaisedProfileAsOnThePlane)
         }
         for (INT_PTR i = 0; i < alto->GetSize(); ++i) {
             CEnte* e = alto->GetAt(i);
-            e->geometria.ImpostaZ1(-30), e->geometria.ImpostaZ2(-30);
+            e->geometria.ImpostaZEstremi(-30, -30);
             e->Ricalcola();
         }
         alto->Ricalcola(0.0002);
@@ -422,7 +422,7 @@ TEST(Offset, GiuntiAllaQuotaDelProfilo)
         for (const bool orario : {false, true}) {
             ProfiloPosseduto q(Quadrato(10, orario));
             for (INT_PTR i = 0; i < q->GetSize(); ++i) {
-                q->GetAt(i)->geometria.ImpostaZ1(z), q->GetAt(i)->geometria.ImpostaZ2(z);
+                q->GetAt(i)->geometria.ImpostaZEstremi(z, z);
                 q->GetAt(i)->Ricalcola();
             }
             q->Ricalcola(0.0002);
@@ -432,7 +432,7 @@ TEST(Offset, GiuntiAllaQuotaDelProfilo)
             EXPECT_EQ(ContaTipo(*r, ENTE_ARCO), 4) << z;
             ProfiloPosseduto arrotondato(Quadrato(10, orario));
             for (INT_PTR i = 0; i < arrotondato->GetSize(); ++i) {
-                arrotondato->GetAt(i)->geometria.ImpostaZ1(z), arrotondato->GetAt(i)->geometria.ImpostaZ2(z);
+                arrotondato->GetAt(i)->geometria.ImpostaZEstremi(z, z);
                 arrotondato->GetAt(i)->Ricalcola();
             }
             arrotondato->Ricalcola(0.0002);

@@ -42,7 +42,7 @@ TEST_F(Spigoli, RaccordoTraDueSegmenti)
 TEST_F(Spigoli, ScantonaturaCircolare)
 {
     Angolo();
-    orizzontale->geometria.ImpostaZ1(3), orizzontale->geometria.ImpostaZ2(3);
+    orizzontale->geometria.ImpostaZEstremi(3, 3);
     CArco* arco = nullptr;
     ASSERT_TRUE(Comando([&] {
         return doc.Raccorda(5, 1, CPuntoXYZ(30, 10), orizzontale, CPuntoXYZ(10, 30), verticale, false, false, true,

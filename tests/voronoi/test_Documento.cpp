@@ -644,7 +644,7 @@ TEST(Immagini, AsseRossoEOffsetVerdi)
             doc.CalcolaVoronoi(nullptr, 0, -d, p.lista, anelli.enti, false, false, true);
             for (INT_PTR i = 0; i < anelli.enti.GetSize(); ++i) {
                 // Flat: the view draws heights as tool circles.
-                anelli.enti[i]->geometria.ImpostaZ1(0), anelli.enti[i]->geometria.ImpostaZ2(0);
+                anelli.enti[i]->geometria.ImpostaZEstremi(0, 0);
                 anelli.enti[i]->Ricalcola();
                 anelli.enti[i]->ImpostaColoreRGB(0, 255, 0);
                 doc.AggiungiEnteAlLivello(anelli.enti[i], 2);

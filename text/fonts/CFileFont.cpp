@@ -767,8 +767,7 @@ bool CFileFont::LeggiVecchio(int codice, double* avanzamento, CArrayEnti* primo,
             break;
         case 1001:
             if (ultimoPrimo) {
-                ultimoPrimo->geometria.ImpostaZ1(f[0]);
-                ultimoPrimo->geometria.ImpostaZ2(f[1]);
+                ultimoPrimo->geometria.ImpostaZEstremi(f[0], f[1]);
                 ultimoPrimo->Ricalcola();
             }
             continue;
