@@ -555,6 +555,35 @@ TEST_F(Opzioni, GruppiConTitoliColoratiAttornoAiLoroCampi)
         });
 }
 
+// The Geometria fields say what they set (the labels had lost "dell'ellisse ottimizzato", "per la
+// spline conica..." and "nelle misure"), each label clear of its field.
+TEST_F(Opzioni, EtichetteIntereDellaGeometria)
+{
+    const char* testi[] = {"N\xB0 di archi per quadrante dell'ellisse ottimizzato (3\xF7" "32)",
+                           "N\xB0 di poli per la spline conica e per l'ellisse standard (1\xF7" "1000)",
+                           "N\xB0 divisioni per le curve (2\xF7" "100)", "N\xB0 decimali nelle misure lineari: (0\xF7" "8)",
+                           "N\xB0 decimali nelle misure angolari: (0\xF7" "8)",
+                           "N\xB0 decimali nelle propriet\xE0: (0\xF7" "8)"};
+    const int campi[] = {1009, 1003, 1008, 1006, 1005, 1007};
+    Mostra(GEOMETRIA, [&](CParametri& f) {
+        CPaginaOpzioni& p = Attiva(f);
+        for (size_t i = 0; i < std::size(testi); ++i) {
+            CWnd* etichetta = nullptr;
+            for (CWnd* w = p.GetWindow(GW_CHILD); w; w = w->GetNextWindow()) {
+                CString t;
+                w->GetWindowText(t);
+                if (t == testi[i]) etichetta = w;
+            }
+            ASSERT_NE(etichetta, nullptr) << testi[i];
+            CRect r, campo, comune;
+            etichetta->GetWindowRect(&r);
+            p.GetDlgItem(campi[i])->GetWindowRect(&campo);
+            EXPECT_FALSE(comune.IntersectRect(&r, &campo)) << testi[i];
+        }
+        CliccaControllo(f, IDCANCEL);
+    });
+}
+
 TEST_F(Opzioni, FormatiDelloSfondoDalFiltroDelleImmagini)
 {
     Mostra(SFONDO, [&](CParametri& f) {
