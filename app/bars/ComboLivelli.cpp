@@ -67,7 +67,9 @@ void CComboLivelli::Riempi(CArrayLivelli* livelli, int numero, bool forza, bool 
         if (daScegliere < 0 && l->numero == numero) daScegliere = voce;
     }
     SetCurSel(daScegliere >= 0 ? daScegliere : 0);
-    ApplicaScelta();
+    // A refill (a view coming to the front, a dialog closing) is no choice of the user: the
+    // selection stays on its layers.
+    Applica(false);
 }
 
 void CComboLivelli::RiempiDaLivello(CArrayLivelli* livelli, const CLivello* livello, bool forza, bool soloConEnti)
@@ -75,7 +77,9 @@ void CComboLivelli::RiempiDaLivello(CArrayLivelli* livelli, const CLivello* live
     Riempi(livelli, livello ? livello->numero : -1, forza, soloConEnti);
 }
 
-void CComboLivelli::ApplicaScelta()
+void CComboLivelli::ApplicaScelta() { Applica(true); }
+
+void CComboLivelli::Applica(bool spostaSelezione)
 {
     CVantrelDoc* documento = documentoAttivo ? documentoAttivo() : nullptr;
     const int scelta = GetCurSel();
@@ -95,7 +99,7 @@ void CComboLivelli::ApplicaScelta()
         if (m_pColore && m_pColore->m_hWnd) m_pColore->MostraColore(livello->colore);
     }
     if (applicaAlDocumento && documento) {
-        if (documento->contaSelezionati > 0) {
+        if (spostaSelezione && documento->contaSelezionati > 0) {
             // Inside a step already open the move joins it.
             const bool aperto = !documento->annulla.IsOpen() && documento->annulla.New(documento, nullptr);
             documento->SpostaSelezioneSuLivello(livello);

@@ -29,7 +29,8 @@ public:
 
     // Nothing when the array is the one shown and force is off. Otherwise the selectable layers
     // numbered 0 or more (only those holding an entity, when asked) are listed, the one with that
-    // number (else the first) is selected and the choice applied.
+    // number (else the first) is selected and the choice applied, except that the selected
+    // entities stay where they are.
     void Riempi(CArrayLivelli* livelli, int numero, bool forza, bool soloConEnti);
     void RiempiDaLivello(CArrayLivelli* livelli, const CLivello* livello, bool forza, bool soloConEnti);
     CLivello* LivelloScelto() const { return m_pLivelloScelto; }
@@ -45,6 +46,7 @@ public:
     void MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct) override;
 
 protected:
+    void Applica(bool spostaSelezione);
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg BOOL OnSceltaAccettataEx();
     afx_msg BOOL OnAperturaEx();

@@ -217,3 +217,51 @@ TEST(CComboLivelli, AChoiceMovesTheSelectionAsOneUndoStepAndShowsTheLayer)
     CComboLivelli::documentoAttivo = prima;
     g_documento = nullptr;
 }
+
+TEST(CComboLivelli, ARefillLeavesTheSelectionOnItsLayersAndTheDrawingUnchanged)
+{
+    FinestraCombo f;
+    CVantrelDoc doc;
+    PreparaLivelli(doc, 3);
+    ASSERT_TRUE(doc.AggiungiEnteAlNumero(new CSegmento(0, 0, 0, 1, 1, 0), 0, false));
+    ASSERT_TRUE(doc.AggiungiEnteAlNumero(new CSegmento(0, 0, 0, 5, 1, 0), 1, false));
+    // Everything selected on a drawing just opened, as "Seleziona tutto" leaves it; layer 2 current.
+    CEnte* primo = doc.livelli[0]->enti[0];
+    CEnte* secondo = doc.livelli[1]->enti[0];
+    primo->Evidenzia(true);
+    secondo->Evidenzia(true);
+    doc.AggiornaSelezione(false);
+    ASSERT_EQ(doc.contaSelezionati, 2);
+    doc.livelloCorrente = doc.livelli[2];
+    doc.SetModifiedFlag(FALSE);
+
+    g_documento = &doc;
+    auto* prima = CComboLivelli::documentoAttivo;
+    CComboLivelli::documentoAttivo = [] { return g_documento; };
+    CComboLivelli combo;
+    combo.applicaAlDocumento = true;
+    ASSERT_TRUE(combo.Create(kStile, CRect(0, 0, 150, 200), &f.genitore, 32148));
+    const int passi = doc.annulla.NumeroPassi();
+
+    // The view coming to the front again (a dialog closed) refills the list, forced, twice.
+    for (int volta = 0; volta < 2; ++volta) {
+        combo.RiempiDaLivello(&doc.livelli, doc.livelloCorrente, true, false);
+        EXPECT_EQ(combo.LivelloScelto(), doc.livelli[2]);
+        EXPECT_EQ(doc.livelloCorrente, doc.livelli[2]);
+        EXPECT_FALSE(primo->Cancellato());
+        EXPECT_FALSE(secondo->Cancellato());
+        EXPECT_EQ(doc.livelli[2]->enti.GetSize(), 0);
+        EXPECT_EQ(doc.contaSelezionati, 2);
+        EXPECT_EQ(doc.annulla.NumeroPassi(), passi);
+        EXPECT_FALSE(doc.IsModified());
+    }
+
+    // The user's choice of a layer still takes the selection there.
+    ASSERT_TRUE(ScegliVoce(f.genitore, 32148, 1));
+    EXPECT_TRUE(primo->Cancellato());
+    EXPECT_FALSE(secondo->Cancellato());
+    EXPECT_EQ(doc.annulla.NumeroPassi(), passi + 1);
+    EXPECT_TRUE(doc.IsModified());
+    CComboLivelli::documentoAttivo = prima;
+    g_documento = nullptr;
+}

@@ -53,6 +53,9 @@ class Schermo:
         self.display = ":" + numero.decode().strip()
         self.env = dict(os.environ, DISPLAY=self.display)
         self.env.pop("QT_QPA_PLATFORM", None)
+        # A key whose release comes late on a loaded machine must not repeat into a menu.
+        if shutil.which("xset"):
+            self.esegui("xset", "r", "off")
         if not gestore:
             return
         wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env, stdout=subprocess.DEVNULL,
@@ -299,12 +302,35 @@ class ProvaProgramma(unittest.TestCase):
         attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Posizione d", p.pid), "the dialog closed")
         time.sleep(0.3)
 
+    def menu_aperti(self, p):
+        """The program's drop-down menus and submenus shown. Qt maps them override-redirect, so
+        they are children of the root with no frame, and names them only by _NET_WM_NAME, which
+        xdotool's --name does not read. Their window type says menu only the first time a menu
+        opens, so the root's visible override-redirect children of the program are taken, less
+        those typed as something else (tool tips, combo lists)."""
+        comando = ["xdotool", "search", "--all", "--onlyvisible", "--maxdepth", "1", "--pid", str(p.pid)]
+        menu = []
+        for f in self.schermo.uscita(comando).split():
+            if "Override Redirect State: yes" not in self.schermo.uscita(["xwininfo", "-id", f]):
+                continue
+            tipo = self.schermo.uscita(["xprop", "-id", f, "_NET_WM_WINDOW_TYPE"])
+            if not any(t in tipo for t in ("_TOOLTIP", "_COMBO", "_NOTIFICATION", "_SPLASH", "_DND")):
+                menu.append(int(f))
+        return menu
+
+    def menu_aperto(self, p, quanti=1):
+        """Waits until at least `quanti` menus of the program are shown (2: a menu and the submenu
+        a key opened from it): keys sent before a menu is up on a loaded machine go elsewhere."""
+        def aperti():
+            menu = self.vivo(p) and self.menu_aperti(p)
+            return len(menu or []) >= quanti and menu
+        return attendi(aperti, "%d open menus" % quanti)
+
     def menu_chiuso(self, p):
-        """Waits until no drop-down menu of the program is shown (Qt titles them by the program's
-        name, as its message boxes, which are modal): a click sent while one is still open on a
-        loaded machine lands on the menu."""
-        aperti = lambda: [f for f in self.schermo.finestre("^Vantrel$", p.pid) if not self.modale(f)]
-        attendi(lambda: self.vivo(p) and not aperti(), "the menu closed")
+        """Waits until no menu of the program is shown: a click sent while one is still open on a
+        loaded machine lands on the menu. Only after a menu_aperto: a menu not yet open counts as
+        closed."""
+        attendi(lambda: self.vivo(p) and not self.menu_aperti(p), "the menu closed")
 
     def finito(self, p, limite=None):
         attendi(lambda: p.poll() is not None, "program ended", limite)

@@ -164,10 +164,11 @@ class DiscontinuitaNellaSelezione(ProvaBb2):
         self.seleziona_a_sinistra(cornice)
 
         # Strumenti (seven menus right of Crea) > Intarsio (third from the end) > "Crea intarsio".
-        self.schermo.tasti("alt+c", *(["Right"] * 7))
-        time.sleep(0.5)
+        self.schermo.tasti("alt+c")
+        self.menu_aperto(p)
+        self.schermo.tasti(*(["Right"] * 7))
         self.schermo.tasti("Up", "Up", "Up", "Right")
-        time.sleep(0.5)
+        self.menu_aperto(p, 2)
         self.schermo.tasti("Return")
         parametri = self.finestra(p, "^Parametri Intarsio$")
         time.sleep(1)

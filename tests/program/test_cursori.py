@@ -121,14 +121,14 @@ class Cursori(ProvaProgramma):
         cx, cy = x + w // 2, y + h // 2
         # The selection, the program's command at start.
         self.cursore_diventa(cx, cy, 177, "program_cursori_selezione")
-        # View > Zoom Avanti (its tenth item); the menu given time to open under load.
+        # View > Zoom Avanti (its tenth item), once the menu is open.
         self.schermo.tasti("alt+v")
-        time.sleep(1)
+        self.menu_aperto(p)
         self.schermo.tasti(*["Down"] * 10, "Return")
         self.cursore_diventa(cx, cy, 150, "program_cursori_zoom")
         self.schermo.tasti("Escape")
         self.schermo.tasti("alt+v")
-        time.sleep(1)
+        self.menu_aperto(p)
         self.schermo.tasti(*["Down"] * 12, "Return")
         self.cursore_diventa(cx, cy, 152, "program_cursori_pan")
         self.schermo.schermata("program_cursori_pan_schermo")

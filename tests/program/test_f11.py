@@ -171,7 +171,7 @@ class TestiQuoteBlocchi(ProvaProgramma):
         self.schermo.schermata("program_f11_blocco_scelto")
         # Blocchi > Crea: the block list names the new block; cancelled.
         self.schermo.tasti("alt+b")
-        time.sleep(1)
+        self.menu_aperto(p)
         # The first menu opened after start may drop its first key: the entry is chosen again.
         self.schermo.tasti("Down", "Up", "Return")
         elenco = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Blocchi$", p.pid), "the block list")[0]
@@ -188,8 +188,9 @@ class TestiQuoteBlocchi(ProvaProgramma):
         self.vivo(p)
         self.assertEqual(blocchi_salvati(disegno), [["B", 4]])
         self.schermo.tasti("alt+v")
-        time.sleep(1)
+        self.menu_aperto(p)
         self.schermo.tasti("Up", "Up", "Return")
+        self.menu_chiuso(p)
         time.sleep(2)
         self.schermo.schermata("program_f11_blocco_ridisegnato")
         self.vivo(p)
@@ -202,7 +203,7 @@ class TestiQuoteBlocchi(ProvaProgramma):
         campiture = lambda d: sum(r.startswith("11,Profilo") for r in righe_file(d))
         # Quote > Lineare (the menu opens on its first entry): the upper side, then the position.
         self.schermo.tasti("alt+q")
-        time.sleep(1)
+        self.menu_aperto(p)
         self.schermo.schermata("program_f11_menu_quote")
         self.schermo.tasti("Down", "Up", "Return")
         self.menu_chiuso(p)
@@ -265,9 +266,9 @@ class TestiQuoteBlocchi(ProvaProgramma):
         prima = righe_file(disegno)
         # Crea > Campiture (three above the last entry, Attacchi) > Stili... (its last entry).
         self.schermo.tasti("alt+c")
-        time.sleep(1)
+        self.menu_aperto(p)
         self.schermo.tasti("Up", "Up", "Up", "Right")
-        time.sleep(1)
+        self.menu_aperto(p, 2)
         self.schermo.tasti("Up")
         time.sleep(0.5)
         self.schermo.schermata("program_f11_menu_campiture")
@@ -285,9 +286,9 @@ class TestiQuoteBlocchi(ProvaProgramma):
         # passed over), then a side of the rectangle: the arrangement dialog, cancelled.
         self.schermo.attiva(cornice)
         self.schermo.tasti("alt+c")
-        time.sleep(1)
+        self.menu_aperto(p)
         self.schermo.tasti("Up", "Up", "Right")
-        time.sleep(1)
+        self.menu_aperto(p, 2)
         self.schermo.tasti(*(["Down"] * 5))
         time.sleep(0.5)
         self.schermo.schermata("program_f11_menu_blocchi")

@@ -69,7 +69,7 @@ class TecnologiaDiTaglio(ProvaProgramma):
     def attacco_ad_arco(self, p, cornice, punto, dove, valori=()):
         """"Crea attacco ad arco" (Crea > Attacchi, the second entry) with the values typed (Tab to the
         next), a pick on each place (a circle's notice answered), Esc."""
-        self.voce_attacchi(cornice, 1)
+        self.voce_attacchi(p, cornice, 1)
         modulo = self.modulo(p, "^Parametri dell'attacco$")
         self.schermo.attiva(modulo)
         for valore in valori:
@@ -107,7 +107,7 @@ class TecnologiaDiTaglio(ProvaProgramma):
         zona = (x0, y0, x1 - x0, y1 - y0)
         self.assertEqual(bianchi(self.schermo.pixel(self.schermo.schermata("program_f12_sim_prima")), zona), 0)
 
-        self.voce_attacchi(cornice, 13)
+        self.voce_attacchi(p, cornice, 13)
         attendi(lambda: self.vivo(p) and bianchi(self.schermo.pixel(
             self.schermo.schermata("program_f12_sim_corre")), zona) > 20, "the simulation on the view", 60)
         self.schermo.tasti("Escape")
@@ -140,7 +140,7 @@ class TecnologiaDiTaglio(ProvaProgramma):
 
         # "Scrive il CLF": the list offers the three sorted; the missing program is said and the
         # list stays; "Plasma" runs in its folder with its configuration and the list closes.
-        self.voce_attacchi(cornice, 12)
+        self.voce_attacchi(p, cornice, 12)
         domanda = self.modulo(p, "^Scrittura CLF$")
         self.schermo.attiva(domanda)
         self.schermo.tasti("ctrl+a")
@@ -198,9 +198,9 @@ class TecnologiaDiTaglio(ProvaProgramma):
         prima = sorted(f6.record(disegno)[2:])
         # Visualizza, then Right to the next menu (Verifica), its last entry.
         self.schermo.tasti("alt+v")
-        time.sleep(1)
+        visualizza = self.menu_aperto(p)
         self.schermo.tasti("Right")
-        time.sleep(1)
+        attendi(lambda: self.vivo(p) and self.menu_aperti(p) not in ([], visualizza), "the Verifica menu")
         self.schermo.tasti("Up", "Return")
         domanda = self.modulo(p, "^MakeUp$")
         time.sleep(0.5)

@@ -43,7 +43,7 @@ class Shell(ProvaProgramma):
         # Without a drawing the File menu holds Nuovo, Apri, Nuovo da modello, Imposta stampante, the
         # recent drawings newest first, and Esci: the entry above Esci is the first drawing.
         self.schermo.tasti("alt+f")
-        time.sleep(0.5)
+        self.menu_aperto(p)
         self.schermo.schermata("program_f13_recenti")
         self.schermo.tasti("Up", "Up", "Return")
         attendi(lambda: self.vivo(p) and self.schermo.finestre(r"primo\.qdx", p.pid), "the first drawing again")
@@ -148,7 +148,9 @@ class Shell(ProvaProgramma):
         cornice = self.vista_dipinta(p, r"secondo\.qdx", "program_f13_finestra_secondo")
         self.schermo.attiva(cornice)
         # Finestra (left of "?", left of File): Sovrapponi, Affianca, then "1 primo.qdx" last but one.
-        self.schermo.tasti("alt+f", "Left", "Left")
+        self.schermo.tasti("alt+f")
+        self.menu_aperto(p)
+        self.schermo.tasti("Left", "Left")
         time.sleep(0.5)
         self.schermo.schermata("program_f13_menu_finestra")
         self.schermo.tasti("Up", "Up", "Return")

@@ -64,7 +64,9 @@ class ModificaEFile(FoglioPieno):
     def modifica(self, p, giu, nome):
         """Modifica by the keyboard (its first item active while nothing can be undone), down to
         the item, a picture of the open menu, Enter."""
-        self.schermo.tasti("alt+m", *(["Down"] * giu))
+        self.schermo.tasti("alt+m")
+        self.menu_aperto(p)
+        self.schermo.tasti(*(["Down"] * giu))
         time.sleep(0.8)
         self.schermo.schermata(nome)
         self.schermo.tasti("Return")

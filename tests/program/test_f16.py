@@ -44,10 +44,12 @@ class DialoghiF16(ProvaProgramma):
         self.schermo.attiva(cornice)
         return p, cornice
 
-    def strumenti(self, *tasti):
+    def strumenti(self, p, *tasti):
         """Strumenti by the keyboard (Alt+F and Left three times: Alt+S opens "Selezione"), then the keys."""
-        self.schermo.tasti("alt+f", "Left", "Left", "Left")
-        time.sleep(1)
+        self.schermo.tasti("alt+f")
+        self.menu_aperto(p)
+        self.schermo.tasti("Left", "Left", "Left")
+        time.sleep(0.5)
         self.schermo.tasti(*tasti)
 
     def finestra(self, p, titolo, nome):
@@ -66,7 +68,7 @@ class DialoghiF16(ProvaProgramma):
         """Strumenti > "Statistiche" shows the statistics of the drawing, "Tempi e costi" the
         times and costs."""
         p, cornice = self.apri("statistiche")
-        self.strumenti()
+        self.strumenti(p)
         self.schermo.schermata("program_f16_menu_strumenti")
         # Every item answers to its first letter: "s" reaches "Statistiche" before the greyed
         # "Sequenze di lavorazione...", "t" "Tempi e costi" before "Tabella utensili...".
@@ -75,7 +77,7 @@ class DialoghiF16(ProvaProgramma):
         self.assertGreater(self.schermo.geometria(statistiche)[2], 300)
         self.chiudi(p, statistiche, "^Statistiche$")
         self.schermo.attiva(cornice)
-        self.strumenti("t", "Return")
+        self.strumenti(p, "t", "Return")
         tempi = self.finestra(p, "^Tempi e costi", "tempi_e_costi")
         self.assertGreater(self.schermo.geometria(tempi)[2], 300)
         self.chiudi(p, tempi, "^Tempi e costi")
@@ -117,7 +119,7 @@ class DialoghiF16(ProvaProgramma):
         "Salvataggio" stays shown; minutes 5 and the same click show "Sfondo". A click on a tab
         changed the tab alone, never the page."""
         p, cornice = self.apri("opzioni")
-        self.strumenti("Return")
+        self.strumenti(p, "Return")
         opzioni = self.finestra(p, "^Opzioni$", "opzioni")
         ox, oy, ow, oh = self.schermo.geometria(opzioni)
         pagina = (ox + 10, oy + 30, ow - 20, 300)
@@ -166,8 +168,8 @@ class DialoghiF16(ProvaProgramma):
         time.sleep(3)
         self.schermo.attiva(cornice)
         # Strumenti > Intarsio (third from the end) > "Crea intarsio"; its parameters taken.
-        self.strumenti("Up", "Up", "Up", "Right")
-        time.sleep(0.5)
+        self.strumenti(p, "Up", "Up", "Up", "Right")
+        self.menu_aperto(p, 2)
         self.schermo.tasti("Return")
         parametri = self.finestra(p, "^Parametri Intarsio$", "parquet_parametri")
         # The male and female joints ticked (the box beside "Larghezza listelli"), then "Vai".

@@ -115,22 +115,22 @@ class ProgrammaDiTaglio(ProvaProgramma):
     def modulo(self, p, titolo):
         return attendi(lambda: self.vivo(p) and self.schermo.finestre(titolo, p.pid), titolo)[0]
 
-    def voce_attacchi(self, cornice, giu):
+    def voce_attacchi(self, p, cornice, giu):
         """Crea > Attacchi (the menu's last entry) > the entry `giu` rows below its first."""
         self.schermo.attiva(cornice)
         self.schermo.tasti("alt+c")
-        time.sleep(1)
+        self.menu_aperto(p)
         self.schermo.tasti("Up", "Right")
-        time.sleep(1)
+        self.menu_aperto(p, 2)
         self.schermo.tasti(*(["Down"] * giu))
-        time.sleep(0.5)
         self.schermo.tasti("Return")
+        self.menu_chiuso(p)
 
-    def attacco_diritto(self, cornice):
+    def attacco_diritto(self, p, cornice):
         """"Crea attacco diritto" from Crea > Attacchi (its third entry): picks place the lead-ins.
         Its accelerator Ctrl+3 with Ctrl still held starts the profile sequence instead, where a
         click places the lead-in on the sequence's profile."""
-        self.voce_attacchi(cornice, 2)
+        self.voce_attacchi(p, cornice, 2)
 
     def davanti(self, finestra):
         """No window of the program lies over the window: the progress window stays above all
@@ -152,7 +152,7 @@ class ProgrammaDiTaglio(ProvaProgramma):
 
     def scrivi_clf(self, p, cornice, kerf, nome):
         """"Scrive il CLF" (the thirteenth entry): its kerf question answered (None: Esc)."""
-        self.voce_attacchi(cornice, 12)
+        self.voce_attacchi(p, cornice, 12)
         domanda = self.modulo(p, "^Scrittura CLF$")
         time.sleep(1)
         self.schermo.schermata(nome)
@@ -194,7 +194,7 @@ class ProgrammaDiTaglio(ProvaProgramma):
         punto = self.mappa(cornice, "program_f6_vista")
 
         # "Crea attacco diritto": L1 10, L2 5, S 1 typed, then a pick on each contour's left.
-        self.attacco_diritto(cornice)
+        self.attacco_diritto(p, cornice)
         modulo = self.modulo(p, "^Parametri dell'attacco$")
         self.schermo.attiva(modulo)
         # Tab moves to the next value; Return is OK.
@@ -218,7 +218,7 @@ class ProgrammaDiTaglio(ProvaProgramma):
         self.schermo.schermata("program_f6_attacchi")
 
         # "Rapidi automatici" (the ninth entry): two rapids, hole to hole to the sheet.
-        self.voce_attacchi(cornice, 8)
+        self.voce_attacchi(p, cornice, 8)
         self.schermo.tasti("ctrl+s")
         attendi(lambda: len(rapidi(disegno)) == 2, "two rapids saved", 30)
         self.schermo.schermata("program_f6_rapidi")
@@ -299,7 +299,7 @@ class ProgrammaDiTaglio(ProvaProgramma):
         time.sleep(3)
         self.schermo.attiva(cornice)
         punto = self.mappa(cornice, "program_f6_tasti_vista")
-        self.attacco_diritto(cornice)
+        self.attacco_diritto(p, cornice)
         modulo = self.modulo(p, "^Parametri dell'attacco$")
         self.schermo.attiva(modulo)
         self.schermo.tasti("Return")
@@ -319,7 +319,7 @@ class ProgrammaDiTaglio(ProvaProgramma):
         # Again with L2 and S 0, lower on the left side: the cut runs up from the lead-in, which
         # lies on its right; the program compensates on the right ("LFT" was written: the path on
         # the far side).
-        self.attacco_diritto(cornice)
+        self.attacco_diritto(p, cornice)
         modulo = self.modulo(p, "^Parametri dell'attacco$")
         self.schermo.attiva(modulo)
         for valore in ("10", "0", "0"):

@@ -239,7 +239,7 @@ class F8(ProvaProgramma):
 
         # Modifica > "Linee dall'immagine..." (the last item), threshold 100: the bar's centre line.
         self.schermo.tasti("alt+m")
-        time.sleep(1)
+        self.menu_aperto(p)
         self.schermo.tasti("Up", "Return")
         modulo = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Vettorializzatore$", p.pid), "the form")[0]
         self.schermo.attiva(modulo)

@@ -148,7 +148,7 @@ class CameraECalibrazione(ProvaProgramma):
         self.schermo.attiva(cornice)
         prima = len([r for r in righe_file(disegno) if r.startswith("2,")])
         self.schermo.tasti("alt+m")
-        time.sleep(1)
+        self.menu_aperto(p)
         self.schermo.tasti("Up", "Return")
         modulo = self.finestra(p, "^Vettorializzatore$")
         time.sleep(1)
