@@ -5,7 +5,6 @@
 #include "document/CVantrelDoc.h"
 #include "document/ImpostazioniGriglia.h"
 #include "entities/CSegmento.h"
-#include "geometry/DistanzaElementi.h"
 #include "integration/Traduzione.h"
 #include "platform/core/Hooks.h"
 #include "platform/core/ScrittoreTesto.h"
@@ -93,12 +92,14 @@ bool CRapidiAutomatici::ScriviCLFSegmenti(CScrittoreTesto* file, CVantrelDoc* do
                         ++attacchi;
                         ++primoTaglio;
                     }
+                    // Against the line through the first cut: a lead-in square to the cut starts
+                    // beyond the segment's end, where the distance from the segment has no sign.
                     int lato = -1;
                     if (primoTaglio < p->GetSize()) {
-                        ElementoGeometrico v1, v2;
-                        const double d = DistanzaElementi(ElementoPunto(g.x1, g.y1), p->GetAt(primoTaglio)->geometria,
-                                                          &v1, &v2, 0, 1e-9);
-                        lato = d > 0.001 && d < 1e299 ? 1 : -1;
+                        const GeometriaEnte& t = p->GetAt(primoTaglio)->geometria;
+                        const double dx = t.x2 - t.x1, dy = t.y2 - t.y1, l = std::hypot(dx, dy);
+                        const double d = l > 0 ? (dx * (g.y1 - t.y1) - dy * (g.x1 - t.x1)) / l : 0;
+                        lato = d > 0.001 ? 1 : -1;
                     }
                     ScriviDefinizionePezzo3D(file, z, lato, attacchi, cuttingPendente, passata, passate, contatore, s, 0);
                     cuttingPendente = false;
