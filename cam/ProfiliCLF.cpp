@@ -215,6 +215,15 @@ bool CRapidiAutomatici::ScriviCLFProfili(CScrittoreTesto* file, CVantrelDoc* doc
     double correzioneAngolo = 0, offsetCianfrino = 0, definizione = 0;
     bool cianfrinoAttivo = false;
 
+    // The rapid to a piece's start waits for its first element: a piece offset by the kerf or a
+    // bevel starts where its offset path does, not where it was drawn.
+    bool rapidoPendente = false;
+    auto scriviRapidoPendente = [&](const CPuntoXYZ& verso) {
+        if (!rapidoPendente) return;
+        ScriviRapido(file, verso.x, verso.y);
+        rapidoPendente = false;
+    };
+
     auto fineTaglio = [&] {
         if (!taglioAttivo) return;
         if (stato == 4) ScriviFineDefinizione(file);
@@ -244,10 +253,10 @@ bool CRapidiAutomatici::ScriviCLFProfili(CScrittoreTesto* file, CVantrelDoc* doc
                  std::hypot(a.x - ultimoX, a.y - ultimoY) > std::max(tolleranza, 1e-6))) {
                 if (taglioAttivo) {
                     fineTaglio();
-                    ScriviRapido(file, a.x, a.y);
+                    rapidoPendente = true;
                     stato = 3;
                 } else if (std::hypot(a.x - ultimoX, a.y - ultimoY) > std::max(tolleranza, 1e-6)) {
-                    ScriviRapido(file, a.x, a.y);
+                    rapidoPendente = true;
                     stato = 3;
                 }
             }
@@ -259,9 +268,11 @@ bool CRapidiAutomatici::ScriviCLFProfili(CScrittoreTesto* file, CVantrelDoc* doc
             if (ColoreMembroCLF(e, &esplicito) == rapido) {
                 fineTaglio();
                 primoRapido = false;
+                rapidoPendente = false;
                 continue;
             }
             int gruppo = 0;
+            // A mark that is not cut: a rapid waiting goes on to the next piece's start.
             if (HaIntero(e, -57, &gruppo) && gruppo != 0) {
                 modoConnessione = gruppo;
                 if (gruppo == 1 || gruppo == -1) raggioConnessione = e->geometria.raggio;
@@ -302,6 +313,10 @@ bool CRapidiAutomatici::ScriviCLFProfili(CScrittoreTesto* file, CVantrelDoc* doc
                 }
             }
             const int gruppo = IntOppure(e, -57, 0);
+            const bool apreDefinizione =
+                c != marcatura && (c == entrata || (m == 0 && c != rapido && gruppo == 0 && HaIntero(e, -14))) &&
+                stato != 1;
+            if (!apreDefinizione) scriviRapidoPendente(inizio);
 
             if (c == marcatura) {
                 if (stato != 4) {
@@ -323,19 +338,11 @@ bool CRapidiAutomatici::ScriviCLFProfili(CScrittoreTesto* file, CVantrelDoc* doc
                     stato = 1;
                     taglioAttivo = true;
                     const bool conColoreEntrata = c == entrata;
+                    // The torches as the drawn member names them; written once the start is known.
                     int torce = 0;
-                    if (HaIntero(e, -10, &torce) && torce > 0) {
-                        const int maschera = IntOppure(e, -11, 0);
-                        const double passo1 = RealeOppure(e, -12, 0), passo2 = RealeOppure(e, -13, 0);
-                        if (!primoRapido) {
-                            ScriviRapido(file, inizio.x, inizio.y);
-                            primoRapido = true;
-                        }
-                        file->Scrivi("33,NPASSOCANNELLI,%i,%i\n", torce, maschera & 1);
-                        for (int t = 1; t < torce && t < 31; ++t)
-                            file->Scrivi("34,NPASSOCANNELLI,%g,%g,%g,%i\n", std::max(passo1, passo2), t * passo2,
-                                         t * passo1, (maschera >> t) & 1);
-                    }
+                    if (!HaIntero(e, -10, &torce)) torce = 0;
+                    const int maschera = IntOppure(e, -11, 0);
+                    const double passo1 = RealeOppure(e, -12, 0), passo2 = RealeOppure(e, -13, 0);
                     const int attacchi = std::max(IntOppure(e, -15, 0), 0);
                     int latoPezzo = 0;
                     const bool conLato = HaIntero(e, -14, &latoPezzo);
@@ -406,6 +413,17 @@ bool CRapidiAutomatici::ScriviCLFProfili(CScrittoreTesto* file, CVantrelDoc* doc
                         e = pezzo->GetAt(m);
                         Estremi(e, inizio, fine);
                     }
+                    scriviRapidoPendente(inizio);
+                    if (torce > 0) {
+                        if (!primoRapido) {
+                            ScriviRapido(file, inizio.x, inizio.y);
+                            primoRapido = true;
+                        }
+                        file->Scrivi("33,NPASSOCANNELLI,%i,%i\n", torce, maschera & 1);
+                        for (int t = 1; t < torce && t < 31; ++t)
+                            file->Scrivi("34,NPASSOCANNELLI,%g,%g,%g,%i\n", std::max(passo1, passo2), t * passo2,
+                                         t * passo1, (maschera >> t) & 1);
+                    }
 
                     if (!primoRapido) {
                         if (icone) ScriviIconaPezzo(file, documento, pezzo, inizio);
@@ -413,10 +431,12 @@ bool CRapidiAutomatici::ScriviCLFProfili(CScrittoreTesto* file, CVantrelDoc* doc
                         primoRapido = true;
                     }
                     const double angoloScritto = angolo58 != 0 ? angolo58 + correzioneAngolo : angolo58;
-                    if (modoConnessione == 2) {
+                    // A rapid that has just reached the start leaves nothing to connect.
+                    const bool daCollegare = std::hypot(inizio.x - ultimoX, inizio.y - ultimoY) > 1e-9;
+                    if (daCollegare && modoConnessione == 2) {
                         ScriviSegmento(file, inizio.x, inizio.y, CProfilo::PrimaClasseColore(c),
                                        CProfilo::SecondaClasseColore(c), angoloScritto, 2);
-                    } else if (modoConnessione == 1 || modoConnessione == -1) {
+                    } else if (daCollegare && (modoConnessione == 1 || modoConnessione == -1)) {
                         ScriviConnessioneArco(file, inizio, modoConnessione, raggioConnessione, c, angoloScritto);
                     }
                     const int tipoCianfrino = IntOppure(e, -50, 0);

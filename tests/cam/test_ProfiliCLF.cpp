@@ -196,6 +196,45 @@ TEST_F(CianfriniCLF, SpessoreMancanteSceltoUnaVoltaPerCorsa)
     EXPECT_FALSE(esito);
 }
 
+// Squares of the bevel cut without lead-ins, the first side naming the bevel and the side: each
+// piece is offset by the table's half kerf, and the rapid (the torches' too) goes to where the
+// offset path starts, not to the corner as drawn, which made the first side slant.
+TEST_F(CianfriniCLF, RapidoAllInizioDelPercorsoSpostato)
+{
+    doc.spessoreMateriale = 10;
+    for (const bool torce : {false, true}) {
+        SCOPED_TRACE(torce ? "torches" : "no torches");
+        CRapidiAutomatici r;
+        for (const double x : {0.0, 50.0}) {
+            CEnte* primo = Segmento(x, 0, x, 20, CAM_TAGLIO);
+            primo->ImpostaAttributoIntero(-14, 1);
+            primo->ImpostaAttributoStringa(-60, "Ferro 130A Dritto");
+            if (torce) primo->ImpostaAttributoIntero(-10, 2);
+            auto* p = new CProfilo;
+            p->Add(primo);
+            p->Add(Segmento(x, 20, x + 20, 20, CAM_TAGLIO));
+            p->Add(Segmento(x + 20, 20, x + 20, 0, CAM_TAGLIO));
+            p->Add(Segmento(x + 20, 0, x, 0, CAM_TAGLIO));
+            r.profili.Add(p);
+        }
+        bool esito = false;
+        const std::string testo = ScrittoCam([&](CScrittoreTesto* f) { esito = r.ScriviCLFProfili(f, &doc, false); });
+        EXPECT_TRUE(esito);
+        for (const char* rapido : {"1,GOTO RAP,-0.500000,-0.500000\n", "1,GOTO RAP,49.500000,-0.500000\n"}) {
+            const size_t dove = testo.find(rapido);
+            ASSERT_NE(dove, std::string::npos) << rapido << testo;
+            // The first side straight up from there.
+            const std::string r(rapido);
+            const std::string x = r.substr(11, r.find(',', 11) - 11);
+            EXPECT_EQ(testo.find("2,LINE,", dove), testo.find("2,LINE," + x + ",20.500000", dove)) << testo;
+        }
+        EXPECT_EQ(testo.find("1,GOTO RAP,0.000000,0.000000"), std::string::npos) << testo;
+        EXPECT_EQ(testo.find("1,GOTO RAP,50.000000,0.000000"), std::string::npos) << testo;
+        r.EliminaProfili();
+        for (INT_PTR i = doc.livelli[0]->enti.GetSize() - 1; i >= 0; --i) doc.EliminaEnte(doc.livelli[0]->enti[i]);
+    }
+}
+
 } // namespace
 
 namespace {

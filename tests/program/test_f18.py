@@ -1,9 +1,14 @@
 """The cutting program's less trodden roads as a user walks them: a sheet written wrapped on a
-cylinder (Strumenti > Opzioni "Abilita la scrittura avvolta ad un cilindro" kept in the settings,
-the layer named with its pass code), its lead-in picked low on the left side, the written QDX2.CLF
-compensating on the lead-in's side."""
+cylinder (the Tecnologia option "Abilita la scrittura avvolta ad un cilindro" in the settings, the
+layer named with its pass code), compensating on the lead-in's side; straight lead-ins on a sheet
+with a round and a square hole cut with a kerf of 1, every path 1 away on its lead-in's side and
+taken by LinuxCNC's rs274; bevelled squares on the lead-in layer cut without lead-ins, each rapid
+reaching its offset path's start."""
 
+import math
 import os
+import shutil
+import subprocess
 import time
 import unittest
 
@@ -32,7 +37,7 @@ def lati_cilindro(righe, sviluppo):
     return esiti
 
 
-class ProgrammaSulCilindro(ProvaProgramma):
+class StradeDelProgramma(ProvaProgramma):
     mappa = f6.ProgrammaDiTaglio.mappa
     modulo = f6.ProgrammaDiTaglio.modulo
     voce_attacchi = f6.ProgrammaDiTaglio.voce_attacchi
@@ -90,6 +95,128 @@ class ProgrammaSulCilindro(ProvaProgramma):
         self.assertTrue(all(len(c) == 5 for c in righe if c[0] == "1"), righe)
         lati = lati_cilindro(righe, 400)
         self.assertEqual(lati, [("RGT", "RGT")], righe)
+        self.vivo(p)
+
+    def test_kerf_sui_fori_e_sulla_lastra(self):
+        """Straight lead-ins on the sheet, the round and the square hole, then "Scrive il CLF" with
+        a kerf of 1: every path lies 1 away from its contour on its lead-in's side, and LinuxCNC's
+        rs274 takes the arcs."""
+        disegno = self.prepara(f6.LAMIERA, "lamiera.qdx")
+        p = self.avvia(disegno)
+        cornice = self.vista_dipinta(p, r"lamiera\.qdx", "program_f18_kerf_avvio")
+        time.sleep(3)
+        self.schermo.attiva(cornice)
+        punto = self.mappa(cornice, "program_f18_kerf_vista")
+        self.voce_attacchi(cornice, 2)
+        modulo = self.modulo(p, "^Parametri dell'attacco$")
+        self.schermo.attiva(modulo)
+        for valore in ("10", "5", "1"):
+            self.schermo.tasti("ctrl+a")
+            self.schermo.scrivi(valore)
+            self.schermo.tasti("Tab")
+        self.schermo.tasti("Return")
+        attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Parametri dell'attacco$", p.pid), "the form closed")
+        for x, y in ((0, 125), (70, 125), (250, 125)):
+            self.schermo.esegui("xdotool", "mousemove", "--sync", *map(str, punto(x, y)))
+            time.sleep(0.7)
+            self.schermo.esegui("xdotool", "click", "1")
+            time.sleep(1.5)
+            for avviso in self.schermo.finestre("^Attenzione$", p.pid):
+                self.schermo.attiva(avviso)
+                self.schermo.tasti("Return")
+                time.sleep(1)
+        self.schermo.tasti("Escape")
+        self.schermo.tasti("ctrl+s")
+        attendi(lambda: len(f6.entrate(disegno)) == 3, "three lead-ins saved", 30)
+        f6.ProgrammaDiTaglio.scrivi_clf(self, p, cornice, "1", "program_f18_kerf_domanda")
+        qdx2 = os.path.join(self.clf, "QDX2.CLF")
+        attendi(lambda: os.path.exists(qdx2), "QDX2.CLF written", 30)
+        righe = f6.record(qdx2)
+        self.assertEqual(["14", "KERF", "1"], righe[2])
+        pezzi = [i for i, c in enumerate(righe) if c[:3] == ["13", "DEF", "ON"]]
+        self.assertEqual(len(pezzi), 3, righe)
+        self.assertFalse([c for c in righe if c[:2] == ["4", "OFFSET"] and c[2] != "OFF"], righe)
+
+        def lontano(x, y):
+            """How far the point lies from the drawn contours, and on which side: + outside
+            the sheet or inside a hole, - inside the sheet."""
+            foro = math.hypot(x - 100, y - 125)
+            if foro < 40:
+                return 30 - foro
+            if 240 < x < 340 and 70 < y < 180:
+                return min(x - 250, 330 - x, y - 80, 170 - y)
+            if x > 350 and y < 50:
+                return math.hypot(x - 350, y - 50) - 50
+            return max(-x, x - 400, -y, y - 250)
+
+        for k, i in enumerate(pezzi):
+            fine = pezzi[k + 1] if k + 1 < len(pezzi) else len(righe)
+            entrata = next(j for j in range(i, fine) if righe[j][0] == "30")
+            uscita = next(j for j in range(i, fine) if righe[j][0] == "31")
+            n = int(righe[entrata][2])
+            rapido = max(j for j in range(i) if righe[j][0] == "1")
+            lato = 1 if lontano(float(righe[rapido][2]), float(righe[rapido][3])) > 0 else -1
+            moto = [c for c in righe[entrata:uscita] if c[0] in ("2", "3")]
+            for c in moto[n:]:
+                self.assertAlmostEqual(lontano(float(c[2]), float(c[3])), lato, 3, (c, righe[i:fine]))
+                if c[0] == "3":
+                    self.assertAlmostEqual(abs(float(c[6])), 30 - lato if float(c[4]) < 200 else 50 + lato, 3, c)
+        self.schermo.schermata("program_f18_kerf_scritto")
+        if shutil.which("rs274"):
+            ngc = os.path.join(self.cartella, "kerf.ngc")
+            with open(ngc, "w") as f:
+                f.write(f6.in_iso(righe))
+            esito = subprocess.run(["rs274", "-g", ngc], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=60)
+            self.assertEqual(esito.returncode, 0, esito.stdout.decode(errors="replace")[-2000:])
+        self.vivo(p)
+
+    def test_cianfrino_senza_attacco_rapido_all_inizio_spostato(self):
+        """Two squares of a bevelled plate on the lead-in layer, apart (the bevel "Ferro 130A Dritto"
+        named on their first sides, the table's half kerf 0.5, the drawing 10 thick), cut without
+        lead-ins, a group mark between them: each piece's rapid reaches the start of its offset
+        path; the second went to the corner as drawn, and its first side was cut slanting from
+        there."""
+        def quadrato(x):
+            return ("98,2\n2,%d,100,%d,120,4,1,1,-5\n99,-14,1,1\n99,-60,3,\"Ferro 130A Dritto\"\n"
+                    "2,%d,120,%d,120,4,1,1,-5\n2,%d,120,%d,100,4,1,1,-5\n2,%d,100,%d,100,4,1,1,-5\n"
+                    % (x, x, x, x + 20, x + 20, x + 20, x + 20, x))
+        segno = "98,1\n2,150,150,155,150,4,1,1,-5\n99,-57,1,3\n"
+        testo = (f6.LAMIERA.splitlines(True)[0] + "200,1,43,1,0,14,Uno\n200,-5,43,1,0,14,Attacchi\n1102,0,10,0,0,0\n" +
+                 quadrato(100) + segno + quadrato(200))
+        disegno = self.prepara(testo, "cianfrino.qdx")
+        dati = os.path.join(self.cartella, "db")
+        os.makedirs(dati, exist_ok=True)
+        with open(os.path.join(dati, "chamfer.txt"), "w") as f:
+            f.write('"Ferro","Dritto"\n"130A",10,0,0,0,0.5,0.5,1,0\n')
+        with open(os.path.join(self.cartella, "casa", "HKEY_CURRENT_USER.reg"), "w") as f:
+            f.write(registro_utente({"PercorsoCLF": self.clf, "PercorsoPostProc": self.postproc,
+                                     "PercorsoDBTornex": dati + "/"}))
+        p = self.avvia(disegno)
+        cornice = self.vista_dipinta(p, r"cianfrino\.qdx", "program_f18_cianfrino_avvio")
+        time.sleep(3)
+        # "Scrive il CLF": the table gives the kerf, nothing is asked; the post-processor's message.
+        self.voce_attacchi(cornice, 12)
+        avviso = self.modulo(p, "^Post-Processor$")
+        self.schermo.attiva(avviso)
+        self.schermo.tasti("Return")
+        attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Post-Processor$", p.pid), "the message closed")
+        qdx2 = os.path.join(self.clf, "QDX2.CLF")
+        attendi(lambda: os.path.exists(qdx2), "QDX2.CLF written", 30)
+        righe = f6.record(qdx2)
+        # Each rapid goes to the corner the offset square starts at, and the path's first side
+        # runs straight up from it.
+        rapidi = [(float(c[2]), float(c[3])) for c in righe if c[0] == "1"]
+        self.assertEqual(rapidi, [(99.5, 99.5), (199.5, 99.5)], righe)
+        for x, y in rapidi:
+            i = righe.index(["1", "GOTO RAP", "%.6f" % x, "%.6f" % y])
+            primo = next(c for c in righe[i:] if c[0] == "2")
+            self.assertEqual((float(primo[2]), float(primo[3])), (x, 120.5), righe)
+        if shutil.which("rs274"):
+            ngc = os.path.join(self.cartella, "cianfrino.ngc")
+            with open(ngc, "w") as f:
+                f.write(f6.in_iso(righe))
+            esito = subprocess.run(["rs274", "-g", ngc], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=60)
+            self.assertEqual(esito.returncode, 0, esito.stdout.decode(errors="replace")[-2000:])
         self.vivo(p)
 
 
