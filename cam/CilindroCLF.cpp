@@ -92,15 +92,12 @@ bool CRapidiAutomatici::ScriviCLFSegmenti(CScrittoreTesto* file, CVantrelDoc* do
                         ++attacchi;
                         ++primoTaglio;
                     }
-                    // Against the line through the first cut: a lead-in square to the cut starts
-                    // beyond the segment's end, where the distance from the segment has no sign.
+                    // Against the line through the first cut, not the segment itself.
                     int lato = -1;
-                    if (primoTaglio < p->GetSize()) {
-                        const GeometriaEnte& t = p->GetAt(primoTaglio)->geometria;
-                        const double dx = t.x2 - t.x1, dy = t.y2 - t.y1, l = std::hypot(dx, dy);
-                        const double d = l > 0 ? (dx * (g.y1 - t.y1) - dy * (g.x1 - t.x1)) / l : 0;
+                    double d = 0;
+                    if (primoTaglio < p->GetSize() &&
+                        DistanzaLatoTaglio(p->GetAt(primoTaglio)->geometria, g.x1, g.y1, d))
                         lato = d > 0.001 ? 1 : -1;
-                    }
                     ScriviDefinizionePezzo3D(file, z, lato, attacchi, cuttingPendente, passata, passate, contatore, s, 0);
                     cuttingPendente = false;
                 }

@@ -61,23 +61,6 @@ int ColoreMembroCLF(CEnte* e, bool* esplicito)
 
 bool Estremi(CEnte* e, CPuntoXYZ& a, CPuntoXYZ& b) { return e && e->PuntoIniziale(a) && e->PuntoFinale(b); }
 
-// The signed distance of a point from the line through a segment or the circle of an arc,
-// positive on the left of the way it runs. The segment or arc itself would not do: a lead-in
-// square to the cut ends at its start, where the nearest point is that end and the distance has
-// no sign (a lead-in on the right was taken for one on the left).
-bool DistanzaLatoCLF(const ElementoGeometrico& g, double x, double y, double& d)
-{
-    if (g.tipo == ELEMENTO_ARCO) {
-        d = (std::fabs(g.raggio) - std::hypot(x - g.xc, y - g.yc)) * (g.raggio < 0 ? -1 : 1);
-        return true;
-    }
-    if (g.tipo != ELEMENTO_SEGMENTO) return false;
-    const double dx = g.x2 - g.x1, dy = g.y2 - g.y1, l = std::hypot(dx, dy);
-    if (!(l > 0)) return false;
-    d = (dx * (y - g.y1) - dy * (x - g.x1)) / l;
-    return true;
-}
-
 // A pass's values for one bevel angle: offset, angle correction and definition value.
 struct ValoriPassata
 {
@@ -393,7 +376,7 @@ bool CRapidiAutomatici::ScriviCLFProfili(CScrittoreTesto* file, CVantrelDoc* doc
                         if (ultimoAttacco->PuntoAParametro(0.9, p) || ultimoAttacco->PuntoIniziale(p)) {
                             ElementoGeometrico vicino1, vicino2;
                             double d = 0;
-                            if (taglio != ultimoAttacco && !DistanzaLatoCLF(taglio->geometria, p.x, p.y, d))
+                            if (taglio != ultimoAttacco && !DistanzaLatoTaglio(taglio->geometria, p.x, p.y, d))
                                 d = DistanzaElementi(ElementoPunto(p.x, p.y), taglio->geometria, &vicino1, &vicino2, 0,
                                                      1e-9);
                             const double soglia = std::fabs(tolleranza) / 100;

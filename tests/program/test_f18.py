@@ -3,7 +3,8 @@ cylinder (the Tecnologia option "Abilita la scrittura avvolta ad un cilindro" in
 layer named with its pass code), compensating on the lead-in's side; straight lead-ins on a sheet
 with a round and a square hole cut with a kerf of 1, every path 1 away on its lead-in's side and
 taken by LinuxCNC's rs274; bevelled squares on the lead-in layer cut without lead-ins, each rapid
-reaching its offset path's start."""
+reaching its offset path's start; a block with its lead-in written as a subprogram into T2.CLF,
+compensating on the lead-in's side."""
 
 import math
 import os
@@ -217,6 +218,32 @@ class StradeDelProgramma(ProvaProgramma):
                 f.write(f6.in_iso(righe))
             esito = subprocess.run(["rs274", "-g", ngc], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=60)
             self.assertEqual(esito.returncode, 0, esito.stdout.decode(errors="replace")[-2000:])
+        self.vivo(p)
+
+    def test_sottoprogramma_del_blocco_dal_lato_dell_attacco(self):
+        """A block of a square cut with its lead-in square to the left side from inside, written
+        as a subprogram into T2.CLF (the option "SottoprogrammiBlocchi" on): the cut runs up from
+        the lead-in, which lies on its right, so "4,OFFSET,RGT,1" (it was "LFT": the far side)."""
+        membri = ("2,3,5,0,5,6,1,1,1\n2,0,5,0,10,4,1,1,1\n2,0,10,10,10,4,1,1,1\n2,10,10,10,0,4,1,1,1\n"
+                  "2,10,0,0,0,4,1,1,1\n2,0,0,0,5,4,1,1,1\n")
+        disegno = self.prepara("*** MIRKOL v 2.0/1998 ***\n200,1,43,1,0,14,Uno\n7,P,1,0,0,0,1,1\n70,0,1,0,0,0\n" +
+                               membri + "8,P\n", "blocco.qdx")
+        with open(os.path.join(self.cartella, "casa", "HKEY_CURRENT_USER.reg"), "a") as f:
+            f.write('\n[HKEY_CURRENT_USER\\SOFTWARE\\Fendra\\Vantrel]\n"SottoprogrammiBlocchi"=dword:00000001\n')
+        p = self.avvia(disegno)
+        cornice = self.vista_dipinta(p, r"blocco\.qdx", "program_f18_blocco_avvio")
+        time.sleep(3)
+        self.voce_attacchi(cornice, 12)
+        avviso = self.modulo(p, "^Post-Processor$")
+        self.schermo.attiva(avviso)
+        self.schermo.tasti("Return")
+        attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Post-Processor$", p.pid), "the message closed")
+        t2 = os.path.join(self.clf, "T2.CLF")
+        attendi(lambda: os.path.exists(t2), "T2.CLF written", 30)
+        righe = f6.record(t2)
+        self.assertIn(["1", "GOTO RAP", "3", "5"], righe)
+        self.assertEqual([c for c in righe if c[0] == "4" and c[2] != "OFF"], [["4", "OFFSET", "RGT", "1"]], righe)
+        self.assertEqual(righe[-1], ["11", "RWD"])
         self.vivo(p)
 
 
