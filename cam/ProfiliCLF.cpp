@@ -620,9 +620,10 @@ int CRapidiAutomatici::ApplicaOffsetPezzo(CProfilo* pezzo, INT_PTR da, double di
         pezzo->InsertAt(posizioneGiunto, giunto);
         return true;
     };
+    // The lead-out first: a piece joined to the lead-in shifts every member after it.
+    if (dove < pezzo->GetSize()) unisci(pezzo->GetAt(dove), 1, fine, dove);
     if (inizioTaglio > da && unisci(pezzo->GetAt(inizioTaglio - 1), 2, inizio, inizioTaglio))
         primo->ImpostaAttributoIntero(-15, attacchi + 1);
-    if (dove < pezzo->GetSize()) unisci(pezzo->GetAt(dove), 1, fine, dove);
     return 1;
 }
 

@@ -8,6 +8,8 @@
 
 #include <QDir>
 
+#include <sstream>
+
 namespace {
 
 class ProfiliCLF : public DisegnoCam
@@ -262,6 +264,68 @@ protected:
         EXPECT_NE(testo.find("31,ATTACCO OUT,"), std::string::npos);
     }
 };
+
+// The records' fields, line by line.
+std::vector<std::vector<std::string>> CampiCLF(const std::string& testo)
+{
+    std::vector<std::vector<std::string>> righe;
+    std::istringstream in(testo);
+    std::string riga;
+    while (std::getline(in, riga)) {
+        std::vector<std::string> campi;
+        std::istringstream r(riga);
+        std::string campo;
+        while (std::getline(r, campo, ',')) campi.push_back(campo);
+        righe.push_back(campi);
+    }
+    return righe;
+}
+
+// A square cut with a kerf of 1, its lead-in and lead-out of each shape made by the command, from
+// outside or inside with an overlap of 1: the offset path goes all round to 1 past its start, and
+// every arc starts and ends on its circle. With a lead-in that is not straight, the rejoined lead-out
+// took the last side's place: the side was lost and the lead-out arc started off its circle.
+TEST_F(AttacchiComando, ConKerfIlTaglioSiChiude)
+{
+    for (const int comando : {33391, 33392, 33393}) {
+        for (const int lato : {1, -1}) {
+            SCOPED_TRACE(std::to_string(comando) + (lato > 0 ? " outside" : " inside"));
+            for (INT_PTR i = doc.livelli[0]->enti.GetSize() - 1; i >= 0; --i) doc.EliminaEnte(doc.livelli[0]->enti[i]);
+            NuovoPasso();
+            CEnte* sinistro = Segmento(0, 0, 0, 20, CAM_TAGLIO);
+            Segmento(0, 20, 20, 20, CAM_TAGLIO);
+            Segmento(20, 20, 20, 0, CAM_TAGLIO);
+            Segmento(20, 0, 0, 0, CAM_TAGLIO);
+            ASSERT_TRUE(doc.CreaAttacco(sinistro, nullptr, CPuntoXYZ(0, 10), comando, 4, 50, 3, 1, 0, 0, 0, 0, false,
+                                        lato, false, nullptr, nullptr));
+            kerf = 1;
+            CRapidiAutomatici r;
+            const std::string testo = Scrivi(r);
+            const auto righe = CampiCLF(testo);
+            double x = 0, y = 0, ultimoX = 0, ultimoY = 0;
+            bool uscita = false;
+            for (const auto& c : righe) {
+                if (!c.empty() && c[0] == "31") uscita = true;
+                if (c.size() < 4 || (c[0] != "1" && c[0] != "2" && c[0] != "3")) continue;
+                const double ex = std::stod(c[2]), ey = std::stod(c[3]);
+                if (c[0] == "3") {
+                    const double cx = std::stod(c[4]), cy = std::stod(c[5]), raggio = std::fabs(std::stod(c[6]));
+                    EXPECT_NEAR(std::hypot(x - cx, y - cy), raggio, 1e-4) << testo;
+                    EXPECT_NEAR(std::hypot(ex - cx, ey - cy), raggio, 1e-4) << testo;
+                }
+                x = ex;
+                y = ey;
+                if (!uscita) {
+                    ultimoX = x;
+                    ultimoY = y;
+                }
+            }
+            // The cut's last point: the overlap's end, 1 off the left side on the lead-in's side.
+            EXPECT_NEAR(ultimoX, -lato, 1e-6) << testo;
+            EXPECT_NEAR(ultimoY, 10.5, 1e-6) << testo;
+        }
+    }
+}
 
 TEST_F(AttacchiComando, GradinoEArco) { Prova(33391); }
 TEST_F(AttacchiComando, Arco) { Prova(33392); }

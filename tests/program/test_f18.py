@@ -4,7 +4,8 @@ layer named with its pass code), compensating on the lead-in's side; straight le
 with a round and a square hole cut with a kerf of 1, every path 1 away on its lead-in's side and
 taken by LinuxCNC's rs274; bevelled squares on the lead-in layer cut without lead-ins, each rapid
 reaching its offset path's start; a block with its lead-in written as a subprogram into T2.CLF,
-compensating on the lead-in's side."""
+compensating on the lead-in's side; an arc lead-in on the square hole cut with a kerf, the path
+going all round and the lead-out arc starting on its circle."""
 
 import math
 import os
@@ -44,6 +45,7 @@ class StradeDelProgramma(ProvaProgramma):
     voce_attacchi = f6.ProgrammaDiTaglio.voce_attacchi
     davanti = f6.ProgrammaDiTaglio.davanti
     prepara = f12.TecnologiaDiTaglio.prepara
+    attacco_ad_arco = f12.TecnologiaDiTaglio.attacco_ad_arco
 
     def attacchi_diritti(self, p, cornice, punto, dove, valori):
         """"Crea attacco diritto" with the values typed, a pick on each place, Esc."""
@@ -244,6 +246,54 @@ class StradeDelProgramma(ProvaProgramma):
         self.assertIn(["1", "GOTO RAP", "3", "5"], righe)
         self.assertEqual([c for c in righe if c[0] == "4" and c[2] != "OFF"], [["4", "OFFSET", "RGT", "1"]], righe)
         self.assertEqual(righe[-1], ["11", "RWD"])
+        self.vivo(p)
+
+    def test_attacco_ad_arco_con_kerf(self):
+        """"Crea attacco ad arco" (L1 10, L2 10, overlap 2) on the bottom side of the square hole,
+        then "Scrive il CLF" with a kerf of 1: the path goes all round the hole 1 inside it, back 2
+        past its start, and the lead-out arc starts on its circle, so rs274 takes the program (the
+        last side was lost and the lead-out arc started at the corner before it)."""
+        disegno = self.prepara(f12.LASTRA)
+        p = self.avvia(disegno)
+        cornice = self.vista_dipinta(p, r"lastra\.qdx", "program_f18_arco_avvio")
+        time.sleep(3)
+        self.schermo.attiva(cornice)
+        punto = self.mappa(cornice, "program_f18_arco_vista")
+        self.attacco_ad_arco(p, cornice, punto, [(290, 80)], ("10", "10", "2"))
+        self.schermo.tasti("ctrl+s")
+        attendi(lambda: len(f6.entrate(disegno)) == 1, "the lead-in saved", 30)
+        self.schermo.schermata("program_f18_arco_attacco")
+        f6.ProgrammaDiTaglio.scrivi_clf(self, p, cornice, "1", "program_f18_arco_kerf")
+        qdx2 = os.path.join(self.clf, "QDX2.CLF")
+        attendi(lambda: os.path.exists(qdx2), "QDX2.CLF written", 30)
+        righe = f6.record(qdx2)
+        i = next(k for k, c in enumerate(righe) if c[0] == "30")
+        j = next(k for k, c in enumerate(righe) if c[0] == "31")
+        n = int(righe[i][2])
+        moti = [c for c in righe[i:j] if c[0] in ("2", "3")]
+        taglio = moti[n - 1:]
+        punti = [(float(c[2]), float(c[3])) for c in taglio]
+        # Inside the hole, 1 off its sides, on all four of them, ending 2 past the start.
+        self.assertTrue(all(abs(min(x - 250, 330 - x, y - 80, 170 - y) - 1) < 1e-3 for x, y in punti), taglio)
+        for angolo in ((251, 81), (329, 81), (329, 169), (251, 169)):
+            self.assertIn(angolo, [(round(x, 3), round(y, 3)) for x, y in punti], taglio)
+        self.assertAlmostEqual(punti[0][1], 81, 3)
+        self.assertAlmostEqual(punti[-1][1], 81, 3)
+        self.assertAlmostEqual(abs(punti[-1][0] - punti[0][0]), 2, 2)
+        # Every arc starts where the tool is, on its circle.
+        x0 = y0 = 0.0
+        for c in righe:
+            if c[0] == "3":
+                cx, cy, r = float(c[4]), float(c[5]), abs(float(c[6]))
+                self.assertAlmostEqual(math.hypot(x0 - cx, y0 - cy), r, 3, (x0, y0, c))
+            if c[0] in ("1", "2", "3"):
+                x0, y0 = float(c[2]), float(c[3])
+        if shutil.which("rs274"):
+            ngc = os.path.join(self.cartella, "arco.ngc")
+            with open(ngc, "w") as f:
+                f.write(f6.in_iso(righe))
+            esito = subprocess.run(["rs274", "-g", ngc], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=60)
+            self.assertEqual(esito.returncode, 0, esito.stdout.decode(errors="replace")[-2000:])
         self.vivo(p)
 
 
