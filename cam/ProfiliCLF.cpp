@@ -61,6 +61,19 @@ int ColoreMembroCLF(CEnte* e, bool* esplicito)
 
 bool Estremi(CEnte* e, CPuntoXYZ& a, CPuntoXYZ& b) { return e && e->PuntoIniziale(a) && e->PuntoFinale(b); }
 
+// The length a path's members run, whatever their recomputed state.
+double LunghezzaPercorso(CProfilo& p)
+{
+    double l = 0;
+    for (INT_PTR i = 0; i < p.GetSize(); ++i) {
+        CEnte* e = p.GetAt(i);
+        if (!e) continue;
+        e->Ricalcola();
+        if (e->Tipo() == ENTE_SEGMENTO || e->Tipo() == ENTE_ARCO) l += std::fabs(e->geometria.lunghezza);
+    }
+    return l;
+}
+
 // A pass's values for one bevel angle: offset, angle correction and definition value.
 struct ValoriPassata
 {
@@ -591,6 +604,13 @@ int CRapidiAutomatici::ApplicaOffsetPezzo(CProfilo* pezzo, INT_PTR da, double di
         }
     }
     std::unique_ptr<CProfilo> nuovo(soloCopia ? parte.Clona() : parte.Offset(distanza, 0, true, false, false));
+    // A cut that runs over its own start (a corner lead-in's overrun) crosses itself: the loop the
+    // offset cuts away there is the piece itself, and what is left is the overrun alone.
+    if (nuovo && !soloCopia && LunghezzaPercorso(*nuovo) < 0.5 * LunghezzaPercorso(parte)) {
+        std::unique_ptr<CProfilo> intero(parte.Offset(distanza, 0, false, false, false));
+        if (intero && LunghezzaPercorso(*intero) > LunghezzaPercorso(*nuovo)) std::swap(nuovo, intero);
+        if (intero) intero->EliminaEnti();
+    }
     if (!nuovo || nuovo->GetSize() == 0) return 0;
     CPuntoXYZ inizio, fine;
     if (!nuovo->PuntoIniziale(inizio) || !nuovo->PuntoFinale(fine)) return 0;

@@ -327,6 +327,39 @@ TEST_F(AttacchiComando, ConKerfIlTaglioSiChiude)
     }
 }
 
+// The lead-in at the square's top left corner, the cut overrunning the corner on both sides so
+// that the path crosses itself there: with a kerf of 1 the path still goes round the whole square,
+// on the lead-in's side. From inside, the offset cut the crossing's loop away, which was the
+// square itself: only the overrun was left to cut.
+TEST_F(AttacchiComando, SpigoloConKerfTuttoIlQuadrato)
+{
+    for (const int comando : {33391, 33392}) {
+        for (const int lato : {1, -1}) {
+            SCOPED_TRACE(std::to_string(comando) + (lato > 0 ? " outside" : " inside"));
+            for (INT_PTR i = doc.livelli[0]->enti.GetSize() - 1; i >= 0; --i) doc.EliminaEnte(doc.livelli[0]->enti[i]);
+            NuovoPasso();
+            CEnte* sinistro = Segmento(0, 0, 0, 20, CAM_TAGLIO);
+            CEnte* sopra = Segmento(0, 20, 20, 20, CAM_TAGLIO);
+            Segmento(20, 20, 20, 0, CAM_TAGLIO);
+            Segmento(20, 0, 0, 0, CAM_TAGLIO);
+            ASSERT_TRUE(doc.CreaAttacco(sinistro, sopra, CPuntoXYZ(0, 20), comando, 4, 50, 3, 1, 0, 0, 0, 0, true, lato,
+                                        false, nullptr, nullptr));
+            kerf = 1;
+            CRapidiAutomatici r;
+            const std::string testo = Scrivi(r);
+            // The square 1 inside (19) or outside (21) the drawn one, all its corners cut.
+            const double a = lato > 0 ? -1 : 1, b = lato > 0 ? 21 : 19;
+            char angolo[64];
+            for (const auto& [x, y] : {std::pair{b, b}, std::pair{b, a}, std::pair{a, a}}) {
+                std::snprintf(angolo, sizeof angolo, "2,LINE,%f,%f,1,2", x, y);
+                EXPECT_NE(testo.find(angolo), std::string::npos) << angolo << "\n" << testo;
+            }
+            std::snprintf(angolo, sizeof angolo, "2,LINE,%f,%f,1,2,0.000000,0\n31,ATTACCO OUT", a, 21.0);
+            EXPECT_NE(testo.find(angolo), std::string::npos) << angolo << "\n" << testo;
+        }
+    }
+}
+
 TEST_F(AttacchiComando, GradinoEArco) { Prova(33391); }
 TEST_F(AttacchiComando, Arco) { Prova(33392); }
 TEST_F(AttacchiComando, Dritto) { Prova(33393); }

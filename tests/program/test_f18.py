@@ -5,7 +5,8 @@ with a round and a square hole cut with a kerf of 1, every path 1 away on its le
 taken by LinuxCNC's rs274; bevelled squares on the lead-in layer cut without lead-ins, each rapid
 reaching its offset path's start; a block with its lead-in written as a subprogram into T2.CLF,
 compensating on the lead-in's side; an arc lead-in on the square hole cut with a kerf, the path
-going all round and the lead-out arc starting on its circle."""
+going all round and the lead-out arc starting on its circle; a corner lead-in from inside whose
+cut runs over the corner, cut with a kerf round the whole piece."""
 
 import math
 import os
@@ -290,6 +291,33 @@ class StradeDelProgramma(ProvaProgramma):
                 x0, y0 = float(c[2]), float(c[3])
         if shutil.which("rs274"):
             ngc = os.path.join(self.cartella, "arco.ngc")
+            with open(ngc, "w") as f:
+                f.write(f6.in_iso(righe))
+            esito = subprocess.run(["rs274", "-g", ngc], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=60)
+            self.assertEqual(esito.returncode, 0, esito.stdout.decode(errors="replace")[-2000:])
+        self.vivo(p)
+
+    def test_spigolo_con_kerf_taglia_il_pezzo(self):
+        """A square piece cut from its top left corner, the cut running 10 over the corner on both
+        sides (so its path crosses itself there) and the lead-in from inside; "Scrive il CLF" with
+        a kerf of 1: the path goes round the whole square 1 inside it (only the overrun was left:
+        the offset cut the crossing's loop away, and that loop was the square)."""
+        taglio = ("98,2\n2,-30,170,-10,200,6,1,1,1\n99,-15,1,1\n99,-18,1,3\n"
+                  "2,-10,200,200,200,4,1,1,1\n2,200,200,200,0,4,1,1,1\n2,200,0,0,0,4,1,1,1\n2,0,0,0,210,4,1,1,1\n"
+                  "98,1\n2,0,210,10,230,12,1,1,1\n99,-16,1,1\n")
+        disegno = self.prepara("*** MIRKOL v 2.0/1998 ***\n200,1,43,1,0,14,Uno\n" + taglio, "spigolo.qdx")
+        p = self.avvia(disegno)
+        cornice = self.vista_dipinta(p, r"spigolo\.qdx", "program_f18_spigolo_avvio")
+        time.sleep(3)
+        f6.ProgrammaDiTaglio.scrivi_clf(self, p, cornice, "1", "program_f18_spigolo_kerf")
+        qdx2 = os.path.join(self.clf, "QDX2.CLF")
+        attendi(lambda: os.path.exists(qdx2), "QDX2.CLF written", 30)
+        righe = f6.record(qdx2)
+        punti = [(float(c[2]), float(c[3])) for c in righe if c[0] == "2"]
+        for angolo in ((-10, 199), (199, 199), (199, 1), (1, 1), (1, 210)):
+            self.assertIn(angolo, punti, righe)
+        if shutil.which("rs274"):
+            ngc = os.path.join(self.cartella, "spigolo.ngc")
             with open(ngc, "w") as f:
                 f.write(f6.in_iso(righe))
             esito = subprocess.run(["rs274", "-g", ngc], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=60)
