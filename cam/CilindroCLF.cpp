@@ -5,7 +5,6 @@
 #include "document/CVantrelDoc.h"
 #include "document/ImpostazioniGriglia.h"
 #include "entities/CSegmento.h"
-#include "geometry/DistanzaElementi.h"
 #include "integration/Traduzione.h"
 #include "platform/core/Hooks.h"
 #include "platform/core/ScrittoreTesto.h"
@@ -93,13 +92,12 @@ bool CRapidiAutomatici::ScriviCLFSegmenti(CScrittoreTesto* file, CVantrelDoc* do
                         ++attacchi;
                         ++primoTaglio;
                     }
+                    // Against the line through the first cut, not the segment itself.
                     int lato = -1;
-                    if (primoTaglio < p->GetSize()) {
-                        ElementoGeometrico v1, v2;
-                        const double d = DistanzaElementi(ElementoPunto(g.x1, g.y1), p->GetAt(primoTaglio)->geometria,
-                                                          &v1, &v2, 0, 1e-9);
-                        lato = d > 0.001 && d < 1e299 ? 1 : -1;
-                    }
+                    double d = 0;
+                    if (primoTaglio < p->GetSize() &&
+                        DistanzaLatoTaglio(p->GetAt(primoTaglio)->geometria, g.x1, g.y1, d))
+                        lato = d > 0.001 ? 1 : -1;
                     ScriviDefinizionePezzo3D(file, z, lato, attacchi, cuttingPendente, passata, passate, contatore, s, 0);
                     cuttingPendente = false;
                 }

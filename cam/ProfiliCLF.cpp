@@ -61,21 +61,17 @@ int ColoreMembroCLF(CEnte* e, bool* esplicito)
 
 bool Estremi(CEnte* e, CPuntoXYZ& a, CPuntoXYZ& b) { return e && e->PuntoIniziale(a) && e->PuntoFinale(b); }
 
-// The signed distance of a point from the line through a segment or the circle of an arc,
-// positive on the left of the way it runs. The segment or arc itself would not do: a lead-in
-// square to the cut ends at its start, where the nearest point is that end and the distance has
-// no sign (a lead-in on the right was taken for one on the left).
-bool DistanzaLatoCLF(const ElementoGeometrico& g, double x, double y, double& d)
+// The length a path's members run, whatever their recomputed state.
+double LunghezzaPercorso(CProfilo& p)
 {
-    if (g.tipo == ELEMENTO_ARCO) {
-        d = (std::fabs(g.raggio) - std::hypot(x - g.xc, y - g.yc)) * (g.raggio < 0 ? -1 : 1);
-        return true;
+    double l = 0;
+    for (INT_PTR i = 0; i < p.GetSize(); ++i) {
+        CEnte* e = p.GetAt(i);
+        if (!e) continue;
+        e->Ricalcola();
+        if (e->Tipo() == ENTE_SEGMENTO || e->Tipo() == ENTE_ARCO) l += std::fabs(e->geometria.lunghezza);
     }
-    if (g.tipo != ELEMENTO_SEGMENTO) return false;
-    const double dx = g.x2 - g.x1, dy = g.y2 - g.y1, l = std::hypot(dx, dy);
-    if (!(l > 0)) return false;
-    d = (dx * (y - g.y1) - dy * (x - g.x1)) / l;
-    return true;
+    return l;
 }
 
 // A pass's values for one bevel angle: offset, angle correction and definition value.
@@ -215,6 +211,15 @@ bool CRapidiAutomatici::ScriviCLFProfili(CScrittoreTesto* file, CVantrelDoc* doc
     double correzioneAngolo = 0, offsetCianfrino = 0, definizione = 0;
     bool cianfrinoAttivo = false;
 
+    // The rapid to a piece's start waits for its first element: a piece offset by the kerf or a
+    // bevel starts where its offset path does, not where it was drawn.
+    bool rapidoPendente = false;
+    auto scriviRapidoPendente = [&](const CPuntoXYZ& verso) {
+        if (!rapidoPendente) return;
+        ScriviRapido(file, verso.x, verso.y);
+        rapidoPendente = false;
+    };
+
     auto fineTaglio = [&] {
         if (!taglioAttivo) return;
         if (stato == 4) ScriviFineDefinizione(file);
@@ -244,10 +249,10 @@ bool CRapidiAutomatici::ScriviCLFProfili(CScrittoreTesto* file, CVantrelDoc* doc
                  std::hypot(a.x - ultimoX, a.y - ultimoY) > std::max(tolleranza, 1e-6))) {
                 if (taglioAttivo) {
                     fineTaglio();
-                    ScriviRapido(file, a.x, a.y);
+                    rapidoPendente = true;
                     stato = 3;
                 } else if (std::hypot(a.x - ultimoX, a.y - ultimoY) > std::max(tolleranza, 1e-6)) {
-                    ScriviRapido(file, a.x, a.y);
+                    rapidoPendente = true;
                     stato = 3;
                 }
             }
@@ -259,9 +264,11 @@ bool CRapidiAutomatici::ScriviCLFProfili(CScrittoreTesto* file, CVantrelDoc* doc
             if (ColoreMembroCLF(e, &esplicito) == rapido) {
                 fineTaglio();
                 primoRapido = false;
+                rapidoPendente = false;
                 continue;
             }
             int gruppo = 0;
+            // A mark that is not cut: a rapid waiting goes on to the next piece's start.
             if (HaIntero(e, -57, &gruppo) && gruppo != 0) {
                 modoConnessione = gruppo;
                 if (gruppo == 1 || gruppo == -1) raggioConnessione = e->geometria.raggio;
@@ -302,6 +309,10 @@ bool CRapidiAutomatici::ScriviCLFProfili(CScrittoreTesto* file, CVantrelDoc* doc
                 }
             }
             const int gruppo = IntOppure(e, -57, 0);
+            const bool apreDefinizione =
+                c != marcatura && (c == entrata || (m == 0 && c != rapido && gruppo == 0 && HaIntero(e, -14))) &&
+                stato != 1;
+            if (!apreDefinizione) scriviRapidoPendente(inizio);
 
             if (c == marcatura) {
                 if (stato != 4) {
@@ -323,19 +334,11 @@ bool CRapidiAutomatici::ScriviCLFProfili(CScrittoreTesto* file, CVantrelDoc* doc
                     stato = 1;
                     taglioAttivo = true;
                     const bool conColoreEntrata = c == entrata;
+                    // The torches as the drawn member names them; written once the start is known.
                     int torce = 0;
-                    if (HaIntero(e, -10, &torce) && torce > 0) {
-                        const int maschera = IntOppure(e, -11, 0);
-                        const double passo1 = RealeOppure(e, -12, 0), passo2 = RealeOppure(e, -13, 0);
-                        if (!primoRapido) {
-                            ScriviRapido(file, inizio.x, inizio.y);
-                            primoRapido = true;
-                        }
-                        file->Scrivi("33,NPASSOCANNELLI,%i,%i\n", torce, maschera & 1);
-                        for (int t = 1; t < torce && t < 31; ++t)
-                            file->Scrivi("34,NPASSOCANNELLI,%g,%g,%g,%i\n", std::max(passo1, passo2), t * passo2,
-                                         t * passo1, (maschera >> t) & 1);
-                    }
+                    if (!HaIntero(e, -10, &torce)) torce = 0;
+                    const int maschera = IntOppure(e, -11, 0);
+                    const double passo1 = RealeOppure(e, -12, 0), passo2 = RealeOppure(e, -13, 0);
                     const int attacchi = std::max(IntOppure(e, -15, 0), 0);
                     int latoPezzo = 0;
                     const bool conLato = HaIntero(e, -14, &latoPezzo);
@@ -386,7 +389,7 @@ bool CRapidiAutomatici::ScriviCLFProfili(CScrittoreTesto* file, CVantrelDoc* doc
                         if (ultimoAttacco->PuntoAParametro(0.9, p) || ultimoAttacco->PuntoIniziale(p)) {
                             ElementoGeometrico vicino1, vicino2;
                             double d = 0;
-                            if (taglio != ultimoAttacco && !DistanzaLatoCLF(taglio->geometria, p.x, p.y, d))
+                            if (taglio != ultimoAttacco && !DistanzaLatoTaglio(taglio->geometria, p.x, p.y, d))
                                 d = DistanzaElementi(ElementoPunto(p.x, p.y), taglio->geometria, &vicino1, &vicino2, 0,
                                                      1e-9);
                             const double soglia = std::fabs(tolleranza) / 100;
@@ -406,6 +409,17 @@ bool CRapidiAutomatici::ScriviCLFProfili(CScrittoreTesto* file, CVantrelDoc* doc
                         e = pezzo->GetAt(m);
                         Estremi(e, inizio, fine);
                     }
+                    scriviRapidoPendente(inizio);
+                    if (torce > 0) {
+                        if (!primoRapido) {
+                            ScriviRapido(file, inizio.x, inizio.y);
+                            primoRapido = true;
+                        }
+                        file->Scrivi("33,NPASSOCANNELLI,%i,%i\n", torce, maschera & 1);
+                        for (int t = 1; t < torce && t < 31; ++t)
+                            file->Scrivi("34,NPASSOCANNELLI,%g,%g,%g,%i\n", std::max(passo1, passo2), t * passo2,
+                                         t * passo1, (maschera >> t) & 1);
+                    }
 
                     if (!primoRapido) {
                         if (icone) ScriviIconaPezzo(file, documento, pezzo, inizio);
@@ -413,10 +427,12 @@ bool CRapidiAutomatici::ScriviCLFProfili(CScrittoreTesto* file, CVantrelDoc* doc
                         primoRapido = true;
                     }
                     const double angoloScritto = angolo58 != 0 ? angolo58 + correzioneAngolo : angolo58;
-                    if (modoConnessione == 2) {
+                    // A rapid that has just reached the start leaves nothing to connect.
+                    const bool daCollegare = std::hypot(inizio.x - ultimoX, inizio.y - ultimoY) > 1e-9;
+                    if (daCollegare && modoConnessione == 2) {
                         ScriviSegmento(file, inizio.x, inizio.y, CProfilo::PrimaClasseColore(c),
                                        CProfilo::SecondaClasseColore(c), angoloScritto, 2);
-                    } else if (modoConnessione == 1 || modoConnessione == -1) {
+                    } else if (daCollegare && (modoConnessione == 1 || modoConnessione == -1)) {
                         ScriviConnessioneArco(file, inizio, modoConnessione, raggioConnessione, c, angoloScritto);
                     }
                     const int tipoCianfrino = IntOppure(e, -50, 0);
@@ -588,6 +604,13 @@ int CRapidiAutomatici::ApplicaOffsetPezzo(CProfilo* pezzo, INT_PTR da, double di
         }
     }
     std::unique_ptr<CProfilo> nuovo(soloCopia ? parte.Clona() : parte.Offset(distanza, 0, true, false, false));
+    // A cut that runs over its own start (a corner lead-in's overrun) crosses itself: the loop the
+    // offset cuts away there is the piece itself, and what is left is the overrun alone.
+    if (nuovo && !soloCopia && LunghezzaPercorso(*nuovo) < 0.5 * LunghezzaPercorso(parte)) {
+        std::unique_ptr<CProfilo> intero(parte.Offset(distanza, 0, false, false, false));
+        if (intero && LunghezzaPercorso(*intero) > LunghezzaPercorso(*nuovo)) std::swap(nuovo, intero);
+        if (intero) intero->EliminaEnti();
+    }
     if (!nuovo || nuovo->GetSize() == 0) return 0;
     CPuntoXYZ inizio, fine;
     if (!nuovo->PuntoIniziale(inizio) || !nuovo->PuntoFinale(fine)) return 0;
@@ -617,9 +640,10 @@ int CRapidiAutomatici::ApplicaOffsetPezzo(CProfilo* pezzo, INT_PTR da, double di
         pezzo->InsertAt(posizioneGiunto, giunto);
         return true;
     };
+    // The lead-out first: a piece joined to the lead-in shifts every member after it.
+    if (dove < pezzo->GetSize()) unisci(pezzo->GetAt(dove), 1, fine, dove);
     if (inizioTaglio > da && unisci(pezzo->GetAt(inizioTaglio - 1), 2, inizio, inizioTaglio))
         primo->ImpostaAttributoIntero(-15, attacchi + 1);
-    if (dove < pezzo->GetSize()) unisci(pezzo->GetAt(dove), 1, fine, dove);
     return 1;
 }
 

@@ -173,12 +173,26 @@ void CProfilo::ScriviInizioLavorazione(CScrittoreTesto* file, int indice, bool o
         while (j < n - 1 && (!GetAt(j) || IndicePaletta(GetAt(j)) == entrata)) ++j;
         CEnte* contorno = GetAt(j);
         ElementoGeometrico vicino1, vicino2;
-        const double d = contorno ? DistanzaElementi(ElementoPunto(p.x, p.y), contorno->geometria, &vicino1, &vicino2,
-                                                     0, TOLLERANZA_GEOMETRICA)
-                                  : 0;
+        double d = 0;
+        if (contorno && !DistanzaLatoTaglio(contorno->geometria, p.x, p.y, d))
+            d = DistanzaElementi(ElementoPunto(p.x, p.y), contorno->geometria, &vicino1, &vicino2, 0,
+                                 TOLLERANZA_GEOMETRICA);
         lato = d < 0 ? "RGT" : "LFT";
     }
     file->Scrivi("4,OFFSET,%s,1\n", lato);
+}
+
+bool DistanzaLatoTaglio(const ElementoGeometrico& g, double x, double y, double& d)
+{
+    if (g.tipo == ELEMENTO_ARCO || g.tipo == ELEMENTO_CERCHIO) {
+        d = (std::fabs(g.raggio) - std::hypot(x - g.xc, y - g.yc)) * (g.raggio < 0 ? -1 : 1);
+        return true;
+    }
+    if (g.tipo != ELEMENTO_SEGMENTO) return false;
+    const double dx = g.x2 - g.x1, dy = g.y2 - g.y1, l = std::hypot(dx, dy);
+    if (!(l > 0)) return false;
+    d = (dx * (y - g.y1) - dy * (x - g.x1)) / l;
+    return true;
 }
 
 void CProfilo::ScriviFineLavorazione(CScrittoreTesto* file)

@@ -8,6 +8,8 @@
 
 #include <QDir>
 
+#include <sstream>
+
 namespace {
 
 class ProfiliCLF : public DisegnoCam
@@ -196,6 +198,45 @@ TEST_F(CianfriniCLF, SpessoreMancanteSceltoUnaVoltaPerCorsa)
     EXPECT_FALSE(esito);
 }
 
+// Squares of the bevel cut without lead-ins, the first side naming the bevel and the side: each
+// piece is offset by the table's half kerf, and the rapid (the torches' too) goes to where the
+// offset path starts, not to the corner as drawn, which made the first side slant.
+TEST_F(CianfriniCLF, RapidoAllInizioDelPercorsoSpostato)
+{
+    doc.spessoreMateriale = 10;
+    for (const bool torce : {false, true}) {
+        SCOPED_TRACE(torce ? "torches" : "no torches");
+        CRapidiAutomatici r;
+        for (const double x : {0.0, 50.0}) {
+            CEnte* primo = Segmento(x, 0, x, 20, CAM_TAGLIO);
+            primo->ImpostaAttributoIntero(-14, 1);
+            primo->ImpostaAttributoStringa(-60, "Ferro 130A Dritto");
+            if (torce) primo->ImpostaAttributoIntero(-10, 2);
+            auto* p = new CProfilo;
+            p->Add(primo);
+            p->Add(Segmento(x, 20, x + 20, 20, CAM_TAGLIO));
+            p->Add(Segmento(x + 20, 20, x + 20, 0, CAM_TAGLIO));
+            p->Add(Segmento(x + 20, 0, x, 0, CAM_TAGLIO));
+            r.profili.Add(p);
+        }
+        bool esito = false;
+        const std::string testo = ScrittoCam([&](CScrittoreTesto* f) { esito = r.ScriviCLFProfili(f, &doc, false); });
+        EXPECT_TRUE(esito);
+        for (const char* rapido : {"1,GOTO RAP,-0.500000,-0.500000\n", "1,GOTO RAP,49.500000,-0.500000\n"}) {
+            const size_t dove = testo.find(rapido);
+            ASSERT_NE(dove, std::string::npos) << rapido << testo;
+            // The first side straight up from there.
+            const std::string r(rapido);
+            const std::string x = r.substr(11, r.find(',', 11) - 11);
+            EXPECT_EQ(testo.find("2,LINE,", dove), testo.find("2,LINE," + x + ",20.500000", dove)) << testo;
+        }
+        EXPECT_EQ(testo.find("1,GOTO RAP,0.000000,0.000000"), std::string::npos) << testo;
+        EXPECT_EQ(testo.find("1,GOTO RAP,50.000000,0.000000"), std::string::npos) << testo;
+        r.EliminaProfili();
+        for (INT_PTR i = doc.livelli[0]->enti.GetSize() - 1; i >= 0; --i) doc.EliminaEnte(doc.livelli[0]->enti[i]);
+    }
+}
+
 } // namespace
 
 namespace {
@@ -223,6 +264,101 @@ protected:
         EXPECT_NE(testo.find("31,ATTACCO OUT,"), std::string::npos);
     }
 };
+
+// The records' fields, line by line.
+std::vector<std::vector<std::string>> CampiCLF(const std::string& testo)
+{
+    std::vector<std::vector<std::string>> righe;
+    std::istringstream in(testo);
+    std::string riga;
+    while (std::getline(in, riga)) {
+        std::vector<std::string> campi;
+        std::istringstream r(riga);
+        std::string campo;
+        while (std::getline(r, campo, ',')) campi.push_back(campo);
+        righe.push_back(campi);
+    }
+    return righe;
+}
+
+// A square cut with a kerf of 1, its lead-in and lead-out of each shape made by the command, from
+// outside or inside with an overlap of 1: the offset path goes all round to 1 past its start, and
+// every arc starts and ends on its circle. With a lead-in that is not straight, the rejoined lead-out
+// took the last side's place: the side was lost and the lead-out arc started off its circle.
+TEST_F(AttacchiComando, ConKerfIlTaglioSiChiude)
+{
+    for (const int comando : {33391, 33392, 33393}) {
+        for (const int lato : {1, -1}) {
+            SCOPED_TRACE(std::to_string(comando) + (lato > 0 ? " outside" : " inside"));
+            for (INT_PTR i = doc.livelli[0]->enti.GetSize() - 1; i >= 0; --i) doc.EliminaEnte(doc.livelli[0]->enti[i]);
+            NuovoPasso();
+            CEnte* sinistro = Segmento(0, 0, 0, 20, CAM_TAGLIO);
+            Segmento(0, 20, 20, 20, CAM_TAGLIO);
+            Segmento(20, 20, 20, 0, CAM_TAGLIO);
+            Segmento(20, 0, 0, 0, CAM_TAGLIO);
+            ASSERT_TRUE(doc.CreaAttacco(sinistro, nullptr, CPuntoXYZ(0, 10), comando, 4, 50, 3, 1, 0, 0, 0, 0, false,
+                                        lato, false, nullptr, nullptr));
+            kerf = 1;
+            CRapidiAutomatici r;
+            const std::string testo = Scrivi(r);
+            const auto righe = CampiCLF(testo);
+            double x = 0, y = 0, ultimoX = 0, ultimoY = 0;
+            bool uscita = false;
+            for (const auto& c : righe) {
+                if (!c.empty() && c[0] == "31") uscita = true;
+                if (c.size() < 4 || (c[0] != "1" && c[0] != "2" && c[0] != "3")) continue;
+                const double ex = std::stod(c[2]), ey = std::stod(c[3]);
+                if (c[0] == "3") {
+                    const double cx = std::stod(c[4]), cy = std::stod(c[5]), raggio = std::fabs(std::stod(c[6]));
+                    EXPECT_NEAR(std::hypot(x - cx, y - cy), raggio, 1e-4) << testo;
+                    EXPECT_NEAR(std::hypot(ex - cx, ey - cy), raggio, 1e-4) << testo;
+                }
+                x = ex;
+                y = ey;
+                if (!uscita) {
+                    ultimoX = x;
+                    ultimoY = y;
+                }
+            }
+            // The cut's last point: the overlap's end, 1 off the left side on the lead-in's side.
+            EXPECT_NEAR(ultimoX, -lato, 1e-6) << testo;
+            EXPECT_NEAR(ultimoY, 10.5, 1e-6) << testo;
+        }
+    }
+}
+
+// The lead-in at the square's top left corner, the cut overrunning the corner on both sides so
+// that the path crosses itself there: with a kerf of 1 the path still goes round the whole square,
+// on the lead-in's side. From inside, the offset cut the crossing's loop away, which was the
+// square itself: only the overrun was left to cut.
+TEST_F(AttacchiComando, SpigoloConKerfTuttoIlQuadrato)
+{
+    for (const int comando : {33391, 33392}) {
+        for (const int lato : {1, -1}) {
+            SCOPED_TRACE(std::to_string(comando) + (lato > 0 ? " outside" : " inside"));
+            for (INT_PTR i = doc.livelli[0]->enti.GetSize() - 1; i >= 0; --i) doc.EliminaEnte(doc.livelli[0]->enti[i]);
+            NuovoPasso();
+            CEnte* sinistro = Segmento(0, 0, 0, 20, CAM_TAGLIO);
+            CEnte* sopra = Segmento(0, 20, 20, 20, CAM_TAGLIO);
+            Segmento(20, 20, 20, 0, CAM_TAGLIO);
+            Segmento(20, 0, 0, 0, CAM_TAGLIO);
+            ASSERT_TRUE(doc.CreaAttacco(sinistro, sopra, CPuntoXYZ(0, 20), comando, 4, 50, 3, 1, 0, 0, 0, 0, true, lato,
+                                        false, nullptr, nullptr));
+            kerf = 1;
+            CRapidiAutomatici r;
+            const std::string testo = Scrivi(r);
+            // The square 1 inside (19) or outside (21) the drawn one, all its corners cut.
+            const double a = lato > 0 ? -1 : 1, b = lato > 0 ? 21 : 19;
+            char angolo[64];
+            for (const auto& [x, y] : {std::pair{b, b}, std::pair{b, a}, std::pair{a, a}}) {
+                std::snprintf(angolo, sizeof angolo, "2,LINE,%f,%f,1,2", x, y);
+                EXPECT_NE(testo.find(angolo), std::string::npos) << angolo << "\n" << testo;
+            }
+            std::snprintf(angolo, sizeof angolo, "2,LINE,%f,%f,1,2,0.000000,0\n31,ATTACCO OUT", a, 21.0);
+            EXPECT_NE(testo.find(angolo), std::string::npos) << angolo << "\n" << testo;
+        }
+    }
+}
 
 TEST_F(AttacchiComando, GradinoEArco) { Prova(33391); }
 TEST_F(AttacchiComando, Arco) { Prova(33392); }

@@ -186,20 +186,25 @@ TEST(RecordTaglio, LatoDallaPosizioneDellAttacco)
     struct Caso
     {
         bool orario;
-        double xAttacco;
+        double xAttacco, yAttacco;
         const char* lato;
     };
     // The lead-in starts left or right of the first contour member; the contour's own orientation
-    // would give the other side in two of the rows.
+    // would give the other side in two of the rows. A lead-in square to the contour (y 0) starts
+    // beyond the member's start, where its distance from the member has no side: it was "LFT".
     const Caso casi[] = {
-        {true, -3, "LFT"},
-        {true, 3, "RGT"},
-        {false, 3, "RGT"},
-        {false, -3, "LFT"},
+        {true, -3, 5, "LFT"},
+        {true, 3, 5, "RGT"},
+        {false, 3, 5, "RGT"},
+        {false, -3, 5, "LFT"},
+        {true, -3, 0, "LFT"},
+        {true, 3, 0, "RGT"},
+        {false, 3, 0, "RGT"},
+        {false, -3, 0, "LFT"},
     };
     for (const Caso& c : casi) {
         Profilo p = NuovoProfilo();
-        auto* attacco = new CSegmento(CPuntoXYZ(c.xAttacco, 5), CPuntoXYZ(0, 0));
+        auto* attacco = new CSegmento(CPuntoXYZ(c.xAttacco, c.yAttacco), CPuntoXYZ(0, 0));
         attacco->ImpostaColore(VERDE);
         p->Add(attacco);
         std::vector<Vertice> v = c.orario ? std::vector<Vertice>{{0, 0}, {0, 10}, {10, 10}, {10, 0}}
@@ -210,9 +215,11 @@ TEST(RecordTaglio, LatoDallaPosizioneDellAttacco)
         p->Ricalcola(0.0002);
         const std::string testo =
             Scrivi([&](CScrittoreTesto* f) { return p->ScriviLavorazione(f, "A", 1, 0, nullptr, true); });
-        EXPECT_NE(testo.find(std::string("1,GOTO RAP,") + (c.xAttacco < 0 ? "-3" : "3") + ",5\r\n"), std::string::npos);
+        EXPECT_NE(testo.find(std::string("1,GOTO RAP,") + (c.xAttacco < 0 ? "-3" : "3") + "," +
+                             (c.yAttacco > 0 ? "5" : "0") + "\r\n"),
+                  std::string::npos);
         EXPECT_NE(testo.find(std::string("4,OFFSET,") + c.lato + ",1"), std::string::npos)
-            << "orario " << c.orario << " x " << c.xAttacco << "\n"
+            << "orario " << c.orario << " x " << c.xAttacco << " y " << c.yAttacco << "\n"
             << testo;
     }
 }
