@@ -535,7 +535,15 @@ int CLavoroFilo::SincronizzaPassate()
                 if (conUV) {
                     e.lavoroUV.reset(e.contornoUV->Clona());
                     e.lavoroUV->Ricalcola(0.001);
+                    // Two contours left unpaired by their step are paired here as after an offset:
+                    // the records couple member i of one with member i of the other.
+                    if (e.tipoConicita == 2)
+                        if (const int c = SincronizzaContorni(e); c != 0) return c;
                     DividiPerTolleranza(e, tolleranza);
+                    if (e.tipoConicita == 2 && e.lavoroXY->GetSize() != e.lavoroUV->GetSize()) {
+                        AfxMessageBox("WARNING: profiles no more syncronized after trim!", MB_OK | MB_ICONSTOP);
+                        return -4;
+                    }
                 }
             }
             if (!e.lavoroUV) e.lavoroUV = NuovoProfiloVuoto();

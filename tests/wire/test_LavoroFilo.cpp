@@ -356,3 +356,48 @@ TEST(LavoroFilo, EscapePrimaDelLavoroNonConta)
     EXPECT_FALSE(p.Programma().empty());
     for (const CString& t : messaggi.Testi()) EXPECT_NE(t, "Esc! ");
 }
+
+TEST(LavoroFilo, ContorniDiscordiAccoppiatiAncheSenzaOffset)
+{
+    // A taper step whose contours were left unpaired (a square under a triangle): every pass, with
+    // or without an offset, cuts the whole of both contours, member beside member.
+    const double valori[] = {0, 0.5};
+    for (double valore : valori) {
+        SCOPED_TRACE(valore);
+        MessaggiRegistrati messaggi;
+        LavoroProva p("discordi");
+        CDialogoSequenzaFilo& s = p.d.Sequenza();
+        MacchinaFilo(s, 0);
+        s.spessore = 30;
+        s.AggiungiPasso(new CFiloStepVai(p.d.Punto(80, 50, RUOLO_VAI), nullptr, 1));
+        CArrayEnti quadro, triangolo;
+        QuadratoFilo(p.d, quadro, 100, 50, 200);
+        triangolo.Add(p.d.Ente(new CSegmento(120, 70, 0, 280, 70, 0)));
+        triangolo.Add(p.d.Ente(new CSegmento(280, 70, 0, 200, 180, 0)));
+        triangolo.Add(p.d.Ente(new CSegmento(200, 180, 0, 120, 70, 0)));
+        auto* conico = new CFiloStepConico(CPuntoXYZ(200, 100, 0), CPuntoXYZ(200, 100, 0), quadro, triangolo, 1);
+        ASSERT_FALSE(conico->Concorde());
+        conico->lavorazione.nome = "Pezzo";
+        conico->lavorazione.tipoConicita = 2;
+        conico->lavorazione.passate.push_back(PassataFilo("Sgrossa", 1, valore));
+        s.AggiungiPasso(conico);
+        for (INT_PTR i = 0; i < s.passi.GetSize(); ++i) s.passi[i]->posizione = static_cast<int>(i);
+        ASSERT_EQ(p.lavoro.EseguiLavorazione(), IDOK);
+        const std::string dati = p.Programma();
+        // The contour members of the pass (between its lead-in and lead-out), both sides.
+        double xy = 0, uv = 0;
+        int coppie = 0;
+        for (const RecordCLFFilo& r : LeggiProgrammaFilo(dati)) {
+            if (r.codice != 35) continue;
+            ++coppie;
+            xy += std::hypot(r.valori[2] - r.valori[0], r.valori[3] - r.valori[1]);
+            uv += std::hypot(r.valori[6] - r.valori[4], r.valori[7] - r.valori[5]);
+        }
+        // The triangle's perimeter and the square's 800, less what the inward offset takes (2 × the
+        // cotangents of the half angles, 5.305 for this triangle, times the offset).
+        const double triangolo0 = 160 + 2 * std::hypot(80.0, 110.0);
+        EXPECT_GE(coppie, 4) << DumpProgrammaFilo(dati);
+        EXPECT_NEAR(xy, triangolo0 - 10.61 * valore, 0.01) << DumpProgrammaFilo(dati);
+        EXPECT_NEAR(uv, 800 - 8 * valore, 1e-6) << DumpProgrammaFilo(dati);
+    }
+}

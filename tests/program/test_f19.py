@@ -1,0 +1,82 @@
+"""Wire machining walked as a professional walks it, for faults the earlier paths missed: a taper
+step whose two contours were left unpaired (a square under a triangle) cut with a pass without
+offset. Judged by the cutting program "Vishel.clf" read back record by record."""
+
+import math
+import os
+import unittest
+
+from programma import attendi
+from test_m2 import SEZIONE_LAVORAZIONE, FiloProva, record_clf
+
+QUADRO = [(100, 50), (300, 50), (300, 250), (100, 250)]
+TRIANGOLO = [(120, 70), (280, 70), (200, 180)]
+
+
+def lati(chiave, punti):
+    n = len(punti)
+    return "".join("    %s%d=2,%g,%g,%g,%g,16,1,1,-2\n" % (chiave, k, *punti[k], *punti[(k + 1) % n])
+                   for k in range(n))
+
+
+def perimetro(punti):
+    n = len(punti)
+    return sum(math.dist(punti[k], punti[(k + 1) % n]) for k in range(n))
+
+
+# A go-to point, then a taper step: the square below (XY of the step), the triangle above (its UV),
+# three members against four, never paired; one roughing pass without offset, two contours.
+SEZIONE_DISCORDE = ("[EROSIONE]\nLayer=0,\nData=30,0,0,0\nGenerali=0,0,2,0,\"Prova\"\n"
+                    "Step0=2,0,Vai\n    EnteXY=10,80,50,0,16777218,0,-2\n"
+                    "Step1=0,0,0,1,1,Conico\n" + lati("EnteXY", QUADRO) + lati("EnteUV", TRIANGOLO)
+                    + "Lavorazione=Segue codice della lavorazione\n"
+                    "\"Pezzo\",0,5,0,0,0,0,0,2,0,0,1,0,0,1\n"
+                    "\"Sgrossatura\",0,0,1,acqua\n"
+                    "Step2=-1\n[FINE]\n")
+
+
+class FiloF19(FiloProva):
+
+    def programma_filo(self, p, cornice, nome):
+        """"Generazione file post-processor..." from Strumenti > Filo, the reminder answered Yes;
+        the records of the program the post-processor was given."""
+        uscita = os.path.join(self.clf, "uscita-post.txt")
+        if os.path.exists(uscita):
+            os.remove(uscita)
+        self.schermo.attiva(cornice)
+        self.menu_filo(4)
+        promemoria = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Attenzione$", p.pid), "the reminder")[0]
+        self.schermo.attiva(promemoria)
+        self.schermo.tasti("Return")
+        attendi(lambda: self.vivo(p) and os.path.exists(uscita), "the post-processor's output")
+        self.schermo.schermata(nome)
+        self.assertTrue(self.nessuna_domanda(p, 1), "the program written without a message")
+        record = record_clf(os.path.join(self.clf, "Vishel.clf"))
+        with open(os.path.join(self.cartella, nome + ".txt"), "w") as f:
+            f.write("".join("%s\n" % (r,) for r in record))
+        return record
+
+    def test_conico_discorde_tagliato_per_intero(self):
+        # The contours were paired member by member as they came: the triangle's three sides
+        # against the square's first three, and the square's fourth side cut during the lead-out.
+        # Now they are paired along their lengths, as a pass with an offset pairs them: each
+        # four-axis record moves both guides, and together the records run round both contours.
+        disegno = self.prepara_filo(SEZIONE_DISCORDE)
+        p = self.avvia(disegno)
+        cornice = self.vista_dipinta(p, r"pezzo\.qdx", "program_f19_discorde_avvio")
+        record = self.programma_filo(p, cornice, "program_f19_discorde")
+        dump = "\n".join(map(str, record))
+        coppie = [r[2] for r in record if r[1] == "LineXYLineUV"]
+        self.assertGreaterEqual(len(coppie), 4, dump)
+        sopra = sum(math.dist(v[0:2], v[2:4]) for v in coppie)
+        sotto = sum(math.dist(v[4:6], v[6:8]) for v in coppie)
+        # The machining's upper contour is the step's UV one.
+        self.assertAlmostEqual(sopra, perimetro(TRIANGOLO), 6, dump)
+        self.assertAlmostEqual(sotto, perimetro(QUADRO), 6, dump)
+        # The lead-out leaves both contours where they began.
+        uscita = [r[2] for r in record if r[1] == "CompOff"][0]
+        self.assertEqual((uscita[0], uscita[1], uscita[4], uscita[5]), (120.0, 70.0, 100.0, 50.0), dump)
+
+
+if __name__ == "__main__":
+    unittest.main()
