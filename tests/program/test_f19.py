@@ -1,9 +1,11 @@
 """Wire machining walked as a professional walks it, for faults the earlier paths missed: a taper
 step whose two contours were left unpaired (a square under a triangle) cut with a pass without
-offset. Judged by the cutting program "Vishel.clf" read back record by record."""
+offset, and the drawing's origin moved with its wire steps then taken back by Ctrl+Z. Judged by the
+cutting program "Vishel.clf" read back record by record and by the wire section saved."""
 
 import math
 import os
+import time
 import unittest
 
 from programma import attendi
@@ -33,6 +35,12 @@ SEZIONE_DISCORDE = ("[EROSIONE]\nLayer=0,\nData=30,0,0,0\nGenerali=0,0,2,0,\"Pro
                     "\"Pezzo\",0,5,0,0,0,0,0,2,0,0,1,0,0,1\n"
                     "\"Sgrossatura\",0,0,1,acqua\n"
                     "Step2=-1\n[FINE]\n")
+
+
+def sezione_salvata(percorso):
+    with open(percorso, errors="replace") as f:
+        testo = f.read()
+    return "[EROSIONE]" in testo and testo[testo.find("[EROSIONE]"):]
 
 
 class FiloF19(FiloProva):
@@ -76,6 +84,43 @@ class FiloF19(FiloProva):
         # The lead-out leaves both contours where they began.
         uscita = [r[2] for r in record if r[1] == "CompOff"][0]
         self.assertEqual((uscita[0], uscita[1], uscita[4], uscita[5]), (120.0, 70.0, 100.0, 50.0), dump)
+
+    def test_sposta_origine_annullata_riporta_i_passi(self):
+        # Modifica > "Sposta origine" to (100, 50) moves the drawing and its wire steps; Ctrl+Z took
+        # the drawing back but left the steps moved, so the saved steps and the program cut the
+        # piece 100 and 50 away from the drawn one. Now the steps come back with the drawing.
+        disegno = self.prepara_filo(SEZIONE_LAVORAZIONE)
+        p = self.avvia(disegno)
+        cornice = self.vista_dipinta(p, r"pezzo\.qdx", "program_f19_origine_avvio")
+        time.sleep(2)
+        self.schermo.attiva(cornice)
+        # Modifica with nothing selected: Muovi, Duplica, Allinea, three offsets, Inverti ente,
+        # Matrice, then "Sposta origine".
+        self.schermo.tasti("alt+m", *(["Down"] * 8))
+        time.sleep(0.8)
+        self.schermo.schermata("program_f19_origine_menu")
+        self.schermo.tasti("Return")
+        self.menu_chiuso(p)
+        self.punto_da_tastiera(p, 100, 50)
+        self.schermo.tasti("Escape")
+        self.schermo.tasti("ctrl+s")
+        spostata = attendi(lambda: (lambda t: t and "EnteXY0=2,0,0,200,0," in t and t)(sezione_salvata(disegno)),
+                           "the moved steps saved")
+        self.assertIn("EnteXY=10,-20,0,0,", spostata)
+        self.schermo.schermata("program_f19_origine_spostata")
+        self.schermo.tasti("ctrl+z")
+        time.sleep(1)
+        self.schermo.schermata("program_f19_origine_annullata")
+        self.schermo.tasti("ctrl+s")
+        tornata = attendi(lambda: (lambda t: t and "EnteXY0=2,100,50,300,50," in t and t)(sezione_salvata(disegno)),
+                          "the steps saved back in place")
+        self.assertIn("EnteXY=10,80,50,0,", tornata)
+        with open(disegno, errors="replace") as f:
+            self.assertIn("\n2,0,0,400,0,14,1,1,1\n", f.read())
+        record = self.programma_filo(p, cornice, "program_f19_origine_programma")
+        dump = "\n".join(map(str, record))
+        self.assertIn((3, "Goto RAPIDO", [80.0, 50.0], ""), record, dump)
+        self.assertIn((29, "Attacco", [80.0, 50.0, 100.0, 50.0, 0.0], ""), record, dump)
 
 
 if __name__ == "__main__":
