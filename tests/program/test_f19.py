@@ -1,7 +1,8 @@
 """Wire machining walked as a professional walks it, for faults the earlier paths missed: a taper
 step whose two contours were left unpaired (a square under a triangle) cut with a pass without
-offset, and the drawing's origin moved with its wire steps then taken back by Ctrl+Z. Judged by the
-cutting program "Vishel.clf" read back record by record and by the wire section saved."""
+offset; the drawing's origin moved with its wire steps then taken back by Ctrl+Z; finishing passes
+with decreasing offsets down to the contour. Judged by the cutting program "Vishel.clf" read back
+record by record and by the wire section saved."""
 
 import math
 import os
@@ -121,6 +122,35 @@ class FiloF19(FiloProva):
         dump = "\n".join(map(str, record))
         self.assertIn((3, "Goto RAPIDO", [80.0, 50.0], ""), record, dump)
         self.assertIn((29, "Attacco", [80.0, 50.0, 100.0, 50.0, 0.0], ""), record, dump)
+
+
+    def test_ultima_finitura_al_contorno_tagliata(self):
+        # A roughing pass at 0.3 and finishing passes at 0.1, 0.05 and 0: the last take, at the
+        # contour, had no earlier take at the contour to repeat and its header pointed at records
+        # 0 to 0, so the piece was never finished to size. Now it is cut on the contour itself.
+        passate = "".join('"%s",0,%s,%d,\n' % r for r in (("S", "0.3", 1), ("F1", "0.1", 3), ("F2", "0.05", 3),
+                                                          ("F3", "0", 3)))
+        sezione = SEZIONE_LAVORAZIONE.replace('"Pezzo",0,5,0,0,0,0,0,0,0,0,1,0,0,1\n"Sgrossatura",0,0,1,acqua\n',
+                                              '"Pezzo",0,5,0,0,0,0,0,0,0,0,4,0,0,1\n' + passate)
+        self.assertNotEqual(sezione, SEZIONE_LAVORAZIONE)
+        disegno = self.prepara_filo(sezione)
+        p = self.avvia(disegno)
+        cornice = self.vista_dipinta(p, r"pezzo\.qdx", "program_f19_finiture_avvio")
+        record = self.programma_filo(p, cornice, "program_f19_finiture")
+        dump = "\n".join(map(str, record))
+        finiture = [r for r in record if r[0] in (44, 47) and r[2][2] == 3]
+        self.assertEqual([r[1] for r in finiture], ["F1", "F2", "F3"], dump)
+        for r in finiture:
+            primo, ultimo = int(r[2][0]), int(r[2][1])
+            self.assertGreaterEqual(primo, 2, dump)
+            self.assertEqual((record[primo - 1][1], record[ultimo - 1][1]), ("Attiva Erosione", "Fine Erosione"), dump)
+        # The last take runs round the rectangle (100, 50)-(300, 200) itself.
+        primo, ultimo = int(finiture[-1][2][0]), int(finiture[-1][2][1])
+        tagli = [r[2][:4] for r in record[primo - 1:ultimo] if r[1] == "LineXY"]
+        self.assertEqual(len(tagli), 4, dump)
+        for t in tagli:
+            self.assertTrue(all(v in (100.0, 300.0) for v in t[0::2]) and all(v in (50.0, 200.0) for v in t[1::2]),
+                            dump)
 
 
 if __name__ == "__main__":

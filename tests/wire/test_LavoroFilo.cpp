@@ -401,3 +401,65 @@ TEST(LavoroFilo, ContorniDiscordiAccoppiatiAncheSenzaOffset)
         EXPECT_NEAR(uv, 800 - 8 * valore, 1e-6) << DumpProgrammaFilo(dati);
     }
 }
+
+TEST(LavoroFilo, FinitureAlContornoDopoFinitureConOffset)
+{
+    // Finishing takes at the contour (value 0) repeat the geometry of an earlier take at the
+    // contour; after takes with offsets there is none to repeat and the take is cut itself. Every
+    // finishing header points at a whole block of geometry, and the last take runs on the contour.
+    struct Caso
+    {
+        const char* nome;
+        std::vector<double> valori;
+        int rinfila;
+        int copie;
+    };
+    const Caso casi[] = {
+        {"offsets then the contour", {0.1, 0.05, 0}, 0, 0},
+        {"offsets then the contour twice", {0.1, 0.05, 0, 0}, 0, 0},
+        {"four at the contour", {0, 0, 0, 0}, 0, 2},
+        {"re-threaded, offset then the contour", {0.1, 0, 0}, 1, 1},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        MessaggiRegistrati messaggi;
+        LavoroProva p("finiture");
+        CDialogoSequenzaFilo& s = p.d.Sequenza();
+        MacchinaFilo(s, 0);
+        s.spessore = 20;
+        CArrayEnti quadro;
+        QuadratoFilo(p.d, quadro, 0, 0, 20);
+        auto* passo = new CFiloStepCilindrico(CPuntoXYZ(10, 10, 0), quadro, 2);
+        passo->lavorazione.nome = "L";
+        passo->lavorazione.rinfilaOgniFinitura = c.rinfila;
+        passo->lavorazione.passate.push_back(PassataFilo("S", 1, 0.3));
+        for (double v : c.valori) passo->lavorazione.passate.push_back(PassataFilo("F", 3, v));
+        passo->lavorazione.puntiPartenza.push_back(std::make_unique<CPuntoXYZ>(5, 5, 0));
+        s.AggiungiPasso(passo);
+        ASSERT_EQ(p.lavoro.EseguiLavorazione(), IDOK);
+        const std::string dati = p.Programma();
+        const auto r = LeggiProgrammaFilo(dati);
+        int finiture = 0, copie = 0;
+        const RecordCLFFilo* ultima = nullptr;
+        for (const RecordCLFFilo& x : r) {
+            if ((x.codice != 44 && x.codice != 47) || x.valori[2] != 3) continue;
+            ++finiture;
+            if (x.codice == 47) ++copie;
+            const int primo = static_cast<int>(x.valori[0]), fine = static_cast<int>(x.valori[1]);
+            ASSERT_GE(primo, 2) << DumpProgrammaFilo(dati);
+            ASSERT_GT(fine, primo) << DumpProgrammaFilo(dati);
+            ASSERT_LE(fine, static_cast<int>(r.size()));
+            EXPECT_EQ(r[primo - 1].codice, 7) << DumpProgrammaFilo(dati);
+            EXPECT_EQ(r[fine - 1].codice, 8) << DumpProgrammaFilo(dati);
+            ultima = &x;
+        }
+        EXPECT_EQ(finiture, static_cast<int>(c.valori.size()));
+        EXPECT_EQ(copie, c.copie) << DumpProgrammaFilo(dati);
+        ASSERT_TRUE(ultima);
+        for (int k = static_cast<int>(ultima->valori[0]); k < static_cast<int>(ultima->valori[1]); ++k) {
+            const RecordCLFFilo& x = r[k - 1];
+            if (x.codice != 20) continue;
+            for (int v = 0; v < 4; ++v) EXPECT_TRUE(x.valori[v] == 0 || x.valori[v] == 20) << RigaRecordFilo(k - 1, x);
+        }
+    }
+}
