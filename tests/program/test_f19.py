@@ -1,7 +1,7 @@
 """Wire machining walked as a professional walks it, for faults the earlier paths missed: a taper
 step whose two contours were left unpaired (a square under a triangle) cut with a pass without
 offset; the drawing's origin moved with its wire steps then taken back by Ctrl+Z; finishing passes
-with decreasing offsets down to the contour. Judged by the cutting program "Vishel.clf" read back
+with decreasing offsets down to the contour; a stop and a pause on a contour cut with an offset. Judged by the cutting program "Vishel.clf" read back
 record by record and by the wire section saved."""
 
 import math
@@ -151,6 +151,38 @@ class FiloF19(FiloProva):
         for t in tagli:
             self.assertTrue(all(v in (100.0, 300.0) for v in t[0::2]) and all(v in (50.0, 200.0) for v in t[1::2]),
                             dump)
+
+
+    def test_stop_e_pausa_anche_nella_sgrossatura(self):
+        # A stop at (300, 50) and a pause of 5 at (300, 200) on the rectangle: the roughing pass at
+        # 0.3 lost the stop and wrote a pause of 1048581; only the finishing pass at the contour
+        # had them. Now both passes stop and pause there.
+        lati_punti = ("    EnteXY0=2,100,50,300,50,16,1,1,-2\n"
+                      "    EnteXY1=10,300,50,0,50331650,0,-2\n"
+                      "    EnteXY2=2,300,50,300,200,16,1,1,-2\n"
+                      "    EnteXY3=10,300,200,0,33554434,0,-2\n"
+                      "    EnteXY4=2,300,200,100,200,16,1,1,-2\n"
+                      "    EnteXY5=2,100,200,100,50,16,1,1,-2\n"
+                      "    SubStep=3,0,300,50,Stop\n        SubEnteXY=1\n"
+                      "    SubStep=4,0,5,300,200,Pausa\n        SubEnteXY=3\n")
+        inizio = SEZIONE_LAVORAZIONE.index("    EnteXY0=")
+        fine = SEZIONE_LAVORAZIONE.index("Lavorazione=")
+        sezione = (SEZIONE_LAVORAZIONE[:inizio] + lati_punti + SEZIONE_LAVORAZIONE[fine:]).replace(
+            '"Pezzo",0,5,0,0,0,0,0,0,0,0,1,0,0,1\n"Sgrossatura",0,0,1,acqua\n',
+            '"Pezzo",0,5,0,0,0,0,0,0,0,0,2,0,0,1\n"Sgrossatura",0,0.3,1,\n"Finitura",0,0,3,\n')
+        self.assertIn("0.3,1", sezione)
+        disegno = self.prepara_filo(sezione)
+        p = self.avvia(disegno)
+        cornice = self.vista_dipinta(p, r"pezzo\.qdx", "program_f19_stop_avvio")
+        record = self.programma_filo(p, cornice, "program_f19_stop")
+        dump = "\n".join(map(str, record))
+        passate = [r for r in record if r[0] == 44]
+        self.assertEqual([r[1] for r in passate], ["Sgrossatura", "Finitura"], dump)
+        for r in passate:
+            blocco = record[int(r[2][0]) - 1:int(r[2][1])]
+            # The stop (value 0) and the pause of 5, each once in the pass.
+            self.assertEqual([b[2] for b in blocco if b[1] == "Stop" and b[2] == [0.0]], [[0.0]], dump)
+            self.assertEqual([b[2] for b in blocco if b[1] == "Pausa"], [[5.0]], dump)
 
 
 if __name__ == "__main__":

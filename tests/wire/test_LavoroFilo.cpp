@@ -463,3 +463,46 @@ TEST(LavoroFilo, FinitureAlContornoDopoFinitureConOffset)
         }
     }
 }
+
+TEST(LavoroFilo, StopEPausaNellePassateConOffset)
+{
+    // A stop and a pause on the contour: every pass stops and pauses there, the roughing pass with
+    // its offset as well as the finishing pass at the contour.
+    MessaggiRegistrati messaggi;
+    LavoroProva p("stop");
+    CDialogoSequenzaFilo& s = p.d.Sequenza();
+    MacchinaFilo(s, 0);
+    s.spessore = 20;
+    s.lunghezzaAttacco = 2;
+    CArrayEnti c;
+    c.Add(p.d.Ente(new CSegmento(0, 0, 0, 20, 0, 0)));
+    c.Add(p.d.Punto(20, 0, RUOLO_STOP));
+    c.Add(p.d.Ente(new CSegmento(20, 0, 0, 20, 20, 0)));
+    CPunto* pausa = p.d.Punto(20, 20, 0);
+    pausa->geometria.flag = -5;
+    c.Add(pausa);
+    c.Add(p.d.Ente(new CSegmento(20, 20, 0, 0, 20, 0)));
+    c.Add(p.d.Ente(new CSegmento(0, 20, 0, 0, 0, 0)));
+    auto* passo = new CFiloStepCilindrico(CPuntoXYZ(10, 10, 0), c, 2);
+    passo->lavorazione.nome = "L";
+    passo->lavorazione.passate.push_back(PassataFilo("S", 1, 0.3));
+    passo->lavorazione.passate.push_back(PassataFilo("F", 3, 0));
+    passo->lavorazione.puntiPartenza.push_back(std::make_unique<CPuntoXYZ>(5, 5, 0));
+    s.AggiungiPasso(passo);
+    ASSERT_EQ(p.lavoro.EseguiLavorazione(), IDOK);
+    const std::string dati = p.Programma();
+    const auto r = LeggiProgrammaFilo(dati);
+    int blocchi = 0;
+    for (const RecordCLFFilo& x : r) {
+        if (x.codice != 44 || (x.valori[2] != 1 && x.valori[2] != 3)) continue;
+        ++blocchi;
+        int stop = 0, pause = 0;
+        for (int k = static_cast<int>(x.valori[0]); k <= static_cast<int>(x.valori[1]); ++k) {
+            if (r[k - 1].codice == 6 && r[k - 1].valori[0] == 0) ++stop;
+            if (r[k - 1].codice == 24 && r[k - 1].valori[0] == 5) ++pause;
+        }
+        EXPECT_EQ(stop, 1) << CampoFilo(x.nome) << "\n" << DumpProgrammaFilo(dati);
+        EXPECT_EQ(pause, 1) << CampoFilo(x.nome) << "\n" << DumpProgrammaFilo(dati);
+    }
+    EXPECT_EQ(blocchi, 2);
+}
