@@ -1,8 +1,8 @@
 """Wire machining walked as a professional walks it, for faults the earlier paths missed: a taper
 step whose two contours were left unpaired (a square under a triangle) cut with a pass without
 offset; the drawing's origin moved with its wire steps then taken back by Ctrl+Z; finishing passes
-with decreasing offsets down to the contour; a stop and a pause on a contour cut with an offset. Judged by the cutting program "Vishel.clf" read back
-record by record and by the wire section saved."""
+with decreasing offsets down to the contour; a stop and a pause on a contour cut with an offset.
+Judged by the cutting program "Vishel.clf" read back record by record and by the wire section saved."""
 
 import math
 import os
