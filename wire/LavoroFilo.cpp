@@ -491,6 +491,10 @@ int CLavoroFilo::SincronizzaPassate()
         e.contornoXY->Ricalcola(0.001);
         if (e.tipoConicita == 2 && e.contornoUV) {
             e.contornoUV->Ricalcola(0.001);
+            // Two closed contours are cut the same way round: run in opposite senses the guides
+            // would twist the wire, and one offset would fall on the wrong side.
+            if (e.contornoXY->Chiuso && e.contornoUV->Chiuso && e.contornoXY->Verso != e.contornoUV->Verso)
+                InvertiProfiloFilo(*e.contornoUV);
             if (e.divisioneProporzionale) e.attacchiOffset = false;
             if (e.attacchiOffset) {
                 const bool maggiore = std::fabs(e.contornoXY->Area) > std::fabs(e.contornoUV->Area);

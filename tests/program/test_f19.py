@@ -1,8 +1,8 @@
 """Wire machining walked as a professional walks it, for faults the earlier paths missed: a taper
 step whose two contours were left unpaired (a square under a triangle) cut with a pass without
 offset; the drawing's origin moved with its wire steps then taken back by Ctrl+Z; finishing passes
-with decreasing offsets down to the contour; a stop and a pause on a contour cut with an offset.
-Judged by the cutting program "Vishel.clf" read back record by record and by the wire section saved."""
+with decreasing offsets down to the contour; a stop and a pause on a contour cut with an offset; a
+taper cut whose upper square was drawn the other way round. Judged by the cutting program "Vishel.clf" read back record by record and by the wire section saved."""
 
 import math
 import os
@@ -183,6 +183,29 @@ class FiloF19(FiloProva):
             # The stop (value 0) and the pause of 5, each once in the pass.
             self.assertEqual([b[2] for b in blocco if b[1] == "Stop" and b[2] == [0.0]], [[0.0]], dump)
             self.assertEqual([b[2] for b in blocco if b[1] == "Pausa"], [[5.0]], dump)
+
+
+    def test_conico_con_contorni_in_versi_opposti(self):
+        # The square below counter-clockwise, the smaller one above clockwise, both from their lower
+        # left corners, pass at 0.3 inside: the guides ran round in opposite senses, the wire
+        # twisted, and the lower offset fell outside its square. Now both run the same way, each
+        # inside its own square.
+        sopra = [(120, 70), (120, 230), (280, 230), (280, 70)]
+        sezione = SEZIONE_DISCORDE.replace(lati("EnteUV", TRIANGOLO), lati("EnteUV", sopra)).replace(
+            '"Sgrossatura",0,0,1,acqua', '"Sgrossatura",0,0.3,1,acqua')
+        self.assertIn("EnteUV3=2,280,70,120,70,", sezione)
+        disegno = self.prepara_filo(sezione)
+        p = self.avvia(disegno)
+        cornice = self.vista_dipinta(p, r"pezzo\.qdx", "program_f19_versi_avvio")
+        record = self.programma_filo(p, cornice, "program_f19_versi")
+        dump = "\n".join(map(str, record))
+        coppie = [r[2] for r in record if r[1] == "LineXYLineUV"]
+        self.assertEqual(len(coppie), 4, dump)
+        for v in coppie:
+            self.assertGreater((v[2] - v[0]) * (v[6] - v[4]) + (v[3] - v[1]) * (v[7] - v[5]), 0, dump)
+            for k in (0, 2):
+                self.assertTrue(120 < v[k] < 280 and 70 < v[k + 1] < 230, dump)
+                self.assertTrue(100 < v[k + 4] < 300 and 50 < v[k + 5] < 250, dump)
 
 
 if __name__ == "__main__":

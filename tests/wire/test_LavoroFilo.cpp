@@ -506,3 +506,48 @@ TEST(LavoroFilo, StopEPausaNellePassateConOffset)
     }
     EXPECT_EQ(blocchi, 2);
 }
+
+TEST(LavoroFilo, ContorniChiusiInVersiOppostiTagliatiNelloStessoVerso)
+{
+    // A taper cut of a square under a smaller one drawn the other way round: the two guides run
+    // the same way, each member beside its own, both offsets inside their squares.
+    for (bool orarioSopra : {false, true}) {
+        SCOPED_TRACE(orarioSopra);
+        MessaggiRegistrati messaggi;
+        LavoroProva p("versi");
+        CDialogoSequenzaFilo& s = p.d.Sequenza();
+        MacchinaFilo(s, 0);
+        s.spessore = 30;
+        s.lunghezzaAttacco = 2;
+        s.AggiungiPasso(new CFiloStepVai(p.d.Punto(80, 50, RUOLO_VAI), nullptr, 1));
+        CArrayEnti sotto, sopra;
+        QuadratoFilo(p.d, sotto, 100, 50, 200);
+        // From the same corner as the square below, clockwise or counter-clockwise.
+        const double v[][2] = {{120, 70}, {120, 230}, {280, 230}, {280, 70}};
+        for (int k = 0; k < 4; ++k) {
+            const int a = orarioSopra ? k : (4 - k) % 4, b = orarioSopra ? (k + 1) % 4 : (3 - k) % 4;
+            sopra.Add(p.d.Ente(new CSegmento(v[a][0], v[a][1], 0, v[b][0], v[b][1], 0)));
+        }
+        auto* conico = new CFiloStepConico(CPuntoXYZ(200, 150, 0), CPuntoXYZ(200, 150, 0), sotto, sopra, 1);
+        conico->lavorazione.nome = "Pezzo";
+        conico->lavorazione.tipoConicita = 2;
+        conico->lavorazione.passate.push_back(PassataFilo("Sgrossa", 1, 0.3));
+        s.AggiungiPasso(conico);
+        for (INT_PTR i = 0; i < s.passi.GetSize(); ++i) s.passi[i]->posizione = static_cast<int>(i);
+        ASSERT_EQ(p.lavoro.EseguiLavorazione(), IDOK);
+        const std::string dati = p.Programma();
+        int coppie = 0;
+        for (const RecordCLFFilo& r : LeggiProgrammaFilo(dati)) {
+            if (r.codice != 35) continue;
+            ++coppie;
+            const double* x = r.valori;
+            // Same direction, and the same side of each square (upper 120-280, lower 100-300).
+            EXPECT_GT((x[2] - x[0]) * (x[6] - x[4]) + (x[3] - x[1]) * (x[7] - x[5]), 0) << RigaRecordFilo(0, r);
+            for (int k : {0, 2}) {
+                EXPECT_TRUE(x[k] > 120 && x[k] < 280 && x[k + 1] > 70 && x[k + 1] < 230) << RigaRecordFilo(0, r);
+                EXPECT_TRUE(x[k + 4] > 100 && x[k + 4] < 300 && x[k + 5] > 50 && x[k + 5] < 250) << RigaRecordFilo(0, r);
+            }
+        }
+        EXPECT_EQ(coppie, 4) << DumpProgrammaFilo(dati);
+    }
+}
