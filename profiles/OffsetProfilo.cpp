@@ -1210,7 +1210,8 @@ CProfilo* CProfilo::Offset(double distanza, int modoRaccordo, bool tagliaAnelli,
     // A member a collapse left without length is no part of the path, and no length of it may count.
     for (INT_PTR i = 0; i < r->GetSize(); ++i) {
         CEnte* e = r->GetAt(i);
-        if (!e || Invalido(e)) continue;
+        // A point never collapses: its flags word is its own (a wire pause is a negative one).
+        if (!e || Invalido(e) || e->geometria.tipo == ENTE_PUNTO) continue;
         e->geometria.flag &= ~FLAG_COLLASSO;
         if (e->geometria.tipo == ENTE_SEGMENTO || e->geometria.tipo == ENTE_ARCO) e->Ricalcola();
     }
@@ -1227,17 +1228,23 @@ CProfilo* CProfilo::Offset(double distanza, int modoRaccordo, bool tagliaAnelli,
     }
 
     if (puntiPresenti) {
+        // A point moves with the path but keeps its flags word: a wire stop or pause is told by it.
+        auto sposta = [](CEnte* punto, const CPuntoXYZ& dove) {
+            const int flag = punto->geometria.flag;
+            static_cast<CPunto*>(punto)->ImpostaPunto(dove);
+            punto->geometria.flag = flag;
+        };
         CEnte* ultimoGeometrico = nullptr;
         std::vector<CEnte*> iniziali;
         for (INT_PTR i = 0; i < r->GetSize(); ++i) {
             CEnte* e = r->GetAt(i);
             if (e->geometria.tipo != ENTE_PUNTO) {
                 if (!ultimoGeometrico) {
-                    for (CEnte* p : iniziali) static_cast<CPunto*>(p)->ImpostaPunto(InizioOffset(e));
+                    for (CEnte* p : iniziali) sposta(p, InizioOffset(e));
                 }
                 ultimoGeometrico = e;
             } else if (ultimoGeometrico) {
-                static_cast<CPunto*>(e)->ImpostaPunto(FineOffset(ultimoGeometrico));
+                sposta(e, FineOffset(ultimoGeometrico));
             } else {
                 iniziali.push_back(e);
             }

@@ -475,7 +475,10 @@ int CEsecuzioneLavorazione::GeneraRecord(CScrittoreBinario& file, int selettore,
             if (p.tipo != 3) continue;
             ++ripresa;
             const bool dispari = ripresa % 2 == 1;
-            const bool scrivi = p.valore > 0 || ripresa == 1 || (ripresa == 2 && !rinfilaOgniFinitura);
+            // A take at the contour repeats an earlier one at the contour in its direction; with
+            // none such (the takes before it had offsets) it is cut itself.
+            CPassataFilo* daRipetere = rinfilaOgniFinitura || dispari ? primaPresa : secondaPresa;
+            const bool scrivi = p.valore != 0 || ripresa == 1 || (ripresa == 2 && !rinfilaOgniFinitura) || !daRipetere;
             CPassataFilo* ripetuta = nullptr;
             if (!copia) {
                 int lato2 = latoBase, verso2 = versoContorno;
@@ -486,15 +489,17 @@ int CEsecuzioneLavorazione::GeneraRecord(CScrittoreBinario& file, int selettore,
                 }
                 if (const int e = pezzo(p, scrivi, lato2, verso2); e < 0) return e;
                 if (!scrivi) {
-                    ripetuta = rinfilaOgniFinitura || dispari ? primaPresa : secondaPresa;
-                    if (!ripetuta) ripetuta = primaPresa ? primaPresa : &p;
+                    ripetuta = daRipetere;
                     p.xPartenza = ripetuta->xPartenza;
                     p.yPartenza = ripetuta->yPartenza;
                     p.primoRecord = ripetuta->primoRecord;
                     p.ultimoRecord = ripetuta->ultimoRecord;
                 } else if (p.valore == 0) {
-                    if (ripresa == 1) primaPresa = &p;
-                    if (ripresa == 2) secondaPresa = &p;
+                    if (rinfilaOgniFinitura || dispari) {
+                        if (!primaPresa) primaPresa = &p;
+                    } else if (!secondaPresa) {
+                        secondaPresa = &p;
+                    }
                 }
             } else {
                 pezzo(p, false, 0, 0);

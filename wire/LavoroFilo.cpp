@@ -491,6 +491,10 @@ int CLavoroFilo::SincronizzaPassate()
         e.contornoXY->Ricalcola(0.001);
         if (e.tipoConicita == 2 && e.contornoUV) {
             e.contornoUV->Ricalcola(0.001);
+            // Two closed contours are cut the same way round: run in opposite senses the guides
+            // would twist the wire, and one offset would fall on the wrong side.
+            if (e.contornoXY->Chiuso && e.contornoUV->Chiuso && e.contornoXY->Verso != e.contornoUV->Verso)
+                InvertiProfiloFilo(*e.contornoUV);
             if (e.divisioneProporzionale) e.attacchiOffset = false;
             if (e.attacchiOffset) {
                 const bool maggiore = std::fabs(e.contornoXY->Area) > std::fabs(e.contornoUV->Area);
@@ -535,7 +539,15 @@ int CLavoroFilo::SincronizzaPassate()
                 if (conUV) {
                     e.lavoroUV.reset(e.contornoUV->Clona());
                     e.lavoroUV->Ricalcola(0.001);
+                    // Two contours left unpaired by their step are paired here as after an offset:
+                    // the records couple member i of one with member i of the other.
+                    if (e.tipoConicita == 2)
+                        if (const int c = SincronizzaContorni(e); c != 0) return c;
                     DividiPerTolleranza(e, tolleranza);
+                    if (e.tipoConicita == 2 && e.lavoroXY->GetSize() != e.lavoroUV->GetSize()) {
+                        AfxMessageBox("WARNING: profiles no more syncronized after trim!", MB_OK | MB_ICONSTOP);
+                        return -4;
+                    }
                 }
             }
             if (!e.lavoroUV) e.lavoroUV = NuovoProfiloVuoto();

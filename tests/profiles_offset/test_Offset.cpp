@@ -154,6 +154,35 @@ TEST(Offset, OpenProfileKeepsItsFreeEndsAndCarriesPoints)
     EXPECT_NEAR(r->GetAt(3)->geometria.yc, 10, 1e-9);
 }
 
+TEST(Offset, PointsKeepTheirFlagsWord)
+{
+    // The points ride along with the path and keep what their flags word says (a wire stop's kind
+    // in its high bits, a wire pause as a negative number), on a closed and on an open profile.
+    const int flags[] = {0x3000000, -5, 0x5000002};
+    for (bool chiuso : {true, false}) {
+        SCOPED_TRACE(chiuso);
+        CProfilo* p = new CProfilo;
+        AggiungiSegmento(*p, 0, 0, 10, 0);
+        p->Add(new CPunto(10, 0));
+        AggiungiSegmento(*p, 10, 0, 10, 10);
+        p->Add(new CPunto(10, 10));
+        AggiungiSegmento(*p, 10, 10, 0, 10);
+        p->Add(new CPunto(0, 10));
+        if (chiuso) AggiungiSegmento(*p, 0, 10, 0, 0);
+        for (int i = 0; i < 3; ++i) p->GetAt(2 * i + 1)->geometria.flag = flags[i];
+        p->Ricalcola(0.0002);
+        ProfiloPosseduto sorgente(p);
+        for (double d : {1.0, -1.0}) {
+            ProfiloPosseduto r(p->Offset(d, 0, true, false, false));
+            ASSERT_NE(r.p, nullptr);
+            std::vector<int> visti;
+            for (INT_PTR i = 0; i < r->GetSize(); ++i)
+                if (r->GetAt(i)->Tipo() == ENTE_PUNTO) visti.push_back(r->GetAt(i)->geometria.flag);
+            EXPECT_EQ(visti, std::vector<int>(std::begin(flags), std::end(flags))) << d;
+        }
+    }
+}
+
 TEST(Offset, MemberMarksScaleTheDistance)
 {
     ProfiloPosseduto q(Quadrato(10));

@@ -356,3 +356,198 @@ TEST(LavoroFilo, EscapePrimaDelLavoroNonConta)
     EXPECT_FALSE(p.Programma().empty());
     for (const CString& t : messaggi.Testi()) EXPECT_NE(t, "Esc! ");
 }
+
+TEST(LavoroFilo, ContorniDiscordiAccoppiatiAncheSenzaOffset)
+{
+    // A taper step whose contours were left unpaired (a square under a triangle): every pass, with
+    // or without an offset, cuts the whole of both contours, member beside member.
+    const double valori[] = {0, 0.5};
+    for (double valore : valori) {
+        SCOPED_TRACE(valore);
+        MessaggiRegistrati messaggi;
+        LavoroProva p("discordi");
+        CDialogoSequenzaFilo& s = p.d.Sequenza();
+        MacchinaFilo(s, 0);
+        s.spessore = 30;
+        s.AggiungiPasso(new CFiloStepVai(p.d.Punto(80, 50, RUOLO_VAI), nullptr, 1));
+        CArrayEnti quadro, triangolo;
+        QuadratoFilo(p.d, quadro, 100, 50, 200);
+        triangolo.Add(p.d.Ente(new CSegmento(120, 70, 0, 280, 70, 0)));
+        triangolo.Add(p.d.Ente(new CSegmento(280, 70, 0, 200, 180, 0)));
+        triangolo.Add(p.d.Ente(new CSegmento(200, 180, 0, 120, 70, 0)));
+        auto* conico = new CFiloStepConico(CPuntoXYZ(200, 100, 0), CPuntoXYZ(200, 100, 0), quadro, triangolo, 1);
+        ASSERT_FALSE(conico->Concorde());
+        conico->lavorazione.nome = "Pezzo";
+        conico->lavorazione.tipoConicita = 2;
+        conico->lavorazione.passate.push_back(PassataFilo("Sgrossa", 1, valore));
+        s.AggiungiPasso(conico);
+        for (INT_PTR i = 0; i < s.passi.GetSize(); ++i) s.passi[i]->posizione = static_cast<int>(i);
+        ASSERT_EQ(p.lavoro.EseguiLavorazione(), IDOK);
+        const std::string dati = p.Programma();
+        // The contour members of the pass (between its lead-in and lead-out), both sides.
+        double xy = 0, uv = 0;
+        int coppie = 0;
+        for (const RecordCLFFilo& r : LeggiProgrammaFilo(dati)) {
+            if (r.codice != 35) continue;
+            ++coppie;
+            xy += std::hypot(r.valori[2] - r.valori[0], r.valori[3] - r.valori[1]);
+            uv += std::hypot(r.valori[6] - r.valori[4], r.valori[7] - r.valori[5]);
+        }
+        // The triangle's perimeter and the square's 800, less what the inward offset takes (2 × the
+        // cotangents of the half angles, 5.305 for this triangle, times the offset).
+        const double triangolo0 = 160 + 2 * std::hypot(80.0, 110.0);
+        EXPECT_GE(coppie, 4) << DumpProgrammaFilo(dati);
+        EXPECT_NEAR(xy, triangolo0 - 10.61 * valore, 0.01) << DumpProgrammaFilo(dati);
+        EXPECT_NEAR(uv, 800 - 8 * valore, 1e-6) << DumpProgrammaFilo(dati);
+    }
+}
+
+TEST(LavoroFilo, FinitureAlContornoDopoFinitureConOffset)
+{
+    // Finishing takes at the contour (value 0) repeat the geometry of an earlier take at the
+    // contour; after takes with offsets there is none to repeat and the take is cut itself. Every
+    // finishing header points at a whole block of geometry, and the last take runs on the contour.
+    struct Caso
+    {
+        const char* nome;
+        std::vector<double> valori;
+        int rinfila;
+        int copie;
+    };
+    const Caso casi[] = {
+        {"offsets then the contour", {0.1, 0.05, 0}, 0, 0},
+        {"offsets then the contour twice", {0.1, 0.05, 0, 0}, 0, 0},
+        {"four at the contour", {0, 0, 0, 0}, 0, 2},
+        {"re-threaded, offset then the contour", {0.1, 0, 0}, 1, 1},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        MessaggiRegistrati messaggi;
+        LavoroProva p("finiture");
+        CDialogoSequenzaFilo& s = p.d.Sequenza();
+        MacchinaFilo(s, 0);
+        s.spessore = 20;
+        CArrayEnti quadro;
+        QuadratoFilo(p.d, quadro, 0, 0, 20);
+        auto* passo = new CFiloStepCilindrico(CPuntoXYZ(10, 10, 0), quadro, 2);
+        passo->lavorazione.nome = "L";
+        passo->lavorazione.rinfilaOgniFinitura = c.rinfila;
+        passo->lavorazione.passate.push_back(PassataFilo("S", 1, 0.3));
+        for (double v : c.valori) passo->lavorazione.passate.push_back(PassataFilo("F", 3, v));
+        passo->lavorazione.puntiPartenza.push_back(std::make_unique<CPuntoXYZ>(5, 5, 0));
+        s.AggiungiPasso(passo);
+        ASSERT_EQ(p.lavoro.EseguiLavorazione(), IDOK);
+        const std::string dati = p.Programma();
+        const auto r = LeggiProgrammaFilo(dati);
+        int finiture = 0, copie = 0;
+        const RecordCLFFilo* ultima = nullptr;
+        for (const RecordCLFFilo& x : r) {
+            if ((x.codice != 44 && x.codice != 47) || x.valori[2] != 3) continue;
+            ++finiture;
+            if (x.codice == 47) ++copie;
+            const int primo = static_cast<int>(x.valori[0]), fine = static_cast<int>(x.valori[1]);
+            ASSERT_GE(primo, 2) << DumpProgrammaFilo(dati);
+            ASSERT_GT(fine, primo) << DumpProgrammaFilo(dati);
+            ASSERT_LE(fine, static_cast<int>(r.size()));
+            EXPECT_EQ(r[primo - 1].codice, 7) << DumpProgrammaFilo(dati);
+            EXPECT_EQ(r[fine - 1].codice, 8) << DumpProgrammaFilo(dati);
+            ultima = &x;
+        }
+        EXPECT_EQ(finiture, static_cast<int>(c.valori.size()));
+        EXPECT_EQ(copie, c.copie) << DumpProgrammaFilo(dati);
+        ASSERT_TRUE(ultima);
+        for (int k = static_cast<int>(ultima->valori[0]); k < static_cast<int>(ultima->valori[1]); ++k) {
+            const RecordCLFFilo& x = r[k - 1];
+            if (x.codice != 20) continue;
+            for (int v = 0; v < 4; ++v) EXPECT_TRUE(x.valori[v] == 0 || x.valori[v] == 20) << RigaRecordFilo(k - 1, x);
+        }
+    }
+}
+
+TEST(LavoroFilo, StopEPausaNellePassateConOffset)
+{
+    // A stop and a pause on the contour: every pass stops and pauses there, the roughing pass with
+    // its offset as well as the finishing pass at the contour.
+    MessaggiRegistrati messaggi;
+    LavoroProva p("stop");
+    CDialogoSequenzaFilo& s = p.d.Sequenza();
+    MacchinaFilo(s, 0);
+    s.spessore = 20;
+    s.lunghezzaAttacco = 2;
+    CArrayEnti c;
+    c.Add(p.d.Ente(new CSegmento(0, 0, 0, 20, 0, 0)));
+    c.Add(p.d.Punto(20, 0, RUOLO_STOP));
+    c.Add(p.d.Ente(new CSegmento(20, 0, 0, 20, 20, 0)));
+    CPunto* pausa = p.d.Punto(20, 20, 0);
+    pausa->geometria.flag = -5;
+    c.Add(pausa);
+    c.Add(p.d.Ente(new CSegmento(20, 20, 0, 0, 20, 0)));
+    c.Add(p.d.Ente(new CSegmento(0, 20, 0, 0, 0, 0)));
+    auto* passo = new CFiloStepCilindrico(CPuntoXYZ(10, 10, 0), c, 2);
+    passo->lavorazione.nome = "L";
+    passo->lavorazione.passate.push_back(PassataFilo("S", 1, 0.3));
+    passo->lavorazione.passate.push_back(PassataFilo("F", 3, 0));
+    passo->lavorazione.puntiPartenza.push_back(std::make_unique<CPuntoXYZ>(5, 5, 0));
+    s.AggiungiPasso(passo);
+    ASSERT_EQ(p.lavoro.EseguiLavorazione(), IDOK);
+    const std::string dati = p.Programma();
+    const auto r = LeggiProgrammaFilo(dati);
+    int blocchi = 0;
+    for (const RecordCLFFilo& x : r) {
+        if (x.codice != 44 || (x.valori[2] != 1 && x.valori[2] != 3)) continue;
+        ++blocchi;
+        int stop = 0, pause = 0;
+        for (int k = static_cast<int>(x.valori[0]); k <= static_cast<int>(x.valori[1]); ++k) {
+            if (r[k - 1].codice == 6 && r[k - 1].valori[0] == 0) ++stop;
+            if (r[k - 1].codice == 24 && r[k - 1].valori[0] == 5) ++pause;
+        }
+        EXPECT_EQ(stop, 1) << CampoFilo(x.nome) << "\n" << DumpProgrammaFilo(dati);
+        EXPECT_EQ(pause, 1) << CampoFilo(x.nome) << "\n" << DumpProgrammaFilo(dati);
+    }
+    EXPECT_EQ(blocchi, 2);
+}
+
+TEST(LavoroFilo, ContorniChiusiInVersiOppostiTagliatiNelloStessoVerso)
+{
+    // A taper cut of a square under a smaller one drawn the other way round: the two guides run
+    // the same way, each member beside its own, both offsets inside their squares.
+    for (bool orarioSopra : {false, true}) {
+        SCOPED_TRACE(orarioSopra);
+        MessaggiRegistrati messaggi;
+        LavoroProva p("versi");
+        CDialogoSequenzaFilo& s = p.d.Sequenza();
+        MacchinaFilo(s, 0);
+        s.spessore = 30;
+        s.lunghezzaAttacco = 2;
+        s.AggiungiPasso(new CFiloStepVai(p.d.Punto(80, 50, RUOLO_VAI), nullptr, 1));
+        CArrayEnti sotto, sopra;
+        QuadratoFilo(p.d, sotto, 100, 50, 200);
+        // From the same corner as the square below, clockwise or counter-clockwise.
+        const double v[][2] = {{120, 70}, {120, 230}, {280, 230}, {280, 70}};
+        for (int k = 0; k < 4; ++k) {
+            const int a = orarioSopra ? k : (4 - k) % 4, b = orarioSopra ? (k + 1) % 4 : (3 - k) % 4;
+            sopra.Add(p.d.Ente(new CSegmento(v[a][0], v[a][1], 0, v[b][0], v[b][1], 0)));
+        }
+        auto* conico = new CFiloStepConico(CPuntoXYZ(200, 150, 0), CPuntoXYZ(200, 150, 0), sotto, sopra, 1);
+        conico->lavorazione.nome = "Pezzo";
+        conico->lavorazione.tipoConicita = 2;
+        conico->lavorazione.passate.push_back(PassataFilo("Sgrossa", 1, 0.3));
+        s.AggiungiPasso(conico);
+        for (INT_PTR i = 0; i < s.passi.GetSize(); ++i) s.passi[i]->posizione = static_cast<int>(i);
+        ASSERT_EQ(p.lavoro.EseguiLavorazione(), IDOK);
+        const std::string dati = p.Programma();
+        int coppie = 0;
+        for (const RecordCLFFilo& r : LeggiProgrammaFilo(dati)) {
+            if (r.codice != 35) continue;
+            ++coppie;
+            const double* x = r.valori;
+            // Same direction, and the same side of each square (upper 120-280, lower 100-300).
+            EXPECT_GT((x[2] - x[0]) * (x[6] - x[4]) + (x[3] - x[1]) * (x[7] - x[5]), 0) << RigaRecordFilo(0, r);
+            for (int k : {0, 2}) {
+                EXPECT_TRUE(x[k] > 120 && x[k] < 280 && x[k + 1] > 70 && x[k + 1] < 230) << RigaRecordFilo(0, r);
+                EXPECT_TRUE(x[k + 4] > 100 && x[k + 4] < 300 && x[k + 5] > 50 && x[k + 5] < 250) << RigaRecordFilo(0, r);
+            }
+        }
+        EXPECT_EQ(coppie, 4) << DumpProgrammaFilo(dati);
+    }
+}

@@ -135,3 +135,41 @@ TEST(Sequenza, RilascioUnaVolta)
     EXPECT_EQ(oggetti[2], &p);
     SvuotaOggettiEliminati();
 }
+
+TEST(Sequenza, SpostaOrigineAnnullataRiportaIPassi)
+{
+    // The drawing's origin moved, then the move undone and redone: the wire steps go and come
+    // back with the drawing's own lines.
+    MessaggiRegistrati messaggi;
+    DocumentoFilo d;
+    CDialogoSequenzaFilo& s = d.Sequenza();
+    CSegmento* linea = new CSegmento(100, 50, 0, 300, 50, 0);
+    ASSERT_TRUE(d.doc.AggiungiEnte(linea));
+    const int livello = linea->numeroLivello;
+    ASSERT_NE(livello, d.doc.numeroLivelloFilo);
+    CPunto* vai = d.Punto(80, 50, RUOLO_VAI);
+    s.AggiungiPasso(new CFiloStepVai(vai, nullptr, 1));
+    CArrayEnti lati;
+    lati.Add(d.Ente(new CSegmento(100, 50, 0, 300, 50, 0)));
+    lati.Add(d.Ente(new CSegmento(300, 50, 0, 100, 50, 0)));
+    auto* passo = new CFiloStepCilindrico(CPuntoXYZ(200, 60, 0), lati, 1);
+    s.AggiungiPasso(passo);
+    // Where the drawing's line starts, and where the step's contour and its start point are.
+    auto dove = [&] {
+        CLivello* l = d.doc.TrovaLivello(livello);
+        CPuntoXYZ p(1e9, 1e9, 0);
+        for (INT_PTR i = 0; l && i < l->enti.GetSize(); ++i)
+            if (!l->enti[i]->Cancellato()) p = InizioEnte(l->enti[i]);
+        const CPuntoXYZ c = InizioEnte(passo->contorno[0]);
+        const CPuntoXYZ v = InizioEnte(vai);
+        return std::vector<double>{p.x, p.y, c.x, c.y, v.x, v.y};
+    };
+    const std::vector<double> prima = dove();
+    ASSERT_EQ(prima, (std::vector<double>{100, 50, 100, 50, 80, 50}));
+    d.doc.SpostaOrigine(CPuntoXYZ(100, 50, 0), nullptr);
+    EXPECT_EQ(dove(), (std::vector<double>{0, 0, 0, 0, -20, 0}));
+    ASSERT_TRUE(d.doc.Annulla());
+    EXPECT_EQ(dove(), prima);
+    ASSERT_TRUE(d.doc.Ripristina());
+    EXPECT_EQ(dove(), (std::vector<double>{0, 0, 0, 0, -20, 0}));
+}
