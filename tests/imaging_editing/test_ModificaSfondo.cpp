@@ -2,6 +2,7 @@
 // back and redoes the new one; picks outside the picture change nothing.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -255,4 +256,37 @@ TEST(PosizioneSfondo, ProspettivaRifiutaPosizionamentoVuotoOAngoliCoincidenti)
     doc.sfondo.Immagine.Posizionamento.Azzera();
     CPuntoXYZ quadro[4] = {CPuntoXYZ(2, 8, 0), CPuntoXYZ(2, 2, 0), CPuntoXYZ(18, 2, 0), CPuntoXYZ(18, 8, 0)};
     EXPECT_FALSE(doc.ProspettivaSfondo(quadro, 22));
+}
+
+// The pixels turn the way the drawing turns: a mark at a picture's corner stays under the
+// drawing point it covered, turned with the drawing.
+TEST(PosizioneSfondo, IPixelGiranoComeIlDisegno)
+{
+    const double pi = 3.14159265358979323846;
+    struct Caso
+    {
+        double angolo;
+        long colonna, riga;
+    };
+    // The top left pixel (0, 9) of the 20 x 10 picture on (0, 0)-(20, 10), centre (0.5, 9.5),
+    // turned about the origin.
+    const Caso casi[] = {{pi / 2, 0, 0}, {-pi / 2, 9, 19}, {pi, 19, 0}};
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.angolo);
+        CVantrelDoc doc;
+        ASSERT_TRUE(doc.OnNewDocument());
+        PosaSfondoDaRuotare(doc);
+        doc.sfondo.Immagine.SetPixelColor(0, 9, RGBQuad(0, 255, 0));
+        ASSERT_TRUE(doc.RuotaSfondo(CPuntoXYZ(0, 0, 0), c.angolo));
+        const CxImageZev& im = doc.sfondo.Immagine;
+        const CQuadrotto& r = im.Posizionamento;
+        // Where the mark's centre went, as a pixel of the turned picture.
+        const double x = 0.5 * std::cos(c.angolo) - 9.5 * std::sin(c.angolo);
+        const double y = 0.5 * std::sin(c.angolo) + 9.5 * std::cos(c.angolo);
+        const long colonna = static_cast<long>((x - r.xmin) / (r.xmax - r.xmin) * im.GetWidth());
+        const long riga = static_cast<long>((y - r.ymin) / (r.ymax - r.ymin) * im.GetHeight());
+        EXPECT_EQ(colonna, c.colonna);
+        EXPECT_EQ(riga, c.riga);
+        EXPECT_EQ(RGBQuadInColorref(im.GetPixelColor(colonna, riga, false)), RGB(0, 255, 0));
+    }
 }
