@@ -9,6 +9,8 @@
 #include "document/CLivello.h"
 #include "document/CVantrelDoc.h"
 #include "geometry/Trasformazione.h"
+#include "platform/registry/ProfiloApplicazione.h"
+#include "support/File.h"
 #include "platform/core/WinBitmap.h"
 
 namespace {
@@ -289,4 +291,42 @@ TEST(PosizioneSfondo, IPixelGiranoComeIlDisegno)
         EXPECT_EQ(riga, c.riga);
         EXPECT_EQ(RGBQuadInColorref(im.GetPixelColor(colonna, riga, false)), RGB(0, 255, 0));
     }
+}
+
+// A picture turned and saved keeps turning from its unrotated copy once the drawing is opened
+// again: turned back it is the picture it was, not the turned one turned once more.
+TEST(PosizioneSfondo, RuotataSalvataERiapertaTornaDiritta)
+{
+    const double pi = 3.14159265358979323846;
+    CProfiloApplicazione profilo{"Vantrel"};
+    profilo.SetRegistryKey("ProvaSfondoRuotato");
+    // PNG keeps the pixels as they were.
+    profilo.WriteProfileInt("Sfondo", "TipoFile", 3);
+    const CPuntoXYZ perno(0, 0, 0);
+    const CString percorso = PercorsoTest("ruotata.qdx");
+    {
+        CVantrelDoc doc;
+        ASSERT_TRUE(doc.OnNewDocument());
+        PosaSfondoDaRuotare(doc);
+        ASSERT_TRUE(doc.RuotaSfondo(perno, pi / 2));
+        ASSERT_TRUE(doc.ScriviDisegno(percorso, 0, true));
+    }
+    CVantrelDoc letto;
+    ASSERT_TRUE(letto.LeggiDisegno(percorso));
+    profilo.WriteProfileString("Sfondo", nullptr, nullptr);
+    CxImageZev& im = letto.sfondo.Immagine;
+    ASSERT_EQ(im.GetWidth(), 10u);
+    ASSERT_EQ(im.GetHeight(), 20u);
+    EXPECT_NEAR(im.Angolo, pi / 2, 1e-5);
+    ASSERT_TRUE(letto.RuotaSfondo(perno, -pi / 2));
+    EXPECT_EQ(im.GetWidth(), 20u);
+    EXPECT_EQ(im.GetHeight(), 10u);
+    EXPECT_NEAR(im.Angolo, 0, 1e-5);
+    EXPECT_NEAR(im.Posizionamento.xmin, 0, 1e-4);
+    EXPECT_NEAR(im.Posizionamento.xmax, 20, 1e-4);
+    EXPECT_NEAR(im.Posizionamento.ymax, 10, 1e-4);
+    EXPECT_NEAR(im.Vertici[0].x, 0, 1e-4);
+    EXPECT_NEAR(im.Vertici[0].y, 10, 1e-4);
+    EXPECT_EQ(RGBQuadInColorref(im.GetPixelColor(19, 0, false)), RGB(190, 0, 0));
+    EXPECT_EQ(RGBQuadInColorref(im.GetPixelColor(0, 9, false)), RGB(0, 0, 0));
 }
