@@ -44,8 +44,10 @@ def immagine_salvata(percorso, cartella):
     with open(file, "wb") as f:
         f.write(binascii.unhexlify(righe[i + 1][5:]))
     ppm = subprocess.run(["convert", file, "-depth", "8", "ppm:-"], stdout=subprocess.PIPE, check=True).stdout
-    parti = ppm.split(maxsplit=4)
-    return int(parti[1]), int(parti[2]), parti[4], campi
+    # The pixels are the last bytes: a first byte that reads as a blank must not be taken as one.
+    parti = ppm.split(maxsplit=3)
+    larghezza, altezza = int(parti[1]), int(parti[2])
+    return larghezza, altezza, ppm[len(ppm) - larghezza * altezza * 3:], campi
 
 
 def colore(immagine, x, y):
