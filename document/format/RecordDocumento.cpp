@@ -519,7 +519,9 @@ bool ScriviRecordSfondo(CVantrelDoc& doc, CScrittoreTesto& f, const char* percor
     CString estensione;
     const DWORD formato = EstensioneImmagine(tipo, &estensione);
     s.Percorso = nome + estensione;
-    if (doc.fileSfondo) {
+    // The record names the file, so it is written also for a picture that came inside the
+    // drawing and has no file of its own yet.
+    if (doc.fileSfondo || s.Immagine.IsValid()) {
         CxImageZev& im = s.Immagine;
         im.SetJpegQuality(static_cast<BYTE>(qualita > 100 ? 100 : qualita));
         if (s.DimensionePixelX > 0) im.SetXDPI(std::lround(25.4 / s.DimensionePixelX));

@@ -168,6 +168,42 @@ class SfondoLastra(ProvaProgramma):
             self.assertTrue(vicino(colore(diritta, x, y), atteso), (x, y, colore(diritta, x, y)))
         self.vivo(p)
 
+    def test_immagine_venuta_dentro_salvata_accanto(self):
+        """The pictures set to go beside the drawings ("SalvaBitmap" off): a drawing whose picture
+        came inside it, saved, gets its picture file beside it (it named a file it never wrote,
+        and opened again asked where the picture was); opened again it shows it."""
+        casa = os.path.join(self.cartella, "casa")
+        os.makedirs(casa, exist_ok=True)
+        with open(os.path.join(casa, "HKEY_CURRENT_USER.reg"), "w") as f:
+            f.write("VANTREL REGISTRY 1\n\n[HKEY_CURRENT_USER\\SOFTWARE\\Fendra\\Vantrel\\Sfondo]\n"
+                    "\"SalvaBitmap\"=dword:00000000\n\"TipoFile\"=dword:00000003\n")
+        foto = self.file("foto.png")
+        os.rename(self.lastra_png(), foto)
+        disegno = self.file("lastra.qdx", disegno_con_sfondo(foto))
+        accanto = self.file("lastra.png")
+        p, cornice = self.apri(disegno, "program_f20_accanto_aperta")
+        prima = os.path.getmtime(disegno)
+        self.schermo.tasti("ctrl+s")
+        attendi(lambda: self.vivo(p) and os.path.getmtime(disegno) != prima, "the drawing saved")
+        time.sleep(1)
+        self.assertTrue(any(r.startswith("1107,") and '"lastra.png<' in r for r in righe_file(disegno)))
+        self.assertTrue(os.path.exists(accanto), "the picture beside the drawing")
+        self.assertEqual(subprocess.run(["identify", "-format", "%w %h", accanto], stdout=subprocess.PIPE,
+                                        check=True).stdout, b"200 120")
+        self.schermo.tasti("alt+F4")
+        self.assertEqual(self.finito(p, 60), 0, self.registro())
+
+        p = self.avvia(disegno)
+        cornice = self.cornice(p, r"lastra\.qdx")
+        def rosso():
+            pixel = self.schermo.pixel(self.schermo.schermata("program_f20_accanto_riaperta"))
+            x, y, w, h = self.area_vista(cornice, tutta=True)
+            return sum(1 for yy in range(y, y + h, 4) for xx in range(x, x + w, 4)
+                       if pixel_in(pixel, xx, yy) == (255, 0, 0)) > 50
+        attendi(lambda: self.vivo(p) and rosso(), "the picture's red mark in the view", 30)
+        self.assertFalse(self.schermo.finestre("^File Bitmap$", p.pid), "the picture is not asked for")
+        self.assertFalse(self.domande(p), "opened without a question")
+
     def pulsanti_immagine(self, nome):
         """The image toolbar's buttons from the camera's (its red light over the grey body) on:
         {id: screen point}; None while the bar is not shown."""
