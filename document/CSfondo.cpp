@@ -77,6 +77,12 @@ void CIstantaneaSfondo::Scambia(CSfondo& sfondo)
         std::swap(Posizionamento, immagine.Posizionamento);
         std::swap(Angolo, immagine.Angolo);
         for (int i = 0; i < 4; ++i) std::swap(Vertici[i], immagine.Vertici[i]);
+        // A move or scale set the pixel sizes from the placement: they come back with it.
+        const CQuadrotto& r = immagine.Posizionamento;
+        if (immagine.GetWidth() > 0 && immagine.GetHeight() > 0 && r.xmax > r.xmin && r.ymax > r.ymin) {
+            sfondo.DimensionePixelX = (r.xmax - r.xmin) / immagine.GetWidth();
+            sfondo.DimensionePixelY = (r.ymax - r.ymin) / immagine.GetHeight();
+        }
         return;
     }
     CxImageZev attuale(immagine);

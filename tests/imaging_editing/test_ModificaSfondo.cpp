@@ -293,6 +293,32 @@ TEST(PosizioneSfondo, IPixelGiranoComeIlDisegno)
     }
 }
 
+// The pixel sizes go back with the placement: a picture scaled to half and undone has its pixel
+// sizes again (it kept the halves, which the scale dialog showed and a drawing with the picture
+// beside it placed the picture by).
+TEST(PosizioneSfondo, AnnullareRidaLeDimensioniDelPixel)
+{
+    CVantrelDoc doc;
+    ASSERT_TRUE(doc.OnNewDocument());
+    PosaSfondoDaRuotare(doc, 20, 20);
+    ASSERT_DOUBLE_EQ(doc.sfondo.DimensionePixelY, 0.5);
+    Trasformazione t;
+    InizializzaTrasformazione(&t);
+    ImpostaScalaTrasformazione(&t, 0.5, 0.5);
+    doc.annulla.New(&doc, nullptr);
+    ASSERT_TRUE(doc.TrasformaSfondo(t));
+    doc.annulla.Close();
+    EXPECT_DOUBLE_EQ(doc.sfondo.DimensionePixelX, 0.5);
+    EXPECT_DOUBLE_EQ(doc.sfondo.DimensionePixelY, 0.25);
+    ASSERT_TRUE(doc.Annulla());
+    EXPECT_DOUBLE_EQ(doc.sfondo.Immagine.Posizionamento.xmax, 20);
+    EXPECT_DOUBLE_EQ(doc.sfondo.DimensionePixelX, 1);
+    EXPECT_DOUBLE_EQ(doc.sfondo.DimensionePixelY, 0.5);
+    ASSERT_TRUE(doc.Ripristina());
+    EXPECT_DOUBLE_EQ(doc.sfondo.DimensionePixelX, 0.5);
+    EXPECT_DOUBLE_EQ(doc.sfondo.DimensionePixelY, 0.25);
+}
+
 // A picture turned and saved keeps turning from its unrotated copy once the drawing is opened
 // again: turned back it is the picture it was, not the turned one turned once more.
 TEST(PosizioneSfondo, RuotataSalvataERiapertaTornaDiritta)

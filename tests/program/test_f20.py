@@ -5,6 +5,7 @@ the slab's edge. Judged by the pictures the saved drawing carries and by screens
 import binascii
 import math
 import os
+import re
 import struct
 import subprocess
 import time
@@ -203,6 +204,49 @@ class SfondoLastra(ProvaProgramma):
         attendi(lambda: self.vivo(p) and rosso(), "the picture's red mark in the view", 30)
         self.assertFalse(self.schermo.finestre("^File Bitmap$", p.pid), "the picture is not asked for")
         self.assertFalse(self.domande(p), "opened without a question")
+
+    def clic_in_configurazione(self, finestra, x_du, y_du):
+        """A click at a point of the device configuration given in its own units (260 by 196)."""
+        testo = self.schermo.uscita(["xwininfo", "-id", str(finestra)])
+        valori = dict(re.findall(r"(Absolute upper-left [XY]|Width|Height):\s+(-?\d+)", testo))
+        x, y, w, h = (int(valori[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
+        self.schermo.clic(x + int(x_du * w / 260), y + int(y_du * h / 196))
+
+    def test_scala_dai_parametri_e_annullata(self):
+        """The image toolbar's "Parametri" on a picture from a file: the scale typed (0.5 a pixel)
+        and the origin (10) place the picture at true scale; undone, the picture and its pixel
+        sizes are as they were (the sizes stayed at 0.5 while the picture lay at 2 a pixel)."""
+        testo = disegno_con_sfondo(self.lastra_png()).replace('"<>"', '"foto.png<File Image>"')
+        disegno = self.file("lastra.qdx", testo)
+        p, cornice = self.apri(disegno, "program_f20_scala_aperta")
+        self.schermo.tasti("alt+v", "Down", "Down", "Down", "Down", "Down", "Down", "Right", "Up", "Return")
+        pulsanti = attendi(lambda: self.pulsanti_immagine("program_f20_scala_barra"), "the image toolbar", 20)
+        self.menu_chiuso(p)
+        self.schermo.clic(*pulsanti[33940])
+        configurazione = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Configurazione$", p.pid),
+                                 "the device's configuration")[0]
+        time.sleep(1)
+        # Scala X, Scala Y, Origine X.
+        for x_du, y_du, valore in ((86, 72, "0.5"), (86, 86, "0.5"), (86, 116, "10")):
+            self.clic_in_configurazione(configurazione, x_du, y_du)
+            self.schermo.tasti("ctrl+a")
+            self.schermo.scrivi(valore)
+        time.sleep(0.5)
+        self.schermo.schermata("program_f20_scala_valori")
+        self.clic_in_configurazione(configurazione, 180, 179)
+        attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Configurazione$", p.pid), "the dialog closed")
+        time.sleep(1)
+        scalata = self.salva(p, cornice, disegno)
+        self.assertEqual([round(float(v), 3) for v in scalata[3][4:8]], [10, 0, 110, 60])
+        sfondo = next(r for r in righe_file(disegno) if r.startswith("1202,")).split(",")
+        self.assertEqual([float(v) for v in sfondo[10:12]], [0.5, 0.5])
+        self.schermo.tasti("ctrl+z")
+        time.sleep(1)
+        tornata = self.salva(p, cornice, disegno)
+        self.assertEqual([round(float(v), 3) for v in tornata[3][4:8]], [0, 0, 400, 240])
+        sfondo = next(r for r in righe_file(disegno) if r.startswith("1202,")).split(",")
+        self.assertEqual([float(v) for v in sfondo[10:12]], [2, 2])
+        self.vivo(p)
 
     def pulsanti_immagine(self, nome):
         """The image toolbar's buttons from the camera's (its red light over the grey body) on:
