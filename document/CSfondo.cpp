@@ -70,6 +70,12 @@ CIstantaneaSfondo* CIstantaneaSfondo::Da(CObject* oggetto)
     return Proprio(oggetto) ? static_cast<CIstantaneaSfondo*>(oggetto) : nullptr;
 }
 
+void CIstantaneaSfondo::TieniDiritta(const CxImageZev& diritta)
+{
+    m_diritta = diritta;
+    m_conDiritta = true;
+}
+
 void CIstantaneaSfondo::Scambia(CSfondo& sfondo)
 {
     CxImageZev& immagine = sfondo.Immagine;
@@ -88,6 +94,11 @@ void CIstantaneaSfondo::Scambia(CSfondo& sfondo)
     CxImageZev attuale(immagine);
     immagine = static_cast<const CxImageZev&>(*this);
     CxImageZev::operator=(attuale);
+    if (m_conDiritta) {
+        CxImageZev diritta(sfondo.ImmagineDiritta);
+        sfondo.ImmagineDiritta = m_diritta;
+        m_diritta = diritta;
+    }
     // The colour key lives in the picture's transparent colour.
     sfondo.ColoreChiaveAttivo = immagine.GetTransIndex() >= 0;
     if (sfondo.ColoreChiaveAttivo) {

@@ -319,6 +319,47 @@ TEST(PosizioneSfondo, AnnullareRidaLeDimensioniDelPixel)
     EXPECT_DOUBLE_EQ(doc.sfondo.DimensionePixelY, 0.25);
 }
 
+// An edit of a turned picture stays at the next turn (the turn rendered the unrotated copy as it
+// was before the edit); undone, the next turn shows the picture as it was.
+TEST(PosizioneSfondo, LaModificaDiUnaGirataRestaAlGiroDopo)
+{
+    const double pi = 3.14159265358979323846;
+    const auto grigia = [](const CxImageZev& im) {
+        for (long y = 0; y < static_cast<long>(im.GetHeight()); ++y)
+            for (long x = 0; x < static_cast<long>(im.GetWidth()); ++x) {
+                const RGBQUAD c = im.GetPixelColor(x, y, false);
+                if (c.rgbRed != c.rgbGreen || c.rgbGreen != c.rgbBlue) return false;
+            }
+        return true;
+    };
+    for (const double angolo : {pi / 2, 0.3}) {
+        SCOPED_TRACE(angolo);
+        CVantrelDoc doc;
+        ASSERT_TRUE(doc.OnNewDocument());
+        PosaSfondoDaRuotare(doc);
+        const CPuntoXYZ perno(0, 0, 0);
+        const auto gira = [&](double a) {
+            doc.annulla.New(&doc, nullptr);
+            EXPECT_TRUE(doc.RuotaSfondo(perno, a));
+            doc.annulla.Close();
+        };
+        gira(angolo);
+        doc.SfondoInGrigi();
+        gira(-angolo);
+        CxImageZev& im = doc.sfondo.Immagine;
+        ASSERT_EQ(im.GetWidth(), 20u);
+        EXPECT_TRUE(grigia(im));
+        // The red ramp of the picture, grey now: level 0.299 of the red.
+        EXPECT_NEAR(im.GetPixelColor(15, 5, false).rgbRed, 0.299 * 150, angolo == pi / 2 ? 1 : 12);
+        // Undone back to before the grey, the next turn shows the colours.
+        ASSERT_TRUE(doc.Annulla());
+        ASSERT_TRUE(doc.Annulla());
+        gira(-angolo);
+        EXPECT_FALSE(grigia(im));
+        EXPECT_NEAR(im.GetPixelColor(15, 5, false).rgbRed, 150, angolo == pi / 2 ? 0 : 12);
+    }
+}
+
 // A picture turned and saved keeps turning from its unrotated copy once the drawing is opened
 // again: turned back it is the picture it was, not the turned one turned once more.
 TEST(PosizioneSfondo, RuotataSalvataERiapertaTornaDiritta)

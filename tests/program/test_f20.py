@@ -122,11 +122,11 @@ class SfondoLastra(ProvaProgramma):
         self.schermo.schermata(nome)
         return p, cornice
 
-    def ruota(self, p, cornice, punti, nome):
-        """Modifica > Ruota (the fourth item while nothing can be undone), its centre and two
-        points typed, Esc."""
+    def ruota(self, p, cornice, punti, nome, annullabile=False):
+        """Modifica > Ruota, its centre and two points typed, Esc. The menu opens on its first
+        enabled item: "Muovi" while nothing can be undone, else "Annulla"."""
         self.schermo.attiva(cornice)
-        self.schermo.tasti("alt+m", "Down", "Down", "Down")
+        self.schermo.tasti("alt+m", *(["Down"] * (4 if annullabile else 3)))
         time.sleep(0.8)
         self.schermo.schermata(nome + "_menu")
         self.schermo.tasti("Return")
@@ -246,6 +246,28 @@ class SfondoLastra(ProvaProgramma):
         self.assertEqual([round(float(v), 3) for v in tornata[3][4:8]], [0, 0, 400, 240])
         sfondo = next(r for r in righe_file(disegno) if r.startswith("1202,")).split(",")
         self.assertEqual([float(v) for v in sfondo[10:12]], [2, 2])
+        self.vivo(p)
+
+    def test_grigia_da_girata_resta_grigia(self):
+        """Turned with the drawing, made grey from the image toolbar and turned back: the picture
+        stays grey (the turn back showed the colours again, the edit lost)."""
+        disegno = self.file("lastra.qdx", disegno_con_sfondo(self.lastra_png()))
+        p, cornice = self.apri(disegno, "program_f20_grigia_aperta")
+        self.schermo.tasti("alt+v", "Down", "Down", "Down", "Down", "Down", "Down", "Right", "Up", "Return")
+        pulsanti = attendi(lambda: self.pulsanti_immagine("program_f20_grigia_barra"), "the image toolbar", 20)
+        self.menu_chiuso(p)
+        self.ruota(p, cornice, [(0, 0), (100, 0), (0, 100)], "program_f20_grigia_girata")
+        self.schermo.clic(*pulsanti[33943])
+        time.sleep(1)
+        self.ruota(p, cornice, [(0, 0), (0, 100), (100, 0)], "program_f20_grigia_indietro", annullabile=True)
+        diritta = self.salva(p, cornice, disegno)
+        self.assertEqual(diritta[:2], (200, 120))
+        for x, y in ((5, 5), (100, 60), (194, 110)):
+            r, g, b = colore(diritta, x, y)
+            self.assertTrue(abs(r - g) <= 3 and abs(g - b) <= 3, (x, y, r, g, b))
+        # The red mark, grey now, still at the top left; the slab light.
+        self.assertLess(abs(colore(diritta, 5, 5)[0] - 76), 10, colore(diritta, 5, 5))
+        self.assertGreater(colore(diritta, 100, 60)[0], 180)
         self.vivo(p)
 
     def pulsanti_immagine(self, nome):
