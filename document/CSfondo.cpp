@@ -70,6 +70,12 @@ CIstantaneaSfondo* CIstantaneaSfondo::Da(CObject* oggetto)
     return Proprio(oggetto) ? static_cast<CIstantaneaSfondo*>(oggetto) : nullptr;
 }
 
+void CIstantaneaSfondo::TieniDiritta(const CxImageZev& diritta)
+{
+    m_diritta = diritta;
+    m_conDiritta = true;
+}
+
 void CIstantaneaSfondo::Scambia(CSfondo& sfondo)
 {
     CxImageZev& immagine = sfondo.Immagine;
@@ -77,11 +83,22 @@ void CIstantaneaSfondo::Scambia(CSfondo& sfondo)
         std::swap(Posizionamento, immagine.Posizionamento);
         std::swap(Angolo, immagine.Angolo);
         for (int i = 0; i < 4; ++i) std::swap(Vertici[i], immagine.Vertici[i]);
+        // A move or scale set the pixel sizes from the placement: they come back with it.
+        const CQuadrotto& r = immagine.Posizionamento;
+        if (immagine.GetWidth() > 0 && immagine.GetHeight() > 0 && r.xmax > r.xmin && r.ymax > r.ymin) {
+            sfondo.DimensionePixelX = (r.xmax - r.xmin) / immagine.GetWidth();
+            sfondo.DimensionePixelY = (r.ymax - r.ymin) / immagine.GetHeight();
+        }
         return;
     }
     CxImageZev attuale(immagine);
     immagine = static_cast<const CxImageZev&>(*this);
     CxImageZev::operator=(attuale);
+    if (m_conDiritta) {
+        CxImageZev diritta(sfondo.ImmagineDiritta);
+        sfondo.ImmagineDiritta = m_diritta;
+        m_diritta = diritta;
+    }
     // The colour key lives in the picture's transparent colour.
     sfondo.ColoreChiaveAttivo = immagine.GetTransIndex() >= 0;
     if (sfondo.ColoreChiaveAttivo) {

@@ -60,8 +60,14 @@ public:
     static CIstantaneaSfondo* Da(CObject* oggetto);
     // A picture that comes back with pixels is present again; one that comes back empty is not.
     void Scambia(CSfondo& sfondo);
+    // The unrotated copy as well, for an edit of a turned picture that reaches the copy too.
+    void TieniDiritta(const CxImageZev& diritta);
 
     const bool SoloPosizionamento;
+
+private:
+    CxImageZev m_diritta;
+    bool m_conDiritta = false;
 };
 
 // The document has a background picture, shown or hidden: present with pixels. What the inlay

@@ -272,6 +272,16 @@ void LeggiSfondoIncorporato(CVantrelDoc& doc, CLettoreTesto* file, CString& riga
     LeggiNomeSfondo(riga, s);
     const int tipo = s.TipoFile & 0xF;
     for (CxImageZev* im : {&s.Immagine, &s.ImmagineDiritta}) LeggiImmagineSfondo(doc, file, *im, tipo, contatore);
+    // An unrotated copy read with pixels is the one the picture's turns render from; its corners
+    // are not stored, and at (0, 0) the next turn would take the turned picture as its copy.
+    CxImageZev& diritta = s.ImmagineDiritta;
+    if (diritta.IsValid()) {
+        const CQuadrotto& r = diritta.Posizionamento;
+        diritta.Vertici[0] = r.AltoSinistra();
+        diritta.Vertici[1] = r.BassoSinistra();
+        diritta.Vertici[2] = r.BassoDestra();
+        diritta.Vertici[3] = r.AltoDestra();
+    }
     s.ApplicaChiaveEOpacita();
     doc.fileSfondo = false;
 }
@@ -509,7 +519,9 @@ bool ScriviRecordSfondo(CVantrelDoc& doc, CScrittoreTesto& f, const char* percor
     CString estensione;
     const DWORD formato = EstensioneImmagine(tipo, &estensione);
     s.Percorso = nome + estensione;
-    if (doc.fileSfondo) {
+    // The record names the file, so it is written also for a picture that came inside the
+    // drawing and has no file of its own yet.
+    if (doc.fileSfondo || s.Immagine.IsValid()) {
         CxImageZev& im = s.Immagine;
         im.SetJpegQuality(static_cast<BYTE>(qualita > 100 ? 100 : qualita));
         if (s.DimensionePixelX > 0) im.SetXDPI(std::lround(25.4 / s.DimensionePixelX));

@@ -46,12 +46,43 @@ RGBQUAD ColoreLivelloModificaSfondo(const CVantrelDoc& d)
     return ColorrefInRGBQuad(d.livelloCorrente ? d.livelloCorrente->colore : 0);
 }
 
+// A turned picture is rendered afresh from its unrotated copy at every turn of the drawing.
+bool GirataDallaDiritta(const CSfondo& s)
+{
+    const CxImageZev& diritta = s.ImmagineDiritta;
+    const auto origine = [](const CPuntoXYZ& p) { return p.x == 0 && p.y == 0; };
+    return diritta.IsValid() && !(origine(diritta.Vertici[0]) && origine(diritta.Vertici[3])) && s.Immagine.IsValid() &&
+           std::fabs(s.Immagine.Angolo) > 0.0001;
+}
+
+// The edited turned picture turned back and cut, about its centre, to the unrotated copy's size:
+// the next turn shows the edit instead of the picture as it was before it.
+void RiportaNellaDiritta(CSfondo& s)
+{
+    constexpr double GRADI_PER_RADIANTE = 57.29577951308232;
+    CxImageZev indietro(s.Immagine);
+    if (!indietro.Rotate2(static_cast<float>(-s.Immagine.Angolo * GRADI_PER_RADIANTE), nullptr, CxImage::IM_BILINEAR,
+                          CxImage::OM_BACKGROUND, nullptr, true, false))
+        return;
+    CxImageZev& diritta = s.ImmagineDiritta;
+    const long w = static_cast<long>(diritta.GetWidth()), h = static_cast<long>(diritta.GetHeight());
+    const long dx = (static_cast<long>(indietro.GetWidth()) - w) / 2, dy = (static_cast<long>(indietro.GetHeight()) - h) / 2;
+    if (diritta.GetBpp() < 24 && !diritta.IncreaseBpp(24)) return;
+    for (long y = 0; y < h; ++y)
+        for (long x = 0; x < w; ++x) diritta.SetPixelColor(x, y, indietro.GetPixelColor(x + dx, y + dy, false));
+    diritta.SetTransIndex(s.Immagine.GetTransIndex());
+    if (s.Immagine.GetTransIndex() >= 0) diritta.SetTransColor(s.Immagine.GetTransColor());
+}
+
 // The common course: snapshot, change, undo record, modified flag, views. passoProprio opens a
 // step unless the caller holds one open.
 void ModificaConIstantanea(CVantrelDoc& d, bool passoProprio, const std::function<void(CxImageZev&)>& modifica)
 {
     CIstantaneaSfondo* istantanea = d.annulla.Abilitato() ? new CIstantaneaSfondo(d.sfondo.Immagine, false) : nullptr;
+    const bool girata = GirataDallaDiritta(d.sfondo);
+    if (istantanea && girata) istantanea->TieniDiritta(d.sfondo.ImmagineDiritta);
     modifica(d.sfondo.Immagine);
+    if (girata) RiportaNellaDiritta(d.sfondo);
     if (istantanea) {
         const bool apri = passoProprio && !d.annulla.IsOpen();
         if (apri) d.annulla.New(&d, nullptr);

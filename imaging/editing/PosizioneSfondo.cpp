@@ -73,8 +73,10 @@ bool CVantrelDoc::RuotaSfondo(CPuntoXYZ perno, double angolo)
     CPuntoXYZ vertici[4];
     for (int i = 0; i < 4; ++i) vertici[i] = im.Vertici[i];
     im = master;
+    // The kit turns counter-clockwise for a positive angle, as the drawing's angles go: the
+    // pixels turn the same way as the corners.
     if (std::fabs(totale) > 0.0001)
-        im.Rotate2(static_cast<float>(-totale * GRADI_PER_RADIANTE), nullptr, CxImage::IM_BILINEAR, CxImage::OM_BACKGROUND, nullptr, true,
+        im.Rotate2(static_cast<float>(totale * GRADI_PER_RADIANTE), nullptr, CxImage::IM_BILINEAR, CxImage::OM_BACKGROUND, nullptr, true,
                    false);
     im.Angolo = totale;
     Trasformazione t;

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdint>
 #include <string>
 
@@ -157,6 +158,32 @@ TEST_F(FileNativo, SfondoNascostoRestaNelFile)
     EXPECT_TRUE(b.sfondo.Presente);
     EXPECT_TRUE(b.sfondo.Visibile);
     EXPECT_EQ(b.sfondo.Immagine.GetWidth(), 8u);
+}
+
+// A drawing whose picture came inside it, saved with the pictures beside the drawings: the
+// picture is written beside it under the name the drawing gives, and read from there again.
+TEST_F(FileNativo, SfondoVenutoDentroSalvatoAccanto)
+{
+    CVantrelDoc a;
+    CreaDisegnoCompleto(a);
+    const CString dentro = PercorsoTest("dentro.qdx"), accanto = PercorsoTest("accanto.qdx");
+    ASSERT_TRUE(a.ScriviDisegno(dentro, 0, true));
+    CVantrelDoc b;
+    ASSERT_TRUE(b.LeggiDisegno(dentro));
+    ASSERT_EQ(b.sfondo.Immagine.GetWidth(), 8u);
+    std::remove(PercorsoTest("accanto.png"));
+    profilo.WriteProfileInt("Sfondo", "SalvaBitmap", 0);
+    const bool scritto = b.ScriviDisegno(accanto, 0, true);
+    profilo.WriteProfileInt("Sfondo", "SalvaBitmap", 1);
+    ASSERT_TRUE(scritto);
+    EXPECT_NE(LeggiFile(accanto).find("\r\n1107,"), std::string::npos);
+    ASSERT_FALSE(LeggiFile(PercorsoTest("accanto.png")).empty());
+    CVantrelDoc c;
+    ASSERT_TRUE(c.LeggiDisegno(accanto));
+    c.CaricaSfondo(accanto);
+    EXPECT_TRUE(c.sfondo.Presente);
+    EXPECT_EQ(c.sfondo.Immagine.GetWidth(), 8u);
+    EXPECT_EQ(c.sfondo.Immagine.GetHeight(), b.sfondo.Immagine.GetHeight());
 }
 
 TEST_F(FileNativo, TestoEsattoDeiRecord)

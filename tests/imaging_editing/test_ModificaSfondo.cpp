@@ -2,12 +2,15 @@
 // back and redoes the new one; picks outside the picture change nothing.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <vector>
 
 #include "document/CLivello.h"
 #include "document/CVantrelDoc.h"
 #include "geometry/Trasformazione.h"
+#include "platform/registry/ProfiloApplicazione.h"
+#include "support/File.h"
 #include "platform/core/WinBitmap.h"
 
 namespace {
@@ -255,4 +258,142 @@ TEST(PosizioneSfondo, ProspettivaRifiutaPosizionamentoVuotoOAngoliCoincidenti)
     doc.sfondo.Immagine.Posizionamento.Azzera();
     CPuntoXYZ quadro[4] = {CPuntoXYZ(2, 8, 0), CPuntoXYZ(2, 2, 0), CPuntoXYZ(18, 2, 0), CPuntoXYZ(18, 8, 0)};
     EXPECT_FALSE(doc.ProspettivaSfondo(quadro, 22));
+}
+
+// The pixels turn the way the drawing turns: a mark at a picture's corner stays under the
+// drawing point it covered, turned with the drawing.
+TEST(PosizioneSfondo, IPixelGiranoComeIlDisegno)
+{
+    const double pi = 3.14159265358979323846;
+    struct Caso
+    {
+        double angolo;
+        long colonna, riga;
+    };
+    // The top left pixel (0, 9) of the 20 x 10 picture on (0, 0)-(20, 10), centre (0.5, 9.5),
+    // turned about the origin.
+    const Caso casi[] = {{pi / 2, 0, 0}, {-pi / 2, 9, 19}, {pi, 19, 0}};
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.angolo);
+        CVantrelDoc doc;
+        ASSERT_TRUE(doc.OnNewDocument());
+        PosaSfondoDaRuotare(doc);
+        doc.sfondo.Immagine.SetPixelColor(0, 9, RGBQuad(0, 255, 0));
+        ASSERT_TRUE(doc.RuotaSfondo(CPuntoXYZ(0, 0, 0), c.angolo));
+        const CxImageZev& im = doc.sfondo.Immagine;
+        const CQuadrotto& r = im.Posizionamento;
+        // Where the mark's centre went, as a pixel of the turned picture.
+        const double x = 0.5 * std::cos(c.angolo) - 9.5 * std::sin(c.angolo);
+        const double y = 0.5 * std::sin(c.angolo) + 9.5 * std::cos(c.angolo);
+        const long colonna = static_cast<long>((x - r.xmin) / (r.xmax - r.xmin) * im.GetWidth());
+        const long riga = static_cast<long>((y - r.ymin) / (r.ymax - r.ymin) * im.GetHeight());
+        EXPECT_EQ(colonna, c.colonna);
+        EXPECT_EQ(riga, c.riga);
+        EXPECT_EQ(RGBQuadInColorref(im.GetPixelColor(colonna, riga, false)), RGB(0, 255, 0));
+    }
+}
+
+// The pixel sizes go back with the placement: a picture scaled to half and undone has its pixel
+// sizes again (it kept the halves, which the scale dialog showed and a drawing with the picture
+// beside it placed the picture by).
+TEST(PosizioneSfondo, AnnullareRidaLeDimensioniDelPixel)
+{
+    CVantrelDoc doc;
+    ASSERT_TRUE(doc.OnNewDocument());
+    PosaSfondoDaRuotare(doc, 20, 20);
+    ASSERT_DOUBLE_EQ(doc.sfondo.DimensionePixelY, 0.5);
+    Trasformazione t;
+    InizializzaTrasformazione(&t);
+    ImpostaScalaTrasformazione(&t, 0.5, 0.5);
+    doc.annulla.New(&doc, nullptr);
+    ASSERT_TRUE(doc.TrasformaSfondo(t));
+    doc.annulla.Close();
+    EXPECT_DOUBLE_EQ(doc.sfondo.DimensionePixelX, 0.5);
+    EXPECT_DOUBLE_EQ(doc.sfondo.DimensionePixelY, 0.25);
+    ASSERT_TRUE(doc.Annulla());
+    EXPECT_DOUBLE_EQ(doc.sfondo.Immagine.Posizionamento.xmax, 20);
+    EXPECT_DOUBLE_EQ(doc.sfondo.DimensionePixelX, 1);
+    EXPECT_DOUBLE_EQ(doc.sfondo.DimensionePixelY, 0.5);
+    ASSERT_TRUE(doc.Ripristina());
+    EXPECT_DOUBLE_EQ(doc.sfondo.DimensionePixelX, 0.5);
+    EXPECT_DOUBLE_EQ(doc.sfondo.DimensionePixelY, 0.25);
+}
+
+// An edit of a turned picture stays at the next turn (the turn rendered the unrotated copy as it
+// was before the edit); undone, the next turn shows the picture as it was.
+TEST(PosizioneSfondo, LaModificaDiUnaGirataRestaAlGiroDopo)
+{
+    const double pi = 3.14159265358979323846;
+    const auto grigia = [](const CxImageZev& im) {
+        for (long y = 0; y < static_cast<long>(im.GetHeight()); ++y)
+            for (long x = 0; x < static_cast<long>(im.GetWidth()); ++x) {
+                const RGBQUAD c = im.GetPixelColor(x, y, false);
+                if (c.rgbRed != c.rgbGreen || c.rgbGreen != c.rgbBlue) return false;
+            }
+        return true;
+    };
+    for (const double angolo : {pi / 2, 0.3}) {
+        SCOPED_TRACE(angolo);
+        CVantrelDoc doc;
+        ASSERT_TRUE(doc.OnNewDocument());
+        PosaSfondoDaRuotare(doc);
+        const CPuntoXYZ perno(0, 0, 0);
+        const auto gira = [&](double a) {
+            doc.annulla.New(&doc, nullptr);
+            EXPECT_TRUE(doc.RuotaSfondo(perno, a));
+            doc.annulla.Close();
+        };
+        gira(angolo);
+        doc.SfondoInGrigi();
+        gira(-angolo);
+        CxImageZev& im = doc.sfondo.Immagine;
+        ASSERT_EQ(im.GetWidth(), 20u);
+        EXPECT_TRUE(grigia(im));
+        // The red ramp of the picture, grey now: level 0.299 of the red.
+        EXPECT_NEAR(im.GetPixelColor(15, 5, false).rgbRed, 0.299 * 150, angolo == pi / 2 ? 1 : 12);
+        // Undone back to before the grey, the next turn shows the colours.
+        ASSERT_TRUE(doc.Annulla());
+        ASSERT_TRUE(doc.Annulla());
+        gira(-angolo);
+        EXPECT_FALSE(grigia(im));
+        EXPECT_NEAR(im.GetPixelColor(15, 5, false).rgbRed, 150, angolo == pi / 2 ? 0 : 12);
+    }
+}
+
+// A picture turned and saved keeps turning from its unrotated copy once the drawing is opened
+// again: turned back it is the picture it was, not the turned one turned once more.
+TEST(PosizioneSfondo, RuotataSalvataERiapertaTornaDiritta)
+{
+    const double pi = 3.14159265358979323846;
+    CProfiloApplicazione profilo{"Vantrel"};
+    profilo.SetRegistryKey("ProvaSfondoRuotato");
+    // PNG keeps the pixels as they were.
+    profilo.WriteProfileInt("Sfondo", "TipoFile", 3);
+    const CPuntoXYZ perno(0, 0, 0);
+    const CString percorso = PercorsoTest("ruotata.qdx");
+    {
+        CVantrelDoc doc;
+        ASSERT_TRUE(doc.OnNewDocument());
+        PosaSfondoDaRuotare(doc);
+        ASSERT_TRUE(doc.RuotaSfondo(perno, pi / 2));
+        ASSERT_TRUE(doc.ScriviDisegno(percorso, 0, true));
+    }
+    CVantrelDoc letto;
+    ASSERT_TRUE(letto.LeggiDisegno(percorso));
+    profilo.WriteProfileString("Sfondo", nullptr, nullptr);
+    CxImageZev& im = letto.sfondo.Immagine;
+    ASSERT_EQ(im.GetWidth(), 10u);
+    ASSERT_EQ(im.GetHeight(), 20u);
+    EXPECT_NEAR(im.Angolo, pi / 2, 1e-5);
+    ASSERT_TRUE(letto.RuotaSfondo(perno, -pi / 2));
+    EXPECT_EQ(im.GetWidth(), 20u);
+    EXPECT_EQ(im.GetHeight(), 10u);
+    EXPECT_NEAR(im.Angolo, 0, 1e-5);
+    EXPECT_NEAR(im.Posizionamento.xmin, 0, 1e-4);
+    EXPECT_NEAR(im.Posizionamento.xmax, 20, 1e-4);
+    EXPECT_NEAR(im.Posizionamento.ymax, 10, 1e-4);
+    EXPECT_NEAR(im.Vertici[0].x, 0, 1e-4);
+    EXPECT_NEAR(im.Vertici[0].y, 10, 1e-4);
+    EXPECT_EQ(RGBQuadInColorref(im.GetPixelColor(19, 0, false)), RGB(190, 0, 0));
+    EXPECT_EQ(RGBQuadInColorref(im.GetPixelColor(0, 9, false)), RGB(0, 0, 0));
 }
