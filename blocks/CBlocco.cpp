@@ -648,8 +648,10 @@ bool CBlocco::TrasformaBlocco(Trasformazione t, bool nonRicalcolare)
     TrasformaXY(t, &x, &y);
     geometria.xc = x;
     geometria.yc = y;
+    // The placement turns by angle after its scales: a mirror either way turns it back by the
+    // angle and keeps the mirror in the scale, as the insertion record and the update read it.
     double angolo = geometria.angolo1 + t.angolo;
-    if (t.specchioX < 0) angolo = PI_GRECO - angolo;
+    if (t.specchioX < 0) angolo = -angolo;
     if (t.specchioY < 0) angolo = -angolo;
     geometria.angolo1 = angolo;
     geometria.x1 = (t.specchioX < 0 ? -1 : 1) * t.scalaX * geometria.x1;
@@ -820,12 +822,19 @@ int CBlocco::AggiornaDaLibreria(bool sostituisci)
     if (sostituisci) {
         tempoLibreria = ora;
         EliminaMembri();
+        // Scaled and mirrored about the library block's insertion point, then turned onto this
+        // one's: the order the placement is kept in.
         Trasformazione t;
+        InizializzaTrasformazione(&t);
+        ImpostaPernoTrasformazione(&t, trovato->geometria.xc, trovato->geometria.yc);
+        ImpostaScalaTrasformazione(&t, std::fabs(geometria.x1), std::fabs(geometria.y1));
+        ImpostaSpecchioTrasformazione(&t, static_cast<short>(geometria.x1 < 0 ? -1 : 1),
+                                      static_cast<short>(geometria.y1 < 0 ? -1 : 1));
+        trovato->Trasforma(t);
         InizializzaTrasformazione(&t);
         ImpostaPernoTrasformazione(&t, trovato->geometria.xc, trovato->geometria.yc);
         ImpostaDestinazioneTrasformazione(&t, geometria.xc, geometria.yc);
         ImpostaAngoloTrasformazione(&t, geometria.angolo1);
-        ImpostaScalaTrasformazione(&t, geometria.x1, geometria.y1);
         trovato->Trasforma(t);
         for (INT_PTR i = 0; i < trovato->enti.GetSize(); ++i)
             if (CEnte* e = trovato->enti[i])

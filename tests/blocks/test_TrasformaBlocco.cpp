@@ -36,7 +36,7 @@ TEST(TrasformaBlocco, PosizioneAngoloEScalaSeguonoLaTrasformazione)
         double angoloAtteso, scalaX, scalaY;
     } casi[] = {
         {PI_GRECO / 2, 1, 1, 0.3 + PI_GRECO / 2, 2, 2},
-        {0, -1, 1, PI_GRECO - 0.3, -2, 2},
+        {0, -1, 1, -0.3, -2, 2},
         {0, 1, -1, -0.3, 2, -2},
     };
     for (const Caso& c : casi) {
