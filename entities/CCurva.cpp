@@ -220,7 +220,15 @@ bool CCurva::AzzeraTangenza(int i)
 
 bool CCurva::CancellaPolo(int i)
 {
-    if (NumeroPoli() <= 1 || i < 0 || i >= NumeroPoli()) return false;
+    const int n = NumeroPoli();
+    if (n <= 1 || i < 0 || i >= n) return false;
+    // A closed curve repeats its first node at the end: the two go together, or the rebuild
+    // closes the curve again through the point deleted.
+    if (chiusa && n > 2 && (i == 0 || i == n - 1) &&
+        Ipotenusa(nodi[n - 1].x - nodi[0].x, nodi[n - 1].y - nodi[0].y) <= tolleranza) {
+        nodi.RemoveAt(n - 1);
+        i = 0;
+    }
     nodi.RemoveAt(i);
     return FallitaSeNonRicostruita();
 }

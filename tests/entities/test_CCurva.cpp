@@ -671,3 +671,31 @@ TEST(CCurva, DisegnoDellaCatena)
     c->Disegna(&dc, scala);
     EXPECT_EQ(dc.Record().size(), 0u);
 }
+
+// Deleting a node of a closed curve takes the curve away from that point, whichever node is
+// picked: the first node (or its closing copy, which the pick near the start finds) stayed in the
+// curve, since the rebuild closed it again through the copy left at the end.
+TEST(CCurva, CancellaPoloDiUnaCurvaChiusa)
+{
+    for (int tipo : {CURVA_SEGMENTI, CURVA_ARCHI, CURVA_ARCHI_TANGENTI}) {
+        auto modello = Curva(ANELLO, tipo, true);
+        ASSERT_GT(modello->pezzi.GetSize(), 0);
+        const int n = modello->NumeroPoli();
+        ASSERT_EQ(n, 5);
+        struct Caso
+        {
+            int polo;
+            CPuntoXYZ tolto;
+        } casi[] = {{0, ANELLO[0]}, {n - 1, ANELLO[0]}, {2, ANELLO[2]}};
+        for (const Caso& c : casi) {
+            std::unique_ptr<CCurva> curva(modello->Duplica(true));
+            ASSERT_TRUE(curva->CancellaPolo(c.polo)) << tipo << " node " << c.polo;
+            EXPECT_EQ(curva->NumeroPoli(), 4) << tipo << " node " << c.polo;
+            EXPECT_TRUE(curva->Chiusa());
+            EXPECT_GT(DistanzaDallaCatena(*curva, c.tolto.x, c.tolto.y), 0.5) << tipo << " node " << c.polo;
+            VerificaCatena(*curva, false);
+            // First and last node the same point: the curve still closes on itself.
+            EXPECT_LT(Ipotenusa(curva->Nodo(0).x - curva->Nodo(3).x, curva->Nodo(0).y - curva->Nodo(3).y), 1e-9);
+        }
+    }
+}
