@@ -699,3 +699,31 @@ TEST(CCurva, CancellaPoloDiUnaCurvaChiusa)
         }
     }
 }
+
+// A tangent set at the start of a closed curve holds where the curve closes too, whichever of the
+// two copies of the first node is picked: the closing copy kept its own direction (the curve closed
+// with a corner), and a tangent set on it was overwritten by the automatic one.
+TEST(CCurva, TangenteDelPrimoPoloDiUnaCurvaChiusa)
+{
+    for (int tipo : {CURVA_SEGMENTI, CURVA_ARCHI, CURVA_ARCHI_TANGENTI}) {
+        auto modello = Curva(ANELLO, tipo, true);
+        const int n = modello->NumeroPoli();
+        for (int polo : {0, n - 1}) {
+            for (bool inverti : {false, true}) {
+                std::unique_ptr<CCurva> curva(modello->Duplica(true));
+                ASSERT_TRUE(curva->ImpostaPolo(polo, -PI_GRECO / 3, 100, true)) << tipo;
+                if (inverti) ASSERT_TRUE(curva->InvertiTangenza(n - 1 - polo));
+                const int m = curva->NumeroPoli();
+                ASSERT_EQ(m, n);
+                const double atteso = inverti ? 2 * PI_GRECO / 3 : -PI_GRECO / 3;
+                for (int k : {0, m - 1}) {
+                    EXPECT_NEAR(std::remainder(curva->Nodo(k).angolo - atteso, 2 * PI_GRECO), 0, 1e-9)
+                        << tipo << " node " << polo << (inverti ? " turned" : "") << ", copy " << k;
+                    EXPECT_NEAR(curva->Nodo(k).peso, 1, 1e-9) << tipo << " node " << polo << ", copy " << k;
+                    EXPECT_TRUE(curva->Nodo(k).tangenteFissata);
+                }
+                VerificaCatena(*curva, false);
+            }
+        }
+    }
+}
