@@ -46,10 +46,25 @@ DISEGNO_CURVA = FOGLIO + (" 111,255,0,1,1,4,5,0.01,0.01,5\n"
                           "1,100,50,0,1,0,0\n"
                           " 111\n")
 
-# The tabbed bar's "Curve" tab and its button "Cancella i poli di una curva" (the fourth of the
-# last group).
+# The tabbed bar's "Curve" tab and its buttons "Cancella i poli di una curva" and "Inverte la
+# tangenza sui poli di una curva" (the fourth and sixth of the last group).
 SCHEDA_CURVE = (488, 43)
 CANCELLA_POLI = (695, 101)
+INVERTI_TANGENZA = (760, 101)
+
+
+def righe_nodi(percorso):
+    """The node lines of the curves of a drawing, split in fields, one list per curve."""
+    curve, dentro = [], False
+    for r in righe_file(percorso):
+        if r.startswith(" 111,"):
+            curve.append([])
+            dentro = True
+        elif r.startswith(" 111"):
+            dentro = False
+        elif dentro and r.startswith("1,"):
+            curve[-1].append(r.split(","))
+    return curve
 
 
 def nodi_curva(percorso):
@@ -208,6 +223,35 @@ class SpecchiTrasformati(FoglioPieno):
         nodi = attendi(tolto, "the curve saved without its first node")
         # The three nodes left, the first repeated to close it.
         self.assertEqual(nodi, [(300, 50), (330, 200), (120, 220), (300, 50)])
+        self.chiudi(p)
+
+
+    def test_tangenza_invertita_al_primo_polo_di_una_curva_chiusa(self):
+        disegno = self.file("tangenza.qdx", DISEGNO_CURVA)
+        p, cornice = self.apri(disegno, "tangenza.qdx")
+        fx, fy, _, _ = self.schermo.geometria(cornice)
+        self.schermo.clic(fx + SCHEDA_CURVE[0], fy + SCHEDA_CURVE[1])
+        time.sleep(1)
+        self.schermo.clic(fx + INVERTI_TANGENZA[0], fy + INVERTI_TANGENZA[1])
+        time.sleep(0.5)
+        self.clic_disegno(cornice, 300, 50)
+        self.clic_disegno(cornice, 101, 51)
+        time.sleep(1)
+        self.schermo.schermata("program_f21_curve_tangenza")
+        self.schermo.tasti("Escape")
+        self.schermo.tasti("ctrl+s")
+
+        def invertita():
+            curve = righe_nodi(disegno)
+            return len(curve) == 1 and any(n[3] == "1" for n in curve[0]) and curve[0]
+        nodi = attendi(invertita, "the curve saved with the tangent turned")
+        # Both copies of the first node hold the same set direction: the curve closes smoothly.
+        primo, ultimo = nodi[0], nodi[-1]
+        self.assertEqual(primo[1:3], ultimo[1:3], nodi)
+        self.assertEqual(primo[3], "1", nodi)
+        self.assertEqual(ultimo[3], "1", nodi)
+        for k in (4, 5, 6):
+            self.assertAlmostEqual(float(primo[k]), float(ultimo[k]), places=9, msg=nodi)
         self.chiudi(p)
 
 
