@@ -78,9 +78,6 @@ void RaccogliSegmenti(CBlocco* b, CArrayEnti& segmenti)
     }
 }
 
-// Where the piece's own x axis points on the sheet: the placement turns after its scales, so a
-// mirror across the vertical turns the axis half round.
-double DirezionePezzo(const GeometriaEnte& g) { return g.x1 < 0 ? g.angolo1 + PI_GRECO : g.angolo1; }
 } // namespace
 
 bool CBlocco::DisegnaSePiccolo(CDC* pDC, const CScala& scala)
@@ -126,8 +123,8 @@ void CBlocco::Disegna(CDC* pDC, const CScala& scala)
             double x = 0, y = 0;
             scala.MondoASchermo(ingombro.CentroX(), ingombro.CentroY(), &x, &y);
             if (Visualizzazione().nomeBlocco != 0)
-                y -= dimensione + std::fabs(std::sin(DirezionePezzo(geometria)) * dimensione) / 2;
-            DisegnaSimboloFreccia(pDC, Arrotonda(x), Arrotonda(y), DirezionePezzo(geometria), dimensione / 2,
+                y -= dimensione + std::fabs(std::sin(DirezioneAsseX()) * dimensione) / 2;
+            DisegnaSimboloFreccia(pDC, Arrotonda(x), Arrotonda(y), DirezioneAsseX(), dimensione / 2,
                                   s.verifiche.colore1, s.verifiche.colore2, s.verifiche.spessore);
         }
     } else {
@@ -256,7 +253,7 @@ void CBlocco::DisegnaSimbolo(CDC* pDC, const CScala& scala)
     const ImpostazioniEnti& s = Impostazioni();
     int x = 0, y = 0;
     scala.MondoASchermoIntero(geometria.xc, geometria.yc, &x, &y);
-    DisegnaSimboloFreccia(pDC, x, y, DirezionePezzo(geometria), s.dimensioneFont / 2.0, 0xFFFFFF, 0xFFFFFF,
+    DisegnaSimboloFreccia(pDC, x, y, DirezioneAsseX(), s.dimensioneFont / 2.0, 0xFFFFFF, 0xFFFFFF,
                           s.verifiche.spessore);
 }
 

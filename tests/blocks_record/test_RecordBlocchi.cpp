@@ -5,7 +5,9 @@
 #include <QGuiApplication>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "Disegni.h"
@@ -547,6 +549,40 @@ TEST(RecordBlocchi, Punzonatura)
         EXPECT_EQ(scritto, c.scrive);
         EXPECT_EQ(SenzaCR(LeggiFile(p)), c.atteso);
         delete b;
+    }
+}
+
+// A clamp mirrored across the vertical, across the horizontal or both, is punched with its tool
+// turned as the clamp's own x axis lies on the sheet: the mirror keeps the mirror in the scale and
+// turns the placement back by its angle, the tool cannot be mirrored.
+TEST(RecordBlocchi, PunzonaturaDiUnBloccoSpecchiato)
+{
+    struct Caso
+    {
+        short specchioX, specchioY;
+        double gradi;
+    } casi[] = {{1, 1, 30}, {-1, 1, 150}, {1, -1, 330}, {-1, -1, 210}};
+    for (const Caso& c : casi) {
+        std::unique_ptr<CBlocco> b(NuovoBlocco("Morsetto", 10, 20));
+        b->tipoBlocco = BLOCCO_MORSETTO;
+        b->ImpostaAngolo(PI_GRECO / 6);
+        Trasformazione t;
+        InizializzaTrasformazione(&t);
+        ImpostaPernoTrasformazione(&t, 10, 20);
+        ImpostaSpecchioTrasformazione(&t, c.specchioX, c.specchioY);
+        b->Trasforma(t);
+        const CString p = PercorsoTest("specchiato.clf");
+        {
+            CScrittoreTesto f;
+            ASSERT_TRUE(f.Apri(p));
+            ASSERT_TRUE(b->ScriviPunzonatura(&f, false, nullptr));
+            f.Chiudi();
+        }
+        const std::string riga = SenzaCR(LeggiFile(p));
+        double x = 0, y = 0, gradi = 0;
+        int tipo = 0;
+        ASSERT_EQ(std::sscanf(riga.c_str(), "21,PUNCH,%d,%lf,%lf,%lf", &tipo, &x, &y, &gradi), 4) << riga;
+        EXPECT_NEAR(std::remainder(gradi - c.gradi, 360), 0, 1e-9) << riga;
     }
 }
 
