@@ -64,6 +64,66 @@ bool CordeEllisse(CPuntoXYZ centro, double semiX, double semiY, double rotazione
     }
     return true;
 }
+
+// The ellipse attributes (whole axes, turn and polar end angles in degrees) of an ellipse centred
+// at centro carried through the transform, as its chords are: the record and the DXF export are
+// written from them, so a turned, scaled or mirrored ellipse must not come back as it was.
+void TrasformaAttributiEllisse(CEnte& ellisse, CPuntoXYZ centro, const Trasformazione& t)
+{
+    double v[5] = {};
+    for (int i = 0; i < 5; ++i)
+        if (ellisse.LeggiAttributoReale(ATTRIBUTO_ELLISSE_ASSE_X - i, v[i]) < 0) return;
+    const double a = std::fabs(v[0]) / 2, b = std::fabs(v[1]) / 2, rho = v[2] * PI_GRECO / 180;
+    if (!(a > 0) || !(b > 0) || !std::isfinite(a) || !std::isfinite(b) || !std::isfinite(rho)) return;
+    const double cr = std::cos(rho), sr = std::sin(rho);
+    // The images of the two half axes.
+    const double ux = t.a11 * a * cr + t.a12 * a * sr, uy = t.a21 * a * cr + t.a22 * a * sr;
+    const double wx = -t.a11 * b * sr + t.a12 * b * cr, wy = -t.a21 * b * sr + t.a22 * b * cr;
+    const double lu = Ipotenusa(ux, uy), lw = Ipotenusa(wx, wy);
+    if (!(lu > 0) || !(lw > 0)) return;
+    double nuovaRotazione, nuovoA, nuovoB;
+    if (std::fabs(ux * wx + uy * wy) <= 1e-9 * lu * lw) {
+        nuovaRotazione = std::atan2(uy, ux);
+        nuovoA = lu;
+        nuovoB = lw;
+    } else {
+        // Unequal scaling across the axes: the new axes are the principal ones of the image.
+        const double s11 = ux * ux + wx * wx, s12 = ux * uy + wx * wy, s22 = uy * uy + wy * wy;
+        nuovaRotazione = 0.5 * std::atan2(2 * s12, s11 - s22);
+        const double c = std::cos(nuovaRotazione), s = std::sin(nuovaRotazione);
+        const double lungo = s11 * c * c + 2 * s12 * s * c + s22 * s * s;
+        nuovoA = std::sqrt(std::max(lungo, 0.0));
+        nuovoB = std::sqrt(std::max(s11 + s22 - lungo, 0.0));
+    }
+    // Half a turn gives the same ellipse: the turn is kept below it.
+    nuovaRotazione = NormalizzaAngolo(nuovaRotazione);
+    if (nuovaRotazione >= PI_GRECO - 1e-12) nuovaRotazione -= PI_GRECO;
+    double cx = centro.x, cy = centro.y;
+    TrasformaXY(t, &cx, &cy);
+    const double cn = std::cos(nuovaRotazione), sn = std::sin(nuovaRotazione);
+    // The new polar angle of the point at a polar angle of the old ellipse.
+    auto polare = [&](double gradi) {
+        const double f = gradi * PI_GRECO / 180;
+        const double p = std::atan2(a * std::sin(f), b * std::cos(f));
+        double x = centro.x + a * std::cos(p) * cr - b * std::sin(p) * sr;
+        double y = centro.y + a * std::cos(p) * sr + b * std::sin(p) * cr;
+        TrasformaXY(t, &x, &y);
+        const double lx = (x - cx) * cn + (y - cy) * sn, ly = -(x - cx) * sn + (y - cy) * cn;
+        return NormalizzaAngolo(std::atan2(ly, lx)) * 180 / PI_GRECO;
+    };
+    const double ampiezza = std::fabs(v[4] - v[3]);
+    const bool intera = ampiezza < 1e-9 || std::fabs(ampiezza - 360) < 1e-9;
+    if (!intera) {
+        double inizio = polare(v[3]), fine = polare(v[4]);
+        // A mirror turns the sweep round: the arc still runs counter-clockwise from its start.
+        if (t.a11 * t.a22 - t.a12 * t.a21 < 0) std::swap(inizio, fine);
+        ellisse.ImpostaAttributoReale(ATTRIBUTO_ELLISSE_INIZIO, inizio, "");
+        ellisse.ImpostaAttributoReale(ATTRIBUTO_ELLISSE_FINE, fine, "");
+    }
+    ellisse.ImpostaAttributoReale(ATTRIBUTO_ELLISSE_ASSE_X, 2 * nuovoA, "");
+    ellisse.ImpostaAttributoReale(ATTRIBUTO_ELLISSE_ASSE_Y, 2 * nuovoB, "");
+    ellisse.ImpostaAttributoReale(ATTRIBUTO_ELLISSE_ROTAZIONE, nuovaRotazione * 180 / PI_GRECO, "");
+}
 } // namespace
 
 CostruttoreEllisseFn& CostruttoreEllisse()
@@ -571,6 +631,7 @@ bool CBlocco::TrasformaBlocco(Trasformazione t, bool nonRicalcolare)
         ellisse->ImpostaAttributoReale(ATTRIBUTO_ELLISSE_ROTAZIONE, 0, "");
         ellisse->ImpostaAttributoReale(ATTRIBUTO_ELLISSE_INIZIO, inizio, "");
         ellisse->ImpostaAttributoReale(ATTRIBUTO_ELLISSE_FINE, fine, "");
+        TrasformaAttributiEllisse(*ellisse, centroScalato, specchio);
         for (INT_PTR j = 0; j < pezzi.GetSize(); ++j) ellisse->AggiungiEnte(pezzi[j]);
         ellisse->Ricalcola();
         ellisse->ImpostaColore(e->colore);
@@ -582,12 +643,15 @@ bool CBlocco::TrasformaBlocco(Trasformazione t, bool nonRicalcolare)
         enti[i] = ellisse;
         delete e;
     }
+    if (BloccoEllisse()) TrasformaAttributiEllisse(*this, Inserimento(), t);
     double x = geometria.xc, y = geometria.yc;
     TrasformaXY(t, &x, &y);
     geometria.xc = x;
     geometria.yc = y;
+    // The placement turns by angle after its scales: a mirror either way turns it back by the
+    // angle and keeps the mirror in the scale, as the insertion record and the update read it.
     double angolo = geometria.angolo1 + t.angolo;
-    if (t.specchioX < 0) angolo = PI_GRECO - angolo;
+    if (t.specchioX < 0) angolo = -angolo;
     if (t.specchioY < 0) angolo = -angolo;
     geometria.angolo1 = angolo;
     geometria.x1 = (t.specchioX < 0 ? -1 : 1) * t.scalaX * geometria.x1;
@@ -758,12 +822,19 @@ int CBlocco::AggiornaDaLibreria(bool sostituisci)
     if (sostituisci) {
         tempoLibreria = ora;
         EliminaMembri();
+        // Scaled and mirrored about the library block's insertion point, then turned onto this
+        // one's: the order the placement is kept in.
         Trasformazione t;
+        InizializzaTrasformazione(&t);
+        ImpostaPernoTrasformazione(&t, trovato->geometria.xc, trovato->geometria.yc);
+        ImpostaScalaTrasformazione(&t, std::fabs(geometria.x1), std::fabs(geometria.y1));
+        ImpostaSpecchioTrasformazione(&t, static_cast<short>(geometria.x1 < 0 ? -1 : 1),
+                                      static_cast<short>(geometria.y1 < 0 ? -1 : 1));
+        trovato->Trasforma(t);
         InizializzaTrasformazione(&t);
         ImpostaPernoTrasformazione(&t, trovato->geometria.xc, trovato->geometria.yc);
         ImpostaDestinazioneTrasformazione(&t, geometria.xc, geometria.yc);
         ImpostaAngoloTrasformazione(&t, geometria.angolo1);
-        ImpostaScalaTrasformazione(&t, geometria.x1, geometria.y1);
         trovato->Trasforma(t);
         for (INT_PTR i = 0; i < trovato->enti.GetSize(); ++i)
             if (CEnte* e = trovato->enti[i])

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "entities/CEnte.h"
+#include "geometry/RegoleNumeriche.h"
 #include "platform/core/CArray.h"
 #include "platform/core/CRect.h"
 #include "platform/core/CString.h"
@@ -164,6 +165,9 @@ public:
     double ScalaX() const { return geometria.x1; }
     double ScalaY() const { return geometria.y1; }
     double Angolo() const { return geometria.angolo1; }
+    // Where the block's own x axis points on the sheet: the placement turns after its scales,
+    // so a mirror across the vertical turns the axis half round. Tools and arrows follow it.
+    double DirezioneAsseX() const { return geometria.x1 < 0 ? geometria.angolo1 + PI_GRECO : geometria.angolo1; }
     CPuntoXYZ Inserimento() const { return CPuntoXYZ(geometria.xc, geometria.yc, geometria.Zc()); }
     void ImpostaInserimento(double x, double y)
     {

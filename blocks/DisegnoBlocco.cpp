@@ -77,6 +77,7 @@ void RaccogliSegmenti(CBlocco* b, CArrayEnti& segmenti)
             segmenti.Add(e);
     }
 }
+
 } // namespace
 
 bool CBlocco::DisegnaSePiccolo(CDC* pDC, const CScala& scala)
@@ -122,8 +123,8 @@ void CBlocco::Disegna(CDC* pDC, const CScala& scala)
             double x = 0, y = 0;
             scala.MondoASchermo(ingombro.CentroX(), ingombro.CentroY(), &x, &y);
             if (Visualizzazione().nomeBlocco != 0)
-                y -= dimensione + std::fabs(std::sin(geometria.angolo1) * dimensione) / 2;
-            DisegnaSimboloFreccia(pDC, Arrotonda(x), Arrotonda(y), geometria.angolo1, dimensione / 2,
+                y -= dimensione + std::fabs(std::sin(DirezioneAsseX()) * dimensione) / 2;
+            DisegnaSimboloFreccia(pDC, Arrotonda(x), Arrotonda(y), DirezioneAsseX(), dimensione / 2,
                                   s.verifiche.colore1, s.verifiche.colore2, s.verifiche.spessore);
         }
     } else {
@@ -252,7 +253,7 @@ void CBlocco::DisegnaSimbolo(CDC* pDC, const CScala& scala)
     const ImpostazioniEnti& s = Impostazioni();
     int x = 0, y = 0;
     scala.MondoASchermoIntero(geometria.xc, geometria.yc, &x, &y);
-    DisegnaSimboloFreccia(pDC, x, y, geometria.angolo1, s.dimensioneFont / 2.0, 0xFFFFFF, 0xFFFFFF,
+    DisegnaSimboloFreccia(pDC, x, y, DirezioneAsseX(), s.dimensioneFont / 2.0, 0xFFFFFF, 0xFFFFFF,
                           s.verifiche.spessore);
 }
 

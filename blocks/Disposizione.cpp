@@ -112,6 +112,14 @@ void CDisposizione::TrasformaParametri(const Trasformazione& t)
 {
     percorso.Trasforma(t);
     TrasformaXY(t, &puntoScelta.x, &puntoScelta.y);
+    // A mirror turns the path round: the copies keep their side of it, which for a closed path
+    // follows its running direction and for an open one is the sign of the side itself.
+    if ((t.specchioX < 0) != (t.specchioY < 0)) {
+        if (percorso.Chiuso)
+            direzione = -direzione;
+        else
+            lato = -lato;
+    }
     // The contained block keeps its place (copies are put by its insertion point); it takes the
     // turn only when the copies keep its orientation, and the mirror and scale always.
     if (bloccoContenuto.enti.GetSize() > 0) {

@@ -645,7 +645,8 @@ bool CBlocco::ScriviPunzonatura(CScrittoreTesto* file, bool soloMarcatura, const
     int numero = 0;
     while (numero < static_cast<int>(NumeroAttributi()) && Slot(numero) && Slot(numero)->id != 0) ++numero;
     const CPuntoXYZ p = Inserimento();
-    const double gradi = Angolo() * GRADI_PER_RADIANTE;
+    // The tool turns with the block's own x axis, which a mirror across the vertical turns round.
+    const double gradi = DirezioneAsseX() * GRADI_PER_RADIANTE;
     if (tipoBlocco == BLOCCO_MARCATURA) {
         file->Scrivi("1,GOTO RAP,%.15g,%.15g\n", p.x, p.y);
         if (richiesta && *richiesta) file->Scrivi("105,DRAW\n");

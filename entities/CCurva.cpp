@@ -25,6 +25,14 @@ double DistanzaAssoluta(const ElementoGeometrico& a, const ElementoGeometrico& b
     ElementoGeometrico s1, s2;
     return DistanzaElementi(a, b, v1 ? v1 : &s1, v2 ? v2 : &s2, 0, TOLLERANZA_GEOMETRICA);
 }
+
+// A closed curve repeats its first node at the end: a change to either is a change to both.
+bool NodoDiChiusura(const CCurva& c, int i)
+{
+    const int n = c.NumeroPoli();
+    return c.Chiusa() && n > 2 && (i == 0 || i == n - 1) &&
+           Ipotenusa(c.Nodo(n - 1).x - c.Nodo(0).x, c.Nodo(n - 1).y - c.Nodo(0).y) <= c.tolleranza;
+}
 } // namespace
 
 CCurva::CCurva()
@@ -180,11 +188,18 @@ void CCurva::SpostaPolo(int i, const CPuntoXYZ& p)
 bool CCurva::ImpostaPolo(int i, double angolo, double peso, bool ricostruisci)
 {
     if (tipoCurva == CURVA_CSPLINE || i < 0 || i >= NumeroPoli()) return false;
-    NodoCurva& n = nodi[i];
-    if (peso >= 0) n.peso = peso / 100;
-    n.tangenteFissata = true;
-    n.tangenteAutomatica = false;
-    n.angolo = angolo;
+    auto imposta = [&](NodoCurva& n) {
+        if (peso >= 0) n.peso = peso / 100;
+        n.tangenteFissata = true;
+        n.tangenteAutomatica = false;
+        n.angolo = angolo;
+    };
+    if (NodoDiChiusura(*this, i)) {
+        imposta(nodi[0]);
+        imposta(nodi[NumeroPoli() - 1]);
+    } else {
+        imposta(nodi[i]);
+    }
     if (ricostruisci) return FallitaSeNonRicostruita();
     return true;
 }
@@ -200,8 +215,17 @@ bool CCurva::ImpostaTangenteDaEnte(int i, CEnte* e)
 bool CCurva::InvertiTangenza(int i)
 {
     if (i < 0 || i >= NumeroPoli()) return false;
+    const bool chiusura = NodoDiChiusura(*this, i);
+    if (chiusura) i = 0;
     nodi[i].tangenteFissata = true;
     nodi[i].angolo = NormalizzaAngolo(nodi[i].angolo + PI_GRECO);
+    if (chiusura) {
+        NodoCurva& ultimo = nodi[NumeroPoli() - 1];
+        ultimo.tangenteFissata = true;
+        ultimo.tangenteAutomatica = nodi[0].tangenteAutomatica;
+        ultimo.angolo = nodi[0].angolo;
+        ultimo.peso = nodi[0].peso;
+    }
     return FallitaSeNonRicostruita();
 }
 
@@ -220,7 +244,15 @@ bool CCurva::AzzeraTangenza(int i)
 
 bool CCurva::CancellaPolo(int i)
 {
-    if (NumeroPoli() <= 1 || i < 0 || i >= NumeroPoli()) return false;
+    const int n = NumeroPoli();
+    if (n <= 1 || i < 0 || i >= n) return false;
+    // A closed curve repeats its first node at the end: the two go together, or the rebuild
+    // closes the curve again through the point deleted.
+    if (chiusa && n > 2 && (i == 0 || i == n - 1) &&
+        Ipotenusa(nodi[n - 1].x - nodi[0].x, nodi[n - 1].y - nodi[0].y) <= tolleranza) {
+        nodi.RemoveAt(n - 1);
+        i = 0;
+    }
     nodi.RemoveAt(i);
     return FallitaSeNonRicostruita();
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <cstdlib>
+#include <vector>
 
 #include "SupportoBlocchi.h"
 #include "document/EntiComposti.h"
@@ -258,4 +260,44 @@ TEST(DisegnoBlocco, AnteprimaAdattataConMarche)
     EXPECT_NEAR(x, 100, 2);
     EXPECT_NEAR(y, 50, 2);
     EXPECT_GT(scala.Scala(), 10);
+}
+
+// The arrow of a piece mirrored across the vertical is the mirror image of its arrow before, for
+// any turn: the placement keeps the mirror in its scale and turns back by its angle.
+TEST(DisegnoBlocco, LaFrecciaDelPezzoSpecchiatoESpecchiata)
+{
+    CScala scala(0, 0, 1);
+    for (double angolo : {0.0, 0.5, 2.0}) {
+        auto b = std::unique_ptr<CBlocco>(Rettangolo("P", 0, 0, 50, 50));
+        b->tipoBlocco = BLOCCO_PEZZO;
+        b->ImpostaInserimento(200, 200);
+        Trasformazione t;
+        InizializzaTrasformazione(&t);
+        ImpostaPernoTrasformazione(&t, 200, 200);
+        ImpostaAngoloTrasformazione(&t, angolo);
+        b->Trasforma(t);
+        auto punti = [&] {
+            CDCRegistratore dc;
+            b->DisegnaSimbolo(&dc, scala);
+            std::vector<CPoint> v;
+            for (const RecordDC& r : dc.Record()) v.insert(v.end(), r.punti.begin(), r.punti.end());
+            return v;
+        };
+        const std::vector<CPoint> prima = punti();
+        ASSERT_FALSE(prima.empty());
+        int x0 = 0, y0 = 0;
+        scala.MondoASchermoIntero(200, 200, &x0, &y0);
+        InizializzaTrasformazione(&t);
+        ImpostaPernoTrasformazione(&t, 200, 200);
+        ImpostaSpecchioTrasformazione(&t, -1, 1);
+        b->Trasforma(t);
+        const std::vector<CPoint> dopo = punti();
+        ASSERT_EQ(dopo.size(), prima.size());
+        // Every point of the arrow has its mirror image, one pixel of rounding allowed.
+        for (const CPoint& p : prima) {
+            bool trovato = false;
+            for (const CPoint& q : dopo) trovato |= std::abs(q.x - (2 * x0 - p.x)) <= 1 && std::abs(q.y - p.y) <= 1;
+            EXPECT_TRUE(trovato) << angolo << ": (" << p.x << ", " << p.y << ")";
+        }
+    }
 }

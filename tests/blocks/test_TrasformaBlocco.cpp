@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "SupportoBlocchi.h"
+#include "blocks/CordeEllisse.h"
 #include "geometry/Trasformazione.h"
 
 namespace {
@@ -34,7 +36,7 @@ TEST(TrasformaBlocco, PosizioneAngoloEScalaSeguonoLaTrasformazione)
         double angoloAtteso, scalaX, scalaY;
     } casi[] = {
         {PI_GRECO / 2, 1, 1, 0.3 + PI_GRECO / 2, 2, 2},
-        {0, -1, 1, PI_GRECO - 0.3, -2, 2},
+        {0, -1, 1, -0.3, -2, 2},
         {0, 1, -1, -0.3, 2, -2},
     };
     for (const Caso& c : casi) {
@@ -190,4 +192,129 @@ TEST(TrasformaBlocco, CalcolaIngombroInseritoRuotaSulRettangoloMinimo)
     b->enti.AngoloIngombroMinimo = 0;
     b->CalcolaIngombroInserito();
     EXPECT_NEAR(b->enti.IngombroAusiliario.Larghezza(), b->ingombro.Larghezza(), 1e-12);
+}
+
+namespace {
+
+// An ellipse block as the ellipse record reads one: chords and the five attributes.
+CBlocco* BloccoEllisse(double cx, double cy, double asseX, double asseY, double rotazione, double inizio, double fine)
+{
+    auto* b = new CBlocco("Ellisse", cx, cy);
+    CArrayEnti pezzi;
+    const double g = PI_GRECO / 180;
+    EXPECT_TRUE(CostruisciEllisse(CPuntoXYZ(cx, cy), asseX, asseY, rotazione * g, inizio * g, fine * g, pezzi));
+    for (INT_PTR i = 0; i < pezzi.GetSize(); ++i) b->AggiungiEnte(pezzi[i]);
+    b->ImpostaAttributoReale(ATTRIBUTO_ELLISSE_ASSE_X, asseX);
+    b->ImpostaAttributoReale(ATTRIBUTO_ELLISSE_ASSE_Y, asseY);
+    b->ImpostaAttributoReale(ATTRIBUTO_ELLISSE_ROTAZIONE, rotazione);
+    b->ImpostaAttributoReale(ATTRIBUTO_ELLISSE_INIZIO, inizio);
+    b->ImpostaAttributoReale(ATTRIBUTO_ELLISSE_FINE, fine);
+    b->Ricalcola();
+    return b;
+}
+
+// The polar angle (degrees, 0..360) of a point on the ellipse the attributes describe, and how far
+// the point lies off it (0 on it).
+void SullEllisse(CBlocco& e, CPuntoXYZ p, double& polare, double& scarto)
+{
+    const double a = Reale(&e, ATTRIBUTO_ELLISSE_ASSE_X) / 2, b = Reale(&e, ATTRIBUTO_ELLISSE_ASSE_Y) / 2;
+    const double r = Reale(&e, ATTRIBUTO_ELLISSE_ROTAZIONE) * PI_GRECO / 180;
+    const CPuntoXYZ c = e.Inserimento();
+    const double lx = (p.x - c.x) * std::cos(r) + (p.y - c.y) * std::sin(r);
+    const double ly = -(p.x - c.x) * std::sin(r) + (p.y - c.y) * std::cos(r);
+    scarto = std::fabs((lx / a) * (lx / a) + (ly / b) * (ly / b) - 1);
+    polare = std::atan2(ly, lx) * 180 / PI_GRECO;
+    if (polare < 0) polare += 360;
+}
+
+// The counter-clockwise sweep from a to b (degrees) holds x.
+bool NelGiro(double a, double b, double x)
+{
+    auto giro = [](double v) { return std::fmod(std::fmod(v, 360) + 360, 360); };
+    return giro(x - a) <= giro(b - a) + 1e-6;
+}
+
+// Every chord end of the ellipse block lies on the ellipse of its attributes, and an elliptic arc's
+// chords lie in its sweep with its ends at the start and end angles: what the record and the DXF
+// export write from the attributes is what the drawing shows.
+void AttributiComeLeCorde(CBlocco& e, bool arco, const char* caso)
+{
+    ASSERT_TRUE(e.BloccoEllisse()) << caso;
+    const double inizio = Reale(&e, ATTRIBUTO_ELLISSE_INIZIO), fine = Reale(&e, ATTRIBUTO_ELLISSE_FINE);
+    std::vector<double> polari;
+    for (INT_PTR i = 0; i < e.enti.GetSize(); ++i) {
+        const GeometriaEnte& g = e.enti[i]->geometria;
+        for (CPuntoXYZ p : {CPuntoXYZ(g.x1, g.y1), CPuntoXYZ(g.x2, g.y2)}) {
+            double polare = 0, scarto = 0;
+            SullEllisse(e, p, polare, scarto);
+            EXPECT_LT(scarto, 1e-6) << caso;
+            polari.push_back(polare);
+        }
+    }
+    if (!arco) return;
+    for (double p : polari) EXPECT_TRUE(NelGiro(inizio, fine, p)) << caso << ": " << p << " not in " << inizio << ".." << fine;
+    const double primo = polari.front(), ultimo = polari.back();
+    const bool diritto = std::fabs(std::remainder(primo - inizio, 360)) < 1e-6 && std::fabs(std::remainder(ultimo - fine, 360)) < 1e-6;
+    const bool rovescio = std::fabs(std::remainder(primo - fine, 360)) < 1e-6 && std::fabs(std::remainder(ultimo - inizio, 360)) < 1e-6;
+    EXPECT_TRUE(diritto || rovescio) << caso << ": ends " << primo << ", " << ultimo << " against " << inizio << ".." << fine;
+}
+
+} // namespace
+
+// An ellipse (from a DXF, or a circle of a block scaled unequally) turned, scaled or mirrored keeps
+// attributes that describe its chords: they used to keep the first turn, axes and angles, so the
+// saved drawing reopened with the ellipse back in its old shape and the DXF export drew it so.
+TEST(TrasformaBlocco, LAttributoDellEllisseSegueLeTrasformazioni)
+{
+    struct Caso
+    {
+        const char* nome;
+        double angolo, scalaX, scalaY;
+        short specchioX, specchioY;
+    } casi[] = {
+        {"turned 90", PI_GRECO / 2, 1, 1, 1, 1},
+        {"scaled 2", 0.4, 2, 2, 1, 1},
+        {"mirrored x", 0, 1, 1, -1, 1},
+        {"mirrored y and turned", 1.1, 1, 1, 1, -1},
+        {"unequal 2,1", 0, 2, 1, 1, 1},
+        {"turned, unequal, mirrored", 0.7, 1, 3, -1, 1},
+    };
+    for (const Caso& c : casi) {
+        for (bool arco : {false, true}) {
+            auto e = std::unique_ptr<CBlocco>(BloccoEllisse(20, 10, 8, 4, 30, arco ? 10 : 0, arco ? 100 : 360));
+            Trasformazione t;
+            InizializzaTrasformazione(&t);
+            ImpostaPernoTrasformazione(&t, 5, -3);
+            ImpostaDestinazioneTrasformazione(&t, 40, 7);
+            ImpostaAngoloTrasformazione(&t, c.angolo);
+            ImpostaScalaTrasformazione(&t, c.scalaX, c.scalaY);
+            ImpostaSpecchioTrasformazione(&t, c.specchioX, c.specchioY);
+            ASSERT_TRUE(e->Trasforma(t));
+            AttributiComeLeCorde(*e, arco, c.nome);
+            // Nested in a block, as a DXF insert brings it.
+            CBlocco esterno("esterno", 0, 0);
+            esterno.AggiungiEnte(BloccoEllisse(20, 10, 8, 4, 30, arco ? 10 : 0, arco ? 100 : 360));
+            esterno.Ricalcola();
+            esterno.Trasforma(t);
+            AttributiComeLeCorde(*static_cast<CBlocco*>(esterno.enti[0]), arco, c.nome);
+        }
+    }
+}
+
+// An arc of a block scaled unequally and mirrored becomes an elliptic arc on the mirrored side.
+TEST(TrasformaBlocco, LArcoScalatoESpecchiatoHaGliAngoliDelloSpecchio)
+{
+    for (short sx : {-1, 1}) {
+        for (short sy : {-1, 1}) {
+            CBlocco b("b", 0, 0);
+            b.AggiungiEnte(new CArco(3, 1, 0, 2, 0.2, 1.4));
+            b.Ricalcola();
+            Trasformazione t = Scala(1, 2);
+            ImpostaSpecchioTrasformazione(&t, sx, sy);
+            b.Trasforma(t);
+            auto* ellisse = dynamic_cast<CBlocco*>(b.enti[0]);
+            ASSERT_NE(ellisse, nullptr);
+            AttributiComeLeCorde(*ellisse, true, sx < 0 ? (sy < 0 ? "both" : "x") : (sy < 0 ? "y" : "none"));
+        }
+    }
 }

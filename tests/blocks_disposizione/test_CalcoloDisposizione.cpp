@@ -249,3 +249,44 @@ TEST(CalcoloDisposizione, SenzaBloccoNessunaCopia)
     EXPECT_EQ(CalcolaDisposizione(*d, lavoro), 0);
     delete d;
 }
+
+// An arrangement offset to one side of its path, mirrored either way (or turned) and then computed
+// again, keeps its copies where the mirror put them: the mirror turns the path round, and the
+// copies went over to its other side (an open path kept the sign of its side, a closed one the
+// running direction it had).
+TEST(CalcoloDisposizione, UnaDisposizioneSpecchiataSiRicalcolaDoveSta)
+{
+    struct Caso
+    {
+        double angolo;
+        short specchioX, specchioY;
+    } casi[] = {{0.6, 1, 1}, {0, -1, 1}, {0, 1, -1}, {0.6, -1, -1}, {0.6, -1, 1}};
+    for (bool chiuso : {false, true}) {
+        for (const Caso& c : casi) {
+            CDisposizione* d =
+                chiuso ? NuovaDisposizione({CPuntoXYZ(0, 0), CPuntoXYZ(50, 0), CPuntoXYZ(50, 30), CPuntoXYZ(0, 0)})
+                       : NuovaDisposizione({CPuntoXYZ(0, 0), CPuntoXYZ(100, 0)});
+            ASSERT_EQ(d->percorso.Chiuso, chiuso);
+            d->puntoScelta = chiuso ? CPuntoXYZ(80, 0) : CPuntoXYZ(50, 7);
+            ImpostaLatoDisposizione(*d);
+            d->offset = 3;
+            d->modo = DISPOSIZIONE_CONTEGGIO;
+            d->conteggio = 5;
+            LavoroDisposizione lavoro;
+            CalcolaDisposizione(*d, lavoro);
+            Trasformazione t;
+            InizializzaTrasformazione(&t);
+            ImpostaPernoTrasformazione(&t, 10, 5);
+            ImpostaDestinazioneTrasformazione(&t, 60, -20);
+            ImpostaAngoloTrasformazione(&t, c.angolo);
+            ImpostaSpecchioTrasformazione(&t, c.specchioX, c.specchioY);
+            d->Trasforma(t);
+            const auto trasformate = Inserimenti(*d);
+            CalcolaDisposizione(*d, lavoro);
+            SCOPED_TRACE(testing::Message() << (chiuso ? "closed" : "open") << " " << c.angolo << " " << c.specchioX
+                                            << " " << c.specchioY);
+            UgualiPunti(Inserimenti(*d), trasformate);
+            delete d;
+        }
+    }
+}

@@ -307,3 +307,40 @@ TEST(Tratteggio, PiuDiMilleIncrociSuUnaLinea)
         delete profili[i];
     }
 }
+
+// Outline, hole and island with round edges, turned, mirrored either way and moved: the hatch
+// recomputed on its carried boundaries still fills the outline less the hole plus the island (the
+// mirror turns every boundary round, the parity of the fill must not care).
+TEST(Tratteggio, IsoleEForiDopoSpecchiERotazioni)
+{
+    struct Caso
+    {
+        double angolo;
+        short specchioX, specchioY;
+    } casi[] = {{0, 1, 1}, {PI_GRECO / 2, 1, 1}, {0, -1, 1}, {0, 1, -1}, {PI_GRECO, -1, -1}, {PI_GRECO / 2, -1, 1}};
+    for (const Caso& c : casi) {
+        std::unique_ptr<CCampitura> h(
+            CampituraLinee({Quadrato(0, 0, 100), Cerchio(50, 50, 30), Quadrato(40, 40, 20)}, 0, 0.5, 0, 0.25));
+        const double prima = LunghezzaTotale(*h);
+        Trasformazione t;
+        InizializzaTrasformazione(&t);
+        ImpostaPernoTrasformazione(&t, 50, 50);
+        ImpostaDestinazioneTrasformazione(&t, 250, 150.0);
+        ImpostaAngoloTrasformazione(&t, c.angolo);
+        ImpostaSpecchioTrasformazione(&t, c.specchioX, c.specchioY);
+        ASSERT_TRUE(h->Trasforma(t));
+        ControllaPezzi(*h, 0);
+        // Lines 0.5 apart: the covered area within a strip's width of the same.
+        const double area = 10000 - PI_GRECO * 900 + 400;
+        EXPECT_NEAR(prima * 0.5, area, 60) << c.angolo << " " << c.specchioX << " " << c.specchioY;
+        EXPECT_NEAR(LunghezzaTotale(*h) * 0.5, area, 60) << c.angolo << " " << c.specchioX << " " << c.specchioY;
+        // No fill in the ring between the island and the hole's edge.
+        for (INT_PTR i = 0; i < h->riempimento.GetSize(); ++i) {
+            const GeometriaEnte& g = h->riempimento[i]->geometria;
+            const double mx = (g.x1 + g.x2) / 2 - 250, my = (g.y1 + g.y2) / 2 - 150;
+            const double r = std::hypot(mx, my);
+            const bool nellIsola = std::fabs(mx) <= 10 + 1e-6 && std::fabs(my) <= 10 + 1e-6;
+            EXPECT_TRUE(r >= 30 - 1e-6 || nellIsola) << "(" << mx << ", " << my << ")";
+        }
+    }
+}

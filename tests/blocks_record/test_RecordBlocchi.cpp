@@ -5,12 +5,16 @@
 #include <QGuiApplication>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "Disegni.h"
 #include "blocks/RecordBlocchi.h"
 #include "blocks/Registra.h"
 #include "geometry/RegoleNumeriche.h"
+#include "geometry/Trasformazione.h"
 #include "integration/Traduzione.h"
 #include "platform/core/LettoreTesto.h"
 #include "platform/registry/ProfiloApplicazione.h"
@@ -548,6 +552,40 @@ TEST(RecordBlocchi, Punzonatura)
     }
 }
 
+// A clamp mirrored across the vertical, across the horizontal or both, is punched with its tool
+// turned as the clamp's own x axis lies on the sheet: the mirror keeps the mirror in the scale and
+// turns the placement back by its angle, the tool cannot be mirrored.
+TEST(RecordBlocchi, PunzonaturaDiUnBloccoSpecchiato)
+{
+    struct Caso
+    {
+        short specchioX, specchioY;
+        double gradi;
+    } casi[] = {{1, 1, 30}, {-1, 1, 150}, {1, -1, 330}, {-1, -1, 210}};
+    for (const Caso& c : casi) {
+        std::unique_ptr<CBlocco> b(NuovoBlocco("Morsetto", 10, 20));
+        b->tipoBlocco = BLOCCO_MORSETTO;
+        b->ImpostaAngolo(PI_GRECO / 6);
+        Trasformazione t;
+        InizializzaTrasformazione(&t);
+        ImpostaPernoTrasformazione(&t, 10, 20);
+        ImpostaSpecchioTrasformazione(&t, c.specchioX, c.specchioY);
+        b->Trasforma(t);
+        const CString p = PercorsoTest("specchiato.clf");
+        {
+            CScrittoreTesto f;
+            ASSERT_TRUE(f.Apri(p));
+            ASSERT_TRUE(b->ScriviPunzonatura(&f, false, nullptr));
+            f.Chiudi();
+        }
+        const std::string riga = SenzaCR(LeggiFile(p));
+        double x = 0, y = 0, gradi = 0;
+        int tipo = 0;
+        ASSERT_EQ(std::sscanf(riga.c_str(), "21,PUNCH,%d,%lf,%lf,%lf", &tipo, &x, &y, &gradi), 4) << riga;
+        EXPECT_NEAR(std::remainder(gradi - c.gradi, 360), 0, 1e-9) << riga;
+    }
+}
+
 TEST(RecordBlocchi, IlRiferimentoPosaLaDefinizioneSulPuntoRegistrato)
 {
     // Mirrored, scaled and turned: the definition's insertion point lands on the recorded point,
@@ -579,6 +617,57 @@ TEST(RecordBlocchi, IlRiferimentoPosaLaDefinizioneSulPuntoRegistrato)
     CVantrelDoc ancora;
     ASSERT_TRUE(ancora.LeggiDisegno(PercorsoTest("rif2.qdx")));
     EXPECT_EQ(ScriviDisegno(ancora, "rif3.qdx"), una);
+}
+
+// A placed definition mirrored across the vertical (a left sole made from the right one), saved
+// and opened again: it stays mirrored where the drawing showed it. The mirror left it the angle
+// π − a, so the insertion record put it back turned half round.
+TEST(RecordBlocchi, UnRiferimentoSpecchiatoSiRileggeComEra)
+{
+    for (double gradi : {0.0, 30.0}) {
+        Disegno d;
+        CBlocco* definizione = new CBlocco("SUOLA", 2, 3);
+        definizione->AggiungiEnte(new CSegmento(2, 3, 0, 12, 3, 0));
+        definizione->AggiungiEnte(new CSegmento(12, 3, 0, 12, 8, 0));
+        definizione->Ricalcola();
+        d.Metti(definizione, LIVELLO_BLOCCHI);
+        std::string s = ScriviDisegno(d.doc, "suola.qdx");
+        CString riga;
+        riga.Format("200,1,139,1,0,0,Uno\r\n50,SUOLA,50,60,%g,1,1,0,0,16,1,1,1,\"destra\"\r\n", gradi);
+        s.insert(s.rfind("0\r\n"), riga.GetString());
+        ScriviFile(PercorsoTest("suola1.qdx"), s);
+        CVantrelDoc letto;
+        ASSERT_TRUE(letto.LeggiDisegno(PercorsoTest("suola1.qdx")));
+        auto blocchi = Blocchi(letto.TrovaLivello(1));
+        ASSERT_EQ(blocchi.size(), 1u);
+        Trasformazione t;
+        InizializzaTrasformazione(&t);
+        ImpostaPernoTrasformazione(&t, 70, 0);
+        ImpostaSpecchioTrasformazione(&t, -1, 1);
+        ASSERT_TRUE(blocchi[0]->Trasforma(t));
+        struct Estremi
+        {
+            double x1, y1, x2, y2;
+        };
+        std::vector<Estremi> specchiati;
+        for (INT_PTR i = 0; i < blocchi[0]->enti.GetSize(); ++i) {
+            const GeometriaEnte& g = blocchi[0]->enti[i]->geometria;
+            specchiati.push_back({g.x1, g.y1, g.x2, g.y2});
+        }
+        ScriviDisegno(letto, "suola2.qdx");
+        CVantrelDoc riletto;
+        ASSERT_TRUE(riletto.LeggiDisegno(PercorsoTest("suola2.qdx")));
+        blocchi = Blocchi(riletto.TrovaLivello(1));
+        ASSERT_EQ(blocchi.size(), 1u);
+        ASSERT_EQ(blocchi[0]->enti.GetSize(), static_cast<INT_PTR>(specchiati.size()));
+        for (size_t i = 0; i < specchiati.size(); ++i) {
+            const GeometriaEnte& g = blocchi[0]->enti[static_cast<INT_PTR>(i)]->geometria;
+            EXPECT_NEAR(g.x1, specchiati[i].x1, 1e-9) << gradi << " member " << i;
+            EXPECT_NEAR(g.y1, specchiati[i].y1, 1e-9) << gradi << " member " << i;
+            EXPECT_NEAR(g.x2, specchiati[i].x2, 1e-9) << gradi << " member " << i;
+            EXPECT_NEAR(g.y2, specchiati[i].y2, 1e-9) << gradi << " member " << i;
+        }
+    }
 }
 
 namespace {

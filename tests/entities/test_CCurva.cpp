@@ -671,3 +671,59 @@ TEST(CCurva, DisegnoDellaCatena)
     c->Disegna(&dc, scala);
     EXPECT_EQ(dc.Record().size(), 0u);
 }
+
+// Deleting a node of a closed curve takes the curve away from that point, whichever node is
+// picked: the first node (or its closing copy, which the pick near the start finds) stayed in the
+// curve, since the rebuild closed it again through the copy left at the end.
+TEST(CCurva, CancellaPoloDiUnaCurvaChiusa)
+{
+    for (int tipo : {CURVA_SEGMENTI, CURVA_ARCHI, CURVA_ARCHI_TANGENTI}) {
+        auto modello = Curva(ANELLO, tipo, true);
+        ASSERT_GT(modello->pezzi.GetSize(), 0);
+        const int n = modello->NumeroPoli();
+        ASSERT_EQ(n, 5);
+        struct Caso
+        {
+            int polo;
+            CPuntoXYZ tolto;
+        } casi[] = {{0, ANELLO[0]}, {n - 1, ANELLO[0]}, {2, ANELLO[2]}};
+        for (const Caso& c : casi) {
+            std::unique_ptr<CCurva> curva(modello->Duplica(true));
+            ASSERT_TRUE(curva->CancellaPolo(c.polo)) << tipo << " node " << c.polo;
+            EXPECT_EQ(curva->NumeroPoli(), 4) << tipo << " node " << c.polo;
+            EXPECT_TRUE(curva->Chiusa());
+            EXPECT_GT(DistanzaDallaCatena(*curva, c.tolto.x, c.tolto.y), 0.5) << tipo << " node " << c.polo;
+            VerificaCatena(*curva, false);
+            // First and last node the same point: the curve still closes on itself.
+            EXPECT_LT(Ipotenusa(curva->Nodo(0).x - curva->Nodo(3).x, curva->Nodo(0).y - curva->Nodo(3).y), 1e-9);
+        }
+    }
+}
+
+// A tangent set at the start of a closed curve holds where the curve closes too, whichever of the
+// two copies of the first node is picked: the closing copy kept its own direction (the curve closed
+// with a corner), and a tangent set on it was overwritten by the automatic one.
+TEST(CCurva, TangenteDelPrimoPoloDiUnaCurvaChiusa)
+{
+    for (int tipo : {CURVA_SEGMENTI, CURVA_ARCHI, CURVA_ARCHI_TANGENTI}) {
+        auto modello = Curva(ANELLO, tipo, true);
+        const int n = modello->NumeroPoli();
+        for (int polo : {0, n - 1}) {
+            for (bool inverti : {false, true}) {
+                std::unique_ptr<CCurva> curva(modello->Duplica(true));
+                ASSERT_TRUE(curva->ImpostaPolo(polo, -PI_GRECO / 3, 100, true)) << tipo;
+                if (inverti) ASSERT_TRUE(curva->InvertiTangenza(n - 1 - polo));
+                const int m = curva->NumeroPoli();
+                ASSERT_EQ(m, n);
+                const double atteso = inverti ? 2 * PI_GRECO / 3 : -PI_GRECO / 3;
+                for (int k : {0, m - 1}) {
+                    EXPECT_NEAR(std::remainder(curva->Nodo(k).angolo - atteso, 2 * PI_GRECO), 0, 1e-9)
+                        << tipo << " node " << polo << (inverti ? " turned" : "") << ", copy " << k;
+                    EXPECT_NEAR(curva->Nodo(k).peso, 1, 1e-9) << tipo << " node " << polo << ", copy " << k;
+                    EXPECT_TRUE(curva->Nodo(k).tangenteFissata);
+                }
+                VerificaCatena(*curva, false);
+            }
+        }
+    }
+}

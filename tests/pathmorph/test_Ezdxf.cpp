@@ -898,6 +898,36 @@ TEST(Ezdxf, TestiFormattatiEsportati)
     }
 }
 
+// Engraved lettering with the accents and the degree sign of Windows-1252 reaches ezdxf as the
+// same letters, in R12 (TEXT, the file's code page) and in 2000 (MTEXT).
+TEST(Ezdxf, TestiConAccentiLettiDaEzdxf)
+{
+    RICHIEDE_EZDXF();
+    const CString nativo = PercorsoTest("accenti.qdx");
+    {
+        CVantrelDoc doc(false, false, false, false, false, false);
+        ASSERT_TRUE(doc.OnNewDocument());
+        auto* l = new CLivello(40, "Scritte", RGB(0, 0, 255), 1, 0, LIVELLO_STANDARD);
+        doc.livelli.Add(l);
+        auto* t = new CTestoDWG("\\fArial;Citt\xE0 \xE8\xEC\xF2\xF9 45\xB0");
+        t->ImpostaInserimento(10, 20);
+        t->altezzaTesto = 2.5;
+        t->Ricalcola();
+        ASSERT_EQ(t->Tipo(), ENTE_TESTODWG);
+        l->Aggiungi(t, true);
+        ASSERT_TRUE(doc.ScriviDisegno(nativo, 0, true));
+    }
+    for (int versione : {5, 8}) {
+        std::string uscita;
+        ASSERT_TRUE(EsportatoLettoDaEzdxf(nativo, versione == 5 ? "accenti12.dxf" : "accenti2000.dxf", versione,
+                                          "for e in d.modelspace().query('TEXT MTEXT'):\n"
+                                          "    print(ascii(e.plain_text() if e.dxftype() == 'MTEXT' else e.dxf.text))\n",
+                                          uscita))
+            << uscita;
+        EXPECT_EQ(uscita, "'Citt\\xe0 \\xe8\\xec\\xf2\\xf9 45\\xb0'\n") << versione;
+    }
+}
+
 } // namespace
 
 namespace {

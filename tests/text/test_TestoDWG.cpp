@@ -6,6 +6,8 @@
 #include <random>
 
 #include "Testi.h"
+#include "blocks/CBlocco.h"
+#include "geometry/Trasformazione.h"
 #include "support/DisegniMutati.h"
 #include "support/Mutazioni.h"
 #include "platform/core/LettoreTesto.h"
@@ -258,4 +260,68 @@ TEST(RecordTesto, MutantiDelLettore)
         return MutaTesto(b, caso, r);
     };
     LeggiDisegniMutati(base, muta, 16, 150);
+}
+
+// A text turned, mirrored or scaled and then turned into its outline blocks gives the outline of
+// the text before, carried by the same transform: the lettering cut or engraved is the lettering
+// drawn, whichever way it was placed.
+TEST(TestoDWG, ContornoDelTestoTrasformatoComeIlContornoTrasformato)
+{
+    struct Caso
+    {
+        const char* nome;
+        double angolo, scala;
+        short specchioX, specchioY;
+    } casi[] = {
+        {"turned", 0.7, 1, 1, 1},
+        {"scaled", 0, 2, 1, 1},
+        {"mirrored across the vertical", 0, 1, -1, 1},
+        {"mirrored across the horizontal", 0, 1, 1, -1},
+        {"turned and mirrored", 1.3, 1, -1, 1},
+    };
+    auto punti = [](CTestoDWG& t) {
+        CArrayEnti blocchi;
+        EXPECT_TRUE(t.DividiInSegmentiPasso(blocchi, 0.1));
+        std::vector<CPuntoXYZ> v;
+        for (INT_PTR i = 0; i < blocchi.GetSize(); ++i) {
+            auto* b = static_cast<CBlocco*>(blocchi[i]);
+            for (INT_PTR k = 0; k < b->enti.GetSize(); ++k) {
+                const GeometriaEnte& g = b->enti[k]->geometria;
+                v.push_back(CPuntoXYZ(g.x1, g.y1));
+                v.push_back(CPuntoXYZ(g.x2, g.y2));
+            }
+            delete b;
+        }
+        return v;
+    };
+    for (const Caso& c : casi) {
+        for (double rotazione : {0.0, 30.0}) {
+            CTestoDWG t("\\fTXT;AB\\PC");
+            t.ImpostaInserimento(5, 6);
+            t.ImpostaAngoloGradi(rotazione);
+            t.altezzaTesto = 2;
+            t.Ricalcola();
+            ASSERT_EQ(t.Tipo(), ENTE_TESTODWG);
+            std::vector<CPuntoXYZ> prima = punti(t);
+            ASSERT_FALSE(prima.empty());
+            Trasformazione m;
+            InizializzaTrasformazione(&m);
+            ImpostaPernoTrasformazione(&m, 1, 2);
+            ImpostaDestinazioneTrasformazione(&m, 30, -4);
+            ImpostaAngoloTrasformazione(&m, c.angolo);
+            ImpostaScalaTrasformazione(&m, c.scala, c.scala);
+            ImpostaSpecchioTrasformazione(&m, c.specchioX, c.specchioY);
+            ASSERT_TRUE(t.Trasforma(m));
+            const std::vector<CPuntoXYZ> dopo = punti(t);
+            ASSERT_EQ(dopo.size(), prima.size()) << c.nome;
+            int mancanti = 0;
+            for (CPuntoXYZ p : prima) {
+                TrasformaXY(m, &p.x, &p.y);
+                bool trovato = false;
+                for (const CPuntoXYZ& q : dopo) trovato |= q.DistanzaPiana(p) < 1e-6;
+                mancanti += trovato ? 0 : 1;
+            }
+            EXPECT_EQ(mancanti, 0) << c.nome << " at " << rotazione << " degrees";
+        }
+    }
 }
