@@ -236,6 +236,29 @@ TEST(Finestre, TastiRaggiungonoGetAsyncKeyState)
     EXPECT_EQ(f.w.eventi.back(), "base-keydown-Q");
 }
 
+TEST(Finestre, UnTastoRilasciatoAltroveNonRestaGiuNellaFinestraCheTornaAttiva)
+{
+    Finestra<CFinestraBase> f;
+    AzzeraStatoTasti();
+    // Esc pressed closes a dialog, its release reaches no window of ours; Ctrl and the left button
+    // are held meanwhile.
+    const int tenuti[] = {VK_ESCAPE, 'Q', VK_CONTROL, VK_LSHIFT, VK_LBUTTON};
+    for (int vk : tenuti) ImpostaStatoTasto(vk, true);
+    QEvent attivata(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(f.w.Widget(), &attivata);
+    const struct
+    {
+        int vk;
+        bool giu;
+    } casi[] = {{VK_ESCAPE, false}, {'Q', false}, {VK_CONTROL, true}, {VK_LSHIFT, true}, {VK_LBUTTON, true}};
+    for (const auto& c : casi) {
+        EXPECT_EQ((GetKeyState(c.vk) & 0x8000) != 0, c.giu) << c.vk;
+        // The press is told once all the same.
+        EXPECT_NE(GetAsyncKeyState(c.vk) & 1, 0) << c.vk;
+    }
+    AzzeraStatoTasti();
+}
+
 TEST(Finestre, NomiDelleClassiWin32)
 {
     Finestra<CFinestraBase> f;

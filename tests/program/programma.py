@@ -320,7 +320,7 @@ class ProvaProgramma(unittest.TestCase):
 
     def menu_aperto(self, p, quanti=1):
         """Waits until at least `quanti` menus of the program are shown (2: a menu and the submenu
-        a key opened from it): keys sent before a menu is up on a loaded machine go elsewhere."""
+        a key opened from it), so that the keys for a menu follow its showing, not a guessed wait."""
         def aperti():
             menu = self.vivo(p) and self.menu_aperti(p)
             return len(menu or []) >= quanti and menu
@@ -328,8 +328,8 @@ class ProvaProgramma(unittest.TestCase):
 
     def menu_chiuso(self, p):
         """Waits until no menu of the program is shown: a click sent while one is still open on a
-        loaded machine lands on the menu. Only after a menu_aperto: a menu not yet open counts as
-        closed."""
+        loaded machine lands on the menu. A menu not yet open counts as closed: the keys that open
+        it are best followed by menu_aperto."""
         attendi(lambda: self.vivo(p) and not self.menu_aperti(p), "the menu closed")
 
     def finito(self, p, limite=None):

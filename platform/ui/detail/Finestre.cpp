@@ -346,6 +346,18 @@ void CambioStatoDalGestore(HWND h, QWidget* w, Qt::WindowStates prima)
 
 bool TastoDalTastierino(const QKeyEvent* k) { return (k->modifiers() & Qt::KeypadModifier) != 0; }
 
+// The release of a key that closed a window (Esc on a dialog) goes to no window of ours, and the
+// key would stay down for every later poll (long work taking it as Esc held): no key is held into
+// a window coming to the front. Its press since the last question stays; the modifiers are told
+// again by every key and the mouse buttons by every click.
+void DimenticaTastiGiu()
+{
+    for (int vk = VK_BACK; vk < 256; ++vk) {
+        const bool modificatore = (vk >= VK_SHIFT && vk <= VK_MENU) || (vk >= VK_LSHIFT && vk <= VK_RMENU);
+        if (!modificatore && (GetKeyState(vk) & 0x8000)) ImpostaStatoTasto(vk, false);
+    }
+}
+
 // Win32 gives keys to the focus window. Qt gives them to its focus widget, which may be a wrapper
 // with no window of ours (the frame Qt draws round an MDI child): the keys then reach an ancestor
 // first. They go to our focus window when it lies below; else a frame hands them to its active
@@ -473,6 +485,7 @@ bool TraduciEvento(HWND h, QObject* oggetto, QEvent* evento)
     case QEvent::WindowDeactivate:
         // A top-level window told it is now the active one or no more.
         if (oggetto != w || !w->isWindow()) return false;
+        if (evento->type() == QEvent::WindowActivate) DimenticaTastiGiu();
         ::SendMessage(h, WM_ACTIVATE,
                       MAKEWPARAM(static_cast<WORD>(evento->type() == QEvent::WindowActivate ? WA_ACTIVE : WA_INACTIVE),
                                  static_cast<WORD>(w->isMinimized() ? 1 : 0)),
