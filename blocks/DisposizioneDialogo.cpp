@@ -418,6 +418,9 @@ void CDialogoDisponiBlocchi::OnSceltaBlocco(NMHDR* nm, LRESULT* risultato)
     *risultato = 0;
     const auto* v = reinterpret_cast<const NMLISTVIEW*>(nm);
     if (!v || !(v->uNewState & LVIS_SELECTED) || (v->uOldState & LVIS_SELECTED) || !m_pDisposizione) return;
+    // The list showing an existing arrangement's own block is no choice of the user's: its offset
+    // stays as it was set.
+    if (m_bBlocco) return;
     CDisposizione& d = *m_pDisposizione;
     const LPARAM indice = v->lParam;
     if (indice >= 0 && indice < m_nBlocchi && m_pBlocchi[indice]) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <cmath>
 
 #include "Disposizioni.h"
 #include "blocks/DisposizioneDialogo.h"
@@ -86,5 +87,39 @@ TEST(DialogoDisposizione, EsistenteTieneLeCopieFinoAUnCambio)
     EXPECT_EQ(dialogo.ImpostaDisposizione(d, 0, nullptr), IDOK);
     EXPECT_EQ(d->nome, CString("Altra"));
     EXPECT_EQ(d->enti.GetSize(), 4);
+    delete d;
+}
+
+// "Modifica disposizione" offers the arrangement's own block, selected in the list as the dialog
+// opens: that selection took the offset back to half the block's height (0 for a bar), so the next
+// change computed the copies on the path instead of beside it.
+TEST(DialogoDisposizione, EsistenteTieneIlSuoOffset)
+{
+    CProfiloApplicazione app{"Vantrel"};
+    app.SetRegistryKey("Fendra");
+    DialoghiRegistrati dialoghi;
+    MessaggiRegistrati messaggi;
+    CDisposizione* d = NuovaDisposizione({CPuntoXYZ(0, 0), CPuntoXYZ(100, 0)});
+    d->modo = DISPOSIZIONE_CONTEGGIO;
+    d->conteggio = 3;
+    d->lato = 1;
+    d->offset = 7;
+    LavoroDisposizione lavoro;
+    ASSERT_EQ(CalcolaDisposizione(*d, lavoro), 3);
+    CBlocco* offerti[1] = {static_cast<CBlocco*>(d->bloccoContenuto.Clona())};
+    dialoghi.Registra(IDD_DISPONI_BLOCCHI, [&](CWnd& w) {
+        EXPECT_EQ(TestoControllo(w, IDC_DISP_OFFSET), CString("7"));
+        ImpostaTestoControllo(w, IDC_DISP_CONTEGGIO, "4");
+        // A name typed enables OK at once; OK computes the count still waiting.
+        ImpostaTestoControllo(w, IDC_DISP_NOME, "Fila 2");
+        CliccaControllo(w, IDOK);
+    });
+    CDialogoDisponiBlocchi dialogo;
+    EXPECT_EQ(dialogo.ImpostaDisposizione(d, 1, offerti), IDOK);
+    EXPECT_DOUBLE_EQ(d->offset, 7);
+    ASSERT_EQ(d->enti.GetSize(), 4);
+    for (INT_PTR i = 0; i < d->enti.GetSize(); ++i)
+        EXPECT_NEAR(std::fabs(static_cast<CBlocco*>(d->enti[i])->Inserimento().y), 7, 1e-9) << i;
+    delete offerti[0];
     delete d;
 }

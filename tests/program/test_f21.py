@@ -8,6 +8,7 @@ keeps it mirrored with its angle turned back (it took 180 - angle, so it reopene
 round); the drawing opened again shows it where it was."""
 
 import math
+import re
 import time
 import unittest
 
@@ -51,6 +52,31 @@ DISEGNO_CURVA = FOGLIO + (" 111,255,0,1,1,4,5,0.01,0.01,5\n"
 SCHEDA_CURVE = (488, 43)
 CANCELLA_POLI = (695, 101)
 INVERTI_TANGENZA = (760, 101)
+
+
+# Three bars of 20 above the path (100, 100)-(300, 100), 20 to its left (record 40 to 45, as the
+# program writes an arrangement of "B" counted three times, offset 20).
+DISEGNO_FILA = FOGLIO + ("40,Fila,1,210,120,0,1,1\n"
+                         "41,0,0,0,0,1,20,0,0,0,3,0,100,-1\n"
+                         "42,7,B,0,0,0,0,1,1\n"
+                         "42,70,0,1,0,0,0,0,0,0,0,1,20,0,0,0,20,0,0,0,20,0\n"
+                         "42,2,0,0,20,0,16,1,1,0\n"
+                         "42,8,B\n"
+                         "43,200,120,1\n"
+                         "44,2,100,100,300,100,16,1,1,1\n"
+                         "7,B,0,100,120,0,1,1\n"
+                         "70,0,1,0,0,0,0,0,0,0,1,20,0,100,120,120,120,100,120,120,120\n"
+                         "2,100,120,120,120,16,1,1,0\n"
+                         "8,B\n"
+                         "7,B,0,200,120,0,1,1\n"
+                         "70,0,1,0,0,0,0,0,0,0,1,20,0,200,120,220,120,200,120,220,120\n"
+                         "2,200,120,220,120,16,1,1,0\n"
+                         "8,B\n"
+                         "7,B,0,300,120,0,1,1\n"
+                         "70,0,1,0,0,0,0,0,0,0,1,20,0,300,120,320,120,300,120,320,120\n"
+                         "2,300,120,320,120,16,1,1,0\n"
+                         "8,B\n"
+                         "45,Fila\n")
 
 
 def righe_nodi(percorso):
@@ -252,6 +278,67 @@ class SpecchiTrasformati(FoglioPieno):
         self.assertEqual(ultimo[3], "1", nodi)
         for k in (4, 5, 6):
             self.assertAlmostEqual(float(primo[k]), float(ultimo[k]), places=9, msg=nodi)
+        self.chiudi(p)
+
+
+    def geometria_assoluta(self, finestra):
+        """(x, y, width, height) of a window on the screen, whatever frame the window manager gave it."""
+        testo = self.schermo.uscita(["xwininfo", "-id", str(finestra)])
+        valori = dict(re.findall(r"(Absolute upper-left [XY]|Width|Height):\s+(-?\d+)", testo))
+        return tuple(int(valori[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
+
+    def test_disposizione_specchiata_ricalcolata(self):
+        disegno = self.file("fila.qdx", DISEGNO_FILA)
+        p, cornice = self.apri(disegno, "fila.qdx")
+        # A bar picked, the arrangement mirrored across the horizontal through the bars: the
+        # path goes to y 140, the bars stay at 120, below it.
+        self.clic_disegno(cornice, 210, 120)
+        time.sleep(0.5)
+        self.schermo.tasti("alt+m", *(["Down"] * 10))
+        time.sleep(0.8)
+        self.schermo.schermata("program_f21_fila_menu")
+        self.schermo.tasti("Return")
+        self.menu_chiuso(p)
+        time.sleep(1)
+        self.schermo.schermata("program_f21_fila_specchiata")
+        self.schermo.tasti("Escape")
+        # Crea > Blocchi (Crea active with the arrangement still picked) > Modifica disposizione,
+        # the arrangement picked: its dialog.
+        self.schermo.tasti("alt+c")
+        time.sleep(1)
+        self.schermo.tasti("Up", "Up", "Right")
+        time.sleep(1)
+        self.schermo.tasti(*(["Down"] * 8))
+        time.sleep(0.5)
+        self.schermo.schermata("program_f21_fila_menu_blocchi")
+        self.schermo.tasti("Return")
+        self.menu_chiuso(p)
+        time.sleep(0.5)
+        self.clic_disegno(cornice, 210, 120)
+        dialogo = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Disponi blocchi$", p.pid), "the arrangement dialog")[0]
+        time.sleep(2)
+        self.schermo.schermata("program_f21_fila_dialogo")
+        # The offset as the arrangement has it (it was put back to half the bar's height, 0).
+        # Four copies instead of three: the arrangement computed again, then OK.
+        gx, gy, gw, gh = self.geometria_assoluta(dialogo)
+        self.schermo.clic(gx + 338, gy + 297)
+        self.schermo.tasti("ctrl+a")
+        self.schermo.scrivi("4")
+        time.sleep(2.5)
+        self.schermo.schermata("program_f21_fila_dialogo_quattro")
+        self.schermo.clic(gx + 511, gy + 429)
+        attendi(lambda: not self.schermo.finestre("^Disponi blocchi$", p.pid), "the arrangement dialog closed")
+        self.schermo.attiva(cornice)
+        self.schermo.tasti("Escape")
+        self.schermo.tasti("ctrl+s")
+
+        def barre():
+            return sorted((round(float(r.split(",")[2]), 6), round(float(r.split(",")[1]), 6))
+                          for r in righe_file(disegno) if r.startswith("2,") and abs(float(r.split(",")[3]) - float(r.split(",")[1]) - 20) < 1e-6)
+
+        rifatte = attendi(lambda: len(barre()) == 4 and barre(), "four bars saved")
+        # Below the mirrored path (y 140), 20 from it, as the mirror left the three.
+        self.assertEqual({y for y, x in rifatte}, {120.0}, rifatte)
         self.chiudi(p)
 
 
