@@ -1278,6 +1278,14 @@ private:
                 ++m_scartati["ENTITY (coordinates beyond range)"];
                 return;
             }
+            // An entity the program refuses (beyond its range, or of no size) is no entity of the
+            // drawing, in a block as on a layer; those beyond range, which a drawing in survey
+            // coordinates can lose whole, are told in the note.
+            if (e->Tipo() == 0) {
+                if (OltreIlCampo(e->geometria)) ++m_scartati["ENTITY (coordinates beyond range)"];
+                delete e;
+                return;
+            }
             if (m_enti >= kEntiMassimi) {
                 delete e;
                 ++m_scartati["LIMIT"];
@@ -1651,6 +1659,14 @@ private:
                 for (INT_PTR i = 0; i < membri->GetSize(); ++i)
                     if (CEnte* m = membri->GetAt(i); m && !CoordinateFinite(m, profondita + 1)) return false;
         return true;
+    }
+
+    // Beyond the coordinates the program's entities accept.
+    static bool OltreIlCampo(const GeometriaEnte& g)
+    {
+        for (const double v : {g.x1, g.y1, g.x2, g.y2, g.xc, g.yc})
+            if (std::fabs(v) > 1e9) return true;
+        return std::fabs(g.raggio) > 5e8;
     }
 
     // A single-line text's characters, those that would start a code written as codes.

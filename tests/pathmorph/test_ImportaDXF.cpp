@@ -415,6 +415,50 @@ TEST(ImportaDXF, CoordinateOltreIlLimiteScartateEContate)
     EXPECT_NE(c.doc->nota.Find("ENTITY (coordinates beyond range): 3"), -1) << c.doc->nota.GetString();
 }
 
+// Finite coordinates beyond the program's range (a site plan in survey coordinates, in mm): the
+// entities are left out and counted in the note, in a block as on a layer, and a drawing that
+// kept none says so instead of opening empty as a success.
+TEST(ImportaDXF, CoordinateOltreIlCampoDelProgrammaContate)
+{
+    struct Caso
+    {
+        const char* nome;
+        bool conBuone;
+        int codice;
+        int segmenti;
+    };
+    for (const Caso& caso : {Caso{"rilievo.dxf", false, PATHMORPH_NESSUN_ENTE, 0}, Caso{"misto.dxf", true, PATHMORPH_OK, 2}}) {
+        SCOPED_TRACE(caso.nome);
+        const CString dxf = PercorsoTest(caso.nome);
+        const bool buone = caso.conBuone;
+        ScriviDxf(
+            dxf, DL_Codes::AC1015, {},
+            [buone](DL_Dxf& d, DL_WriterA& w) {
+                d.writeBlock(w, DL_BlockData("B", 0, 0, 0, 0));
+                if (buone) d.writeLine(w, DL_LineData(0, 0, 0, 10, 0, 0), Attributi("0"));
+                d.writeLine(w, DL_LineData(0, 5e9, 0, 10, 5e9, 0), Attributi("0"));
+                d.writeEndBlock(w, "B");
+            },
+            [buone](DL_Dxf& d, DL_WriterA& w) {
+                if (buone) d.writeLine(w, DL_LineData(0, 0, 0, 5, 5, 0), Attributi("0"));
+                d.writeLine(w, DL_LineData(4.9e9, 5.1e9, 0, 4.9e9 + 10, 5.1e9, 0), Attributi("0"));
+                d.writeLine(w, DL_LineData(1e9 - 5, 0, 0, 1e9 + 5, 0, 0), Attributi("0"));
+                d.writeCircle(w, DL_CircleData(2e9, 0, 0, 3), Attributi("0"));
+                d.writeInsert(w, DL_InsertData("B", 0, 0, 0, 1, 1, 1, 0, 1, 1, 0, 0), Attributi("0"));
+            },
+            {"B"}, 4);
+        Conversione c = ConvertiDxf(dxf, PATHMORPH_NO_DEFINIZIONI_BLOCCHI);
+        EXPECT_EQ(c.codice, caso.codice);
+        ASSERT_TRUE(c.doc);
+        const std::vector<EnteLetto> enti = Enti(*c.doc);
+        EXPECT_EQ(DiTipo(enti, ENTE_SEGMENTO).size(), static_cast<std::size_t>(caso.segmenti));
+        EXPECT_TRUE(DiTipo(enti, ENTE_CERCHIO).empty());
+        for (const EnteLetto& e : enti) EXPECT_NE(e.ente->Tipo(), 0);
+        EXPECT_EQ(DiTipo(Enti(*c.doc, false), ENTE_BLOCCO).size(), buone ? 1u : 0u);
+        EXPECT_NE(c.doc->nota.Find("ENTITY (coordinates beyond range): 4"), -1) << c.doc->nota.GetString();
+    }
+}
+
 // A DXF given as its text, converted (the native file read back).
 Conversione ConvertiTesto(const char* nome, const std::string& testo)
 {
