@@ -459,6 +459,56 @@ TEST(ImportaDXF, CoordinateOltreIlCampoDelProgrammaContate)
     }
 }
 
+// Entities drawn in a plane seen from below (extrusion 0,0,-1, x mirrored), as mirrored parts
+// come from other programs: an insert, the outline of a hatch and an ellipse (whose centre and
+// axis are in world coordinates, its parameters run the other way) stand where they are drawn.
+TEST(ImportaDXF, EntiNelPianoVistoDaSotto)
+{
+    const std::string sotto = "210\n0\n220\n0\n230\n-1\n";
+    struct Caso
+    {
+        const char* nome;
+        std::string ente;
+        double xmin, ymin, xmax, ymax;
+    };
+    const Caso casi[] = {
+        {"inserto", "0\nINSERT\n8\n0\n2\nB\n10\n100\n20\n0\n" + sotto, -110, 0, -100, 0},
+        {"inserto ruotato", "0\nINSERT\n8\n0\n2\nB\n10\n100\n20\n0\n50\n90\n" + sotto, -100, 0, -100, 10},
+        {"bordo della campitura",
+         "0\nHATCH\n8\n0\n10\n0\n20\n0\n30\n0\n" + sotto +
+             "2\nSOLID\n70\n1\n71\n0\n91\n1\n92\n1\n93\n3\n"
+             "72\n1\n10\n0\n20\n50\n11\n10\n21\n50\n72\n1\n10\n10\n20\n50\n11\n10\n21\n60\n"
+             "72\n1\n10\n10\n20\n60\n11\n0\n21\n50\n97\n0\n75\n0\n76\n1\n98\n0\n",
+         -10, 50, 0, 60},
+        {"quarto d'ellisse", "0\nELLIPSE\n8\n0\n10\n50\n20\n0\n30\n0\n11\n10\n21\n0\n31\n0\n" + sotto +
+                                 "40\n0.5\n41\n0\n42\n1.5707963267949\n",
+         50, -5, 60, 0},
+    };
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        const CString dxf = PercorsoTest("sotto.dxf");
+        ScriviFile(dxf, "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nB\n70\n0\n10\n0\n20\n0\n30\n0\n3\nB\n"
+                        "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n10\n21\n0\n0\nENDBLK\n8\n0\n0\nENDSEC\n"
+                        "0\nSECTION\n2\nENTITIES\n" + caso.ente + "0\nENDSEC\n0\nEOF\n");
+        Conversione c = ConvertiDxf(dxf, PATHMORPH_NO_DEFINIZIONI_BLOCCHI);
+        ASSERT_EQ(c.codice, PATHMORPH_OK);
+        // The outlines drawn, a hatch's own profile apart.
+        double xmin = 1e300, ymin = 1e300, xmax = -1e300, ymax = -1e300;
+        int conta = 0;
+        for (const EnteLetto& e : Enti(*c.doc)) {
+            if (e.ente->Tipo() == ENTE_CAMPITURA) continue;
+            ++conta;
+            xmin = std::min(xmin, e.ente->ingombro.xmin), ymin = std::min(ymin, e.ente->ingombro.ymin);
+            xmax = std::max(xmax, e.ente->ingombro.xmax), ymax = std::max(ymax, e.ente->ingombro.ymax);
+        }
+        ASSERT_GT(conta, 0);
+        EXPECT_NEAR(xmin, caso.xmin, 1e-3);
+        EXPECT_NEAR(ymin, caso.ymin, 1e-3);
+        EXPECT_NEAR(xmax, caso.xmax, 1e-3);
+        EXPECT_NEAR(ymax, caso.ymax, 1e-3);
+    }
+}
+
 // A DXF given as its text, converted (the native file read back).
 Conversione ConvertiTesto(const char* nome, const std::string& testo)
 {
