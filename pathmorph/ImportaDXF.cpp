@@ -697,6 +697,11 @@ public:
         Primitiva p = Nuova(Primitiva::Ellisse);
         p.v[0] = d.cx, p.v[1] = d.cy, p.v[2] = d.mx, p.v[3] = d.my, p.v[4] = d.ratio;
         p.v[5] = d.angle1, p.v[6] = d.angle2;
+        // Its centre and axis are in world coordinates; seen from below its minor axis points
+        // the other way, so its parameters run the other way round.
+        const DL_Extrusion* e = getExtrusion();
+        const double* dir = e ? e->getDirection() : nullptr;
+        if (dir && std::fabs(dir[0]) < 1e-9 && std::fabs(dir[1]) < 1e-9 && dir[2] < 0) p.v[5] = -d.angle2, p.v[6] = -d.angle1;
         Aggiungi(std::move(p));
     }
     void addPolyline(const DL_PolylineData& d) override
@@ -856,7 +861,10 @@ public:
         h.testo = d.pattern.substr(0, 64);
         h.v[0] = std::isfinite(d.scale) && d.scale > 0 ? d.scale : 1;
         h.v[1] = std::isfinite(d.angle) ? d.angle : 0;
-        if (Piano(h)) Inizia(std::move(h));
+        m_specchioCampitura = 0;
+        if (!Piano(h)) return;
+        m_specchioCampitura = h.v[11];
+        Inizia(std::move(h));
     }
     void addHatchLoop(const DL_HatchLoopData&) override
     {
@@ -905,6 +913,8 @@ public:
         } else {
             return;
         }
+        // The edges are in the hatch's plane, also where they are drawn as outlines.
+        p.v[11] = m_specchioCampitura;
         if (m_inCorso && m_inCorso->tipo == Primitiva::Campitura && !m_inCorso->anelli.empty() &&
             m_inCorso->anelli.back().size() < kBordiMassimiAnello)
             m_inCorso->anelli.back().push_back(p);
@@ -1262,7 +1272,7 @@ private:
             u.a = u.d = m_unita;
             m = u;
         }
-        if (p.v[11] != 0 && p.tipo != Primitiva::Inserto) {
+        if (p.v[11] != 0) {
             Affine specchio;
             specchio.a = -1;
             m = m.Dopo(specchio);
@@ -1276,6 +1286,14 @@ private:
             if (!CoordinateFinite(e)) {
                 delete e;
                 ++m_scartati["ENTITY (coordinates beyond range)"];
+                return;
+            }
+            // An entity the program refuses (beyond its range, or of no size) is no entity of the
+            // drawing, in a block as on a layer; those beyond range, which a drawing in survey
+            // coordinates can lose whole, are told in the note.
+            if (e->Tipo() == 0) {
+                if (OltreIlCampo(e->geometria)) ++m_scartati["ENTITY (coordinates beyond range)"];
+                delete e;
                 return;
             }
             if (m_enti >= kEntiMassimi) {
@@ -1651,6 +1669,14 @@ private:
                 for (INT_PTR i = 0; i < membri->GetSize(); ++i)
                     if (CEnte* m = membri->GetAt(i); m && !CoordinateFinite(m, profondita + 1)) return false;
         return true;
+    }
+
+    // Beyond the coordinates the program's entities accept.
+    static bool OltreIlCampo(const GeometriaEnte& g)
+    {
+        for (const double v : {g.x1, g.y1, g.x2, g.y2, g.xc, g.yc})
+            if (std::fabs(v) > 1e9) return true;
+        return std::fabs(g.raggio) > 5e8;
     }
 
     // A single-line text's characters, those that would start a code written as codes.
@@ -2029,6 +2055,7 @@ private:
     bool m_campitura = false;
     std::string m_livelloCampitura;
     int m_coloreCampitura = 256;
+    double m_specchioCampitura = 0; // the hatch's plane seen from below
     std::map<std::string, long long> m_scartati;
     std::map<std::string, std::vector<double>> m_tipiLinea;   // by upper-case name: the pattern
     std::vector<double> m_trattini;

@@ -415,6 +415,100 @@ TEST(ImportaDXF, CoordinateOltreIlLimiteScartateEContate)
     EXPECT_NE(c.doc->nota.Find("ENTITY (coordinates beyond range): 3"), -1) << c.doc->nota.GetString();
 }
 
+// Finite coordinates beyond the program's range (a site plan in survey coordinates, in mm): the
+// entities are left out and counted in the note, in a block as on a layer, and a drawing that
+// kept none says so instead of opening empty as a success.
+TEST(ImportaDXF, CoordinateOltreIlCampoDelProgrammaContate)
+{
+    struct Caso
+    {
+        const char* nome;
+        bool conBuone;
+        int codice;
+        int segmenti;
+    };
+    for (const Caso& caso : {Caso{"rilievo.dxf", false, PATHMORPH_NESSUN_ENTE, 0}, Caso{"misto.dxf", true, PATHMORPH_OK, 2}}) {
+        SCOPED_TRACE(caso.nome);
+        const CString dxf = PercorsoTest(caso.nome);
+        const bool buone = caso.conBuone;
+        ScriviDxf(
+            dxf, DL_Codes::AC1015, {},
+            [buone](DL_Dxf& d, DL_WriterA& w) {
+                d.writeBlock(w, DL_BlockData("B", 0, 0, 0, 0));
+                if (buone) d.writeLine(w, DL_LineData(0, 0, 0, 10, 0, 0), Attributi("0"));
+                d.writeLine(w, DL_LineData(0, 5e9, 0, 10, 5e9, 0), Attributi("0"));
+                d.writeEndBlock(w, "B");
+            },
+            [buone](DL_Dxf& d, DL_WriterA& w) {
+                if (buone) d.writeLine(w, DL_LineData(0, 0, 0, 5, 5, 0), Attributi("0"));
+                d.writeLine(w, DL_LineData(4.9e9, 5.1e9, 0, 4.9e9 + 10, 5.1e9, 0), Attributi("0"));
+                d.writeLine(w, DL_LineData(1e9 - 5, 0, 0, 1e9 + 5, 0, 0), Attributi("0"));
+                d.writeCircle(w, DL_CircleData(2e9, 0, 0, 3), Attributi("0"));
+                d.writeInsert(w, DL_InsertData("B", 0, 0, 0, 1, 1, 1, 0, 1, 1, 0, 0), Attributi("0"));
+            },
+            {"B"}, 4);
+        Conversione c = ConvertiDxf(dxf, PATHMORPH_NO_DEFINIZIONI_BLOCCHI);
+        EXPECT_EQ(c.codice, caso.codice);
+        ASSERT_TRUE(c.doc);
+        const std::vector<EnteLetto> enti = Enti(*c.doc);
+        EXPECT_EQ(DiTipo(enti, ENTE_SEGMENTO).size(), static_cast<std::size_t>(caso.segmenti));
+        EXPECT_TRUE(DiTipo(enti, ENTE_CERCHIO).empty());
+        for (const EnteLetto& e : enti) EXPECT_NE(e.ente->Tipo(), 0);
+        EXPECT_EQ(DiTipo(Enti(*c.doc, false), ENTE_BLOCCO).size(), buone ? 1u : 0u);
+        EXPECT_NE(c.doc->nota.Find("ENTITY (coordinates beyond range): 4"), -1) << c.doc->nota.GetString();
+    }
+}
+
+// Entities drawn in a plane seen from below (extrusion 0,0,-1, x mirrored), as mirrored parts
+// come from other programs: an insert, the outline of a hatch and an ellipse (whose centre and
+// axis are in world coordinates, its parameters run the other way) stand where they are drawn.
+TEST(ImportaDXF, EntiNelPianoVistoDaSotto)
+{
+    const std::string sotto = "210\n0\n220\n0\n230\n-1\n";
+    struct Caso
+    {
+        const char* nome;
+        std::string ente;
+        double xmin, ymin, xmax, ymax;
+    };
+    const Caso casi[] = {
+        {"inserto", "0\nINSERT\n8\n0\n2\nB\n10\n100\n20\n0\n" + sotto, -110, 0, -100, 0},
+        {"inserto ruotato", "0\nINSERT\n8\n0\n2\nB\n10\n100\n20\n0\n50\n90\n" + sotto, -100, 0, -100, 10},
+        {"bordo della campitura",
+         "0\nHATCH\n8\n0\n10\n0\n20\n0\n30\n0\n" + sotto +
+             "2\nSOLID\n70\n1\n71\n0\n91\n1\n92\n1\n93\n3\n"
+             "72\n1\n10\n0\n20\n50\n11\n10\n21\n50\n72\n1\n10\n10\n20\n50\n11\n10\n21\n60\n"
+             "72\n1\n10\n10\n20\n60\n11\n0\n21\n50\n97\n0\n75\n0\n76\n1\n98\n0\n",
+         -10, 50, 0, 60},
+        {"quarto d'ellisse", "0\nELLIPSE\n8\n0\n10\n50\n20\n0\n30\n0\n11\n10\n21\n0\n31\n0\n" + sotto +
+                                 "40\n0.5\n41\n0\n42\n1.5707963267949\n",
+         50, -5, 60, 0},
+    };
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        const CString dxf = PercorsoTest("sotto.dxf");
+        ScriviFile(dxf, "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nB\n70\n0\n10\n0\n20\n0\n30\n0\n3\nB\n"
+                        "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n10\n21\n0\n0\nENDBLK\n8\n0\n0\nENDSEC\n"
+                        "0\nSECTION\n2\nENTITIES\n" + caso.ente + "0\nENDSEC\n0\nEOF\n");
+        Conversione c = ConvertiDxf(dxf, PATHMORPH_NO_DEFINIZIONI_BLOCCHI);
+        ASSERT_EQ(c.codice, PATHMORPH_OK);
+        // The outlines drawn, a hatch's own profile apart.
+        double xmin = 1e300, ymin = 1e300, xmax = -1e300, ymax = -1e300;
+        int conta = 0;
+        for (const EnteLetto& e : Enti(*c.doc)) {
+            if (e.ente->Tipo() == ENTE_CAMPITURA) continue;
+            ++conta;
+            xmin = std::min(xmin, e.ente->ingombro.xmin), ymin = std::min(ymin, e.ente->ingombro.ymin);
+            xmax = std::max(xmax, e.ente->ingombro.xmax), ymax = std::max(ymax, e.ente->ingombro.ymax);
+        }
+        ASSERT_GT(conta, 0);
+        EXPECT_NEAR(xmin, caso.xmin, 1e-3);
+        EXPECT_NEAR(ymin, caso.ymin, 1e-3);
+        EXPECT_NEAR(xmax, caso.xmax, 1e-3);
+        EXPECT_NEAR(ymax, caso.ymax, 1e-3);
+    }
+}
+
 // A DXF given as its text, converted (the native file read back).
 Conversione ConvertiTesto(const char* nome, const std::string& testo)
 {
