@@ -205,8 +205,10 @@ StatoVoce StatoComando(const ContestoStato& c, UINT id)
     if (id == 32831) return passoAgganciato && c.selezionati > 0 ? abilita(true, m.BasePunto == i) : spento();
     if (id == 32833 || id == 32834) {
         if (m.Comando != 32915) {
-            const bool due = pendente && (m.Passi[m.IndicePasso] & PASSO_PUNTO) && m.IndicePasso >= 1 &&
-                             (m.Passi[m.IndicePasso - 1] & PASSO_PUNTO);
+            // Steps are filled from the last index down: the point given before this one is
+            // the step above it, and the first point has none to start from.
+            const bool due = pendente && m.IndicePasso < m.PassoIniziale && (m.Passi[m.IndicePasso] & PASSO_PUNTO) &&
+                             (m.Passi[m.IndicePasso + 1] & PASSO_PUNTO);
             if (!due) return spento();
         }
         return abilita(c.vista, m.BasePunto == i);

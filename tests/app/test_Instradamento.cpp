@@ -370,3 +370,39 @@ TEST(Router, ComandiDellIntarsioSoloConUnIntarsio)
     c.vista = false;
     EXPECT_FALSE(StatoComando(c, 33632).abilitato);
 }
+
+// "Polare" and "Incrementale" start from the point given before: on a line's second point they
+// are offered, on its first (nothing given yet) or after a pick they are not.
+TEST(Router, PolareEIncrementaleDalPuntoPrecedente)
+{
+    CGestoreComandi m;
+    ContestoStato c;
+    c.motore = &m;
+    c.vista = c.disegno = true;
+    m.Comando = 32857;
+    m.PassoIniziale = 1;
+    m.Passi[1] = m.Passi[0] = PASSO_PUNTO;
+    const struct
+    {
+        int indice;
+        int primo;
+        bool offerto;
+    } casi[] = {
+        {1, PASSO_PUNTO, false}, // the first point
+        {0, PASSO_PUNTO, true},  // the second, after a point
+        {0, PASSO_ENTE, false},  // the second, after a pick
+    };
+    for (const auto& k : casi) {
+        m.IndicePasso = k.indice;
+        m.Passi[1] = k.primo;
+        for (UINT id : {32833u, 32834u}) {
+            SCOPED_TRACE(testing::Message() << id << " step " << k.indice);
+            EXPECT_EQ(StatoComando(c, id).abilitato, k.offerto);
+        }
+    }
+    m.IndicePasso = 0;
+    m.Passi[1] = PASSO_PUNTO;
+    m.BasePunto = 32833;
+    EXPECT_EQ(StatoComando(c, 32833).spunta, 1);
+    EXPECT_EQ(StatoComando(c, 32834).spunta, 0);
+}

@@ -9,11 +9,14 @@
 #include "app/CVantrelApp.h"
 #include "document/CVantrelDoc.h"
 #include "entities/CCerchio.h"
+#include "entities/CSegmento.h"
 #include "platform/core/Hooks.h"
 #include "platform/resources/Risorse.h"
 #include "platform/ui/CDocTemplate.h"
 #include "platform/ui/CEdit.h"
 #include "platform/ui/CMenu.h"
+#include "platform/ui/ProvaDialoghi.h"
+#include "ui/ModelliDialoghiCondivisi.h"
 
 CString CartellaTest();
 
@@ -301,5 +304,68 @@ TEST(MenuCornice, ModificaOffreITrasformiGliOffsetELaMatrice)
         for (const auto& [id, tasto] : voci)
             EXPECT_EQ(comando(static_cast<WORD>(tasto), FCONTROL), std::vector<WORD>{static_cast<WORD>(id)})
                 << risorsa << " " << id << " Ctrl+" << tasto;
+    }
+}
+
+// Over the drawing, Enter asks the next point as X and Y; Shift+Enter asks it as angle and
+// distance, Ctrl+Enter as increments, both from the point before.
+TEST(MenuCornice, InvioConShiftOCtrlChiedePuntoPolareOIncrementale)
+{
+    const CString percorso = SalvaCerchioMenuFile("invio.qdx", 4);
+    AvvioMenuCornice p;
+    CMainFrame* f = p.Cornice();
+    ASSERT_NE(f, nullptr);
+    ASSERT_NE(p.app->OpenDocumentFile(percorso), nullptr);
+    CMDIChildWnd* figlio = f->MDIGetActive();
+    ASSERT_NE(figlio, nullptr);
+    CView* vista = figlio->GetActiveView();
+    ASSERT_NE(vista, nullptr);
+    auto* doc = dynamic_cast<CVantrelDoc*>(vista->GetDocument());
+    ASSERT_NE(doc, nullptr);
+    // The splash window takes the first key of the run.
+    MSG primoTasto{f->m_hWnd, WM_KEYDOWN, VK_SHIFT, 0};
+    f->PreTranslateMessage(&primoTasto);
+    auto valori = [](const char* a, const char* b) {
+        return [a, b](CWnd& d) {
+            ImpostaTestoControllo(d, kRigheDescrizioneFinestra[0].formula, a);
+            ImpostaTestoControllo(d, kRigheDescrizioneFinestra[1].formula, b);
+            CliccaControllo(d, IDOK);
+        };
+    };
+    const struct
+    {
+        bool shift, ctrl;
+        const char *a, *b;
+        CPuntoXYZ fine;
+    } casi[] = {
+        {false, false, "20", "30", {20, 30}},
+        {true, false, "90", "10", {5, 15}},
+        {false, true, "3", "-4", {8, 1}},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.a);
+        f->SendMessage(WM_COMMAND, 32857, 0);
+        ElaboraMessaggiInCoda();
+        DialoghiRegistrati dialoghi;
+        dialoghi.RegistraProssimo(valori("5", "5"));
+        dialoghi.RegistraProssimo(valori(c.a, c.b));
+        vista->SetFocus();
+        PremiTasto(*vista, VK_RETURN);
+        PremiTasto(*vista, VK_RETURN, c.shift, c.ctrl);
+        ElaboraMessaggiInCoda();
+        EXPECT_EQ(dialoghi.Aperti().size(), 2u);
+        CSegmento* linea = nullptr;
+        for (CEnte* e = doc->EnteSelezionato(true, ENTE_SEGMENTO, false, -1); e;
+             e = doc->EnteSelezionato(false, ENTE_SEGMENTO, false, -1))
+            if (!e->Cancellato()) linea = dynamic_cast<CSegmento*>(e);
+        ASSERT_NE(linea, nullptr);
+        CPuntoXYZ a, b;
+        linea->PuntoIniziale(a);
+        linea->PuntoFinale(b);
+        EXPECT_NEAR(a.x, 5, 1e-9);
+        EXPECT_NEAR(a.y, 5, 1e-9);
+        EXPECT_NEAR(b.x, c.fine.x, 1e-9);
+        EXPECT_NEAR(b.y, c.fine.y, 1e-9);
+        linea->Cancella(true);
     }
 }
