@@ -50,7 +50,7 @@ class StradeDelProgramma(ProvaProgramma):
 
     def attacchi_diritti(self, p, cornice, punto, dove, valori):
         """"Crea attacco diritto" with the values typed, a pick on each place, Esc."""
-        self.voce_attacchi(cornice, 2)
+        self.voce_attacchi(p, cornice, 2)
         modulo = self.modulo(p, "^Parametri dell'attacco$")
         self.schermo.attiva(modulo)
         for valore in valori:
@@ -85,7 +85,7 @@ class StradeDelProgramma(ProvaProgramma):
         attendi(lambda: len(f6.entrate(disegno)) == 1, "the lead-in saved", 30)
         self.schermo.schermata("program_f18_cil_attacco")
         # "Scrive il CLF": the wrapped paths ask no kerf; the post-processor's message closes it.
-        self.voce_attacchi(cornice, 12)
+        self.voce_attacchi(p, cornice, 12)
         avviso = self.modulo(p, "^Post-Processor$")
         self.schermo.attiva(avviso)
         self.schermo.tasti("Return")
@@ -111,7 +111,7 @@ class StradeDelProgramma(ProvaProgramma):
         time.sleep(3)
         self.schermo.attiva(cornice)
         punto = self.mappa(cornice, "program_f18_kerf_vista")
-        self.voce_attacchi(cornice, 2)
+        self.voce_attacchi(p, cornice, 2)
         modulo = self.modulo(p, "^Parametri dell'attacco$")
         self.schermo.attiva(modulo)
         for valore in ("10", "5", "1"):
@@ -199,7 +199,7 @@ class StradeDelProgramma(ProvaProgramma):
         cornice = self.vista_dipinta(p, r"cianfrino\.qdx", "program_f18_cianfrino_avvio")
         time.sleep(3)
         # "Scrive il CLF": the table gives the kerf, nothing is asked; the post-processor's message.
-        self.voce_attacchi(cornice, 12)
+        self.voce_attacchi(p, cornice, 12)
         avviso = self.modulo(p, "^Post-Processor$")
         self.schermo.attiva(avviso)
         self.schermo.tasti("Return")
@@ -236,7 +236,7 @@ class StradeDelProgramma(ProvaProgramma):
         p = self.avvia(disegno)
         cornice = self.vista_dipinta(p, r"blocco\.qdx", "program_f18_blocco_avvio")
         time.sleep(3)
-        self.voce_attacchi(cornice, 12)
+        self.voce_attacchi(p, cornice, 12)
         avviso = self.modulo(p, "^Post-Processor$")
         self.schermo.attiva(avviso)
         self.schermo.tasti("Return")
