@@ -236,21 +236,30 @@ TEST(Finestre, TastiRaggiungonoGetAsyncKeyState)
     EXPECT_EQ(f.w.eventi.back(), "base-keydown-Q");
 }
 
-TEST(Finestre, UnTastoRilasciatoAltroveNonRestaGiuNellaFinestraCheTornaAttiva)
+TEST(Finestre, UnTastoCheChiudeLaSuaFinestraNonRestaGiu)
 {
     Finestra<CFinestraBase> f;
     AzzeraStatoTasti();
-    // Esc pressed closes a dialog, its release reaches no window of ours; Ctrl and the left button
-    // are held meanwhile.
-    const int tenuti[] = {VK_ESCAPE, 'Q', VK_CONTROL, VK_LSHIFT, VK_LBUTTON};
-    for (int vk : tenuti) ImpostaStatoTasto(vk, true);
+    auto premi = [](CWnd& w, Qt::Key tasto) {
+        QKeyEvent giu(QEvent::KeyPress, tasto, Qt::NoModifier);
+        QCoreApplication::sendEvent(w.Widget(), &giu);
+    };
+    // Esc goes down in a dialog that it closes: its release reaches no window of ours. Ctrl is told
+    // down with no window of its own (as the modifiers of a key tell it).
+    {
+        Finestra<CFinestraBase> dialogo;
+        premi(dialogo.w, Qt::Key_Escape);
+        dialogo.w.DestroyWindow();
+    }
+    ImpostaStatoTasto(VK_CONTROL, true);
+    for (int vk : {int(VK_ESCAPE), int(VK_CONTROL)}) ASSERT_NE(GetKeyState(vk) & 0x8000, 0) << vk;
     QEvent attivata(QEvent::WindowActivate);
     QCoreApplication::sendEvent(f.w.Widget(), &attivata);
     const struct
     {
         int vk;
         bool giu;
-    } casi[] = {{VK_ESCAPE, false}, {'Q', false}, {VK_CONTROL, true}, {VK_LSHIFT, true}, {VK_LBUTTON, true}};
+    } casi[] = {{VK_ESCAPE, false}, {VK_CONTROL, true}};
     for (const auto& c : casi) {
         EXPECT_EQ((GetKeyState(c.vk) & 0x8000) != 0, c.giu) << c.vk;
         // The press is told once all the same.

@@ -346,15 +346,33 @@ void CambioStatoDalGestore(HWND h, QWidget* w, Qt::WindowStates prima)
 
 bool TastoDalTastierino(const QKeyEvent* k) { return (k->modifiers() & Qt::KeypadModifier) != 0; }
 
-// The release of a key that closed a window (Esc on a dialog) goes to no window of ours, and the
-// key would stay down for every later poll (long work taking it as Esc held): no key is held into
-// a window coming to the front. Its press since the last question stays; the modifiers are told
-// again by every key and the mouse buttons by every click.
+// The window each key went down in (with its number, against a freed address taken again).
+struct TastoGiuIn
+{
+    HWND h = nullptr;
+    uint64_t numero = 0;
+};
+TastoGiuIn g_tastoGiuIn[256];
+
+void SegnaTastoGiu(int vk, HWND h, bool giu)
+{
+    if (vk <= 0 || vk > 255) return;
+    g_tastoGiuIn[vk] = giu && h ? TastoGiuIn{h, h->numero} : TastoGiuIn{};
+}
+
+// The release of a key that closed its window (Esc on a dialog) goes to no window of ours, and the
+// key would stay down for every later poll (long work taking it as Esc held): when a window comes
+// to the front, a key that went down in a window gone or hidden since counts as up. Its press
+// since the last question stays.
 void DimenticaTastiGiu()
 {
-    for (int vk = VK_BACK; vk < 256; ++vk) {
-        const bool modificatore = (vk >= VK_SHIFT && vk <= VK_MENU) || (vk >= VK_LSHIFT && vk <= VK_RMENU);
-        if (!modificatore && (GetKeyState(vk) & 0x8000)) ImpostaStatoTasto(vk, false);
+    for (int vk = 1; vk < 256; ++vk) {
+        const TastoGiuIn t = g_tastoGiuIn[vk];
+        if (!t.h) continue;
+        const bool vista = Valida(t.h, t.numero) && t.h->widget && t.h->widget->window()->isVisible();
+        if (vista) continue;
+        g_tastoGiuIn[vk] = {};
+        if (GetKeyState(vk) & 0x8000) ImpostaStatoTasto(vk, false);
     }
 }
 
@@ -856,10 +874,13 @@ void SegnaPredefinito(HWND h, UINT message)
 bool ElaboraInput(MSG& msg)
 {
 
-    if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN)
+    if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) {
         ImpostaStatoTasto(static_cast<int>(msg.wParam), true);
-    else if (msg.message == WM_KEYUP || msg.message == WM_SYSKEYUP)
+        SegnaTastoGiu(static_cast<int>(msg.wParam), msg.hwnd, true);
+    } else if (msg.message == WM_KEYUP || msg.message == WM_SYSKEYUP) {
         ImpostaStatoTasto(static_cast<int>(msg.wParam), false);
+        SegnaTastoGiu(static_cast<int>(msg.wParam), msg.hwnd, false);
+    }
     const bool proprio = Valida(msg.hwnd) && msg.hwnd->classe && msg.hwnd->classe->TastoProprio(msg.hwnd, msg);
     for (HWND h = msg.hwnd; !proprio && Valida(h); h = h->genitore) {
         CWnd* w = h->oggetto;
