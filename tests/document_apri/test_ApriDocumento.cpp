@@ -101,6 +101,34 @@ TEST_F(ApriDocumento, FileMancanteDiceIlPercorsoSoloAiDocumentiDellUtente)
     EXPECT_TRUE(messaggi.Mostrati().empty());
 }
 
+// A point file that is a folder, or lies in a missing folder, is told as unreadable before any
+// importer runs: the importers themselves give an empty drawing for a file they cannot open.
+TEST_F(ApriDocumento, FileDiPuntiIlleggibileDiceIlPercorsoSenzaImportare)
+{
+    const CString cartella = PercorsoTest("cartella.dat");
+    ::rmdir(cartella);
+    ASSERT_EQ(::mkdir(cartella, 0755), 0);
+    int importazioni = 0;
+    CVantrelDoc::Apertura().importa = [&](CVantrelDoc&, const char*, const char*) {
+        ++importazioni;
+        return TRUE;
+    };
+    const CString percorsi[] = {cartella, PercorsoTest("manca/punti.dat"), PercorsoTest("manca/punti.shp"),
+                                PercorsoTest("manca/punti.csv"), PercorsoTest("manca/punti.pnt")};
+    for (const CString& percorso : percorsi) {
+        SCOPED_TRACE(static_cast<const char*>(percorso));
+        messaggi.Svuota();
+        Documento d;
+        EXPECT_FALSE(d.doc.OnOpenDocument(percorso));
+        ASSERT_EQ(messaggi.Mostrati().size(), 1u);
+        EXPECT_NE(messaggi.Mostrati()[0].testo.Find("Impossibile aprire il file in lettura!\n" + percorso), -1);
+        EXPECT_TRUE(messaggi.Mostrati()[0].tipo & MB_ICONERROR);
+        EXPECT_EQ(ContaEnti(d.doc), 0);
+    }
+    EXPECT_EQ(importazioni, 0);
+    ::rmdir(cartella);
+}
+
 TEST_F(ApriDocumento, FileProtettoDallaScritturaChiedeESegnaLaProtezione)
 {
     const CString file = PercorsoTest("protetto.qdx");
