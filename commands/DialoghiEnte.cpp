@@ -47,7 +47,7 @@ void CGestoreComandi::ModificaProprietaEnte(CEnte* ente)
     CEnte* copia = ente->Clona();
     if (!copia) return;
     const auto& chiedi = DialoghiEnte().proprietaEnte;
-    if (!chiedi || !chiedi(copia)) {
+    if (!chiedi || !chiedi(copia, doc)) {
         delete copia;
         return;
     }

@@ -368,16 +368,11 @@ BOOL CProprietaEnte::OnInitDialog()
     m_comboStile.Riempi();
     m_comboStile.Seleziona(m_pCopia->Stile());
     m_decimali = LeggiProfiloIntero("", "NumDecimaliProprieta", 4);
-    if (m_pDocumento) {
-        for (INT_PTR i = 0; i < m_pDocumento->livelli.GetSize(); ++i) {
-            const CLivello* l = m_pDocumento->livelli[i];
-            if (l && l->numero == m_pCopia->numeroLivello) {
-                CString t;
-                t.Format("%s (%i)", l->nome.GetString(), l->numero);
-                SetDlgItemText(IDC_PR_LIVELLO, t);
-                break;
-            }
-        }
+    // A deleted layer stays suspended in the array with its number: it is not the entity's.
+    if (const CLivello* l = m_pDocumento ? m_pDocumento->TrovaLivello(m_pCopia->numeroLivello) : nullptr) {
+        CString t;
+        t.Format("%s (%i)", l->nome.GetString(), l->numero);
+        SetDlgItemText(IDC_PR_LIVELLO, t);
     }
     CString titolo = TraduciTesto(NomeTipoProprieta(m_pCopia->Tipo()));
     titolo.MakeUpper();

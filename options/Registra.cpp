@@ -9,9 +9,9 @@
 void RegistraDialoghiOpzioni()
 {
     // The engine clones the entity and puts the edited copy in its place on OK.
-    DialoghiEnte().proprietaEnte = [](CEnte* copia) {
+    DialoghiEnte().proprietaEnte = [](CEnte* copia, CVantrelDoc* documento) {
         CProprietaEnte dlg;
-        return dlg.ModificaCopia(copia, nullptr);
+        return dlg.ModificaCopia(copia, documento);
     };
     DialoghiEnte().parametriEnte = [](CEnte* copia) {
         CParametriEnte dlg;

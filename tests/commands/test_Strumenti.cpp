@@ -152,7 +152,7 @@ TEST_F(Strumenti, IlDialogoDelleProprietaEntraNelPassoAperto)
     ASSERT_TRUE(doc->AggiungiEnte(c));
     doc->annulla.Clear();
     g.Documento = doc;
-    DialoghiEnte().proprietaEnte = [](CEnte* copia) {
+    DialoghiEnte().proprietaEnte = [](CEnte* copia, CVantrelDoc*) {
         copia->geometria.raggio = 20;
         copia->Ricalcola();
         return true;

@@ -10,9 +10,13 @@
 #include "entities/CPunto.h"
 #include "entities/CSegmento.h"
 #include "blocks/CBlocco.h"
+#include "commands/DialoghiEnte.h"
+#include "document/CLivello.h"
+#include "document/CVantrelDoc.h"
 #include "blocks/hatch/CCampitura.h"
 #include "imaging/image/CxImageZev.h"
 #include "options/ProprietaEnte.h"
+#include "options/Registra.h"
 #include "profiles/CProfilo.h"
 #include "text/entity/CTestoDWG.h"
 #include "platform/registry/ProfiloApplicazione.h"
@@ -74,6 +78,35 @@ TEST_F(ProprietaEnte, ValoreDigitatoPerTipoERiga)
         ASSERT_TRUE(copia) << c.valore;
         EXPECT_NEAR(copia->geometria.Elemento().*c.campo, c.atteso, 1e-9) << c.valore;
     }
+}
+
+TEST_F(ProprietaEnte, IlLivelloDellEnteSiVedeConNomeENumero)
+{
+    // Opened from the drawing's context menu: the layer field names the entity's layer, skipping a
+    // deleted layer that kept the same number.
+    CVantrelDoc doc;
+    doc.livelli.Add(new CLivello(0, "Zero", 0, 1, 0, LIVELLO_STANDARD));
+    doc.livelli.Add(new CLivello(1, "Vecchio", 0, 1, 0, LIVELLO_STANDARD | LIVELLO_SOSPESO));
+    doc.livelli.Add(new CLivello(1, "Uno", 0, 1, 0, LIVELLO_STANDARD));
+    RegistraDialoghiOpzioni();
+    const struct
+    {
+        int livello;
+        const char* atteso;
+    } casi[] = {{1, "Uno (1)"}, {0, "Zero (0)"}, {7, ""}};
+    for (const auto& c : casi) {
+        CSegmento s(0, 0, 0, 10, 0, 0);
+        s.numeroLivello = c.livello;
+        CString visto = "?";
+        dialoghi.Registra(237, [&](CWnd& w) {
+            visto = TestoControllo(w, 1367);
+            if (c.livello == 1) SalvaImmagineFinestra(w, "proprieta_ente_livello.png");
+            CliccaControllo(w, IDCANCEL);
+        });
+        EXPECT_FALSE(DialoghiEnte().proprietaEnte(&s, &doc));
+        EXPECT_EQ(visto, CString(c.atteso)) << c.livello;
+    }
+    DialoghiEnte() = {};
 }
 
 TEST_F(ProprietaEnte, SelezionareLeRigheNonSpostaLaGeometria)
