@@ -46,6 +46,15 @@ struct AvvioMenuCornice
         ImpostaGestoreMessaggi(prima);
     }
     CMainFrame* Cornice() const { return dynamic_cast<CMainFrame*>(app->m_pMainWnd); }
+    // The drawing at percorso opened in the frame: its active view and document, or nulls.
+    std::pair<CView*, CVantrelDoc*> Apri(const CString& percorso) const
+    {
+        CMainFrame* f = Cornice();
+        if (!f || !app->OpenDocumentFile(percorso)) return {nullptr, nullptr};
+        CMDIChildWnd* figlio = f->MDIGetActive();
+        CView* vista = figlio ? figlio->GetActiveView() : nullptr;
+        return {vista, vista ? dynamic_cast<CVantrelDoc*>(vista->GetDocument()) : nullptr};
+    }
 };
 
 std::vector<UINT> VociDelMenuMenuFile(CMenu& file)
@@ -118,12 +127,8 @@ TEST(MenuCornice, CancellaLaSelezioneMaNonNeiCampiDiTesto)
     AvvioMenuCornice p;
     CMainFrame* f = p.Cornice();
     ASSERT_NE(f, nullptr);
-    ASSERT_NE(p.app->OpenDocumentFile(percorso), nullptr);
-    CMDIChildWnd* figlio = f->MDIGetActive();
-    ASSERT_NE(figlio, nullptr);
-    CView* vista = figlio->GetActiveView();
+    const auto [vista, doc] = p.Apri(percorso);
     ASSERT_NE(vista, nullptr);
-    auto* doc = dynamic_cast<CVantrelDoc*>(vista->GetDocument());
     ASSERT_NE(doc, nullptr);
     CEnte* cerchio = doc->EnteSelezionato(true, 8, false, -1);
     ASSERT_NE(cerchio, nullptr);
@@ -315,12 +320,8 @@ TEST(MenuCornice, InvioConShiftOCtrlChiedePuntoPolareOIncrementale)
     AvvioMenuCornice p;
     CMainFrame* f = p.Cornice();
     ASSERT_NE(f, nullptr);
-    ASSERT_NE(p.app->OpenDocumentFile(percorso), nullptr);
-    CMDIChildWnd* figlio = f->MDIGetActive();
-    ASSERT_NE(figlio, nullptr);
-    CView* vista = figlio->GetActiveView();
+    const auto [vista, doc] = p.Apri(percorso);
     ASSERT_NE(vista, nullptr);
-    auto* doc = dynamic_cast<CVantrelDoc*>(vista->GetDocument());
     ASSERT_NE(doc, nullptr);
     // The splash window takes the first key of the run.
     MSG primoTasto{f->m_hWnd, WM_KEYDOWN, VK_SHIFT, 0};
