@@ -23,9 +23,10 @@ CopieLivelli CopieDeiLivelli(const CVantrelDoc& documento)
 int ApplicaEditLivelli(CVantrelDoc& d, const CopieLivelli& copie, int correnteScelto)
 {
     const int correntePrima = d.livelloCorrente ? d.livelloCorrente->numero : 0;
+    // A new row may carry the number of a layer deleted in the same session: it does not keep it.
     auto trova = [&](int numero) -> CLivello* {
         for (const auto& c : copie)
-            if (c->numero == numero) return c.get();
+            if (c->numero == numero && !(c->flag & LIVELLO_NUOVO)) return c.get();
         return nullptr;
     };
     const bool aperto = d.annulla.IsOpen();

@@ -895,6 +895,34 @@ TEST(ComandiCornice, EditLivelliConfermatoEAnnullato)
     EXPECT_EQ(presenti(), primaDi);
 }
 
+// The last layer deleted and a new one made in the same session: the new layer takes the deleted
+// one's number, and the deleted layer must still go (suspended, its entities with it), once.
+TEST(ComandiCornice, EditLivelliNuovoColNumeroDelloEliminato)
+{
+    CVantrelDoc d;
+    d.OnNewDocument();
+    d.ImpostaLivelloCorrente(15);
+    ASSERT_NE(d.livelloCorrente, nullptr);
+    CLivello* vecchio = d.livelloCorrente;
+    d.AggiungiEnte(new CSegmento(CPuntoXYZ(0, 0), CPuntoXYZ(1, 1)));
+    CopieLivelli copie = CopieDeiLivelli(d);
+    copie.erase(std::remove_if(copie.begin(), copie.end(), [](const auto& c) { return c->numero == 15; }), copie.end());
+    copie.push_back(std::make_unique<CLivello>(15, "Livello 15", RGB(0, 0, 0), 1, 0,
+                                               static_cast<WORD>(LIVELLO_STANDARD | LIVELLO_NUOVO)));
+    ApplicaEditLivelli(d, copie, -1);
+    EXPECT_TRUE(vecchio->Sospeso());
+    int presenti = 0;
+    for (INT_PTR i = 0; i < d.livelli.GetSize(); ++i)
+        if (!d.livelli[i]->Sospeso() && d.livelli[i]->numero == 15) {
+            ++presenti;
+            EXPECT_EQ(d.livelli[i]->enti.GetSize(), 0);
+        }
+    EXPECT_EQ(presenti, 1);
+    d.Annulla();
+    EXPECT_FALSE(vecchio->Sospeso());
+    EXPECT_EQ(vecchio->enti.GetSize(), 1);
+}
+
 // The program finds its own stroke fonts: the build's folder beside the program, and the fonts
 // setting reaching it at start-up when the user chose none.
 TEST(TestiCornice, FontDelProgramma)
