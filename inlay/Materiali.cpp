@@ -18,7 +18,20 @@ CString MaterialeColore(const char* nome, COLORREF colore)
     return m;
 }
 
-void MaterialiDaTesti(CVantrelDoc& doc, CArray<CProfilo*, CProfilo*>& pezzi)
+namespace {
+// The point lies in one of the piece's islands: a text written there names the island's piece.
+bool InIsolaDelPezzo(const CProfilo* pezzo, const CArray<CProfilo*, CProfilo*>& contorni, const CPuntoXYZ& punto)
+{
+    for (INT_PTR i = 0; i < contorni.GetSize(); ++i) {
+        CProfilo* c = contorni[i];
+        if (c->Contenitore == pezzo && c->Chiuso && c->Ingombro.ContienePunto(punto, 0.0002) && c->ContienePunto(punto))
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+void MaterialiDaTesti(CVantrelDoc& doc, CArray<CProfilo*, CProfilo*>& pezzi, const CArray<CProfilo*, CProfilo*>& contorni)
 {
     std::vector<CString> nomi;
     const CString errore = MaterialeColore(TraduciTesto("errore"), RGB(255, 0, 0));
@@ -42,7 +55,8 @@ void MaterialiDaTesti(CVantrelDoc& doc, CArray<CProfilo*, CProfilo*>& pezzi)
             const CPuntoXYZ sonda(e->ingombro.CentroX(), e->ingombro.CentroY(), 0);
             for (INT_PTR p = 0; p < pezzi.GetSize(); ++p) {
                 CProfilo* pezzo = pezzi[p];
-                if (!pezzo->Chiuso || !pezzo->Ingombro.ContienePunto(sonda, 0.0002) || !pezzo->ContienePunto(sonda))
+                if (!pezzo->Chiuso || !pezzo->Ingombro.ContienePunto(sonda, 0.0002) || !pezzo->ContienePunto(sonda) ||
+                    InIsolaDelPezzo(pezzo, contorni, sonda))
                     continue;
                 if (pezzo->TestoAggiuntivo.IsEmpty()) pezzo->TestoAggiuntivo = materiale;
                 else if (pezzo->TestoAggiuntivo != materiale) pezzo->TestoAggiuntivo = errore;

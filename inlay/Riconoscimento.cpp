@@ -800,7 +800,7 @@ int CVantrelDoc::TrovaProfiliChiusi(int opzioni, CArray<CProfilo*, CProfilo*>* r
 
     if (riporta) RiportaMateriali(d.Pezzi, pezzi);
     // Texts fill only the pieces the carry-over left without a material.
-    if ((opzioni & INTARSIO_COLORI_AUTOMATICI) && primoPasso.lista.IsEmpty()) MaterialiDaTesti(*this, pezzi);
+    if ((opzioni & INTARSIO_COLORI_AUTOMATICI) && primoPasso.lista.IsEmpty()) MaterialiDaTesti(*this, pezzi, contorni);
     const CString nome = NomeDelFile(GetPathName());
     for (INT_PTR i = 0; i < pezzi.GetSize(); ++i)
         if (pezzi[i]->NomeProfilo.IsEmpty()) pezzi[i]->NomeProfilo = nome;

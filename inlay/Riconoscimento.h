@@ -48,8 +48,10 @@ int OpzioniRiconoscimentoRegistro(bool selezione);
 CString MaterialeColore(const char* nome, COLORREF colore);
 // Automatic materials from the texts of the drawing: each distinct text (trimmed, upper case) is a
 // material of its own colour (the k-th text the standard colour k + 1), given to the pieces that
-// hold the middle of the text; a piece holding two different texts gets the error material.
-void MaterialiDaTesti(CVantrelDoc& doc, CArray<CProfilo*, CProfilo*>& pezzi);
+// hold the middle of the text outside their islands (the contours they contain); a piece holding
+// two different texts gets the error material.
+void MaterialiDaTesti(CVantrelDoc& doc, CArray<CProfilo*, CProfilo*>& pezzi,
+                      const CArray<CProfilo*, CProfilo*>& contorni);
 
 // Tile colours from the regions of the design drawing (profiles of depth 1 of a first pass): the
 // k-th region (from 1) has colour index IndiceColoreRegione(k) (13 down, wrapping) and that colour's

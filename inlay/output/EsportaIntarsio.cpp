@@ -384,7 +384,11 @@ void EsportaIntarsio(CDialogoIntarsio& banco)
     CDialogoParametriExport dlg(d, &banco);
     dlg.cartella = CartellaDisegniEsporta();
     dlg.spessore = banco.documento ? banco.documento->spessoreMateriale : 0;
-    if (dlg.Esegui(banco.banco.EsistonoPezziSpuntati()) != IDOK) return;
+    const double incastro = d.Incastro, inclinazione = d.Inclinazione;
+    const INT_PTR scelta = dlg.Esegui(banco.banco.EsistonoPezziSpuntati());
+    // The parquet tooling keeps the joint and the inclination with the inlay.
+    if (d.Incastro != incastro || d.Inclinazione != inclinazione) banco.banco.modificato = true;
+    if (scelta != IDOK) return;
     if (!dlg.cartella.IsEmpty()) CartellaDisegniEsporta() = dlg.cartella;
     const bool soloSpuntati = dlg.soloSelezionati != 0;
     const std::vector<CProfilo*> teste = TesteDaEsportare(banco, soloSpuntati);

@@ -33,6 +33,12 @@ void CCopieScalate::Crea(const CDatiIntarsio& dati)
         for (INT_PTR i = 0; i < da.GetSize(); ++i) {
             CProfilo* c = da[i]->Clona();
             c->Trasforma(t);
+            // The outputs read the copies' sizes: scaled like their members, the label point kept.
+            c->Area *= std::fabs(dati.ScalaX * dati.ScalaY);
+            TrasformaXY(t, &c->Baricentro.x, &c->Baricentro.y);
+            c->Perimetro = 0;
+            for (INT_PTR k = 0; k < c->GetSize(); ++k)
+                if (CEnte* e = c->GetAt(k)) c->Perimetro += e->geometria.lunghezza;
             a.push_back(c);
             copiaDi[da[i]] = c;
         }

@@ -1433,13 +1433,17 @@ BOOL CDialogoIntarsio::OnCommand(WPARAM wParam, LPARAM lParam)
         c.m_strFattoreY.Format("%.8g", dati.ScalaY);
         c.m_strFattoreX.Replace('.', SeparatoreDecimale());
         c.m_strFattoreY.Replace('.', SeparatoreDecimale());
+        // The sizes the factors apply to: a typed width or height gives its factor.
         const CQuadrotto& e = banco.ingombroPezzi;
-        c.m_strLarghezza = FormattaNumero(e.xmax - e.xmin, true);
-        c.m_strAltezza = FormattaNumero(e.ymax - e.ymin, true);
+        c.m_dLarghezzaBase = e.xmax - e.xmin;
+        c.m_dAltezzaBase = e.ymax - e.ymin;
         if (c.DoModal() == IDOK) {
+            const double x = dati.ScalaX, y = dati.ScalaY;
             double v = 0;
             if (ValutaEspressione(c.m_strFattoreX, &v, false, SeparatoreDecimale())) dati.ScalaX = v;
             if (ValutaEspressione(c.m_strFattoreY, &v, false, SeparatoreDecimale())) dati.ScalaY = v;
+            // The scales are saved with the inlay: a change the drawing must be saved for.
+            if (dati.ScalaX != x || dati.ScalaY != y) banco.modificato = true;
         }
         return TRUE;
     }
@@ -1447,8 +1451,12 @@ BOOL CDialogoIntarsio::OnCommand(WPARAM wParam, LPARAM lParam)
         if (!documento) return TRUE;
         double s = documento->spessoreMateriale > 0 ? documento->spessoreMateriale : 0;
         CDescrizioneValore d(this);
-        if (d.ChiediReale(TraduciTesto("Spessore"), 0, &s, TraduciTesto("Intarsio")) && s > 0)
+        if (d.ChiediReale(TraduciTesto("Spessore"), 0, &s, TraduciTesto("Intarsio")) && s > 0 &&
+            s != documento->spessoreMateriale) {
+            // The drawing keeps its thickness, so it has changed.
             documento->spessoreMateriale = s;
+            banco.modificato = true;
+        }
         return TRUE;
     }
     case IDC_INT_ANNULLA_SELEZIONE:

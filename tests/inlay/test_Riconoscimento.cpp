@@ -345,6 +345,37 @@ TEST_F(Riconoscimento, MaterialiDaiTestiNelleRegioni)
     EXPECT_EQ(materiali[3], "errore<RGB(255,0,0)>");
 }
 
+TEST_F(Riconoscimento, TestoNellIsolaNonDaMaterialeAlPezzoCheLaCirconda)
+{
+    CVantrelDoc doc;
+    NuovoDocumentoIntarsio(doc);
+    // A frame with a square hole, the hole a piece of its own, a word written in each.
+    AggiungiRettangolo(doc, 1, 0, 0, 100, 100);
+    AggiungiRettangolo(doc, 1, 40, 40, 70, 70);
+    auto scrivi = [&](double x, double y, const char* testo) {
+        auto* t = new CTesto;
+        t->testo = testo;
+        t->ingombro.xmin = x - 1;
+        t->ingombro.xmax = x + 1;
+        t->ingombro.ymin = y - 1;
+        t->ingombro.ymax = y + 1;
+        LivelloIntarsio(doc, 1)->enti.Add(t);
+    };
+    scrivi(20, 50, "marmo");
+    scrivi(55, 55, "onice");
+    ASSERT_GT(doc.TrovaProfiliChiusi(INTARSIO_ORDINA | INTARSIO_COLORI_AUTOMATICI, nullptr, 0.001, 0.0015, false,
+                                     false, false, -1),
+              0);
+    ASSERT_EQ(doc.datiIntarsio.Pezzi.GetSize(), 2);
+    for (INT_PTR i = 0; i < 2; ++i) {
+        CProfilo* p = doc.datiIntarsio.Pezzi[i];
+        const bool cornice = p->Ingombro.xmin < 1;
+        EXPECT_EQ(p->TestoAggiuntivo, cornice ? MaterialeColore("MARMO", TabellaColori16[1])
+                                              : MaterialeColore("ONICE", TabellaColori16[2]))
+            << (cornice ? "frame" : "hole");
+    }
+}
+
 TEST_F(Riconoscimento, PezzoPiccoloChiestoEAggiornamentoFermatoTieneIlVecchio)
 {
     ProfiloIntarsio().WriteProfileString("Intarsio", "LatoMinimo", "5");

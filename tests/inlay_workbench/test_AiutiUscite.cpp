@@ -1,6 +1,7 @@
 // The outputs' helpers: scaled copies with their links, letter codes, material texts, white
 // entities refused.
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "inlay/AmbienteIntarsio.h"
@@ -39,6 +40,12 @@ TEST_F(AiutiUscite, CopieScalateConILegamiNelleCopie)
         ASSERT_EQ(copie.isole.size(), 1u);
         EXPECT_DOUBLE_EQ(copie.pezzi[1]->Ingombro.xmax - copie.pezzi[1]->Ingombro.xmin, 20);
         EXPECT_DOUBLE_EQ(copie.pezzi[1]->Ingombro.ymax - copie.pezzi[1]->Ingombro.ymin, 10);
+        // The report and the job read the copies' sizes: scaled too.
+        EXPECT_DOUBLE_EQ(std::fabs(copie.pezzi[1]->Area), 200);
+        EXPECT_DOUBLE_EQ(copie.pezzi[1]->Perimetro, 60);
+        EXPECT_DOUBLE_EQ(copie.pezzi[1]->Baricentro.x, 50);
+        EXPECT_DOUBLE_EQ(std::fabs(copie.isole[0]->Area), 800);
+        EXPECT_DOUBLE_EQ(copie.isole[0]->Perimetro, 180);
         EXPECT_EQ(copie.pezzi[1]->Modello, copie.pezzi[0]);
         EXPECT_EQ(copie.pezzi[0]->Contenitore, copie.isole[0]);
         EXPECT_EQ(copie.Rappresentante(copie.pezzi[1]), copie.pezzi[0]);

@@ -1,6 +1,7 @@
 // The workbench window driven as the user drives it: one workbench at a time, the settings kept,
 // ticks in the tree, a click in the drawing area, the brush and its undo, the picture.
 #include <cstdio>
+#include <functional>
 
 #include <QAbstractButton>
 #include <QBuffer>
@@ -25,6 +26,7 @@
 #include "platform/resources/Risorse.h"
 #include "platform/ui/ImmaginiBitmap.h"
 #include "platform/ui/ProvaDialoghi.h"
+#include "ui/ModelliDialoghiCondivisi.h"
 
 namespace {
 class BancoFinestra : public AmbienteIntarsio
@@ -433,6 +435,84 @@ TEST_F(BancoFinestra, ParquetMostraLoSpessoreDelDisegno)
     CDialogoIntarsio d(doc.datiIntarsio, &doc);
     d.DoModal();
     EXPECT_EQ(intestazione, "(Spessore 18 )");
+}
+
+// "Scala", "Spessore" and the parquet tooling change values the drawing keeps: the workbench
+// reports a change, so the drawing asks to be saved (they were lost when it was closed). A value
+// confirmed unchanged is no change. "Scala" shows the pieces' sizes (it showed 0 x 0).
+TEST_F(BancoFinestra, ScalaSpessoreEParquetSegnanoLaModifica)
+{
+    doc.datiIntarsio.Parametri |= INTARSIO_MASCHIO_FEMMINA;
+    doc.spessoreMateriale = 18;
+    struct Caso
+    {
+        const char* nome;
+        std::function<void(CDialogoIntarsio&)> azione;
+        bool modificato;
+    };
+    auto valore = [&](const char* testo) {
+        dialoghi.Registra(IDD_DESCRIZIONE_VALORE, [testo](CWnd& v) {
+            ImpostaTestoControllo(v, IDC_FORMULA, testo);
+            CliccaControllo(v, IDOK);
+        });
+    };
+    const std::vector<Caso> casi = {
+        {"same thickness", [&](CDialogoIntarsio& d) { valore("18"); CliccaControllo(d, IDC_INT_SPESSORE); }, false},
+        {"thickness", [&](CDialogoIntarsio& d) { valore("12"); CliccaControllo(d, IDC_INT_SPESSORE); }, true},
+        {"scale",
+         [&](CDialogoIntarsio& d) {
+             // The pieces' extents (430 x 100) shown; the width typed gives the factor.
+             dialoghi.Registra(IDD_CALCOLATRICE, [](CWnd& c) {
+                 EXPECT_EQ(TestoControllo(c, IDC_LARGHEZZA), "430");
+                 EXPECT_EQ(TestoControllo(c, IDC_ALTEZZA), "100");
+                 ImpostaTestoControllo(c, IDC_LARGHEZZA, "860");
+                 CliccaControllo(c, IDOK);
+             });
+             CliccaControllo(d, IDC_INT_SCALA);
+         },
+         true},
+        {"parquet cancelled",
+         [&](CDialogoIntarsio& d) {
+             dialoghi.Registra(IDD_PARAMETRI_EXPORT, [](CWnd& e) {
+                 CliccaControllo(e, IDC_PE_PARQUET);
+                 CliccaControllo(e, IDCANCEL);
+             });
+             dialoghi.Registra(1003, [&](CWnd& r) {
+                 valore("3");
+                 CliccaControllo(r, 1028);
+                 CliccaControllo(r, IDCANCEL);
+             });
+             CliccaControllo(d, IDC_INT_ESPORTA);
+         },
+         false},
+        {"parquet joint",
+         [&](CDialogoIntarsio& d) {
+             dialoghi.Registra(IDD_PARAMETRI_EXPORT, [](CWnd& e) { CliccaControllo(e, IDC_PE_PARQUET); });
+             dialoghi.Registra(1003, [&](CWnd& r) {
+                 valore("3");
+                 CliccaControllo(r, 1028);
+                 CliccaControllo(r, IDOK);
+             });
+             CliccaControllo(d, IDC_INT_ESPORTA);
+         },
+         true},
+    };
+    for (const Caso& c : casi) {
+        bool modificato = false;
+        dialoghi.Registra(IDD_INTARSIO, [&](CWnd& w) {
+            auto& d = static_cast<CDialogoIntarsio&>(w);
+            d.SendMessage(WM_TIMER, 3);
+            c.azione(d);
+            modificato = d.banco.modificato;
+            CliccaControllo(w, IDCANCEL);
+        });
+        CDialogoIntarsio d(doc.datiIntarsio, &doc);
+        d.DoModal();
+        EXPECT_EQ(modificato, c.modificato) << c.nome;
+    }
+    EXPECT_EQ(doc.spessoreMateriale, 12);
+    EXPECT_EQ(doc.datiIntarsio.ScalaX, 2);
+    EXPECT_EQ(doc.datiIntarsio.Incastro, 3);
 }
 
 // Resizing: with full-window dragging (the user's "DragFullWindows") the surface is rebuilt once,
