@@ -39,12 +39,12 @@ DISEGNO_SCALATURA = (
     "[FINE]\n")
 
 
-
-
 def segmenti_suola(livello, punti, chiuso, stili=None):
+    """Segment records through the points on the layer; `stili` gives a side's style field by index
+    (the file writes the line style plus one)."""
     n = len(punti) if chiuso else len(punti) - 1
-    return "".join("2,%g,%g,%g,%g,1,%d,1,%d\n" % (punti[i] + punti[(i + 1) % len(punti)] + ((stili or {}).get(i, 1), livello))
-                   for i in range(n))
+    return "".join("2,%g,%g,%g,%g,1,%d,1,%d\n"
+                   % (punti[i] + punti[(i + 1) % len(punti)] + ((stili or {}).get(i, 1), livello)) for i in range(n))
 
 
 # Plan 200 x 80 (layer 10), upper seating at 30 (11), lower at 10 (12), washer 5 wide (14); the edge
@@ -134,10 +134,12 @@ class Suole(ProvaProgramma):
         cornice = self.vista_dipinta(p, r"suola\.qdx", "program_f26_suola_3d_avvio")
         time.sleep(3)
         self.menu_suole(cornice, 4)
-        modulo = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Water-Jet$", p.pid), "the tolerance form")[0]
+        modulo = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Water-Jet$", p.pid),
+                         "the tolerance form")[0]
         self.schermo.attiva(modulo)
         self.schermo.tasti("Return")
-        salva = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Salva la superficie", p.pid), "the STL dialog")[0]
+        salva = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Salva la superficie", p.pid),
+                        "the STL dialog")[0]
         self.schermo.schermata("program_f26_suola_3d")
         self.schermo.attiva(salva)
         self.schermo.tasti("ctrl+a")
@@ -151,7 +153,8 @@ class Suole(ProvaProgramma):
                 testo = f.read()
             if "endsolid" not in testo:
                 return None
-            return [tuple(float(v) for v in r.split()[1:]) for r in testo.splitlines() if r.strip().startswith("vertex")]
+            return [tuple(float(v) for v in r.split()[1:])
+                    for r in testo.splitlines() if r.strip().startswith("vertex")]
         punti = attendi(vertici, "the STL file written", 30)
         self.schermo.schermata("program_f26_suola_3d_generata")
         # 56 vertices of the plan, 20 points a column, two triangles between columns.
