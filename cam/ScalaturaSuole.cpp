@@ -78,10 +78,13 @@ void EliminaLivelloScalatura(CVantrelDoc& doc, int numero, CLivello* sostituto)
 
 CLivello* NuovoLivelloScalatura(CVantrelDoc& doc, CLivello& modello, int numero, const CString& nome)
 {
-    EliminaLivelloScalatura(doc, numero, &modello);
     auto* l = new CLivello(modello, false);
+    // The model may be a layer of the grading's numbers (a raw outline drawn there), deleted now or
+    // earlier in the run: its copy is never born deleted, and takes over as current layer.
+    l->flag = static_cast<WORD>(l->flag & ~LIVELLO_SOSPESO);
     l->numero = numero;
     l->nome = nome;
+    EliminaLivelloScalatura(doc, numero, modello.numero == numero || modello.Sospeso() ? l : &modello);
     doc.livelli.Add(l);
     doc.annulla.InsertNew(l);
     return l;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "blocks/CBlocco.h"
 #include "document/CLivello.h"
@@ -368,15 +369,26 @@ bool CSuola3D::Genera()
         ErroreSuola("Nessun profilo di fresa");
         return false;
     }
-    // Members drawn in another line style are construction lines.
-    for (INT_PTR i = sezione->GetSize() - 1; i >= 0; --i) {
-        CEnte* e = sezione->GetAt(i);
-        if (e->Stile() != 0) {
-            delete e;
-            sezione->RemoveAt(i);
-        } else {
-            e->colore = l10->colore;
+    // Members drawn in another line style are construction lines. What is left runs on from the
+    // last of them round the outline, so that it stays one chain whichever member the outline was
+    // found from.
+    {
+        const INT_PTR n = sezione->GetSize();
+        INT_PTR ultimoTolto = -1;
+        for (INT_PTR i = 0; i < n; ++i)
+            if (sezione->GetAt(i)->Stile() != 0) ultimoTolto = i;
+        std::vector<CEnte*> catena;
+        for (INT_PTR k = 1; k <= n; ++k) {
+            CEnte* e = sezione->GetAt((ultimoTolto + k) % n);
+            if (e->Stile() != 0) {
+                delete e;
+            } else {
+                e->colore = l10->colore;
+                catena.push_back(e);
+            }
         }
+        sezione->RemoveAll();
+        for (CEnte* e : catena) sezione->Add(e);
     }
     if (sezione->GetSize() == 0) {
         ErroreSuola("Nessun profilo di fresa");

@@ -191,6 +191,36 @@ TEST_F(Scalatura, EscLasciaTuttoComEra)
     EXPECT_EQ(doc.TrovaLivello(101)->nome, "Mocassino [38]");
 }
 
+// The raw outline drawn on a layer among the grading's numbers: that layer goes with the others,
+// but every size still gets its raw layer, alive and holding the outline, and the current layer
+// (the raw one) becomes a live layer of the same number.
+TEST_F(Scalatura, GrezzoSuUnLivelloDelleScalature)
+{
+    Lato({{0, 0, 200, 10, 1}});
+    Lato({{0, 0, 0, 30, 1}, {0, 30, 200, 30, 1}, {200, 30, 200, 0, 1}, {200, 0, 0, 0, 1}}, 12);
+    Prendi(ProfiloSuola::Lato, 2);
+    Prendi(ProfiloSuola::Grezzo, 12);
+    doc.datiSuole.profiloGrezzo = true;
+    doc.datiSuole.livelloScalate = 11;
+    doc.livelloCorrente = doc.TrovaLivello(12);
+    doc.datiSuole.scalate[1].selezionata = true;
+    doc.datiSuole.scalate[3].selezionata = true;
+    messaggi.Rispondi(IDYES);
+    ASSERT_EQ(ScalaSuole(doc, &stile, doc.TrovaLivello(2), doc.TrovaLivello(12)), EsitoScalatura::Fatta);
+    for (int n : {12, 14, 16}) {
+        SCOPED_TRACE(n);
+        CLivello* l = doc.TrovaLivello(n);
+        ASSERT_TRUE(l);
+        int vivi = 0;
+        for (INT_PTR i = 0; i < l->enti.GetSize(); ++i) vivi += l->enti[i]->Cancellato() ? 0 : 1;
+        EXPECT_EQ(vivi, 4);
+    }
+    EXPECT_EQ(doc.datiSuole.scalate[3].livelloGrezzo, 16);
+    ASSERT_TRUE(doc.livelloCorrente);
+    EXPECT_FALSE(doc.livelloCorrente->Sospeso());
+    EXPECT_EQ(doc.livelloCorrente->numero, 12);
+}
+
 TEST_F(Scalatura, Rifiuti)
 {
     struct Caso

@@ -528,4 +528,47 @@ TEST_F(ImportaSuola, ErroriLascianoIlDisegno)
     EXPECT_TRUE(messaggi.Testi().empty());
 }
 
+// The edge outline closed by a dashed line, its sides drawn in any order and either way round: the
+// chain left without the dashed line runs from the bottom up, so every wall column starts on the
+// support (height 10) and ends at the seating (30).
+TEST_F(Suola3D, SezioneDisegnataInOgniOrdine)
+{
+    struct Lato
+    {
+        double x1, y1, x2, y2;
+        int stile;
+    };
+    const std::vector<Lato> sezione = {{-10, 0, -2, 0, 0}, {-2, 0, 0, 40, 0}, {0, 40, -10, 40, 0}, {-10, 40, -10, 0, 1}};
+    for (int caso = 0; caso < 8; ++caso) {
+        const size_t primo = static_cast<size_t>(caso % 4);
+        const bool rovescio = caso >= 4;
+        SCOPED_TRACE(caso);
+        doc.annulla.New(&doc, nullptr);
+        PreparaLivelli(doc, 16);
+        Poligono({{0, -40}, {200, -40}, {200, 40}, {0, 40}}, 10, true);
+        Linea(0, 30, 200, 30, 11);
+        Linea(-20, 10, 220, 10, 12);
+        for (size_t k = 0; k < sezione.size(); ++k) {
+            // Drawn the other way round: each side reversed, the sides in the opposite order.
+            const size_t i = rovescio ? (primo + sezione.size() - k) % sezione.size() : (primo + k) % sezione.size();
+            const Lato& l = sezione[i];
+            if (rovescio) Linea(l.x2, l.y2, l.x1, l.y1, 13, l.stile);
+            else Linea(l.x1, l.y1, l.x2, l.y2, 13, l.stile);
+        }
+        Poligono({{-5, 0}, {0, 0}, {0, 5}, {-5, 5}}, 14, true);
+        doc.annulla.Close();
+        CSuola3D suola(&doc);
+        ASSERT_TRUE(suola.Genera());
+        ASSERT_EQ(suola.Triangoli().size(), 2u * 19 * 56);
+        double zmin = 1e9, zmax = -1e9;
+        for (const Triangolo3D& t : suola.Triangoli())
+            for (const auto& v : t.v) {
+                zmin = std::min(zmin, v[2]);
+                zmax = std::max(zmax, v[2]);
+            }
+        EXPECT_NEAR(zmin, 10, 1e-6);
+        EXPECT_NEAR(zmax, 30, 1e-6);
+    }
+}
+
 } // namespace
