@@ -1,7 +1,7 @@
 """Cleaning a drawing of overlaps as a draughtsman does: the view's key S on two arcs of one circle,
 the short one lying inside the one that runs through 0 degrees; the tolerance box and the report
 answered; the file saved; Ctrl+Z. Modifica > "Offset interno" (copy off, as the program starts) on a
-square too small for the distance, then on a large one."""
+square too small for the distance, then on a large one, and Ctrl+Z."""
 
 import time
 import unittest
@@ -79,9 +79,11 @@ class Sovrapposizioni(FoglioPieno):
         time.sleep(2)
         self.schermo.attiva(cornice)
 
-        # Key S over the view, nothing selected: the tolerance box, then the report. The short arc
-        # goes; the long one stays as it was (it was made a full circle with the short one).
-        self.clic_disegno(cornice, 300, 200)
+        # The view's key S, nothing selected: the tolerance box, then the report. The short arc
+        # goes; the long one stays as it was (it was made a full circle with the short one). A
+        # click gives the view the keys, below and left of the arcs: a selection window it may
+        # close takes neither.
+        self.clic_disegno(cornice, 150, 100)
         self.schermo.tasti("s")
         self.rispondi(p, cornice, "program_f32_tolleranza", "the tolerance box")
         self.rispondi(p, cornice, "program_f32_rapporto", "the report")
@@ -127,6 +129,9 @@ class Sovrapposizioni(FoglioPieno):
         self.assertTrue(PICCOLO <= fatto, fatto)
         self.assertFalse(GRANDE & fatto, fatto)
         self.assertEqual(len(fatto), 12, fatto)
+        self.schermo.tasti("ctrl+z", "ctrl+s")
+        attendi(lambda: (lambda e: GRANDE <= e and PICCOLO <= e and len(e) == 12 and e)(segmenti(disegno)),
+                "the large square back")
 
 
 if __name__ == "__main__":
