@@ -12,6 +12,7 @@
 #include "entities/CCerchio.h"
 #include "geometry/CPenna.h"
 #include "geometry/CScala.h"
+#include "geometry/RegoleNumeriche.h"
 #include "integration/ServiziSistema.h"
 #include "integration/Traduzione.h"
 #include "platform/core/Hooks.h"
@@ -177,8 +178,13 @@ struct CorsaSovrapposizioni
         const bool inizioDentro = AngoloInArco(a.angolo1, b.angolo1, b.angolo2, -0.001);
         const bool fineDentro = AngoloInArco(a.angolo2, b.angolo1, b.angolo2, -0.001);
         if (inizioDentro && fineDentro) {
-            const bool zero1 = a.angolo1 > a.angolo2, zero2 = b.angolo1 > b.angolo2;
-            if (zero1 == zero2) return Rimuovi(e1, e2);
+            // With both ends inside E2, E1 lies within it when it runs from its start to its end
+            // without leaving E2; otherwise it goes round through E2's gap and the two make the
+            // full turn. Comparing which arcs cross angle 0 misjudged a short arc inside one
+            // through 0, and two arcs through 0 whose union is the turn.
+            const double daInizio = DifferenzaAngoloAntiorario(NormalizzaAngolo(b.angolo1), NormalizzaAngolo(a.angolo1));
+            const double daFine = DifferenzaAngoloAntiorario(NormalizzaAngolo(b.angolo1), NormalizzaAngolo(a.angolo2));
+            if (daInizio <= daFine) return Rimuovi(e1, e2);
             auto* cerchio = new CCerchio(a.xc, a.yc, a.Zc(), std::fabs(a.raggio));
             cerchio->CopiaAttributi(e1);
             Sostituisci(cerchio, e1, e2, 2, 2);

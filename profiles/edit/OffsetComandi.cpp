@@ -50,11 +50,15 @@ void CVantrelDoc::OffsetProfilo(CEnte* scelto, CPuntoXYZ puntoScelto, CEnte* fin
             if (scelto == fine && scelto->Tipo() == ENTE_CERCHIO) d = -d;
             distanza = d > 0 ? std::fabs(distanza) : -std::fabs(distanza);
         }
+        bool fatto = false;
         for (int k = 1; k <= ripetizioni; ++k) {
             CProfilo* risultato = profilo.Offset(k * distanza * profilo.Verso, modoRaccordo, true, false, false);
             if (risultato) AggiungiRisultatoOffset(*this, risultato, attributiCorrenti, false, area);
+            fatto = fatto || risultato;
         }
-        if (!copia)
+        // The offset takes the profile's place: with no offset made (an inner one the profile is
+        // too small for) the profile stays.
+        if (!copia && fatto)
             for (INT_PTR i = 0; i < profilo.GetSize(); ++i) EliminaEnte(profilo[i]);
     }
     // The members belong to the drawing.
@@ -75,11 +79,13 @@ int CVantrelDoc::OffsetSelezione(double distanza, double tolleranza, int ripetiz
     CalcolaIngombro(area, false, false, false);
     for (INT_PTR i = 0; i < profili.GetSize(); ++i) {
         CProfilo* p = profili[i];
+        bool fatto = false;
         for (int k = 1; k <= ripetizioni; ++k) {
             CProfilo* risultato = p->Offset(k * p->Verso * distanza, modoRaccordo, true, false, false);
             if (risultato) AggiungiRisultatoOffset(*this, risultato, attributiCorrenti, true, area);
+            fatto = fatto || risultato;
         }
-        if (!copia)
+        if (!copia && fatto)
             for (INT_PTR j = 0; j < p->GetSize(); ++j) EliminaEnte(p->GetAt(j));
         p->RemoveAll();
         delete p;

@@ -56,6 +56,42 @@ TEST_F(OffsetMatrice, OffsetProfiloRipetizioni)
     }
 }
 
+// Without copy the offset replaces the profile; an inner offset the square is too small for
+// makes nothing, and the square stays.
+TEST_F(OffsetMatrice, OffsetSenzaCopiaCheSvanisce)
+{
+    for (const bool selezione : {false, true}) {
+        for (const double distanza : {6.0, -6.0}) {
+            SCOPED_TRACE(selezione);
+            SCOPED_TRACE(distanza);
+            SetUp();
+            Quadrato();
+            if (selezione) {
+                SelezionaTutto();
+                AgganciModifica().profiliDaSelezione = [](CVantrelDoc* d, CArrayProfili& profili, double t, bool) {
+                    CProfilo* p = new CProfilo;
+                    CEnte* inizio = d->EnteSelezionato(true, TUTTI_I_TIPI, true, -1);
+                    d->CostruisciProfilo(inizio, nullptr, nullptr, *p, t, -1, false, false, 0, true, true);
+                    profili.Add(p);
+                    return 1;
+                };
+            }
+            const std::string prima = Dump();
+            Comando([&] {
+                if (selezione) return doc.OffsetSelezione(distanza, 0.01, 1, false, 0, false);
+                doc.OffsetProfilo(primo, {5, 0, 0}, nullptr, distanza, 0.01, 1, false, 0, false, false, false);
+                return 0;
+            });
+            const std::vector<CEnte*> vivi = Vivi();
+            ASSERT_EQ(vivi.size(), 4u);
+            CQuadrotto q;
+            for (CEnte* e : vivi) q.Unisci(e->Estensione());
+            if (std::fabs(q.Larghezza() - 10) < 1e-6) EXPECT_EQ(Dump(), prima);
+            else EXPECT_NEAR(q.Larghezza(), 22, 1e-6);
+        }
+    }
+}
+
 TEST_F(OffsetMatrice, OffsetCerchioDalLatoScelto)
 {
     for (double r : {5.0, -5.0}) {
