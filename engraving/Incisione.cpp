@@ -306,8 +306,11 @@ INT_PTR CIncisione::Esegui(CVantrelDoc* doc)
     const INT_PTR risultato = DoModal();
     // Undone on this document only while its step is still the last one.
     disegnoRipristinato = true;
-    if (testi > 0 || blocchi > 0)
+    if (testi > 0 || blocchi > 0) {
         disegnoRipristinato = doc->annulla.IndiceAnnulla() == passo && doc->Annulla();
+        // The clean-up is the wizard's own: Redo must not explode the blocks and texts again.
+        if (disegnoRipristinato) doc->annulla.ScartaRipeti();
+    }
     AParametri(doc->parametriIncisione);
     return risultato;
 }

@@ -462,6 +462,42 @@ TEST_F(ProceduraIncisione, DisegnoModificatoSoloQuandoIlSalvataggioCambia)
     }
 }
 
+// The wizard's clean-up (the block exploded while it runs) is undone and not left to Redo: Redo
+// would explode the block again; Undo still takes back the user's own last step.
+TEST_F(ProceduraIncisione, PuliziaNonRipetibileDopoLaProcedura)
+{
+    CVantrelDoc d;
+    d.disegnoModello = false;
+    PreparaLivelli(d, 12);
+    auto* b = new CBlocco("Incisione", 0, 0);
+    auto* membro = new CSegmento(0, 0, 0, 5, 0, 0);
+    membro->numeroLivello = 1;
+    b->AggiungiEnte(membro);
+    b->Ricalcola();
+    b->numeroLivello = 1;
+    ASSERT_TRUE(d.AggiungiEnteAlNumero(b, 1, false));
+    d.annulla.Clear();
+    // The user's last step: a circle drawn.
+    ASSERT_TRUE(d.annulla.New(&d, nullptr));
+    auto* cerchio = new CCerchio(0, 0, 0, 10);
+    ASSERT_TRUE(d.AggiungiEnteAlNumero(cerchio, 1, false));
+    d.annulla.Close();
+    bool esploso = false;
+    dialoghi.RegistraProssimo([&](CWnd& w) {
+        esploso = d.EnteSelezionato(true, ENTE_BLOCCO, false, -1) == nullptr;
+        CliccaControllo(w, IDCANCEL);
+    });
+    d.EseguiIncisione();
+    ASSERT_TRUE(esploso);
+    EXPECT_NE(d.EnteSelezionato(true, ENTE_BLOCCO, false, -1), nullptr);
+    EXPECT_FALSE(d.annulla.CanRedo());
+    EXPECT_FALSE(d.Ripristina());
+    EXPECT_NE(d.EnteSelezionato(true, ENTE_BLOCCO, false, -1), nullptr);
+    EXPECT_TRUE(d.Annulla());
+    EXPECT_TRUE(cerchio->Cancellato());
+    EXPECT_NE(d.EnteSelezionato(true, ENTE_BLOCCO, false, -1), nullptr);
+}
+
 // The ".res" browse: the open dialog with the drawings' preview, titled "Apri", in the chosen
 // file's folder or else the drawings' folder; cancelled, the file is forgotten and Next follows
 // the drawing (the ring counts).
