@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <unordered_map>
 
 #include "entities/CEnte.h"
 #include "entities/CPunto.h"
@@ -25,6 +26,23 @@ void InSegmentiIncisione(CEnte* e, double tolleranza, CArrayEnti& uscita)
     }
     if (e->Tipo() == ENTE_ARCO || e->Tipo() == ENTE_CERCHIO || e->Tipo() == ENTE_CURVA)
         e->DividiInSegmentiPasso(uscita, tolleranza);
+}
+
+// A copy of a drawing profile with its members cloned, a member met twice cloned once: the
+// ordering turns and trims members, and the drawing's own entities must stay as drawn.
+CProfilo* CopiaProfiloIncisione(CProfilo& p)
+{
+    auto* copia = new CProfilo;
+    copia->CopiaCampi(p);
+    std::unordered_map<CEnte*, CEnte*> cloni;
+    for (INT_PTR i = 0; i < p.GetSize(); ++i) {
+        CEnte* e = p.GetAt(i);
+        if (!e) continue;
+        CEnte*& c = cloni[e];
+        if (!c) c = e->Clona();
+        if (c) copia->Add(c);
+    }
+    return copia;
 }
 } // namespace
 
@@ -204,7 +222,12 @@ void CPercorsoIncisione::PreparaProfiloLavoro()
     m_copia.EliminaEnti();
     m_ascisse.clear();
     m_propri.clear();
-    m_disegno = in->disegno;
+    m_disegno.clear();
+    for (CProfilo* p : in->disegno) {
+        if (!p) continue;
+        m_propri.emplace_back(CopiaProfiloIncisione(*p));
+        m_disegno.push_back(m_propri.back().get());
+    }
     const int modo = par.TipoIncisione;
     if ((modo == 1 || modo == 2) && in->profiloLavoro) {
         for (INT_PTR i = 0; i < in->profiloLavoro->GetSize(); ++i)

@@ -1,0 +1,85 @@
+"""The engraving wizard leaves the drawing as it was drawn: run to its end on a section profile,
+then Ctrl+Y and Ctrl+S. Redo exploded the text into outlines again (the wizard's own clean-up left
+to be redone) and the saved drawing had a line and the section profile turned round (the cut
+order and the profile's direction were made on the drawing's own entities)."""
+
+import os
+import time
+import unittest
+
+from programma import ProvaProgramma, attendi, righe_file
+from test_m3 import record_incisione, registro_cartella_clf
+
+# Layer 1: a line drawn right to left at depth 1 and a formatted text; layer 2: the section
+# profile, two segments drawn right to left.
+DISEGNO_SEZIONE = ("*** MIRKOL v 2.0/1998 ***\n"
+                   "200,1,43,1,0,14,Uno\n"
+                   "200,2,43,1,0,12,Due\n"
+                   "2,300,50,100,50,1,1,14,1,1,1\n"
+                   "16,100,100,0,0,20,0,1,1,1,0,0,7,0,0,14,1,3,0\nABC\n"
+                   "2,450,0,200,30,14,1,1,2\n"
+                   "2,200,30,-50,0,14,1,1,2\n"
+                   "0\n\n"
+                   "[INCISIONE]\nTipoIncisione = 1\nTipoDisegno = 2\nLivelloDisegno = 1\n"
+                   "TipoProfilo = 2\nLivelloProfilo = 2\n[FINE]\n")
+
+
+class Incisione(ProvaProgramma):
+
+    def test_procedura_lascia_il_disegno_come_disegnato(self):
+        casa = os.path.join(self.cartella, "casa")
+        clf = os.path.join(self.cartella, "clf")
+        for c in (casa, clf):
+            os.makedirs(c, exist_ok=True)
+        with open(os.path.join(casa, "HKEY_CURRENT_USER.reg"), "w") as f:
+            f.write(registro_cartella_clf(clf))
+        disegno = self.file("sezione.qdx", DISEGNO_SEZIONE)
+        p = self.avvia(disegno)
+        cornice = self.vista_dipinta(p, r"sezione\.qdx", "program_f27_avvio")
+        time.sleep(3)
+        self.schermo.attiva(cornice)
+        # Strumenti > Navigator > Incisione...; Next on the mode, profile and machine pages.
+        self.schermo.tasti("alt+f", "Left", "Left", "Left", "Up", "Up", "Right", "Up", "Return")
+        procedura = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Incisione$", p.pid), "the engraving wizard")[0]
+        time.sleep(2)
+        for pagina in ("tipo", "profilo", "macchina"):
+            self.schermo.attiva(procedura)
+            self.schermo.tasti("Return")
+            time.sleep(2)
+        programma = os.path.join(clf, "ZEVFRES.CLF")
+        attendi(lambda: self.vivo(p) and (os.path.exists(programma) or self.domande(p)), "ZEVFRES.CLF written")
+        time.sleep(2)
+        self.schermo.schermata("program_f27_esecuzione")
+        self.assertEqual(self.domande(p), [], "a message instead of the program")
+        record = record_incisione(programma)
+        # The line is cut from its left end, on the section at depth 1 (the profile's height at
+        # X 100 is 18, at 200 the corner's 30).
+        lavori = [r[2] for r in record if r[1] in ("ACCOSTAMENTO", "LAVORO")]
+        self.assertTrue(lavori, record)
+        self.assertEqual([round(v, 3) for v in lavori[0][3:6]], [100, 50, 17], record)
+        self.assertIn([200, 50, 29], [[round(v, 3) for v in r[3:6]] for r in lavori])
+        # Finish, then Redo and save.
+        self.schermo.attiva(procedura)
+        self.schermo.tasti("Return")
+        attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Incisione$", p.pid), "the wizard finished")
+        self.schermo.attiva(cornice)
+        self.schermo.tasti("ctrl+y")
+        time.sleep(1)
+        self.schermo.schermata("program_f27_ripeti")
+        self.schermo.tasti("ctrl+s")
+
+        def salvato():
+            righe = righe_file(disegno)
+            # Every key is written: "Passate" is not in the drawing as read.
+            return any(r.startswith("Passate = ") for r in righe) and righe
+        righe = attendi(lambda: self.vivo(p) and salvato(), "the drawing saved with its section")
+        testi = [r for r in righe if r.startswith("16,")]
+        self.assertEqual(len(testi), 1, "the text exploded by Redo")
+        segmenti = [[float(c) for c in r.split(",")[1:5]] for r in righe if r.startswith("2,")]
+        self.assertEqual(sorted(segmenti), [[200, 30, -50, 0], [300, 50, 100, 50], [450, 0, 200, 30]],
+                         "\n".join(righe))
+        self.assertFalse([r for r in righe if r.startswith("3,")], "pieces of the text left")
+
+
+if __name__ == "__main__":
+    unittest.main()
