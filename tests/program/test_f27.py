@@ -1,13 +1,14 @@
 """The engraving wizard leaves the drawing as it was drawn: run to its end on a section profile,
 then Ctrl+Y and Ctrl+S. Redo exploded the text into outlines again (the wizard's own clean-up left
 to be redone) and the saved drawing had a line and the section profile turned round (the cut
-order and the profile's direction were made on the drawing's own entities)."""
+order and the profile's direction were made on the drawing's own entities). A relief read from a
+".res" file starting shallower than it goes got negative feed factors."""
 
 import os
 import time
 import unittest
 
-from programma import ProvaProgramma, attendi, righe_file
+from programma import DISEGNO, ProvaProgramma, attendi, righe_file
 from test_m3 import record_incisione, registro_cartella_clf
 
 # Layer 1: a line drawn right to left at depth 1 and a formatted text; layer 2: the section
@@ -24,21 +25,27 @@ DISEGNO_SEZIONE = ("*** MIRKOL v 2.0/1998 ***\n"
                    "TipoProfilo = 2\nLivelloProfilo = 2\n[FINE]\n")
 
 
+# A relief: 0.1 deep at its start, 5 in the middle, 2.5 at its end.
+RILIEVO = "10 10 -0.1 -1002\n50 10 -5 -1002\n90 10 -2.5 -1002\n"
+
+
 class Incisione(ProvaProgramma):
 
-    def test_procedura_lascia_il_disegno_come_disegnato(self):
+    def prepara(self, nome, testo):
         casa = os.path.join(self.cartella, "casa")
         clf = os.path.join(self.cartella, "clf")
         for c in (casa, clf):
             os.makedirs(c, exist_ok=True)
         with open(os.path.join(casa, "HKEY_CURRENT_USER.reg"), "w") as f:
             f.write(registro_cartella_clf(clf))
-        disegno = self.file("sezione.qdx", DISEGNO_SEZIONE)
-        p = self.avvia(disegno)
-        cornice = self.vista_dipinta(p, r"sezione\.qdx", "program_f27_avvio")
+        return self.file(nome, testo)
+
+    def fino_al_programma(self, p, nome):
+        """The drawing opened, Strumenti > Navigator > Incisione... and Next on the mode, profile
+        and machine pages: the wizard and the records of the program written."""
+        cornice = self.vista_dipinta(p, nome, "program_f27_avvio")
         time.sleep(3)
         self.schermo.attiva(cornice)
-        # Strumenti > Navigator > Incisione...; Next on the mode, profile and machine pages.
         self.schermo.tasti("alt+f", "Left", "Left", "Left", "Up", "Up", "Right", "Up", "Return")
         procedura = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Incisione$", p.pid), "the engraving wizard")[0]
         time.sleep(2)
@@ -46,12 +53,29 @@ class Incisione(ProvaProgramma):
             self.schermo.attiva(procedura)
             self.schermo.tasti("Return")
             time.sleep(2)
-        programma = os.path.join(clf, "ZEVFRES.CLF")
+        programma = os.path.join(self.cartella, "clf", "ZEVFRES.CLF")
         attendi(lambda: self.vivo(p) and (os.path.exists(programma) or self.domande(p)), "ZEVFRES.CLF written")
         time.sleep(2)
-        self.schermo.schermata("program_f27_esecuzione")
         self.assertEqual(self.domande(p), [], "a message instead of the program")
-        record = record_incisione(programma)
+        return cornice, procedura, record_incisione(programma)
+
+    def test_rilievo_avanzamento_fino_alla_riduzione(self):
+        """The feed falls to the reduction (90 percent) at the deepest point of the relief."""
+        rilievo = self.file("rilievo.res", RILIEVO)
+        disegno = self.prepara("rilievo.qdx", DISEGNO + "0\n\n[INCISIONE]\nNomeFile3D = %s\nRiduzione = 90\n[FINE]\n"
+                               % rilievo)
+        p = self.avvia(disegno)
+        _, _, record = self.fino_al_programma(p, r"rilievo\.qdx")
+        self.schermo.schermata("program_f27_rilievo")
+        lavori = [r[2] for r in record if r[1] == "LAVORO"]
+        self.assertEqual([[round(v, 6) for v in r[3:7]] for r in lavori], [[50, 10, -5, 0.9], [90, 10, -2.5, 0.95]],
+                         record)
+
+    def test_procedura_lascia_il_disegno_come_disegnato(self):
+        disegno = self.prepara("sezione.qdx", DISEGNO_SEZIONE)
+        p = self.avvia(disegno)
+        cornice, procedura, record = self.fino_al_programma(p, r"sezione\.qdx")
+        self.schermo.schermata("program_f27_esecuzione")
         # The line is cut from its left end, on the section at depth 1 (the profile's height at
         # X 100 is 18, at 200 the corner's 30).
         lavori = [r[2] for r in record if r[1] in ("ACCOSTAMENTO", "LAVORO")]
