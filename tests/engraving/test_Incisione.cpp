@@ -498,6 +498,55 @@ TEST_F(ProceduraIncisione, PuliziaNonRipetibileDopoLaProcedura)
     EXPECT_NE(d.EnteSelezionato(true, ENTE_BLOCCO, false, -1), nullptr);
 }
 
+// The blocks exploded for the wizard give selected pieces only where the block was selected: the
+// drawing of the selection is the user's (an unselected block's pieces joined it); afterwards the
+// selection is the user's again.
+TEST_F(ProceduraIncisione, SelezioneDopoLaPuliziaSoloDelleScelte)
+{
+    CVantrelDoc d;
+    d.disegnoModello = false;
+    PreparaLivelli(d, 12);
+    auto blocco = [&](const char* nome, double y, bool scelto) {
+        auto* b = new CBlocco(nome, 0, 0);
+        auto* membro = new CSegmento(0, y, 0, 5, y, 0);
+        membro->numeroLivello = 1;
+        b->AggiungiEnte(membro);
+        b->Ricalcola();
+        b->numeroLivello = 1;
+        EXPECT_TRUE(d.AggiungiEnteAlNumero(b, 1, false));
+        b->Evidenzia(scelto);
+        return b;
+    };
+    CEnte* scelto = blocco("Scelto", 0, true);
+    CEnte* altro = blocco("Altro", 20, false);
+    auto* lato = new CSegmento(0, 40, 0, 5, 40, 0);
+    ASSERT_TRUE(d.AggiungiEnteAlNumero(lato, 1, false));
+    lato->Evidenzia(true);
+    d.AggiornaSelezione(false);
+    d.annulla.Clear();
+    d.parametriIncisione.TipoDisegno = 1;
+    std::vector<double> ySelezionati;
+    size_t profili = 0;
+    CIncisione wizard;
+    wizard.cartellaCLF = cartella;
+    dialoghi.RegistraProssimo([&](CWnd& w) {
+        for (CEnte* e = d.EnteSelezionato(true, ENTE_SEGMENTO, true, -1); e;
+             e = d.EnteSelezionato(false, ENTE_SEGMENTO, true, -1))
+            ySelezionati.push_back(e->geometria.y1);
+        auto& f = static_cast<CPropertySheet&>(w);
+        CliccaControllo(f, ID_WIZNEXT);
+        profili = wizard.paginaProfilo.risultati.disegno.size();
+        CliccaControllo(f, IDCANCEL);
+    });
+    wizard.Esegui(&d);
+    std::sort(ySelezionati.begin(), ySelezionati.end());
+    EXPECT_EQ(ySelezionati, (std::vector<double>{0, 40}));
+    EXPECT_EQ(profili, 2u);
+    EXPECT_TRUE(scelto->Evidenziato());
+    EXPECT_FALSE(altro->Evidenziato());
+    EXPECT_TRUE(lato->Evidenziato());
+}
+
 // The ".res" browse: the open dialog with the drawings' preview, titled "Apri", in the chosen
 // file's folder or else the drawings' folder; cancelled, the file is forgotten and Next follows
 // the drawing (the ring counts).

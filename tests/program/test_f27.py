@@ -1,28 +1,29 @@
-"""The engraving wizard leaves the drawing as it was drawn: run to its end on a section profile,
-then Ctrl+Y and Ctrl+S. Redo exploded the text into outlines again (the wizard's own clean-up left
-to be redone) and the saved drawing had a line and the section profile turned round (the cut
-order and the profile's direction were made on the drawing's own entities). A relief read from a
-".res" file starting shallower than it goes got negative feed factors."""
+"""The engraving wizard leaves the drawing as it was drawn: a line selected and engraved alone on a
+section profile, then Ctrl+Y and Ctrl+S. The texts, turned into outlines for the wizard, came out
+selected and were engraved with the line; Redo turned them into outlines again (the wizard's own
+clean-up left to be redone); the saved drawing had the line and the section profile turned round
+(the cut order and the profile's direction were made on the drawing's own entities). A relief
+read from a ".res" file starting shallower than it goes got negative feed factors."""
 
 import os
 import time
 import unittest
 
+import test_f7
+
 from programma import DISEGNO, ProvaProgramma, attendi, righe_file
 from test_m3 import record_incisione, registro_cartella_clf
 
-# Layer 1: a line drawn right to left at depth 1 and a formatted text; layer 2: the section
-# profile, two segments drawn right to left.
-DISEGNO_SEZIONE = ("*** MIRKOL v 2.0/1998 ***\n"
-                   "200,1,43,1,0,14,Uno\n"
-                   "200,2,43,1,0,12,Due\n"
+# The rectangle of DISEGNO; on layer 1 a line drawn right to left at depth 1 and a formatted text;
+# on layer 3 the section profile, two segments drawn right to left. The selection is engraved.
+DISEGNO_SEZIONE = (DISEGNO.replace("200,2,43,1,0,12,Due\n", "200,2,43,1,0,12,Due\n200,3,43,1,0,12,Tre\n") +
                    "2,300,50,100,50,1,1,14,1,1,1\n"
                    "16,100,100,0,0,20,0,1,1,1,0,0,7,0,0,14,1,3,0\nABC\n"
-                   "2,450,0,200,30,14,1,1,2\n"
-                   "2,200,30,-50,0,14,1,1,2\n"
+                   "2,450,0,200,30,12,1,1,3\n"
+                   "2,200,30,-50,0,12,1,1,3\n"
                    "0\n\n"
-                   "[INCISIONE]\nTipoIncisione = 1\nTipoDisegno = 2\nLivelloDisegno = 1\n"
-                   "TipoProfilo = 2\nLivelloProfilo = 2\n[FINE]\n")
+                   "[INCISIONE]\nTipoIncisione = 1\nTipoDisegno = 1\n"
+                   "TipoProfilo = 2\nLivelloProfilo = 3\n[FINE]\n")
 
 
 # A relief: 0.1 deep at its start, 5 in the middle, 2.5 at its end.
@@ -40,12 +41,18 @@ class Incisione(ProvaProgramma):
             f.write(registro_cartella_clf(clf))
         return self.file(nome, testo)
 
-    def fino_al_programma(self, p, nome):
-        """The drawing opened, Strumenti > Navigator > Incisione... and Next on the mode, profile
-        and machine pages: the wizard and the records of the program written."""
+    def fino_al_programma(self, p, nome, clic=None):
+        """The drawing opened (a click on the drawing's point clic), Strumenti > Navigator >
+        Incisione... and Next on the mode, profile and machine pages: the wizard and the records of
+        the program written."""
         cornice = self.vista_dipinta(p, nome, "program_f27_avvio")
         time.sleep(3)
         self.schermo.attiva(cornice)
+        if clic:
+            schermo = test_f7.Incisione.rettangolo_sullo_schermo(self, cornice, "program_f27_vista")
+            self.schermo.clic(*schermo(*clic))
+            time.sleep(1)
+            self.schermo.schermata("program_f27_scelta")
         self.schermo.tasti("alt+f", "Left", "Left", "Left", "Up", "Up", "Right", "Up", "Return")
         procedura = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Incisione$", p.pid), "the engraving wizard")[0]
         time.sleep(2)
@@ -74,14 +81,12 @@ class Incisione(ProvaProgramma):
     def test_procedura_lascia_il_disegno_come_disegnato(self):
         disegno = self.prepara("sezione.qdx", DISEGNO_SEZIONE)
         p = self.avvia(disegno)
-        cornice, procedura, record = self.fino_al_programma(p, r"sezione\.qdx")
+        cornice, procedura, record = self.fino_al_programma(p, r"sezione\.qdx", (200, 50))
         self.schermo.schermata("program_f27_esecuzione")
-        # The line is cut from its left end, on the section at depth 1 (the profile's height at
-        # X 100 is 18, at 200 the corner's 30).
-        lavori = [r[2] for r in record if r[1] in ("ACCOSTAMENTO", "LAVORO")]
-        self.assertTrue(lavori, record)
-        self.assertEqual([round(v, 3) for v in lavori[0][3:6]], [100, 50, 17], record)
-        self.assertIn([200, 50, 29], [[round(v, 3) for v in r[3:6]] for r in lavori])
+        # The line alone, cut from its left end on the section at depth 1 (the profile's height is
+        # 18 at X 100 and 300, the corner's 30 at 200).
+        lavori = [[round(v, 3) for v in r[2][3:6]] for r in record if r[1] in ("ACCOSTAMENTO", "LAVORO")]
+        self.assertEqual(lavori, [[100, 50, 17], [200, 50, 29], [300, 50, 17]], record)
         # Finish, then Redo and save.
         self.schermo.attiva(procedura)
         self.schermo.tasti("Return")
@@ -100,7 +105,8 @@ class Incisione(ProvaProgramma):
         testi = [r for r in righe if r.startswith("16,")]
         self.assertEqual(len(testi), 1, "the text exploded by Redo")
         segmenti = [[float(c) for c in r.split(",")[1:5]] for r in righe if r.startswith("2,")]
-        self.assertEqual(sorted(segmenti), [[200, 30, -50, 0], [300, 50, 100, 50], [450, 0, 200, 30]],
+        self.assertEqual(sorted(segmenti), sorted([[0, 0, 400, 0], [400, 0, 400, 250], [400, 250, 0, 250], [0, 250, 0, 0],
+                                                   [300, 50, 100, 50], [450, 0, 200, 30], [200, 30, -50, 0]]),
                          "\n".join(righe))
         self.assertFalse([r for r in righe if r.startswith("3,")], "pieces of the text left")
 
