@@ -27,23 +27,6 @@ void InSegmentiIncisione(CEnte* e, double tolleranza, CArrayEnti& uscita)
     if (e->Tipo() == ENTE_ARCO || e->Tipo() == ENTE_CERCHIO || e->Tipo() == ENTE_CURVA)
         e->DividiInSegmentiPasso(uscita, tolleranza);
 }
-
-// A copy of a drawing profile with its members cloned, a member met twice cloned once: the
-// ordering turns and trims members, and the drawing's own entities must stay as drawn.
-CProfilo* CopiaProfiloIncisione(CProfilo& p)
-{
-    auto* copia = new CProfilo;
-    copia->CopiaCampi(p);
-    std::unordered_map<CEnte*, CEnte*> cloni;
-    for (INT_PTR i = 0; i < p.GetSize(); ++i) {
-        CEnte* e = p.GetAt(i);
-        if (!e) continue;
-        CEnte*& c = cloni[e];
-        if (!c) c = e->Clona();
-        if (c) copia->Add(c);
-    }
-    return copia;
-}
 } // namespace
 
 double ProfonditaV(double semilarghezza, double angoloPunta, int percentualeZ)
@@ -142,6 +125,7 @@ int CPercorsoIncisione::CalcolaPercorsoIncisione(const CParametriIncisione& para
     m_copia.EliminaEnti();
     m_disegno.clear();
     m_propri.clear();
+    m_enti.clear();
     if (risultato == 1 && !in->profonditaDiretta && raggioMassimoV > par.RaggioUtensile && chiediRaggio &&
         !chiediRaggio(raggioMassimoV))
         return -1;
@@ -222,11 +206,25 @@ void CPercorsoIncisione::PreparaProfiloLavoro()
     m_copia.EliminaEnti();
     m_ascisse.clear();
     m_propri.clear();
+    m_enti.clear();
     m_disegno.clear();
+    // Copies of the drawing profiles, a member met twice cloned once: the ordering turns and trims
+    // members, and the drawing's own entities must stay as drawn. The clones are kept apart, as
+    // a trimmed one leaves its profile.
     for (CProfilo* p : in->disegno) {
         if (!p) continue;
-        m_propri.emplace_back(CopiaProfiloIncisione(*p));
-        m_disegno.push_back(m_propri.back().get());
+        auto copia = std::make_unique<CProfilo>();
+        copia->CopiaCampi(*p);
+        std::unordered_map<CEnte*, CEnte*> cloni;
+        for (INT_PTR i = 0; i < p->GetSize(); ++i) {
+            CEnte* e = p->GetAt(i);
+            if (!e) continue;
+            CEnte*& c = cloni[e];
+            if (!c && (c = e->Clona()) != nullptr) m_enti.emplace_back(c);
+            if (c) copia->Add(c);
+        }
+        m_disegno.push_back(copia.get());
+        m_propri.push_back(std::move(copia));
     }
     const int modo = par.TipoIncisione;
     if ((modo == 1 || modo == 2) && in->profiloLavoro) {
@@ -278,8 +276,9 @@ void CPercorsoIncisione::PreparaProfiloLavoro()
                 }
             }
             nuovo->Ricalcola(0.001);
+            for (INT_PTR i = 0; i < nuovo->GetSize(); ++i) m_enti.emplace_back(nuovo->GetAt(i));
             p = nuovo.get();
-            m_propri.push_back(std::unique_ptr<CProfilo, EliminaProfiloIncisione>(nuovo.release()));
+            m_propri.push_back(std::move(nuovo));
         }
     }
 }

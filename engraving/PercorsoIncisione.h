@@ -106,8 +106,9 @@ private:
     double m_precedenteX = 0, m_precedenteY = 0, m_precedenteD = 0, m_precedenteE = 0, m_precedenteF = 0;
     // The drawing profiles in the order walked: copies of the caller's, or their subdivided copies.
     std::vector<CProfilo*> m_disegno;
-    // The drawing profiles subdivided for probing, which replace the caller's while computing.
-    std::vector<std::unique_ptr<CProfilo, EliminaProfiloIncisione>> m_propri;
+    // The copies of the caller's profiles and those subdivided for probing, and their members.
+    std::vector<std::unique_ptr<CProfilo>> m_propri;
+    std::vector<std::unique_ptr<CEnte>> m_enti;
 };
 
 // The V half-width at the surface gives the depth at which a V-bit of that tip angle cuts it; 0

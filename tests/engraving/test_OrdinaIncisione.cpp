@@ -262,3 +262,24 @@ TEST(OrdinaIncisione, IProfiliDelDisegnoRestanoComeDisegnati)
         EXPECT_DOUBLE_EQ(lati[1]->geometria.Z2(), 0.5);
     }
 }
+
+TEST(OrdinaIncisione, EstremiAusiliariTolti)
+{
+    // An open outline that starts by going out and back along two auxiliary pieces: the order
+    // drops them from its copy (the run ends on the same piece again), the drawing keeps them.
+    ProfiliOrdine p;
+    auto* profilo = new CProfilo;
+    auto* a = new CSegmento(CPuntoXYZ(0, 0, 1), CPuntoXYZ(0, 5, 1));
+    auto* b = new CSegmento(CPuntoXYZ(0, 5, 1), CPuntoXYZ(0, 8, 1));
+    auto* c = new CSegmento(CPuntoXYZ(0, 0, 1), CPuntoXYZ(10, 0, 1));
+    a->geometria.flag |= FLAG_AUSILIARIO;
+    b->geometria.flag |= FLAG_AUSILIARIO;
+    for (CEnte* e : std::initializer_list<CEnte*>{a, b, a, c}) profilo->Add(e);
+    profilo->Ricalcola(0.001);
+    p.profili.emplace_back(profilo);
+    const auto inizi = Calcola(p);
+    ASSERT_EQ(inizi.size(), 1u);
+    EXPECT_DOUBLE_EQ(inizi[0].x, 0);
+    EXPECT_DOUBLE_EQ(inizi[0].y, 0);
+    EXPECT_EQ(profilo->GetSize(), 4);
+}
