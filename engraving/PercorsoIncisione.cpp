@@ -494,7 +494,8 @@ bool CPercorsoIncisione::MemorizzaPuntoPercorso(bool secondoBuffer, bool traccia
     if (traccia && in->profonditaDiretta) {
         // No V radius here: the deepest point takes its place, so the feed still falls to the
         // reduction there (from the first point deeper ones got a negative feed factor).
-        if (primoDelBuffer || std::fabs(t - base) > std::fabs(profonditaRaggioMassimo)) profonditaRaggioMassimo = t - base;
+        if (primoDelBuffer || std::fabs(t - base) > std::fabs(profonditaRaggioMassimo))
+            profonditaRaggioMassimo = t - base;
     } else if (traccia && (primoDelBuffer || raggio > raggioMassimoV)) {
         raggioMassimoV = raggio;
         profonditaRaggioMassimo = t - base;

@@ -105,9 +105,9 @@ class Incisione(ProvaProgramma):
         testi = [r for r in righe if r.startswith("16,")]
         self.assertEqual(len(testi), 1, "the text exploded by Redo")
         segmenti = [[float(c) for c in r.split(",")[1:5]] for r in righe if r.startswith("2,")]
-        self.assertEqual(sorted(segmenti), sorted([[0, 0, 400, 0], [400, 0, 400, 250], [400, 250, 0, 250], [0, 250, 0, 0],
-                                                   [300, 50, 100, 50], [450, 0, 200, 30], [200, 30, -50, 0]]),
-                         "\n".join(righe))
+        disegnati = [[0, 0, 400, 0], [400, 0, 400, 250], [400, 250, 0, 250], [0, 250, 0, 0],
+                     [300, 50, 100, 50], [450, 0, 200, 30], [200, 30, -50, 0]]
+        self.assertEqual(sorted(segmenti), sorted(disegnati), "\n".join(righe))
         self.assertFalse([r for r in righe if r.startswith("3,")], "pieces of the text left")
 
 
