@@ -325,6 +325,42 @@ TEST_F(ProceduraIncisione, MacchinaPredefinitaESensoDelMandrino)
     ScriviRegistroStringa(RadiceRegistro(), "", "PercorsoDBTornex", "");
 }
 
+// The document's own machine edited, a table machine looked at, the own one chosen again: what
+// was typed is still there, and goes to the document.
+TEST_F(ProceduraIncisione, MacchinaPropriaConservataCambiandoScelta)
+{
+    const CString dati = CartellaTest() + "/dati_incisione_propria";
+    ::mkdir(dati.GetString(), 0755);
+    ScriviFile(dati + "/iconf.mac", "7,\"Prova\",\"\",\"Testa\",1,-90,90,0,1,0,360,0,0,0,0,0,1\n");
+    ScriviRegistroStringa(RadiceRegistro(), dati + "/", "PercorsoDBTornex", "");
+    doc.parametriIncisione.Nome = "Custom";
+    CIncisione wizard;
+    wizard.cartellaCLF = cartella;
+    dialoghi.RegistraProssimo([&](CWnd& w) {
+        auto& f = static_cast<CPropertySheet&>(w);
+        CliccaControllo(f, ID_WIZNEXT);
+        CliccaControllo(f, ID_WIZNEXT);
+        CPaginaMacchina& m = wizard.paginaMacchina;
+        ASSERT_EQ(f.GetActivePage(), &m);
+        ASSERT_TRUE(ScegliVoce(m, 1123, "Custom"));
+        ImpostaTestoControllo(m, 1322, "Mia");
+        ImpostaTestoControllo(m, 1086, "/opt/post/mia");
+        ImpostaTestoControllo(m, 1006, "120");
+        ASSERT_TRUE(ScegliVoce(m, 1123, "Prova"));
+        EXPECT_EQ(TestoControllo(m, 1322), CString("Prova"));
+        ASSERT_TRUE(ScegliVoce(m, 1123, "Custom"));
+        EXPECT_EQ(TestoControllo(m, 1322), CString("Mia"));
+        EXPECT_EQ(TestoControllo(m, 1086), CString("/opt/post/mia"));
+        EXPECT_EQ(wizard.macchine.righe.back().AsseAmax, 120);
+        CliccaControllo(f, IDCANCEL);
+    });
+    wizard.Esegui(&doc);
+    ScriviRegistroStringa(RadiceRegistro(), "", "PercorsoDBTornex", "");
+    EXPECT_EQ(doc.parametriIncisione.Nome, CString("Mia"));
+    EXPECT_EQ(doc.parametriIncisione.PostEXE, CString("/opt/post/mia"));
+    EXPECT_EQ(doc.parametriIncisione.AsseAmax, 120);
+}
+
 // Holes only: the other outlines go to the second pass as copies made of segments. A closed
 // spline's copy starts where its first piece does; a construction line has no start at all, so
 // the path cannot be computed: the run page shows message 62901 and stays on the machine page,
