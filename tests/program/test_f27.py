@@ -3,7 +3,8 @@ section profile, then Ctrl+Y and Ctrl+S. The texts, turned into outlines for the
 selected and were engraved with the line; Redo turned them into outlines again (the wizard's own
 clean-up left to be redone); the saved drawing had the line and the section profile turned round
 (the cut order and the profile's direction were made on the drawing's own entities). A relief
-read from a ".res" file starting shallower than it goes got negative feed factors."""
+read from a ".res" file starting shallower than it goes got negative feed factors; the drawing's
+own machine renamed on the machine page lost its name when another machine was looked at."""
 
 import os
 import time
@@ -41,10 +42,10 @@ class Incisione(ProvaProgramma):
             f.write(registro_cartella_clf(clf))
         return self.file(nome, testo)
 
-    def fino_al_programma(self, p, nome, clic=None):
+    def fino_al_programma(self, p, nome, clic=None, macchina=None):
         """The drawing opened (a click on the drawing's point clic), Strumenti > Navigator >
-        Incisione... and Next on the mode, profile and machine pages: the wizard and the records of
-        the program written."""
+        Incisione... and Next on the mode, profile and machine pages (macchina called on the
+        machine page with the wizard): the wizard and the records of the program written."""
         cornice = self.vista_dipinta(p, nome, "program_f27_avvio")
         time.sleep(3)
         self.schermo.attiva(cornice)
@@ -57,6 +58,8 @@ class Incisione(ProvaProgramma):
         procedura = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Incisione$", p.pid), "the engraving wizard")[0]
         time.sleep(2)
         for pagina in ("tipo", "profilo", "macchina"):
+            if pagina == "macchina" and macchina:
+                macchina(procedura)
             self.schermo.attiva(procedura)
             self.schermo.tasti("Return")
             time.sleep(2)
@@ -67,16 +70,40 @@ class Incisione(ProvaProgramma):
         return cornice, procedura, record_incisione(programma)
 
     def test_rilievo_avanzamento_fino_alla_riduzione(self):
-        """The feed falls to the reduction (90 percent) at the deepest point of the relief."""
+        """The feed falls to the reduction (90 percent) at the deepest point of the relief. On the
+        machine page the drawing's own machine is renamed, the table's machine chosen with the
+        arrow key and the own one again: the program names the machine as typed."""
         rilievo = self.file("rilievo.res", RILIEVO)
-        disegno = self.prepara("rilievo.qdx", DISEGNO + "0\n\n[INCISIONE]\nNomeFile3D = %s\nRiduzione = 90\n[FINE]\n"
-                               % rilievo)
+        disegno = self.prepara("rilievo.qdx", DISEGNO + "0\n\n[INCISIONE]\nNomeFile3D = %s\nRiduzione = 90\n"
+                               "Macchina = 1\n[FINE]\n" % rilievo)
+        dati = os.path.join(self.cartella, "dati")
+        os.makedirs(dati)
+        with open(os.path.join(dati, "iconf.mac"), "w") as f:
+            f.write('7,"Prova","","Testa",1,-90,90,0,1,0,360,0,0,0,0,0,0\n')
+        with open(os.path.join(self.cartella, "casa", "HKEY_CURRENT_USER.reg"), "a") as f:
+            f.write('"PercorsoDBTornex"="%s/"\n' % dati)
+
+        def rinomina(procedura):
+            # Framed windows: the reported top is 36 pixels below the frame's (see test_m3).
+            x, y, w, h = self.schermo.geometria(procedura)
+            self.schermo.clic(x + 372, y + 130)
+            self.schermo.tasti("ctrl+a")
+            self.schermo.scrivi("Mia")
+            self.schermo.clic(x + 359, y + 89)
+            self.schermo.tasti("Escape", "Up")
+            time.sleep(1)
+            self.schermo.schermata("program_f27_macchina_tabella")
+            self.schermo.tasti("Down")
+            time.sleep(1)
+            self.schermo.schermata("program_f27_macchina_propria")
         p = self.avvia(disegno)
-        _, _, record = self.fino_al_programma(p, r"rilievo\.qdx")
+        _, _, record = self.fino_al_programma(p, r"rilievo\.qdx", macchina=rinomina)
         self.schermo.schermata("program_f27_rilievo")
         lavori = [r[2] for r in record if r[1] == "LAVORO"]
         self.assertEqual([[round(v, 6) for v in r[3:7]] for r in lavori], [[50, 10, -5, 0.9], [90, 10, -2.5, 0.95]],
                          record)
+        self.assertEqual([r[1] for r in record if r[0] == 1 and r[1] not in ("ACCOSTAMENTO", "LAVORO", "DISIMPEGNO")
+                          and not r[1].startswith("Default")], ["Mia"], record)
 
     def test_procedura_lascia_il_disegno_come_disegnato(self):
         disegno = self.prepara("sezione.qdx", DISEGNO_SEZIONE)
