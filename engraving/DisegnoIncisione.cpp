@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "document/CLivello.h"
@@ -165,6 +166,19 @@ CEnte* CDisegnoIncisione::Proprio(CEnte* e)
 {
     m_propri.emplace_back(e);
     return e;
+}
+
+void CDisegnoIncisione::MembriPropri(CProfilo& p)
+{
+    // Turned, chained and closed for the wizard: the drawing's own entities stay as drawn.
+    std::unordered_map<CEnte*, CEnte*> cloni;
+    for (INT_PTR i = 0; i < p.GetSize(); ++i) {
+        CEnte* e = p.GetAt(i);
+        if (!e) continue;
+        CEnte*& c = cloni[e];
+        if (!c) c = e->Clona();
+        if (c) p.SetAt(i, Proprio(c));
+    }
 }
 
 bool CDisegnoIncisione::CreaProfiloRettilineo()
@@ -398,6 +412,7 @@ bool CDisegnoIncisione::ScegliProfiloDiLavoro()
             return false;
         }
         profiloLavoro = candidati[0];
+        MembriPropri(*profiloLavoro);
         CPuntoXYZ a, b;
         if (profiloLavoro->PuntoIniziale(a) && profiloLavoro->PuntoFinale(b) && a.x > b.x) {
             profiloLavoro->Inverti(false);
@@ -427,6 +442,7 @@ bool CDisegnoIncisione::ScegliProfiloDiLavoro()
         return false;
     }
     CProfilo& p = *profiloLavoro;
+    MembriPropri(p);
     if (!p.Chiuso) {
         if (scelta.faccia != 1) {
             Errore(IDS_PROFILO_APERTO_LAVORO);

@@ -89,6 +89,8 @@ private:
     bool ScegliProfiloDiLavoro();
     bool LeggiFile3D();
     CEnte* Proprio(CEnte* e);
+    // The profile's members replaced by clones of ours.
+    void MembriPropri(CProfilo& p);
     void Errore(UINT id);
 
     CVantrelDoc* m_doc = nullptr;

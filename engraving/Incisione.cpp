@@ -3,8 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
+#include "document/CLivello.h"
 #include "document/CVantrelDoc.h"
+#include "entities/CEnte.h"
 #include "geometry/RegoleNumeriche.h"
 #include "integration/ServiziParametri.h"
 #include "integration/Traduzione.h"
@@ -22,6 +25,29 @@ constexpr UINT IDS_TITOLO_INCISIONE = 62887;
 constexpr UINT IDS_CALCOLO_PERCORSO_INCISIONE = 62869;
 constexpr UINT IDS_RAGGIO_INCISIONE = 62899;
 constexpr UINT SC_MAXIMIZE_INCISIONE = 0xF030;
+
+std::vector<CEnte*> SelezionatiIncisione(CVantrelDoc& doc)
+{
+    std::vector<CEnte*> r;
+    for (INT_PTR l = 0; l < doc.livelli.GetSize(); ++l)
+        for (INT_PTR i = 0; i < doc.livelli[l]->enti.GetSize(); ++i)
+            if (CEnte* e = doc.livelli[l]->enti[i]; e && e->Evidenziato()) r.push_back(e);
+    std::sort(r.begin(), r.end());
+    return r;
+}
+
+// The document's selection made exactly the given entities (sorted), those still present.
+void SelezionaSoloIncisione(CVantrelDoc& doc, const std::vector<CEnte*>& scelti)
+{
+    for (INT_PTR l = 0; l < doc.livelli.GetSize(); ++l)
+        for (INT_PTR i = 0; i < doc.livelli[l]->enti.GetSize(); ++i) {
+            CEnte* e = doc.livelli[l]->enti[i];
+            if (!e || e->Cancellato()) continue;
+            const bool scelto = std::binary_search(scelti.begin(), scelti.end(), e);
+            if (e->Evidenziato() != scelto) e->Evidenzia(scelto);
+        }
+    doc.AggiornaSelezione(false);
+}
 
 int SecondiIncisione(double lunghezza, double velocita)
 {
@@ -294,20 +320,35 @@ INT_PTR CIncisione::Esegui(CVantrelDoc* doc)
     documento = doc;
     LeggiIconf();
     DaParametri(doc->parametriIncisione);
-    // Texts and blocks as plain entities while the wizard runs, in one undo step.
+    // Texts and blocks as plain entities while the wizard runs, in one undo step. Their pieces are
+    // selected when they were: the selected ones go first, and the others' pieces, which the
+    // conversions select too, are deselected after (the wizard can engrave the selection alone).
+    const std::vector<CEnte*> selezionati = SelezionatiIncisione(*doc);
     int testi = 0, blocchi = 0;
     int passo = -2;
     if (doc->annulla.New(doc, nullptr)) {
-        testi = doc->TestoInEnti(nullptr, false, false);
-        blocchi = doc->EsplodiBlocchi(nullptr, false, false, true);
+        testi = doc->TestoInEnti(nullptr, true, false);
+        blocchi = doc->EsplodiBlocchi(nullptr, true, false, true);
+        testi += doc->TestoInEnti(nullptr, true, false);
+        const std::vector<CEnte*> scelti = SelezionatiIncisione(*doc);
+        testi += doc->TestoInEnti(nullptr, false, false);
+        blocchi += doc->EsplodiBlocchi(nullptr, false, false, true);
+        SelezionaSoloIncisione(*doc, scelti);
         doc->annulla.Close();
         passo = doc->annulla.IndiceAnnulla();
     }
     const INT_PTR risultato = DoModal();
     // Undone on this document only while its step is still the last one.
     disegnoRipristinato = true;
-    if (testi > 0 || blocchi > 0)
+    if (testi > 0 || blocchi > 0) {
         disegnoRipristinato = doc->annulla.IndiceAnnulla() == passo && doc->Annulla();
+        // The clean-up is the wizard's own: Redo must not explode the blocks and texts again.
+        if (disegnoRipristinato) {
+            doc->annulla.ScartaRipeti();
+            SelezionaSoloIncisione(*doc, selezionati);
+            doc->UpdateAllViews(nullptr, 0, nullptr);
+        }
+    }
     AParametri(doc->parametriIncisione);
     return risultato;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <unordered_map>
 
 #include "entities/CEnte.h"
 #include "entities/CPunto.h"
@@ -124,6 +125,7 @@ int CPercorsoIncisione::CalcolaPercorsoIncisione(const CParametriIncisione& para
     m_copia.EliminaEnti();
     m_disegno.clear();
     m_propri.clear();
+    m_enti.clear();
     if (risultato == 1 && !in->profonditaDiretta && raggioMassimoV > par.RaggioUtensile && chiediRaggio &&
         !chiediRaggio(raggioMassimoV))
         return -1;
@@ -204,7 +206,26 @@ void CPercorsoIncisione::PreparaProfiloLavoro()
     m_copia.EliminaEnti();
     m_ascisse.clear();
     m_propri.clear();
-    m_disegno = in->disegno;
+    m_enti.clear();
+    m_disegno.clear();
+    // Copies of the drawing profiles, a member met twice cloned once: the ordering turns and trims
+    // members, and the drawing's own entities must stay as drawn. The clones are kept apart, as
+    // a trimmed one leaves its profile.
+    for (CProfilo* p : in->disegno) {
+        if (!p) continue;
+        auto copia = std::make_unique<CProfilo>();
+        copia->CopiaCampi(*p);
+        std::unordered_map<CEnte*, CEnte*> cloni;
+        for (INT_PTR i = 0; i < p->GetSize(); ++i) {
+            CEnte* e = p->GetAt(i);
+            if (!e) continue;
+            CEnte*& c = cloni[e];
+            if (!c && (c = e->Clona()) != nullptr) m_enti.emplace_back(c);
+            if (c) copia->Add(c);
+        }
+        m_disegno.push_back(copia.get());
+        m_propri.push_back(std::move(copia));
+    }
     const int modo = par.TipoIncisione;
     if ((modo == 1 || modo == 2) && in->profiloLavoro) {
         for (INT_PTR i = 0; i < in->profiloLavoro->GetSize(); ++i)
@@ -255,8 +276,9 @@ void CPercorsoIncisione::PreparaProfiloLavoro()
                 }
             }
             nuovo->Ricalcola(0.001);
+            for (INT_PTR i = 0; i < nuovo->GetSize(); ++i) m_enti.emplace_back(nuovo->GetAt(i));
             p = nuovo.get();
-            m_propri.push_back(std::unique_ptr<CProfilo, EliminaProfiloIncisione>(nuovo.release()));
+            m_propri.push_back(std::move(nuovo));
         }
     }
 }
@@ -469,7 +491,12 @@ bool CPercorsoIncisione::MemorizzaPuntoPercorso(bool secondoBuffer, bool traccia
             zmax = std::max<double>(zmax, punto.z);
         }
     }
-    if (traccia && (primoDelBuffer || raggio > raggioMassimoV)) {
+    if (traccia && in->profonditaDiretta) {
+        // No V radius here: the deepest point takes its place, so the feed still falls to the
+        // reduction there (from the first point deeper ones got a negative feed factor).
+        if (primoDelBuffer || std::fabs(t - base) > std::fabs(profonditaRaggioMassimo))
+            profonditaRaggioMassimo = t - base;
+    } else if (traccia && (primoDelBuffer || raggio > raggioMassimoV)) {
         raggioMassimoV = raggio;
         profonditaRaggioMassimo = t - base;
     }

@@ -28,8 +28,8 @@ constexpr int32_t PERCORSO_LAVORO = 2;
 // A figure code kept by hatches: such a profile keeps its direction when ordered.
 constexpr int FIGURA_NON_INVERTIRE = 12345;
 
-// What the profile page hands to the computation. The profiles are the caller's; the ordering
-// rearranges their members (the list keeps its order).
+// What the profile page hands to the computation. The profiles are the caller's and stay as they
+// are, their members the drawing's own: the computation orders copies.
 struct IngressoIncisione
 {
     std::vector<CProfilo*> disegno;          // the drawing to engrave
@@ -104,10 +104,11 @@ private:
     int m_posizione = 0;              // entities walked, for the progress
     CPuntoXYZ m_precedente;           // the last point handed to AggiungiPuntoPercorso
     double m_precedenteX = 0, m_precedenteY = 0, m_precedenteD = 0, m_precedenteE = 0, m_precedenteF = 0;
-    // The drawing profiles in the order walked: the caller's, or their subdivided copies.
+    // The drawing profiles in the order walked: copies of the caller's, or their subdivided copies.
     std::vector<CProfilo*> m_disegno;
-    // The drawing profiles subdivided for probing, which replace the caller's while computing.
-    std::vector<std::unique_ptr<CProfilo, EliminaProfiloIncisione>> m_propri;
+    // The copies of the caller's profiles and those subdivided for probing, and their members.
+    std::vector<std::unique_ptr<CProfilo>> m_propri;
+    std::vector<std::unique_ptr<CEnte>> m_enti;
 };
 
 // The V half-width at the surface gives the depth at which a V-bit of that tip angle cuts it; 0

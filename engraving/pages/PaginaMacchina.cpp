@@ -214,6 +214,8 @@ void CPaginaMacchina::ScegliMacchina()
     auto* combo = static_cast<CComboBox*>(GetDlgItem(IDC_MAC_COMBO));
     if (!w || !combo) return;
     LeggiControlli();
+    // What was typed for the document's own machine stays when another is looked at.
+    ConservaRiga();
     const int voce = combo->GetCurSel();
     if (voce < 0) {
         Macchina = -1;
@@ -261,6 +263,7 @@ void CPaginaMacchina::MostraRiga()
     CIncisione* w = Wizard();
     if (!w) return;
     modificabile = Macchina == -1 || Macchina == w->macchine.rigaDocumento;
+    m_rigaMostrata = Macchina;
     SetDlgItemText(IDC_MAC_AVVISO, modificabile ? CString() : TraduciStringa(IDS_MACCHINA_PREDEFINITA));
     if (Macchina == -1) {
         riga = RigaMacchinaIncisione();
@@ -346,18 +349,24 @@ bool CPaginaMacchina::LeggiControlli()
     return true;
 }
 
+void CPaginaMacchina::ConservaRiga()
+{
+    CIncisione* w = Wizard();
+    if (!w || !modificabile || Macchina != m_rigaMostrata || Macchina < 0 ||
+        Macchina >= static_cast<int>(w->macchine.righe.size()))
+        return;
+    RigaMacchinaIncisione& r = w->macchine.righe[static_cast<size_t>(Macchina)];
+    const int cs = r.CSParametri;
+    const double csl = r.CSLunghezza;
+    r = riga;
+    r.CSParametri = cs;
+    r.CSLunghezza = csl;
+}
+
 BOOL CPaginaMacchina::OnKillActive()
 {
     LeggiControlli();
-    CIncisione* w = Wizard();
-    if (w && modificabile && Macchina >= 0 && Macchina < static_cast<int>(w->macchine.righe.size())) {
-        RigaMacchinaIncisione& r = w->macchine.righe[static_cast<size_t>(Macchina)];
-        const int cs = r.CSParametri;
-        const double csl = r.CSLunghezza;
-        r = riga;
-        r.CSParametri = cs;
-        r.CSLunghezza = csl;
-    }
+    ConservaRiga();
     return CPaginaBase::OnKillActive();
 }
 

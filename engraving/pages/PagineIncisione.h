@@ -151,7 +151,10 @@ protected:
     void ApplicaSvincolo();
     void SfogliaPost();
     CIncisione* Wizard() const;
+    // The row edited into the machine table when it is the one shown and editable.
+    void ConservaRiga();
     bool m_riempiendo = false;
+    int m_rigaMostrata = -2; // the row the controls show (-1 none), -2 before any
     ModelloDialogo m_modello;
 };
 

@@ -137,7 +137,8 @@ TEST_F(DisegnoIncisione, ControlliDeiModi1E2)
 {
     Quadrato(0, 0, 10, 1);
     // Two open profiles on layer 4, drawn right to left.
-    Aggiungi(new CSegmento(CPuntoXYZ(30, -5, 0), CPuntoXYZ(-5, -5, 0)), 4);
+    auto* sezione = new CSegmento(CPuntoXYZ(30, -5, 0), CPuntoXYZ(-5, -5, 0));
+    Aggiungi(sezione, 4);
     SceltaDisegnoIncisione s;
     s.modo = 1;
     s.TipoDisegno = 2;
@@ -151,6 +152,9 @@ TEST_F(DisegnoIncisione, ControlliDeiModi1E2)
         CPuntoXYZ a;
         d.profiloLavoro->PuntoIniziale(a);
         EXPECT_EQ(a.x, -5); // inverted: it runs left to right
+        // The drawing's own segment is left as drawn.
+        EXPECT_EQ(sezione->geometria.x1, 30);
+        EXPECT_EQ(sezione->geometria.x2, -5);
     }
     Aggiungi(new CSegmento(CPuntoXYZ(-5, -20, 0), CPuntoXYZ(30, -20, 0)), 4);
     const struct
@@ -217,6 +221,41 @@ TEST_F(DisegnoIncisione, Modo2ProfiloApertoChiusoSottoECerchioInQuattroArchi)
     EXPECT_EQ(d.puntiLavoro[0].x, 50);
     // The circle of the document is left as it was.
     EXPECT_EQ(doc.TrovaLivello(4)->enti.GetSize(), 4);
+    {
+        // A closed working profile turned the other way round: the drawing's sides stay as drawn.
+        PreparaLivelli(doc, 12);
+        Quadrato(0, 0, 10, 1);
+        Quadrato(-20, -20, 60, 4);
+        Aggiungi(new CPunto(-20, 0), 4);
+        s.livelloDisegno = doc.TrovaLivello(1);
+        s.livelloProfilo = doc.TrovaLivello(4);
+        s.PrimoPunto = CPuntoXYZ(-20, 0, 0);
+        std::vector<std::pair<CPuntoXYZ, CPuntoXYZ>> lati;
+        const CLivello* quarto = doc.TrovaLivello(4);
+        for (INT_PTR i = 0; i < 4; ++i) {
+            CPuntoXYZ a, b;
+            quarto->enti[i]->PuntoIniziale(a);
+            quarto->enti[i]->PuntoFinale(b);
+            lati.emplace_back(a, b);
+        }
+        for (bool orario : {true, false}) {
+            s.ProfiloOrario = orario;
+            CDisegnoIncisione q;
+            ASSERT_TRUE(q.CalcolaDisegnoEProfilo(&doc, s)) << q.ultimoErrore;
+            ASSERT_NE(q.profiloLavoro, nullptr);
+            EXPECT_EQ(q.profiloLavoro->Verso, orario ? VERSO_ORARIO : VERSO_ANTIORARIO);
+            q.ApplicaOrientamento(!orario);
+            for (INT_PTR i = 0; i < 4; ++i) {
+                CPuntoXYZ a, b;
+                quarto->enti[i]->PuntoIniziale(a);
+                quarto->enti[i]->PuntoFinale(b);
+                EXPECT_EQ(a.x, lati[static_cast<size_t>(i)].first.x) << i;
+                EXPECT_EQ(a.y, lati[static_cast<size_t>(i)].first.y) << i;
+                EXPECT_EQ(b.x, lati[static_cast<size_t>(i)].second.x) << i;
+                EXPECT_EQ(b.y, lati[static_cast<size_t>(i)].second.y) << i;
+            }
+        }
+    }
     // Rotating the points moves the first one and with it PrimoPunto.
     const CPuntoXYZ secondo = d.puntiLavoro[1];
     EXPECT_EQ(d.RuotaPunti(true).x, secondo.x);

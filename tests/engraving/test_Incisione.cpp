@@ -325,6 +325,42 @@ TEST_F(ProceduraIncisione, MacchinaPredefinitaESensoDelMandrino)
     ScriviRegistroStringa(RadiceRegistro(), "", "PercorsoDBTornex", "");
 }
 
+// The document's own machine edited, a table machine looked at, the own one chosen again: what
+// was typed is still there, and goes to the document.
+TEST_F(ProceduraIncisione, MacchinaPropriaConservataCambiandoScelta)
+{
+    const CString dati = CartellaTest() + "/dati_incisione_propria";
+    ::mkdir(dati.GetString(), 0755);
+    ScriviFile(dati + "/iconf.mac", "7,\"Prova\",\"\",\"Testa\",1,-90,90,0,1,0,360,0,0,0,0,0,1\n");
+    ScriviRegistroStringa(RadiceRegistro(), dati + "/", "PercorsoDBTornex", "");
+    doc.parametriIncisione.Nome = "Custom";
+    CIncisione wizard;
+    wizard.cartellaCLF = cartella;
+    dialoghi.RegistraProssimo([&](CWnd& w) {
+        auto& f = static_cast<CPropertySheet&>(w);
+        CliccaControllo(f, ID_WIZNEXT);
+        CliccaControllo(f, ID_WIZNEXT);
+        CPaginaMacchina& m = wizard.paginaMacchina;
+        ASSERT_EQ(f.GetActivePage(), &m);
+        ASSERT_TRUE(ScegliVoce(m, 1123, "Custom"));
+        ImpostaTestoControllo(m, 1322, "Mia");
+        ImpostaTestoControllo(m, 1086, "/opt/post/mia");
+        ImpostaTestoControllo(m, 1006, "120");
+        ASSERT_TRUE(ScegliVoce(m, 1123, "Prova"));
+        EXPECT_EQ(TestoControllo(m, 1322), CString("Prova"));
+        ASSERT_TRUE(ScegliVoce(m, 1123, "Custom"));
+        EXPECT_EQ(TestoControllo(m, 1322), CString("Mia"));
+        EXPECT_EQ(TestoControllo(m, 1086), CString("/opt/post/mia"));
+        EXPECT_EQ(wizard.macchine.righe.back().AsseAmax, 120);
+        CliccaControllo(f, IDCANCEL);
+    });
+    wizard.Esegui(&doc);
+    ScriviRegistroStringa(RadiceRegistro(), "", "PercorsoDBTornex", "");
+    EXPECT_EQ(doc.parametriIncisione.Nome, CString("Mia"));
+    EXPECT_EQ(doc.parametriIncisione.PostEXE, CString("/opt/post/mia"));
+    EXPECT_EQ(doc.parametriIncisione.AsseAmax, 120);
+}
+
 // Holes only: the other outlines go to the second pass as copies made of segments. A closed
 // spline's copy starts where its first piece does; a construction line has no start at all, so
 // the path cannot be computed: the run page shows message 62901 and stays on the machine page,
@@ -460,6 +496,91 @@ TEST_F(ProceduraIncisione, DisegnoModificatoSoloQuandoIlSalvataggioCambia)
         LeggiParametriIncisione(registro);
         EXPECT_EQ(registro.Avanzamento, d.parametriIncisione.Avanzamento);
     }
+}
+
+// The wizard's clean-up (the block exploded while it runs) is undone and not left to Redo: Redo
+// would explode the block again; Undo still takes back the user's own last step.
+TEST_F(ProceduraIncisione, PuliziaNonRipetibileDopoLaProcedura)
+{
+    CVantrelDoc d;
+    d.disegnoModello = false;
+    PreparaLivelli(d, 12);
+    auto* b = new CBlocco("Incisione", 0, 0);
+    auto* membro = new CSegmento(0, 0, 0, 5, 0, 0);
+    membro->numeroLivello = 1;
+    b->AggiungiEnte(membro);
+    b->Ricalcola();
+    b->numeroLivello = 1;
+    ASSERT_TRUE(d.AggiungiEnteAlNumero(b, 1, false));
+    d.annulla.Clear();
+    // The user's last step: a circle drawn.
+    ASSERT_TRUE(d.annulla.New(&d, nullptr));
+    auto* cerchio = new CCerchio(0, 0, 0, 10);
+    ASSERT_TRUE(d.AggiungiEnteAlNumero(cerchio, 1, false));
+    d.annulla.Close();
+    bool esploso = false;
+    dialoghi.RegistraProssimo([&](CWnd& w) {
+        esploso = d.EnteSelezionato(true, ENTE_BLOCCO, false, -1) == nullptr;
+        CliccaControllo(w, IDCANCEL);
+    });
+    d.EseguiIncisione();
+    ASSERT_TRUE(esploso);
+    EXPECT_NE(d.EnteSelezionato(true, ENTE_BLOCCO, false, -1), nullptr);
+    EXPECT_FALSE(d.annulla.CanRedo());
+    EXPECT_FALSE(d.Ripristina());
+    EXPECT_NE(d.EnteSelezionato(true, ENTE_BLOCCO, false, -1), nullptr);
+    EXPECT_TRUE(d.Annulla());
+    EXPECT_TRUE(cerchio->Cancellato());
+    EXPECT_NE(d.EnteSelezionato(true, ENTE_BLOCCO, false, -1), nullptr);
+}
+
+// The blocks exploded for the wizard give selected pieces only where the block was selected: the
+// drawing of the selection is the user's (an unselected block's pieces joined it); afterwards the
+// selection is the user's again.
+TEST_F(ProceduraIncisione, SelezioneDopoLaPuliziaSoloDelleScelte)
+{
+    CVantrelDoc d;
+    d.disegnoModello = false;
+    PreparaLivelli(d, 12);
+    auto blocco = [&](const char* nome, double y, bool scelto) {
+        auto* b = new CBlocco(nome, 0, 0);
+        auto* membro = new CSegmento(0, y, 0, 5, y, 0);
+        membro->numeroLivello = 1;
+        b->AggiungiEnte(membro);
+        b->Ricalcola();
+        b->numeroLivello = 1;
+        EXPECT_TRUE(d.AggiungiEnteAlNumero(b, 1, false));
+        b->Evidenzia(scelto);
+        return b;
+    };
+    CEnte* scelto = blocco("Scelto", 0, true);
+    CEnte* altro = blocco("Altro", 20, false);
+    auto* lato = new CSegmento(0, 40, 0, 5, 40, 0);
+    ASSERT_TRUE(d.AggiungiEnteAlNumero(lato, 1, false));
+    lato->Evidenzia(true);
+    d.AggiornaSelezione(false);
+    d.annulla.Clear();
+    d.parametriIncisione.TipoDisegno = 1;
+    std::vector<double> ySelezionati;
+    size_t profili = 0;
+    CIncisione wizard;
+    wizard.cartellaCLF = cartella;
+    dialoghi.RegistraProssimo([&](CWnd& w) {
+        for (CEnte* e = d.EnteSelezionato(true, ENTE_SEGMENTO, true, -1); e;
+             e = d.EnteSelezionato(false, ENTE_SEGMENTO, true, -1))
+            ySelezionati.push_back(e->geometria.y1);
+        auto& f = static_cast<CPropertySheet&>(w);
+        CliccaControllo(f, ID_WIZNEXT);
+        profili = wizard.paginaProfilo.risultati.disegno.size();
+        CliccaControllo(f, IDCANCEL);
+    });
+    wizard.Esegui(&d);
+    std::sort(ySelezionati.begin(), ySelezionati.end());
+    EXPECT_EQ(ySelezionati, (std::vector<double>{0, 40}));
+    EXPECT_EQ(profili, 2u);
+    EXPECT_TRUE(scelto->Evidenziato());
+    EXPECT_FALSE(altro->Evidenziato());
+    EXPECT_TRUE(lato->Evidenziato());
 }
 
 // The ".res" browse: the open dialog with the drawings' preview, titled "Apri", in the chosen

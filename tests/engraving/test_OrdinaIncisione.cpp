@@ -232,3 +232,54 @@ TEST(OrdinaIncisione, InserimentoIndicizzatoComeIlCicloSemplice)
         }
     }
 }
+
+TEST(OrdinaIncisione, IProfiliDelDisegnoRestanoComeDisegnati)
+{
+    // The order reverses a stroke and starts a closed outline at its shallowest member, reversing
+    // that one: the path shows it, the drawing's own entities and profiles stay as drawn.
+    ProfiliOrdine p;
+    CProfilo* tratto = p.Segmento(10, 0, 1, 0);
+    auto* quadro = new CProfilo;
+    CSegmento* lati[4] = {new CSegmento(CPuntoXYZ(50, 0, 2), CPuntoXYZ(60, 0, 2)),
+                          new CSegmento(CPuntoXYZ(60, 0, 2), CPuntoXYZ(60, 10, 0.5)),
+                          new CSegmento(CPuntoXYZ(60, 10, 0.5), CPuntoXYZ(50, 10, 2)),
+                          new CSegmento(CPuntoXYZ(50, 10, 2), CPuntoXYZ(50, 0, 2))};
+    for (CSegmento* s : lati) quadro->Add(s);
+    quadro->Ricalcola(0.001);
+    ASSERT_TRUE(quadro->Chiuso);
+    p.profili.emplace_back(quadro);
+    for (int volta = 0; volta < 2; ++volta) {
+        SCOPED_TRACE(volta);
+        const auto inizi = Calcola(p);
+        ASSERT_EQ(inizi.size(), 2u);
+        EXPECT_DOUBLE_EQ(inizi[0].x, 1);
+        EXPECT_DOUBLE_EQ(inizi[1].x, 60); // at the shallowest member
+        EXPECT_DOUBLE_EQ(tratto->GetAt(0)->geometria.x1, 10);
+        ASSERT_EQ(quadro->GetSize(), 4);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(quadro->GetAt(i), lati[i]) << i;
+        EXPECT_DOUBLE_EQ(lati[1]->geometria.x1, 60);
+        EXPECT_DOUBLE_EQ(lati[1]->geometria.y1, 0);
+        EXPECT_DOUBLE_EQ(lati[1]->geometria.Z2(), 0.5);
+    }
+}
+
+TEST(OrdinaIncisione, EstremiAusiliariTolti)
+{
+    // An open outline that starts by going out and back along two auxiliary pieces: the order
+    // drops them from its copy (the run ends on the same piece again), the drawing keeps them.
+    ProfiliOrdine p;
+    auto* profilo = new CProfilo;
+    auto* a = new CSegmento(CPuntoXYZ(0, 0, 1), CPuntoXYZ(0, 5, 1));
+    auto* b = new CSegmento(CPuntoXYZ(0, 5, 1), CPuntoXYZ(0, 8, 1));
+    auto* c = new CSegmento(CPuntoXYZ(0, 0, 1), CPuntoXYZ(10, 0, 1));
+    a->geometria.flag |= FLAG_AUSILIARIO;
+    b->geometria.flag |= FLAG_AUSILIARIO;
+    for (CEnte* e : std::initializer_list<CEnte*>{a, b, a, c}) profilo->Add(e);
+    profilo->Ricalcola(0.001);
+    p.profili.emplace_back(profilo);
+    const auto inizi = Calcola(p);
+    ASSERT_EQ(inizi.size(), 1u);
+    EXPECT_DOUBLE_EQ(inizi[0].x, 0);
+    EXPECT_DOUBLE_EQ(inizi[0].y, 0);
+    EXPECT_EQ(profilo->GetSize(), 4);
+}

@@ -229,6 +229,26 @@ TEST(ProgrammaIncisione, AnelloEFattoreDiAvanzamento)
     EXPECT_DOUBLE_EQ(valori[10], 2);
 }
 
+// Depths read from a file (no V-bit): the feed falls to the reduction at the deepest point, also
+// when the path starts shallower (from the first point's depth the deeper moves got -4).
+TEST(ProgrammaIncisione, FattoreDiAvanzamentoConProfonditaDelFile)
+{
+    Lavoro l;
+    l.par.Riduzione = 90;
+    l.par.ZRiferimento = 2;
+    l.in.profonditaDiretta = true;
+    l.Aggiungi({new CSegmento(CPuntoXYZ(10, 10, -0.1), CPuntoXYZ(50, 10, -5)),
+                new CSegmento(CPuntoXYZ(50, 10, -5), CPuntoXYZ(90, 10, -2.5))});
+    ASSERT_TRUE(l.Scrivi());
+    EXPECT_DOUBLE_EQ(l.percorso.profonditaRaggioMassimo, -5);
+    std::vector<double> fattori;
+    for (const auto& r : Decodifica(l.File()))
+        if (r.etichetta == "LAVORO") fattori.push_back(r.v[7]);
+    ASSERT_EQ(fattori.size(), 2u);
+    EXPECT_NEAR(fattori[0], 0.9, 1e-6);
+    EXPECT_NEAR(fattori[1], 0.95, 1e-6);
+}
+
 TEST(ProgrammaIncisione, TastaturaEPuntiTxt)
 {
     Lavoro l;
