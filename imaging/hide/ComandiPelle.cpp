@@ -182,6 +182,36 @@ void TrattoAreePelle(CGestoreComandi& g, CVantrelDoc& d)
     d.UpdateAllViews(nullptr, 0);
 }
 
+// While the button was held the view drew the freehand stroke into the drawing itself, outside any
+// undo step; the engine's step holds copies, which the hide's edit undoes first. The view's own
+// segments (those on the stroke's layer where the stroke ran) go too, so no stroke stays behind
+// on the hide, in the hand-back's drawing or after an undo.
+void TogliTrattoVistaPelle(CVantrelDoc& d, const CArrayEnti& linea, int numeroLivello)
+{
+    CLivello* livello = d.TrovaLivello(numeroLivello);
+    if (!livello || linea.GetSize() == 0) return;
+    const auto uguali = [](const GeometriaEnte& a, const GeometriaEnte& b) {
+        return a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2;
+    };
+    std::vector<CEnte*> sciolti;
+    for (INT_PTR i = 0; i < livello->enti.GetSize(); ++i) {
+        CEnte* e = livello->enti[i];
+        if (e->Tipo() != ENTE_SEGMENTO || e->Cancellato()) continue;
+        for (INT_PTR k = 0; k < linea.GetSize(); ++k)
+            if (linea[k] && linea[k]->Tipo() == ENTE_SEGMENTO && uguali(e->geometria, linea[k]->geometria)) {
+                sciolti.push_back(e);
+                break;
+            }
+    }
+    if (sciolti.empty()) return;
+    CQuadrotto area;
+    for (CEnte* e : sciolti) area.Unisci(e->Estensione());
+    const bool prima = d.annulla.Suspend();
+    for (CEnte* e : sciolti) d.EliminaEnte(e);
+    d.annulla.SetEnabled(prima);
+    d.UpdateAllViews(nullptr, 1, area);
+}
+
 } // namespace
 
 void RicalcolaPelle(CVantrelDoc& d)
@@ -208,12 +238,18 @@ void RegistraPelle()
     // (flag 1 a freehand stroke, whose drawn step is undone first; 0 a polyline).
     // The operations clip and delete line elements: they get copies, the engine frees its own.
     OperazioniCatalogo().elaboraTrattoLivelloZero = [](CVantrelDoc* d, CArrayEnti& linea, int flag) {
+        if (!d) return;
+        const int livello = d->livelloCorrente ? d->livelloCorrente->numero : 0;
         LineaCopiata copia(linea);
-        if (d) d->ModificaContornoPelle(copia.enti, flag == 1);
+        d->ModificaContornoPelle(copia.enti, flag == 1);
+        if (flag == 1 && d->documentoPelle) TogliTrattoVistaPelle(*d, linea, livello);
     };
     OperazioniCatalogo().elaboraTrattoPelle = [](CVantrelDoc* d, CArrayEnti& linea, int flag, int) {
+        if (!d) return;
+        const int livello = d->livelloCorrente ? d->livelloCorrente->numero : 0;
         LineaCopiata copia(linea);
-        if (d) d->SegnaDifetto(copia.enti, flag == 1, false);
+        d->SegnaDifetto(copia.enti, flag == 1, false);
+        if (flag == 1 && d->documentoPelle) TogliTrattoVistaPelle(*d, linea, livello);
     };
     ComportamentoComando qualita = catalogo::ConPassi({PASSO_ENTE | PASSO_IN_BLOCCHI | ENTE_BLOCCO});
     qualita.esegui = [](CGestoreComandi& g, CVistaComandi*) {

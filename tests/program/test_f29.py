@@ -1,0 +1,105 @@
+"""The hide as its operator corrects it: a freehand stroke on the outline's layer cuts a corner of
+the hide away, and the stroke leaves the drawing and the screen with the edit, also where it ran
+past the outline (the view's own copy of the stroke stayed in the drawing, drawn over the
+photograph and kept by an undo); Save hands the cut outline back; undone, the corner is back."""
+
+import os
+import time
+import unittest
+
+import test_j1b
+from programma import ProvaProgramma, attendi, colori_in, pixel_in
+
+scambio_pelle = test_j1b.scambio_pelle
+_Pelle = test_j1b.Pelle
+del test_j1b
+
+
+def magenti(conti):
+    return sum(n for c, n in conti.items() if c[0] > 200 and c[2] > 200 and c[1] < 80)
+
+
+class PelleCorretta(ProvaProgramma):
+
+    magenta = _Pelle.magenta
+    barra_pelle = _Pelle.barra_pelle
+
+    def test_taglio_a_mano_libera(self):
+        scambio = scambio_pelle(self)
+        p = self.avvia("@SABERLINE")
+        cornice = self.cornice(p, "SABERLINE")
+        self.schermo.attiva(cornice)
+        attendi(lambda: self.magenta(cornice, "program_f29_pelle"), "the hide outline drawn in magenta")
+        time.sleep(3)
+        self.schermo.attiva(cornice)
+        (giallo, verde, _, _), riga = attendi(lambda: self.barra_pelle("program_f29_pelle"), "the hide toolbar", 20)
+        passo = verde - giallo
+        x0, y0, x1, y1 = self.magenta(cornice, "program_f29_pelle")
+
+        def schermo(px, py):
+            """A drawing point of the hide (outline 100.5..300.5 by 97.5..197.5) on the screen."""
+            return (round(x0 + (px - 100.5) / 200 * (x1 - x0)), round(y1 - (py - 97.5) / 100 * (y1 - y0)))
+
+        def code(nome):
+            """The magenta pixels where the stroke ran outside the hide: above it and right of it."""
+            pixel = self.schermo.pixel(self.schermo.schermata(nome))
+            (a, b), (c, d) = schermo(266, 203), schermo(274, 215)
+            sopra = magenti(colori_in(pixel, (a, d, c - a, b - d)))
+            (a, b), (c, d) = schermo(305, 166), schermo(315, 174)
+            destra = magenti(colori_in(pixel, (a, d, c - a, b - d)))
+            return sopra, destra
+
+        self.assertEqual(code("program_f29_prima"), (0, 0))
+        # "Pelle" (left of the yellow layer square) makes layer A current, "Mano libera" (ten
+        # buttons and two separators further left) draws; the separators are measured as j1b does.
+        pixel = self.schermo.pixel(self.schermo.schermata("program_f29_pelle"))
+        _, _, _, rosso = self.barra_pelle("program_f29_pelle")[0]
+        righello = next(x for x in range(rosso, rosso + 4 * passo) if pixel_in(pixel, x, riga + 5) == (230, 190, 0))
+        separatore = (righello - 2) - (rosso - 4) - 2 * passo
+        self.schermo.clic(giallo + 4 - passo, riga)
+        self.schermo.clic(giallo + 4 - 10 * passo - 2 * separatore, riga)
+        time.sleep(0.5)
+        self.schermo.esegui("xdotool", "mousemove", "--sync", *map(str, schermo(270, 215)))
+        self.schermo.esegui("xdotool", "mousedown", "1")
+        for punto in ((270, 200), (270, 185), (270, 170), (285, 170), (300, 170), (315, 170)):
+            time.sleep(0.1)
+            self.schermo.esegui("xdotool", "mousemove", "--sync", *map(str, schermo(*punto)))
+        time.sleep(0.1)
+        self.schermo.esegui("xdotool", "mouseup", "1")
+        attendi(lambda: self.vivo(p) and code("program_f29_tagliata") == (0, 0), "the stroke gone from the screen", 10)
+        self.assertFalse(self.domande(p))
+
+        # Save hands back the outline without its top right corner.
+        consegnato = os.path.join(scambio, "SLPelle.kvr")
+        self.schermo.tasti("Escape")
+        self.schermo.tasti("ctrl+s")
+        attendi(lambda: self.vivo(p) and os.path.exists(consegnato), "SLPelle.kvr handed back")
+        time.sleep(0.5)
+        with open(consegnato) as f:
+            righe = f.read().split("\n")
+        punti = [tuple(int(v) for v in r.split()) for r in righe[2:2 + int(righe[1].split()[0])]]
+        self.assertNotIn((300, 197), punti)
+        self.assertIn((270, 197), punti)
+        self.assertIn((300, 170), punti)
+        self.assertLess(abs(int(righe[1].split()[1]) - (20000 - 30 * 27.5)), 20, righe[1])
+
+        # Undone, the corner is back and no stroke shows where it was drawn (the view's own
+        # segments of the stroke were left in the drawing outside any undo step).
+        self.schermo.attiva(cornice)
+        self.schermo.tasti("ctrl+z")
+        def angolo():
+            pixel = self.schermo.pixel(self.schermo.schermata("program_f29_annullata"))
+            (a, b), (c, d) = schermo(285, 194), schermo(296, 201)
+            return magenti(colori_in(pixel, (a, d, c - a, b - d))) > 5
+        attendi(lambda: self.vivo(p) and angolo(), "the corner back", 10)
+        self.assertEqual(code("program_f29_annullata"), (0, 0))
+        (a, b), (c, d) = schermo(266, 175), schermo(274, 190)
+        self.assertEqual(magenti(colori_in(self.schermo.pixel(self.schermo.schermata("program_f29_annullata")),
+                                           (a, d, c - a, b - d))), 0, "no stroke inside the hide")
+
+
+del _Pelle
+
+
+if __name__ == "__main__":
+    unittest.main()
