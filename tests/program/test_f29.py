@@ -1,7 +1,8 @@
 """The hide as its operator corrects it: a freehand stroke on the outline's layer cuts a corner of
 the hide away, and the stroke leaves the drawing and the screen with the edit, also where it ran
 past the outline (the view's own copy of the stroke stayed in the drawing, drawn over the
-photograph and kept by an undo); Save hands the cut outline back; undone, the corner is back."""
+photograph and kept by an undo); Save hands the cut outline back; undone, the corner is back.
+"Spezzata" clicked and ended by a double click cuts another corner."""
 
 import os
 import time
@@ -96,6 +97,29 @@ class PelleCorretta(ProvaProgramma):
         (a, b), (c, d) = schermo(266, 175), schermo(274, 190)
         self.assertEqual(magenti(colori_in(self.schermo.pixel(self.schermo.schermata("program_f29_annullata")),
                                            (a, d, c - a, b - d))), 0, "no stroke inside the hide")
+
+        # "Spezzata" (the button left of "Mano libera"): two clicks and a double click cut the
+        # bottom left corner (the double click never ended the polyline: nothing was cut).
+        self.schermo.clic(giallo + 4 - 11 * passo - 2 * separatore, riga)
+        time.sleep(0.5)
+        for punto in ((130, 85), (130, 125)):
+            self.schermo.clic(*schermo(*punto))
+            time.sleep(0.3)
+        self.schermo.esegui("xdotool", "mousemove", "--sync", *map(str, schermo(85, 125)))
+        self.schermo.esegui("xdotool", "click", "--repeat", "2", "--delay", "80", "1")
+        time.sleep(1)
+        self.schermo.schermata("program_f29_spezzata")
+        os.unlink(consegnato)
+        self.schermo.tasti("ctrl+s")
+        attendi(lambda: self.vivo(p) and os.path.exists(consegnato), "SLPelle.kvr handed back again")
+        time.sleep(0.5)
+        with open(consegnato) as f:
+            righe = f.read().split("\n")
+        punti = [tuple(int(v) for v in r.split()) for r in righe[2:2 + int(righe[1].split()[0])]]
+        self.assertNotIn((100, 97), punti)
+        self.assertIn((300, 197), punti)
+        self.assertTrue(any(abs(x - 130) <= 1 and y == 97 for x, y in punti), punti)
+        self.assertTrue(any(x == 100 and abs(y - 125) <= 1 for x, y in punti), punti)
 
 
 del _Pelle
