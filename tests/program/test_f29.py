@@ -2,7 +2,8 @@
 the hide away, and the stroke leaves the drawing and the screen with the edit, also where it ran
 past the outline (the view's own copy of the stroke stayed in the drawing, drawn over the
 photograph and kept by an undo); Save hands the cut outline back; undone, the corner is back.
-"Spezzata" clicked and ended by a double click cuts another corner."""
+"Spezzata" clicked and ended by a double click cuts another corner; "Aree" splits the hide (not
+its hole) into areas."""
 
 import os
 import time
@@ -16,6 +17,27 @@ _Pelle = test_j1b.Pelle
 del test_j1b
 
 
+def consegna(percorso):
+    """The outlines and the marks of a ".kvr" hand-back: (header values, points) each."""
+    with open(percorso) as f:
+        righe = [[int(v) for v in r.split()] for r in f.read().split("\n") if r.strip()]
+    sezioni, i = [], 0
+    for colonna in (0, 3):
+        record = []
+        for _ in range(righe[i][0]):
+            testata = righe[i + 1]
+            record.append((testata, [tuple(q) for q in righe[i + 2:i + 2 + testata[colonna]]]))
+            i += 1 + testata[colonna]
+        sezioni.append(record)
+        i += 1
+    return sezioni
+
+
+def pelle(percorso):
+    """The hide's own outline record (kind 1) of a hand-back."""
+    return next(r for r in consegna(percorso)[0] if r[0][2] == 1)
+
+
 def magenti(conti):
     return sum(n for c, n in conti.items() if c[0] > 200 and c[2] > 200 and c[1] < 80)
 
@@ -27,6 +49,10 @@ class PelleCorretta(ProvaProgramma):
 
     def test_taglio_a_mano_libera(self):
         scambio = scambio_pelle(self)
+        # The confirmed outline with a hole in it.
+        with open(os.path.join(scambio, "SLBordo.kvr"), "w") as f:
+            f.write("2\n5  20000  1\n100  100\n300  100\n300  200\n100  200\n100  100\n"
+                    "5  400  2\n140  140\n140  160\n160  160\n160  140\n140  140\n0\n")
         p = self.avvia("@SABERLINE")
         cornice = self.cornice(p, "SABERLINE")
         self.schermo.attiva(cornice)
@@ -76,13 +102,11 @@ class PelleCorretta(ProvaProgramma):
         self.schermo.tasti("ctrl+s")
         attendi(lambda: self.vivo(p) and os.path.exists(consegnato), "SLPelle.kvr handed back")
         time.sleep(0.5)
-        with open(consegnato) as f:
-            righe = f.read().split("\n")
-        punti = [tuple(int(v) for v in r.split()) for r in righe[2:2 + int(righe[1].split()[0])]]
+        testata, punti = pelle(consegnato)
         self.assertNotIn((300, 197), punti)
         self.assertIn((270, 197), punti)
         self.assertIn((300, 170), punti)
-        self.assertLess(abs(int(righe[1].split()[1]) - (20000 - 30 * 27.5)), 20, righe[1])
+        self.assertLess(abs(testata[1] - (20000 - 30 * 27.5)), 20, testata)
 
         # Undone, the corner is back and no stroke shows where it was drawn (the view's own
         # segments of the stroke were left in the drawing outside any undo step).
@@ -113,13 +137,35 @@ class PelleCorretta(ProvaProgramma):
         self.schermo.tasti("ctrl+s")
         attendi(lambda: self.vivo(p) and os.path.exists(consegnato), "SLPelle.kvr handed back again")
         time.sleep(0.5)
-        with open(consegnato) as f:
-            righe = f.read().split("\n")
-        punti = [tuple(int(v) for v in r.split()) for r in righe[2:2 + int(righe[1].split()[0])]]
+        _, punti = pelle(consegnato)
         self.assertNotIn((100, 97), punti)
         self.assertIn((300, 197), punti)
         self.assertTrue(any(abs(x - 130) <= 1 and y == 97 for x, y in punti), punti)
         self.assertTrue(any(x == 100 and abs(y - 125) <= 1 for x, y in punti), punti)
+
+        # "Aree" (five buttons right of "Spezzata") on quality B (the yellow square): a stroke across the
+        # hide splits it into two areas, left and right of it (the areas started from the hole,
+        # which the edited hide had left ahead of it, and nothing was split).
+        self.schermo.clic(giallo + 4, riga)
+        self.schermo.clic(giallo + 4 - 6 * passo - 2 * separatore, riga)
+        time.sleep(0.5)
+        self.schermo.esegui("xdotool", "mousemove", "--sync", *map(str, schermo(220, 215)))
+        self.schermo.esegui("xdotool", "mousedown", "1")
+        for k in range(1, 15):
+            time.sleep(0.03)
+            self.schermo.esegui("xdotool", "mousemove", "--sync", *map(str, schermo(220, 215 - 10 * k)))
+        self.schermo.esegui("xdotool", "mouseup", "1")
+        time.sleep(1)
+        self.schermo.schermata("program_f29_aree")
+        os.unlink(consegnato)
+        self.schermo.tasti("ctrl+s")
+        attendi(lambda: self.vivo(p) and os.path.exists(consegnato), "SLPelle.kvr with the areas")
+        time.sleep(0.5)
+        aree = [punti for testata, punti in consegna(consegnato)[1] if testata[1] == 99]
+        self.assertEqual(len(aree), 2, consegna(consegnato)[1])
+        estensioni = sorted((min(x for x, _ in a), max(x for x, _ in a)) for a in aree)
+        self.assertEqual([e[0] for e in estensioni], [100, 219])
+        self.assertEqual([e[1] for e in estensioni], [219, 300])
 
 
 del _Pelle
