@@ -1,4 +1,5 @@
 // The hide toolbar's commands the engine runs at once, and the open of "@SABERLINE" paths.
+#include <algorithm>
 #include <vector>
 
 #include "commands/CGestoreComandi.h"
@@ -183,25 +184,31 @@ void TrattoAreePelle(CGestoreComandi& g, CVantrelDoc& d)
 }
 
 // While the button was held the view drew the freehand stroke into the drawing itself, outside any
-// undo step; the engine's step holds copies, which the hide's edit undoes first. The view's own
-// segments (those on the stroke's layer where the stroke ran) go too, so no stroke stays behind
-// on the hide, in the hand-back's drawing or after an undo.
+// undo step, before the engine put copies of it in a step of their own: for each segment of the
+// stroke the first live one on its layer is the view's. It goes, so the stroke is in the drawing
+// once and one undo takes it (in a hide, after the edit has undone the copies, nothing of the
+// stroke stays behind).
 void TogliTrattoVistaPelle(CVantrelDoc& d, const CArrayEnti& linea, int numeroLivello)
 {
-    CLivello* livello = d.TrovaLivello(numeroLivello);
-    if (!livello || linea.GetSize() == 0) return;
     const auto uguali = [](const GeometriaEnte& a, const GeometriaEnte& b) {
         return a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2;
     };
     std::vector<CEnte*> sciolti;
-    for (INT_PTR i = 0; i < livello->enti.GetSize(); ++i) {
-        CEnte* e = livello->enti[i];
-        if (e->Tipo() != ENTE_SEGMENTO || e->Cancellato()) continue;
-        for (INT_PTR k = 0; k < linea.GetSize(); ++k)
-            if (linea[k] && linea[k]->Tipo() == ENTE_SEGMENTO && uguali(e->geometria, linea[k]->geometria)) {
-                sciolti.push_back(e);
-                break;
-            }
+    for (INT_PTR k = 0; k < linea.GetSize(); ++k) {
+        if (!linea[k] || linea[k]->Tipo() != ENTE_SEGMENTO) continue;
+        // The copy remembers the layer the view drew on (layer 1 in the slab edit mode).
+        CLivello* livello = d.TrovaLivello(linea[k]->numeroLivello);
+        if (!livello) livello = d.TrovaLivello(numeroLivello);
+        if (!livello) continue;
+        std::vector<CEnte*> uguale;
+        for (INT_PTR i = 0; i < livello->enti.GetSize(); ++i) {
+            CEnte* e = livello->enti[i];
+            if (e->Tipo() == ENTE_SEGMENTO && !e->Cancellato() && uguali(e->geometria, linea[k]->geometria) &&
+                std::find(sciolti.begin(), sciolti.end(), e) == sciolti.end())
+                uguale.push_back(e);
+        }
+        // Outside a hide the engine's copy stays: only a segment drawn twice loses its first.
+        if (static_cast<int>(uguale.size()) >= (d.documentoPelle ? 1 : 2)) sciolti.push_back(uguale.front());
     }
     if (sciolti.empty()) return;
     CQuadrotto area;
@@ -237,19 +244,24 @@ void RegistraPelle()
     // The lines drawn on a hide: on layer 0 they edit the outline, elsewhere they mark defects
     // (flag 1 a freehand stroke, whose drawn step is undone first; 0 a polyline).
     // The operations clip and delete line elements: they get copies, the engine frees its own.
+    // Outside a hide a freehand stroke is just the lines drawn: no outline edit, no defect mark.
     OperazioniCatalogo().elaboraTrattoLivelloZero = [](CVantrelDoc* d, CArrayEnti& linea, int flag) {
         if (!d) return;
         const int livello = d->livelloCorrente ? d->livelloCorrente->numero : 0;
-        LineaCopiata copia(linea);
-        d->ModificaContornoPelle(copia.enti, flag == 1);
-        if (flag == 1 && d->documentoPelle) TogliTrattoVistaPelle(*d, linea, livello);
+        if (d->documentoPelle) {
+            LineaCopiata copia(linea);
+            d->ModificaContornoPelle(copia.enti, flag == 1);
+        }
+        if (flag == 1) TogliTrattoVistaPelle(*d, linea, livello);
     };
     OperazioniCatalogo().elaboraTrattoPelle = [](CVantrelDoc* d, CArrayEnti& linea, int flag, int) {
         if (!d) return;
         const int livello = d->livelloCorrente ? d->livelloCorrente->numero : 0;
-        LineaCopiata copia(linea);
-        d->SegnaDifetto(copia.enti, flag == 1, false);
-        if (flag == 1 && d->documentoPelle) TogliTrattoVistaPelle(*d, linea, livello);
+        if (d->documentoPelle) {
+            LineaCopiata copia(linea);
+            d->SegnaDifetto(copia.enti, flag == 1, false);
+        }
+        if (flag == 1) TogliTrattoVistaPelle(*d, linea, livello);
     };
     ComportamentoComando qualita = catalogo::ConPassi({PASSO_ENTE | PASSO_IN_BLOCCHI | ENTE_BLOCCO});
     qualita.esegui = [](CGestoreComandi& g, CVistaComandi*) {

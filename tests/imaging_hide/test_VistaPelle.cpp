@@ -113,3 +113,54 @@ TEST(VistaPelle, IlTrattoAManoLiberaNonRestaNelDisegnoNeSulloSchermo)
         if (c.livello != 0) EXPECT_TRUE(Enti(doc, c.livello).empty()) << c.nome;
     }
 }
+
+TEST(VistaPelle, FuoriDaUnaPelleIlTrattoRestaUnaVoltaEUnAnnullaLoToglie)
+{
+    // An ordinary drawing: a freehand loop is the lines drawn, once, in one undo step; it is
+    // neither a defect mark (a hatched block) nor left twice with one copy beyond undo.
+    RegistraBlocchi();
+    RegistraPelle();
+    InizializzaRisorse();
+    AmbienteVista ambiente;
+    CVantrelView* v = ambiente.NuovoDisegno(400, 300);
+    ASSERT_NE(v, nullptr);
+    CVantrelDoc& doc = *v->GetDocument();
+    ASSERT_FALSE(doc.documentoPelle);
+    for (int n : {0, 1, 5})
+        if (!doc.TrovaLivello(n)) doc.livelli.Add(new CLivello(n, "L", RGB(255, 0, 255), 1, 0, LIVELLO_STANDARD));
+    const struct
+    {
+        int livello;
+        bool livelloZero;
+    } casi[] = {{1, false}, {0, true}};
+    for (const auto& c : casi) {
+        doc.livelloCorrente = doc.TrovaLivello(c.livello);
+        doc.annulla.Clear();
+        const CPuntoXYZ punti[] = {{0, 0}, {40, 0}, {40, 40}, {0, 40}, {0, 1}};
+        struct Linea
+        {
+            CArrayEnti enti;
+            ~Linea()
+            {
+                for (INT_PTR i = 0; i < enti.GetSize(); ++i) delete enti[i];
+            }
+        } trascinati;
+        for (size_t i = 1; i < std::size(punti); ++i) {
+            auto* s = new CSegmento(punti[i - 1], punti[i]);
+            ASSERT_TRUE(doc.AggiungiEnteAlNumero(s, c.livello, false));
+            trascinati.enti.Add(s->Clona());
+        }
+        doc.annulla.New(&doc, nullptr);
+        for (INT_PTR i = 0; i < trascinati.enti.GetSize(); ++i) ASSERT_TRUE(doc.AggiungiEnte(trascinati.enti[i]->Clona()));
+        doc.annulla.Close();
+
+        ServiziCatalogo& s = OperazioniCatalogo();
+        if (c.livelloZero) s.elaboraTrattoLivelloZero(&doc, trascinati.enti, 1);
+        else s.elaboraTrattoPelle(&doc, trascinati.enti, 1, 0);
+        for (int n : {0, 1, 5})
+            for (CEnte* e : Enti(doc, n)) EXPECT_EQ(e->Tipo(), ENTE_SEGMENTO) << c.livello;
+        EXPECT_EQ(Segmenti(doc, c.livello), 4) << c.livello;
+        ASSERT_TRUE(doc.Annulla()) << c.livello;
+        EXPECT_EQ(Segmenti(doc, c.livello), 0) << c.livello;
+    }
+}

@@ -3,14 +3,14 @@ the hide away, and the stroke leaves the drawing and the screen with the edit, a
 past the outline (the view's own copy of the stroke stayed in the drawing, drawn over the
 photograph and kept by an undo); Save hands the cut outline back; undone, the corner is back.
 "Spezzata" clicked and ended by a double click cuts another corner; "Aree" splits the hide (not
-its hole) into areas."""
+its hole) into areas. Outside a hide, a freehand stroke is just its lines."""
 
 import os
 import time
 import unittest
 
 import test_j1b
-from programma import ProvaProgramma, attendi, colori_in, pixel_in
+from programma import DISEGNO, ProvaProgramma, attendi, colori_in, pixel_in, righe_file
 
 scambio_pelle = test_j1b.scambio_pelle
 _Pelle = test_j1b.Pelle
@@ -166,6 +166,47 @@ class PelleCorretta(ProvaProgramma):
         estensioni = sorted((min(x for x, _ in a), max(x for x, _ in a)) for a in aree)
         self.assertEqual([e[0] for e in estensioni], [100, 219])
         self.assertEqual([e[1] for e in estensioni], [219, 300])
+
+
+    def test_mano_libera_in_un_disegno(self):
+        """Crea > Linee > Mano libera in an ordinary drawing: a closed loop is the lines drawn,
+        saved once each, and one undo takes them all (it became a hatched hide mark, and a copy
+        of every segment stayed in the drawing beyond undo)."""
+        disegno = self.file("disegno.qdx", DISEGNO)
+        p = self.avvia(disegno)
+        cornice = self.vista_dipinta(p, r"disegno\.qdx", "program_f29_disegno")
+        time.sleep(2)
+        self.schermo.attiva(cornice)
+        prima = len([r for r in righe_file(disegno) if r.startswith("2,")])
+        self.schermo.tasti("alt+c", "Down", "Right", "Up", "Return")
+        self.menu_chiuso(p)
+        x, y, _, _ = self.area_vista(cornice)
+        angoli = [(x + 20, y + 20), (x + 120, y + 20), (x + 120, y + 120), (x + 20, y + 120), (x + 20, y + 24)]
+        self.schermo.esegui("xdotool", "mousemove", "--sync", *map(str, angoli[0]))
+        self.schermo.esegui("xdotool", "mousedown", "1")
+        for (ax, ay), (bx, by) in zip(angoli, angoli[1:]):
+            for k in range(1, 5):
+                time.sleep(0.03)
+                self.schermo.esegui("xdotool", "mousemove", "--sync", str(ax + (bx - ax) * k // 4), str(ay + (by - ay) * k // 4))
+        self.schermo.esegui("xdotool", "mouseup", "1")
+        time.sleep(1)
+        self.schermo.schermata("program_f29_mano_libera")
+        self.schermo.tasti("Escape")
+
+        def salvato(n):
+            cambiato = os.path.getmtime(disegno)
+            self.schermo.tasti("ctrl+s")
+            attendi(lambda: self.vivo(p) and os.path.getmtime(disegno) != cambiato, "the drawing saved")
+            time.sleep(0.5)
+            righe = righe_file(disegno)
+            self.assertFalse([r for r in righe if r.startswith("7,")], "no block in the drawing")
+            self.assertEqual(len([r for r in righe if r.startswith("2,")]), n)
+
+        time.sleep(1.1)
+        salvato(prima + 16)
+        self.schermo.tasti("ctrl+z")
+        time.sleep(1.1)
+        salvato(prima)
 
 
 del _Pelle
