@@ -2430,8 +2430,9 @@ void CVantrelView::OnSetFocus(CWnd* precedente)
 
 void CVantrelView::OnLButtonDblClk(UINT flags, CPoint punto)
 {
+    // Released false: the multi-point commands (polylines, curves, polygons...) end on it.
     if (CGestoreComandi* g = GestoreComandi())
-        g->RilascioSinistro(this, m_Scala.SchermoAMondoInPunto(punto.x, punto.y), (flags & MK_CONTROL) != 0, true);
+        g->RilascioSinistro(this, m_Scala.SchermoAMondoInPunto(punto.x, punto.y), (flags & MK_CONTROL) != 0, false);
     CView::OnLButtonDblClk(flags, punto);
 }
 

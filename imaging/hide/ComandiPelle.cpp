@@ -1,4 +1,5 @@
 // The hide toolbar's commands the engine runs at once, and the open of "@SABERLINE" paths.
+#include <algorithm>
 #include <vector>
 
 #include "commands/CGestoreComandi.h"
@@ -182,6 +183,42 @@ void TrattoAreePelle(CGestoreComandi& g, CVantrelDoc& d)
     d.UpdateAllViews(nullptr, 0);
 }
 
+// While the button was held the view drew the freehand stroke into the drawing itself, outside any
+// undo step, before the engine put copies of it in a step of their own: for each segment of the
+// stroke the first live one on its layer is the view's. It goes, so the stroke is in the drawing
+// once and one undo takes it (in a hide, after the edit has undone the copies, nothing of the
+// stroke stays behind).
+void TogliTrattoVistaPelle(CVantrelDoc& d, const CArrayEnti& linea, int numeroLivello)
+{
+    const auto uguali = [](const GeometriaEnte& a, const GeometriaEnte& b) {
+        return a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2;
+    };
+    std::vector<CEnte*> sciolti;
+    for (INT_PTR k = 0; k < linea.GetSize(); ++k) {
+        if (!linea[k] || linea[k]->Tipo() != ENTE_SEGMENTO) continue;
+        // The copy remembers the layer the view drew on (layer 1 in the slab edit mode).
+        CLivello* livello = d.TrovaLivello(linea[k]->numeroLivello);
+        if (!livello) livello = d.TrovaLivello(numeroLivello);
+        if (!livello) continue;
+        std::vector<CEnte*> uguale;
+        for (INT_PTR i = 0; i < livello->enti.GetSize(); ++i) {
+            CEnte* e = livello->enti[i];
+            if (e->Tipo() == ENTE_SEGMENTO && !e->Cancellato() && uguali(e->geometria, linea[k]->geometria) &&
+                std::find(sciolti.begin(), sciolti.end(), e) == sciolti.end())
+                uguale.push_back(e);
+        }
+        // Outside a hide the engine's copy stays: only a segment drawn twice loses its first.
+        if (static_cast<int>(uguale.size()) >= (d.documentoPelle ? 1 : 2)) sciolti.push_back(uguale.front());
+    }
+    if (sciolti.empty()) return;
+    CQuadrotto area;
+    for (CEnte* e : sciolti) area.Unisci(e->Estensione());
+    const bool prima = d.annulla.Suspend();
+    for (CEnte* e : sciolti) d.EliminaEnte(e);
+    d.annulla.SetEnabled(prima);
+    d.UpdateAllViews(nullptr, 1, area);
+}
+
 } // namespace
 
 void RicalcolaPelle(CVantrelDoc& d)
@@ -207,13 +244,24 @@ void RegistraPelle()
     // The lines drawn on a hide: on layer 0 they edit the outline, elsewhere they mark defects
     // (flag 1 a freehand stroke, whose drawn step is undone first; 0 a polyline).
     // The operations clip and delete line elements: they get copies, the engine frees its own.
+    // Outside a hide a freehand stroke is just the lines drawn: no outline edit, no defect mark.
     OperazioniCatalogo().elaboraTrattoLivelloZero = [](CVantrelDoc* d, CArrayEnti& linea, int flag) {
-        LineaCopiata copia(linea);
-        if (d) d->ModificaContornoPelle(copia.enti, flag == 1);
+        if (!d) return;
+        const int livello = d->livelloCorrente ? d->livelloCorrente->numero : 0;
+        if (d->documentoPelle) {
+            LineaCopiata copia(linea);
+            d->ModificaContornoPelle(copia.enti, flag == 1);
+        }
+        if (flag == 1) TogliTrattoVistaPelle(*d, linea, livello);
     };
     OperazioniCatalogo().elaboraTrattoPelle = [](CVantrelDoc* d, CArrayEnti& linea, int flag, int) {
-        LineaCopiata copia(linea);
-        if (d) d->SegnaDifetto(copia.enti, flag == 1, false);
+        if (!d) return;
+        const int livello = d->livelloCorrente ? d->livelloCorrente->numero : 0;
+        if (d->documentoPelle) {
+            LineaCopiata copia(linea);
+            d->SegnaDifetto(copia.enti, flag == 1, false);
+        }
+        if (flag == 1) TogliTrattoVistaPelle(*d, linea, livello);
     };
     ComportamentoComando qualita = catalogo::ConPassi({PASSO_ENTE | PASSO_IN_BLOCCHI | ENTE_BLOCCO});
     qualita.esegui = [](CGestoreComandi& g, CVistaComandi*) {

@@ -95,13 +95,14 @@ double LunghezzaLineaPelle(const CArrayEnti& linea)
     return l;
 }
 
-// The undo of the engine's step that drew the line, through the first view as the user's.
+// The undo of the engine's step that drew the line, through the first view as the user's undo:
+// the drawn stroke is wiped from the screen too, also where it ran beyond what the edit repaints.
 void AnnullaPrimaPelle(CVantrelDoc& doc)
 {
     POSITION pos = doc.GetFirstViewPosition();
     while (pos)
         if (auto* v = dynamic_cast<CVantrelView*>(doc.GetNextView(pos))) {
-            v->Annulla(0);
+            v->Annulla(1);
             return;
         }
     doc.Annulla();

@@ -96,9 +96,17 @@ int CVantrelDoc::DividiAreaPelle(CArrayEnti& linea)
 {
     if (linea.GetSize() == 0) return 0;
     AnnullaPrimaPelle(*this);
-    // The first line seeds the areas with the hide outline (outside the journal).
+    // The first line seeds the areas with the hide outline (outside the journal): the first
+    // outline block of kind 1, not a hole that an edit of the outline left ahead of it.
     if (!EnteSelezionatoCursore(1, true, ENTE_BLOCCO, false, LIVELLO_AREE_PELLE)) {
         CEnte* pelle = EnteSelezionatoCursore(1, true, ENTE_BLOCCO, false, 0);
+        for (CEnte* b = pelle; b; b = EnteSelezionatoCursore(1, false, 0, false, 0)) {
+            int tipo = 0;
+            if (b->LeggiAttributoIntero(-20, tipo) >= 0 && tipo == 1) {
+                pelle = b;
+                break;
+            }
+        }
         if (CEnte* copia = pelle ? pelle->Clona() : nullptr) {
             copia->ImpostaAttributoIntero(-21, -1);
             copia->ImpostaAttributoIntero(-22, LIVELLO_AREE_PELLE);

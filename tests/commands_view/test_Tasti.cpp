@@ -471,6 +471,30 @@ TEST_F(TastiSullaVista, BackspaceAnnullaGliAttacchiSenzaToccareIlComando)
     TogliComando(33729);
 }
 
+TEST_F(TastiSullaVista, IlDoppioClicChiudeIComandiAPiuPunti)
+{
+    // A stand-in for the polylines, curves and polygons that collect points until a double click:
+    // the double click reaches their release action as "not released", the releases as released.
+    std::vector<bool> rilasci;
+    ComportamentoComando c;
+    c.avvia = [](CGestoreComandi& g) {
+        for (int i = 0; i < 10; ++i) g.AggiungiPasso(PASSO_PUNTO);
+    };
+    c.rilascio = [&rilasci](CGestoreComandi&, CVistaComandi*, CPuntoXYZ, bool, bool rilasciato) {
+        rilasci.push_back(rilasciato);
+    };
+    RegistraComando(33788, c);
+    motore.AvviaComando(33788);
+    ASSERT_EQ(motore.Comando, 33788);
+    const LPARAM punto = MAKELPARAM(120, 110);
+    v->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, punto);
+    v->SendMessage(WM_LBUTTONUP, 0, punto);
+    v->SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, punto);
+    v->SendMessage(WM_LBUTTONUP, 0, punto);
+    EXPECT_EQ(rilasci, (std::vector<bool>{true, false, true}));
+    TogliComando(33788);
+}
+
 #include "integration/ServiziSistema.h"
 #include "platform/ui/Cursori.h"
 

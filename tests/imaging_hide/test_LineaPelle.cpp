@@ -237,3 +237,23 @@ TEST_F(LineaPelle, AreeDivise)
     // The hide itself is untouched.
     EXPECT_NEAR(Area(Enti(doc, 0)[0]), 10000, 1e-6);
 }
+
+TEST_F(LineaPelle, LeAreeNasconoDallaPelleAncheDopoUnTaglioDelContorno)
+{
+    // A hole in the hide; the hide's corner cut away puts the reshaped hide after the hole.
+    Poligono(doc, 0, {{40, 40}, {40, 60}, {60, 60}, {60, 40}}, true, {{-20, 2}, {-21, -1}, {-24, 400}});
+    Corrente(0);
+    Linea taglio({{85, -5}, {105, 15}});
+    ASSERT_EQ(doc.ModificaContornoPelle(taglio.enti, false), 1);
+    Corrente(3);
+    // The first area line seeds the areas with the hide, not with the hole, and splits it.
+    Linea linea({{20, -10}, {20, 110}});
+    EXPECT_EQ(Dividi(linea), 1);
+    std::vector<int> superfici;
+    for (CEnte* a : Enti(doc, 99)) {
+        superfici.push_back(static_cast<int>(std::lround(Area(a))));
+        EXPECT_EQ(Attributo(a, -20), 1);
+    }
+    std::sort(superfici.begin(), superfici.end());
+    EXPECT_EQ(superfici, (std::vector<int>{2000, 7950}));
+}
