@@ -240,6 +240,10 @@ BOOL CVantrelDoc::OnSaveDocument(LPCTSTR lpszPathName)
         SalvaPercorso("Disegni", percorso);
         daScrivere = percorso;
     }
+    // The name typed decides the kind: a ".qdx" is a drawing whatever exchange type the list
+    // showed, and so are the later saves of this document.
+    if (!dff && indiceTipoFile >= 2 && DividiPercorso(percorso).estensione.CompareNoCase(".qdx") == 0)
+        indiceTipoFile = 1;
 
     const bool converte = !dff && indiceTipoFile >= 2 && indiceTipoFile <= 13;
     if (converte) {
