@@ -10,6 +10,7 @@
 #include "document/EntiComposti.h"
 #include "entities/CCurva.h"
 #include "entities/CSegmento.h"
+#include "integration/ServiziParametri.h"
 #include "platform/core/detail/QtTesto.h"
 #include "platform/ui/ProvaDialoghi.h"
 #include "ui/filedialogs/DialogoFile.h"
@@ -280,6 +281,33 @@ TEST_F(Esporta, EsportazioneDWGDellaSelezioneLasciaIlDocumentoComEra)
     EXPECT_FALSE(doc.scriviSoloSelezionati);
     EXPECT_EQ(doc.ProssimoNomeEsportazione(), CString("Pezzo (2)"));
     profilo.WriteProfileString("", "FileExportExt", nullptr);
+}
+
+// Before any drawings folder was chosen, the export of a drawing read from a file starts in that
+// file's folder, not in the parameters component's own folder; an unsaved drawing in the drawings
+// folder as before.
+TEST_F(Esporta, LEsportazioneSenzaCartellaDisegniParteDallaCartellaDelDisegno)
+{
+    profilo.WriteProfileString("Percorsi", "Disegni", nullptr);
+    const CString cartella = Percorso("Vantrel plan") + "/";
+    struct Caso
+    {
+        CString percorso, attesa;
+    };
+    for (const Caso& c : {Caso{cartella + "Vantrel plan.dxf", cartella}, Caso{"", LeggiPercorso("Disegni")}}) {
+        SCOPED_TRACE(c.percorso.GetString());
+        doc.SetPathName(c.percorso, FALSE);
+        DialoghiRegistrati dialoghi;
+        CString iniziale = "-";
+        dialoghi.Registra(IDD_DIALOGO_FILE, [&](CWnd& w) {
+            auto& d = dynamic_cast<CDialogoFile&>(w);
+            iniziale = d.m_ofn.lpstrInitialDir ? d.m_ofn.lpstrInitialDir : "";
+            d.EndDialog(IDCANCEL);
+        });
+        doc.EsportaDisegno();
+        EXPECT_EQ(iniziale, c.attesa);
+    }
+    EXPECT_EQ(profilo.GetProfileString("Percorsi", "Disegni", ""), CString(""));
 }
 
 TEST_F(Esporta, CopiaConSfondoNonSpostaIlDocumento)
