@@ -15,6 +15,8 @@ bool EUnaCartella(const char* percorso) { return percorso && QFileInfo(InQString
 
 bool FileLeggibile(const char* percorso) { return percorso && QFileInfo(InQString(percorso)).isReadable(); }
 
+bool FileScrivibile(const char* percorso) { return percorso && QFileInfo(InQString(percorso)).isWritable(); }
+
 bool ApribileInLettura(const char* percorso)
 {
     QFile file(InQString(percorso ? percorso : ""));

@@ -11,6 +11,8 @@
 bool PercorsoEsiste(const char* percorso);
 bool EUnaCartella(const char* percorso);
 bool FileLeggibile(const char* percorso);
+// The running user may write the file (its mode and owner allow it).
+bool FileScrivibile(const char* percorso);
 // The file opens for reading (a folder or a missing file does not).
 bool ApribileInLettura(const char* percorso);
 // Last change, seconds since 1970 (0 when the path does not exist).
