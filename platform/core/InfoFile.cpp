@@ -7,6 +7,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include "platform/core/detail/Percorsi.h"
 #include "platform/core/detail/QtTesto.h"
 
 bool PercorsoEsiste(const char* percorso) { return percorso && QFileInfo::exists(InQString(percorso)); }
@@ -16,6 +17,8 @@ bool EUnaCartella(const char* percorso) { return percorso && QFileInfo(InQString
 bool FileLeggibile(const char* percorso) { return percorso && QFileInfo(InQString(percorso)).isReadable(); }
 
 bool FileScrivibile(const char* percorso) { return percorso && QFileInfo(InQString(percorso)).isWritable(); }
+
+std::string NomeNelFileSystem(const char* percorso) { return percorsi::Nativo(percorso ? percorso : ""); }
 
 bool ApribileInLettura(const char* percorso)
 {

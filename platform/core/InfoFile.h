@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <ctime>
+#include <string>
 #include <vector>
 
 #include "platform/core/CString.h"
@@ -17,6 +18,8 @@ bool FileScrivibile(const char* percorso);
 bool ApribileInLettura(const char* percorso);
 // Last change, seconds since 1970 (0 when the path does not exist).
 std::time_t UltimaModifica(const char* percorso);
+// The name the file system holds for the path, for libraries that open files by name themselves.
+std::string NomeNelFileSystem(const char* percorso);
 // Where a symbolic link leads; empty for anything else.
 CString DestinazioneCollegamento(const char* percorso);
 // The file's own name after every link and "." / ".." is resolved; empty when it does not exist.

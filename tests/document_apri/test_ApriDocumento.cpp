@@ -176,7 +176,9 @@ TEST_F(ApriDocumento, NomiConAccentiSiAprono)
         SCOPED_TRACE(protetto ? "protected" : "writable");
         CFileStatus stato;
         ASSERT_TRUE(CFile::GetStatus(file, stato));
-        if (protetto) ASSERT_TRUE(SetFileAttributes(file, FILE_ATTRIBUTE_READONLY));
+        if (protetto) {
+            ASSERT_TRUE(SetFileAttributes(file, FILE_ATTRIBUTE_READONLY));
+        }
         messaggi.Svuota();
         if (protetto) messaggi.Rispondi(IDYES);
         Documento d;

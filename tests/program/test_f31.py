@@ -2,7 +2,8 @@
 drawings folder was chosen, offers the drawing's own folder: the export lands beside it. Ctrl+S
 offers the DXF types, but the name typed decides: "plan.qdx" is written as a drawing, and so is
 the next save. A drawing whose folder and name hold accented letters and blanks opens from the
-command line, and Save writes it in place, its first content kept in the ".bak" beside it."""
+command line, Save writes it in place, its first content kept in the ".bak" beside it, and
+Ctrl+E exports it as DXF beside it."""
 
 import os
 import time
@@ -104,6 +105,15 @@ class SalvaEsporta(ProvaProgramma):
         self.assertEqual(len(righe_segmenti(copia)), 4)
         self.assertEqual(sorted(os.listdir(cartella)), sorted([os.path.basename(disegno), os.path.basename(copia)]))
         self.schermo.schermata("program_f31_accenti_salvato")
+        # Exported as DXF beside it, under its own accented name.
+        self.schermo.attiva(cornice)
+        self.schermo.tasti("ctrl+e")
+        self.dialogo(p, "^Salva", "program_f31_accenti_esporta")
+        self.schermo.tasti("Return")
+        esportato = os.path.join(cartella, "Pi\u00e0stra \u00e8 (1).dxf")
+        attendi(lambda: "SECTION" in inizio(esportato), "the accented drawing exported")
+        self.assertTrue(self.nessuna_domanda(p, 0.5))
+        self.assertEqual(len(os.listdir(cartella)), 3, os.listdir(cartella))
 
 
 if __name__ == "__main__":
