@@ -23,6 +23,7 @@
 #include <QUrl>
 #include <QWidgetAction>
 
+#include "platform/core/FileSystem.h"
 #include "platform/gdi/Stampante.h"
 #include "platform/registry/Registry.h"
 #include "platform/ui/CComboBox.h"
@@ -303,6 +304,39 @@ TEST_F(Applicazione, NuovoModificaSalvaConNomeRiapreEChiudeChiedendo)
     EXPECT_EQ(riaperto->m_testo, CString("ciao"));
     // Opening it again brings the same document forward.
     EXPECT_EQ(app->OpenDocumentFile(percorso + ".qdx"), riaperto);
+}
+
+// Save of a document whose file is read-only asks for a new name, whoever runs the program (a
+// user the system lets write anything too); cancelled, the file stays as it was.
+TEST_F(Applicazione, SalvaDiUnFileSolaLetturaChiedeUnNuovoNome)
+{
+    MessaggiRegistrati messaggi;
+    DialoghiRegistrati dialoghi;
+    const CString percorso = CartellaTest() + "sola_lettura.qdx";
+    {
+        CProvaDoc* d = Nuovo();
+        ASSERT_NE(d, nullptr);
+        d->m_testo = "prima";
+        ASSERT_TRUE(d->DoSave(percorso));
+        d->m_testo = "dopo";
+        d->SetModifiedFlag();
+        ASSERT_TRUE(SetFileAttributes(percorso, FILE_ATTRIBUTE_READONLY));
+        int chiesto = 0;
+        dialoghi.Registra(IDD_DIALOGO_FILE, [&](CWnd& w) {
+            ++chiesto;
+            dynamic_cast<CDialog&>(w).EndDialog(IDCANCEL);
+        });
+        // As the Ctrl+S key sends it.
+        cornice->SendMessage(WM_COMMAND, MAKEWPARAM(ID_FILE_SAVE, 1));
+        EXPECT_EQ(chiesto, 1);
+        EXPECT_TRUE(d->IsModified());
+        d->SetModifiedFlag(FALSE);
+        d->OnCloseDocument();
+    }
+    SetFileAttributes(percorso, FILE_ATTRIBUTE_NORMAL);
+    auto* riaperto = static_cast<CProvaDoc*>(app->OpenDocumentFile(percorso));
+    ASSERT_NE(riaperto, nullptr);
+    EXPECT_EQ(riaperto->m_testo, CString("prima"));
 }
 
 // The Qt dialog itself, as a person answers it: the kind chosen in the type list and a name typed

@@ -3,7 +3,8 @@ drawings folder was chosen, offers the drawing's own folder: the export lands be
 offers the DXF types, but the name typed decides: "plan.qdx" is written as a drawing, and so is
 the next save. A drawing whose folder and name hold accented letters and blanks opens from the
 command line, Save writes it in place, its first content kept in the ".bak" beside it, and
-Ctrl+E exports it as DXF beside it."""
+Ctrl+E exports it as DXF beside it. A drawing opened read-only is not written over by Ctrl+S:
+a name is asked."""
 
 import os
 import time
@@ -114,6 +115,24 @@ class SalvaEsporta(ProvaProgramma):
         attendi(lambda: "SECTION" in inizio(esportato), "the accented drawing exported")
         self.assertTrue(self.nessuna_domanda(p, 0.5))
         self.assertEqual(len(os.listdir(cartella)), 3, os.listdir(cartella))
+
+    def test_sola_lettura_chiede_un_nome(self):
+        disegno = self.file("protetto.qdx", DISEGNO)
+        os.chmod(disegno, 0o444)
+        p = self.avvia(disegno)
+        domanda = self.domanda(p)
+        self.schermo.schermata("program_f31_protetto_domanda")
+        self.schermo.attiva(domanda)
+        self.schermo.tasti("s")
+        cornice = self.vista_dipinta(p, r"protetto\.qdx", "program_f31_protetto")
+        self.schermo.attiva(cornice)
+        self.linea_da_menu(cornice, 0)
+        self.schermo.tasti("ctrl+s")
+        self.dialogo(p, "^Salva", "program_f31_protetto_salva")
+        self.schermo.tasti("Escape")
+        attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Salva", p.pid), "the save dialog closed")
+        self.assertEqual(len(righe_segmenti(disegno)), 4)
+        self.assertIn("*", self.schermo.titolo(cornice))
 
 
 if __name__ == "__main__":
