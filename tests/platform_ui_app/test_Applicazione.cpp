@@ -24,6 +24,7 @@
 #include <QWidgetAction>
 
 #include "platform/core/FileSystem.h"
+#include "platform/core/detail/QtTesto.h"
 #include "platform/gdi/Stampante.h"
 #include "platform/registry/Registry.h"
 #include "platform/ui/CComboBox.h"
@@ -304,6 +305,32 @@ TEST_F(Applicazione, NuovoModificaSalvaConNomeRiapreEChiudeChiedendo)
     EXPECT_EQ(riaperto->m_testo, CString("ciao"));
     // Opening it again brings the same document forward.
     EXPECT_EQ(app->OpenDocumentFile(percorso + ".qdx"), riaperto);
+}
+
+// Two files whose names differ only in case are two documents; a second name of one file (a link)
+// brings its document forward.
+TEST_F(Applicazione, StessoFileUnDocumentoNomiDiversiPerMaiuscoleDueDocumenti)
+{
+    MessaggiRegistrati messaggi;
+    const CString cartella = CartellaTest() + "maiuscole/";
+    ASSERT_TRUE(CreaCartelle(cartella));
+    for (const char* nome : {"Pezzo.qdx", "pezzo.qdx"}) {
+        CProvaDoc* d = Nuovo();
+        ASSERT_NE(d, nullptr);
+        d->m_testo = nome;
+        ASSERT_TRUE(d->DoSave(cartella + nome));
+        d->OnCloseDocument();
+    }
+    ASSERT_TRUE(QFile::link(InQString(cartella + "Pezzo.qdx"), InQString(cartella + "collegato.qdx")));
+    auto* grande = static_cast<CProvaDoc*>(app->OpenDocumentFile(cartella + "Pezzo.qdx"));
+    auto* piccolo = static_cast<CProvaDoc*>(app->OpenDocumentFile(cartella + "pezzo.qdx"));
+    ASSERT_NE(grande, nullptr);
+    ASSERT_NE(piccolo, nullptr);
+    EXPECT_NE(grande, piccolo);
+    EXPECT_EQ(grande->m_testo, CString("Pezzo.qdx"));
+    EXPECT_EQ(piccolo->m_testo, CString("pezzo.qdx"));
+    EXPECT_EQ(app->OpenDocumentFile(cartella + "collegato.qdx"), grande);
+    EXPECT_EQ(app->OpenDocumentFile(cartella + "./pezzo.qdx"), piccolo);
 }
 
 // Save of a document whose file is read-only asks for a new name, whoever runs the program (a

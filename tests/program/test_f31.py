@@ -4,7 +4,7 @@ offers the DXF types, but the name typed decides: "plan.qdx" is written as a dra
 the next save. A drawing whose folder and name hold accented letters and blanks opens from the
 command line, Save writes it in place, its first content kept in the ".bak" beside it, and
 Ctrl+E exports it as DXF beside it. A drawing opened read-only is not written over by Ctrl+S:
-a name is asked."""
+a name is asked; a file whose name differs from it only in case opens as another drawing."""
 
 import os
 import time
@@ -133,6 +133,17 @@ class SalvaEsporta(ProvaProgramma):
         attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Salva", p.pid), "the save dialog closed")
         self.assertEqual(len(righe_segmenti(disegno)), 4)
         self.assertIn("*", self.schermo.titolo(cornice))
+
+        # "Protetto.qdx" is another file: Ctrl+O opens it beside, the changed one stays as it is.
+        altro = self.file("Protetto.qdx", DISEGNO.replace("2,0,250,0,0,12,1,1,2\n", ""))
+        self.schermo.attiva(cornice)
+        self.schermo.tasti("ctrl+o")
+        self.dialogo(p, "^Apri", "program_f31_apri_altro")
+        self.schermo.scrivi(altro)
+        self.schermo.tasti("Return")
+        attendi(lambda: self.vivo(p) and "[Protetto.qdx]" in self.schermo.titolo(cornice), "the other drawing's window")
+        self.assertEqual(len(righe_segmenti(disegno)), 4)
+        self.schermo.schermata("program_f31_due_file")
 
 
 if __name__ == "__main__":
