@@ -135,7 +135,13 @@ class SalvaEsporta(ProvaProgramma):
         self.assertIn("*", self.schermo.titolo(cornice))
 
         # "Protetto.qdx" is another file: Ctrl+O opens it beside, the changed one stays as it is.
-        altro = self.file("Protetto.qdx", DISEGNO.replace("2,0,250,0,0,12,1,1,2\n", ""))
+        # Ctrl+O is the program's own open: its folder becomes the drawings folder, where the
+        # export of the first drawing then lands.
+        altri = os.path.join(self.cartella, "altri")
+        os.makedirs(altri)
+        altro = os.path.join(altri, "Protetto.qdx")
+        with open(altro, "w") as f:
+            f.write(DISEGNO.replace("2,0,250,0,0,12,1,1,2\n", ""))
         self.schermo.attiva(cornice)
         self.schermo.tasti("ctrl+o")
         self.dialogo(p, "^Apri", "program_f31_apri_altro")
@@ -144,6 +150,12 @@ class SalvaEsporta(ProvaProgramma):
         attendi(lambda: self.vivo(p) and "[Protetto.qdx]" in self.schermo.titolo(cornice), "the other drawing's window")
         self.assertEqual(len(righe_segmenti(disegno)), 4)
         self.schermo.schermata("program_f31_due_file")
+        self.schermo.tasti("ctrl+Tab")
+        attendi(lambda: "[protetto.qdx*]" in self.schermo.titolo(cornice), "back to the first drawing")
+        self.schermo.tasti("ctrl+e")
+        self.dialogo(p, "^Salva", "program_f31_esporta_cartella_disegni")
+        self.schermo.tasti("Return")
+        attendi(lambda: "SECTION" in inizio(os.path.join(altri, "protetto (1).dxf")), "the export in the drawings folder")
 
 
 if __name__ == "__main__":
