@@ -16,6 +16,7 @@
 #include "integration/ServiziSistema.h"
 #include "platform/core/FileSystem.h"
 #include "platform/core/Hooks.h"
+#include "platform/core/InfoFile.h"
 #include "platform/registry/ProfiloApplicazione.h"
 #include "ui/filedialogs/DialogoFile.h"
 
@@ -193,7 +194,7 @@ bool CVantrelDoc::EsportaPunti(const char* percorso)
                       MB_OK | MB_ICONERROR);
         return false;
     };
-    FILE* f = std::fopen(percorso ? percorso : "", "w");
+    FILE* f = std::fopen(NomeNelFileSystem(percorso).c_str(), "w");
     if (!f) return nonScritto();
     bool scritto = true;
     for (size_t i = 0; i < unici.size(); ++i) {

@@ -130,6 +130,24 @@ TEST_F(Esporta, PuntiDiSegmentiConcatenatiUnaVoltaOrdinatiPerX)
     }
 }
 
+// The point list under a name with accents is written under that name and read back from it.
+TEST_F(Esporta, PuntiSottoUnNomeConAccenti)
+{
+    doc.AggiungiEnte(new CSegmento(CPuntoXYZ(5, 1), CPuntoXYZ(2, 3)));
+    doc.livelloCorrente->enti[0]->Evidenzia(true);
+    const CString pnt = Percorso("punti \xE0.pnt");
+    ASSERT_TRUE(doc.EsportaPunti(pnt));
+    EXPECT_EQ(Contenuto(pnt), QByteArray("2.00000000,3.00000000\n5.00000000,1.00000000\n"));
+    CVantrelDoc letto(false, true, true, false, false, false);
+    ASSERT_TRUE(letto.OnOpenDocument(pnt));
+    int punti = 0;
+    for (INT_PTR i = 0; i < letto.livelli.GetSize(); ++i)
+        for (INT_PTR j = 0; j < letto.livelli[i]->enti.GetSize(); ++j)
+            punti += letto.livelli[i]->numero >= 0 && letto.livelli[i]->enti[j]->Tipo() == ENTE_PUNTO;
+    EXPECT_EQ(punti, 2);
+    EXPECT_TRUE(messaggi.Testi().empty());
+}
+
 TEST_F(Esporta, SalvataggioDFFLasciaLaCurvaNelDisegnoEScriveIPezzi)
 {
     const CPuntoXYZ nodi[4] = {CPuntoXYZ(0, 0), CPuntoXYZ(10, 3), CPuntoXYZ(20, 0), CPuntoXYZ(30, 5)};

@@ -115,6 +115,18 @@ class SalvaEsporta(ProvaProgramma):
         attendi(lambda: "SECTION" in inizio(esportato), "the accented drawing exported")
         self.assertTrue(self.nessuna_domanda(p, 0.5))
         self.assertEqual(len(os.listdir(cartella)), 3, os.listdir(cartella))
+        # All selected (Ctrl+G inverts the empty selection), exported as a point list there.
+        attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Salva", p.pid), "the export dialog closed")
+        self.schermo.attiva(cornice)
+        self.schermo.tasti("ctrl+g", "ctrl+e")
+        self.dialogo(p, "^Salva", "program_f31_accenti_punti")
+        self.schermo.tasti("ctrl+a")
+        self.schermo.scrivi("punti \u00e0.pnt")
+        self.schermo.tasti("Return")
+        punti = os.path.join(cartella, "punti \u00e0.pnt")
+        # The four corners and the two ends of the drawn line.
+        attendi(lambda: inizio(punti, 1000).count("\n") == 6, "the point list written under its name")
+        self.assertEqual(len(os.listdir(cartella)), 4, os.listdir(cartella))
 
     def test_sola_lettura_chiede_un_nome(self):
         disegno = self.file("protetto.qdx", DISEGNO)
