@@ -1182,8 +1182,10 @@ BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
         if (CVantrelDoc* doc = DocumentoAttivo()) doc->SalvaConNome(doc->GetPathName());
         return TRUE;
     case 57603:
-        if (CVantrelDoc* doc = DocumentoAttivo(); doc && CString(doc->GetPathName()).IsEmpty()) {
-            doc->SalvaConNome("");
+        // A drawing opened read-only is not written over: the save asks for a new name.
+        if (CVantrelDoc* doc = DocumentoAttivo();
+            doc && (CString(doc->GetPathName()).IsEmpty() || doc->ApertoSolaLettura())) {
+            doc->SalvaConNome(doc->GetPathName());
             return TRUE;
         }
         break;

@@ -55,6 +55,7 @@ long ModoDaRigaComando(const CString& percorso)
 
 BEGIN_MESSAGE_MAP(CVantrelApp, CWinApp)
     ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
+    ON_COMMAND(ID_FILE_OPEN, OnApri)
 END_MESSAGE_MAP()
 
 CVantrelApp::CVantrelApp() { ModoFullEdit = 0; }
@@ -62,6 +63,21 @@ CVantrelApp::CVantrelApp() { ModoFullEdit = 0; }
 void CVantrelApp::OnAppAbout()
 {
     if (g_pComponentiEsterni) g_pComponentiEsterni->InformazioniSu();
+}
+
+// Ctrl+O comes here through the drawing's window: the main window's own open runs it, with the
+// drawing preview and the drawings folder, as the menu's does.
+void CVantrelApp::OnApri()
+{
+    // A main window that hands the command back gets the class library's open.
+    static bool inoltrato = false;
+    if (!m_pMainWnd || inoltrato) {
+        CWinApp::OnFileOpen();
+        return;
+    }
+    inoltrato = true;
+    m_pMainWnd->SendMessage(WM_COMMAND, ID_FILE_OPEN, 0);
+    inoltrato = false;
 }
 
 CVantrelApp::~CVantrelApp()

@@ -29,6 +29,7 @@ public:
     BOOL ProcessMessageFilter(int code, LPMSG lpMsg) override;
     // "? > Informazioni su": the parameters component's About form.
     afx_msg void OnAppAbout();
+    afx_msg void OnApri();
 
     // Backups of the modified drawings and the offer to restore them.
     void SalvaBackup();

@@ -1,5 +1,5 @@
-// The watch on the file a drawing was read from, and reading it again.
-#include <sys/stat.h>
+// The watch on the file a drawing was read from, and reading it again. Paths are the program's
+// Windows-1252 text: the platform asks the file system under its own names.
 
 #include <atomic>
 #include <cstdio>
@@ -9,39 +9,40 @@
 
 #include "document/CVantrelDoc.h"
 #include "integration/Traduzione.h"
+#include "platform/core/CFile.h"
 #include "platform/core/FileTemporanei.h"
 #include "platform/core/Hooks.h"
 
 void CVantrelDoc::VerificaFileCollegato()
 {
     if (percorsoFile.IsEmpty()) return;
-    struct stat stato{};
-    if (::stat(percorsoFile, &stato) != 0) {
+    CFileStatus stato;
+    if (!CFile::GetStatus(percorsoFile, stato)) {
         percorsoFile.Empty();
         return;
     }
-    dimensioneCollegato = static_cast<long long>(stato.st_size);
-    dataCollegato = static_cast<long long>(stato.st_mtime);
+    dimensioneCollegato = static_cast<long long>(stato.m_size);
+    dataCollegato = static_cast<long long>(stato.m_mtime.GetTime());
 }
 
 bool CVantrelDoc::FileCollegatoCambiato()
 {
     if (percorsoFile.IsEmpty()) return false;
-    struct stat stato{};
-    if (::stat(percorsoFile, &stato) != 0) {
+    CFileStatus stato;
+    if (!CFile::GetStatus(percorsoFile, stato)) {
         percorsoFile.Empty();
         return false;
     }
-    return static_cast<long long>(stato.st_mtime) != dataCollegato ||
-           static_cast<long long>(stato.st_size) != dimensioneCollegato;
+    return static_cast<long long>(stato.m_mtime.GetTime()) != dataCollegato ||
+           static_cast<long long>(stato.m_size) != dimensioneCollegato;
 }
 
 bool CVantrelDoc::RicaricaFileCollegato()
 {
     if (percorsoFile.IsEmpty()) return false;
     const CString collegato = percorsoFile;
-    struct stat stato{};
-    if (::stat(collegato, &stato) != 0) return false;
+    CFileStatus stato;
+    if (!CFile::GetStatus(collegato, stato)) return false;
     // Unsaved edits are not thrown away without asking.
     if (IsModified()) {
         CString testo;

@@ -30,6 +30,7 @@
 #include "pathmorph/Pathmorph.h"
 #include "pathmorph/detail/Geometria.h"
 #include "pathmorph/detail/ScrittoreDxf.h"
+#include "platform/core/InfoFile.h"
 
 namespace pathmorph {
 
@@ -625,12 +626,15 @@ int EsportaDXF(const char* sorgente, const char* destinazione, int versione)
     default: return PATHMORPH_VERSIONE_NON_GESTITA;
     }
     const bool r12 = formato == DL_Codes::AC1009;
+    // The paths are the program's Windows-1252 text; the file system holds its own names.
+    const std::string nativoDestinazione = NomeNelFileSystem(destinazione);
     struct stat info{};
-    if (::stat(sorgente, &info) != 0) return errno == ENOENT ? PATHMORPH_INGRESSO_MANCANTE : PATHMORPH_INGRESSO_ILLEGGIBILE;
+    if (::stat(NomeNelFileSystem(sorgente).c_str(), &info) != 0)
+        return errno == ENOENT ? PATHMORPH_INGRESSO_MANCANTE : PATHMORPH_INGRESSO_ILLEGGIBILE;
     // The drawing's texts could not be measured: the fonts would abort the process.
     if (!GraficaPresente()) return PATHMORPH_SERVE_GRAFICA;
     // Written beside the target and renamed over it: a failed export leaves the old file.
-    const std::string temporaneo = std::string(destinazione) + ".pathmorph~";
+    const std::string temporaneo = nativoDestinazione + ".pathmorph~";
     try {
         // Drawings with blocks or formatted texts hold records their libraries read.
         static const bool registrati = (RegistraBlocchi(), RegistraTesti(), RegistraQuote(), true);
@@ -771,7 +775,7 @@ int EsportaDXF(const char* sorgente, const char* destinazione, int versione)
         dw->dxfEOF();
         // A full disk or a failed write is no file written.
         if (!buffer) dw->close();
-        const bool scritto = (!buffer || buffer->Chiudi()) && std::rename(temporaneo.c_str(), destinazione) == 0;
+        const bool scritto = (!buffer || buffer->Chiudi()) && std::rename(temporaneo.c_str(), nativoDestinazione.c_str()) == 0;
         if (!scritto) {
             std::remove(temporaneo.c_str());
             return PATHMORPH_USCITA_NON_SCRITTA;

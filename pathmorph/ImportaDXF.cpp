@@ -57,6 +57,7 @@
 #include "pathmorph/detail/Geometria.h"
 #include "pathmorph/detail/Lettura.h"
 #include "pathmorph/detail/LetturaDxflib.h"
+#include "platform/core/InfoFile.h"
 #include "platform/core/Utf8.h"
 
 namespace pathmorph {
@@ -2388,8 +2389,10 @@ int ImportaDXF(const char* sorgente, const char* destinazione, int opzioni, Funz
     if (!destinazione || !*destinazione || std::strlen(destinazione) >= PATHMORPH_LUNGHEZZA_PERCORSO)
         return PATHMORPH_USCITA_NON_SCRITTA;
     if (std::strlen(sorgente) >= PATHMORPH_LUNGHEZZA_PERCORSO) return PATHMORPH_INGRESSO_ILLEGGIBILE;
+    // The paths are the program's Windows-1252 text; the file system holds its own names.
+    const std::string nativo = NomeNelFileSystem(sorgente), nativoDestinazione = NomeNelFileSystem(destinazione);
     struct stat info{};
-    if (::stat(sorgente, &info) != 0) return errno == ENOENT ? PATHMORPH_INGRESSO_MANCANTE : PATHMORPH_INGRESSO_ILLEGGIBILE;
+    if (::stat(nativo.c_str(), &info) != 0) return errno == ENOENT ? PATHMORPH_INGRESSO_MANCANTE : PATHMORPH_INGRESSO_ILLEGGIBILE;
     if (!S_ISREG(info.st_mode)) return PATHMORPH_INGRESSO_ILLEGGIBILE;
     // No DWG reader here: such drawings have to be saved as DXF first.
     if (FiniscePerDwg(sorgente)) return PATHMORPH_INGRESSO_ILLEGGIBILE;
@@ -2399,7 +2402,7 @@ int ImportaDXF(const char* sorgente, const char* destinazione, int opzioni, Funz
         // The conversion runs after the caller's GUI code: see Avanza.
         PulisciRegistriVettoriali();
         std::string dati;
-        if (!LeggiTutto(sorgente, dati)) return PATHMORPH_INGRESSO_ILLEGGIBILE;
+        if (!LeggiTutto(nativo.c_str(), dati)) return PATHMORPH_INGRESSO_ILLEGGIBILE;
         Controllo controllo = ControllaFile(dati);
         if (controllo.esito != PATHMORPH_OK) return controllo.esito;
         dati.clear();
@@ -2425,13 +2428,13 @@ int ImportaDXF(const char* sorgente, const char* destinazione, int opzioni, Funz
         }
         if (!lettore->Fermato()) lettore->Completa();
         if (lettore->Fermato()) {
-            std::remove(destinazione);
+            std::remove(nativoDestinazione.c_str());
             return PATHMORPH_INTERROTTO;
         }
         CVantrelDoc& doc = lettore->Documento();
         doc.nota = lettore->Resoconto();
         if (!doc.ScriviDisegno(destinazione, 0, false)) {
-            std::remove(destinazione);
+            std::remove(nativoDestinazione.c_str());
             return PATHMORPH_USCITA_NON_SCRITTA;
         }
         if (lettore->Enti() == 0) return PATHMORPH_NESSUN_ENTE;
@@ -2439,7 +2442,7 @@ int ImportaDXF(const char* sorgente, const char* destinazione, int opzioni, Funz
         if (lettore->Scartati3D()) return PATHMORPH_ENTI_3D_SCARTATI;
         return PATHMORPH_OK;
     } catch (...) {
-        std::remove(destinazione);
+        std::remove(nativoDestinazione.c_str());
         return PATHMORPH_FILE_CORROTTO;
     }
 }

@@ -21,7 +21,10 @@
 #include "integration/ComponentiEsterni.h"
 #include "integration/ServiziSistema.h"
 #include "integration/Traduzione.h"
+#include "platform/core/CFile.h"
+#include "platform/core/FileSystem.h"
 #include "platform/core/FileTemporanei.h"
+#include "platform/core/InfoFile.h"
 #include "platform/core/Hooks.h"
 #include "platform/gdi/CDC.h"
 #include "platform/ui/CWinApp.h"
@@ -85,35 +88,27 @@ constexpr COLORREF kColoriStandard[16] = {
     RGB(128, 128, 0),   RGB(192, 192, 192), RGB(128, 128, 128), RGB(0, 0, 255), RGB(0, 255, 0), RGB(0, 255, 255),
     RGB(255, 0, 0),     RGB(255, 0, 255), RGB(255, 255, 0), RGB(255, 255, 255)};
 
+// Paths are the program's Windows-1252 text: asked through the platform, which gives the file
+// system's own names, so that a name with accents is found.
 bool FileEsistente(const char* percorso)
 {
-    struct stat st{};
-    return ::stat(percorso, &st) == 0 && S_ISREG(st.st_mode);
+    const DWORD attributi = GetFileAttributes(percorso);
+    return attributi != INVALID_FILE_ATTRIBUTES && !(attributi & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bool LeggibileComeFile(const char* percorso)
-{
-    if (!FileEsistente(percorso)) return false;
-    FILE* f = std::fopen(percorso, "rb");
-    if (!f) return false;
-    std::fclose(f);
-    return true;
-}
+bool LeggibileComeFile(const char* percorso) { return FileEsistente(percorso) && ApribileInLettura(percorso); }
 
 // Asked without opening the file for writing, so that nothing can truncate it; a file whose
 // mode lets nobody write counts as protected even for a user the system lets write anything.
 bool ScrivibileComeFile(const char* percorso)
 {
-    struct stat st{};
-    if (::stat(percorso, &st) != 0) return false;
-    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return false;
-    return ::access(percorso, W_OK) == 0;
+    return FileEsistente(percorso) && _access(percorso, 2) == 0 && FileScrivibile(percorso);
 }
 
 long LunghezzaFile(const char* percorso)
 {
-    struct stat st{};
-    return ::stat(percorso, &st) == 0 ? static_cast<long>(st.st_size) : 0;
+    CFileStatus stato;
+    return CFile::GetStatus(percorso, stato) ? static_cast<long>(stato.m_size) : 0;
 }
 
 // File name and extension (with its dot) of the path.

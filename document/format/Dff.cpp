@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "integration/ServiziSistema.h"
+#include "platform/core/InfoFile.h"
 #include "platform/core/Librerie.h"
 
 namespace {
@@ -67,9 +68,9 @@ long TrovaInizioTesto(FILE* f)
 
 bool DividiDff(const char* percorsoDff, const char* percorsoDestinazione)
 {
-    std::unique_ptr<FILE, ChiudiFile> dff(std::fopen(percorsoDff, "rb"));
+    std::unique_ptr<FILE, ChiudiFile> dff(std::fopen(NomeNelFileSystem(percorsoDff).c_str(), "rb"));
     if (!dff || TrovaInizioTesto(dff.get()) < 0) return false;
-    std::unique_ptr<FILE, ChiudiFile> destinazione(std::fopen(percorsoDestinazione, "wb"));
+    std::unique_ptr<FILE, ChiudiFile> destinazione(std::fopen(NomeNelFileSystem(percorsoDestinazione).c_str(), "wb"));
     if (!destinazione) return false;
     char pezzo[1024];
     long copiati = 0;
@@ -84,11 +85,11 @@ bool DividiDff(const char* percorsoDff, const char* percorsoDestinazione)
 
 bool UnisciDff(const char* percorsoDff, const char* percorsoTesto)
 {
-    std::unique_ptr<FILE, ChiudiFile> dff(std::fopen(percorsoDff, "r+b"));
+    std::unique_ptr<FILE, ChiudiFile> dff(std::fopen(NomeNelFileSystem(percorsoDff).c_str(), "r+b"));
     if (!dff) return false;
     const long inizio = TrovaInizioTesto(dff.get());
     if (inizio < 0) return false;
-    std::unique_ptr<FILE, ChiudiFile> testo(std::fopen(percorsoTesto, "r"));
+    std::unique_ptr<FILE, ChiudiFile> testo(std::fopen(NomeNelFileSystem(percorsoTesto).c_str(), "r"));
     if (!testo) return false;
     char riga[1024];
     while (std::fgets(riga, sizeof riga, testo.get()))

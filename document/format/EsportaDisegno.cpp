@@ -9,12 +9,14 @@
 #include "document/CVantrelDoc.h"
 #include "document/EntiComposti.h"
 #include "document/MessaggiDocumento.h"
+#include "document/detail/PartiPercorso.h"
 #include "entities/CCurva.h"
 #include "integration/ComponentiEsterni.h"
 #include "integration/ServiziParametri.h"
 #include "integration/ServiziSistema.h"
 #include "platform/core/FileSystem.h"
 #include "platform/core/Hooks.h"
+#include "platform/core/InfoFile.h"
 #include "platform/registry/ProfiloApplicazione.h"
 #include "ui/filedialogs/DialogoFile.h"
 
@@ -91,7 +93,11 @@ void CVantrelDoc::EsportaDisegno()
     const int scelta = profilo ? static_cast<int>(profilo->GetProfileInt("", "FileExportExt", 0)) : 0;
     CDialogoFile dialogo(FALSE, "qdx", ProssimoNomeEsportazione(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                          CComponentiEsterni::FiltroEsporta(), nullptr);
-    const CString cartella = LeggiPercorso("Disegni");
+    // The drawings folder once one was chosen; before that the parameters component answers its
+    // own library folder, no place for drawings: a drawing read from a file starts in its folder.
+    CString cartella = profilo ? profilo->GetProfileString("Percorsi", "Disegni", "") : CString();
+    cartella = cartella.IsEmpty() && !GetPathName().IsEmpty() ? DividiPercorso(GetPathName()).cartella
+                                                                : LeggiPercorso("Disegni");
     dialogo.m_ofn.lpstrInitialDir = cartella;
     dialogo.m_ofn.nFilterIndex = static_cast<DWORD>(scelta > 0 ? scelta : 1);
     if (dialogo.DoModal() != IDOK) return;
@@ -188,7 +194,7 @@ bool CVantrelDoc::EsportaPunti(const char* percorso)
                       MB_OK | MB_ICONERROR);
         return false;
     };
-    FILE* f = std::fopen(percorso ? percorso : "", "w");
+    FILE* f = std::fopen(NomeNelFileSystem(percorso).c_str(), "w");
     if (!f) return nonScritto();
     bool scritto = true;
     for (size_t i = 0; i < unici.size(); ++i) {

@@ -18,6 +18,7 @@
 #include "entities/CPunto.h"
 #include "entities/CSegmento.h"
 #include "geometry/Testi.h"
+#include "platform/core/InfoFile.h"
 
 namespace {
 
@@ -142,7 +143,7 @@ BOOL CVantrelDoc::ImportaDAT(const char* percorso)
 {
     if (!OnNewDocument()) return FALSE;
     IniziaImportazione();
-    if (File f{std::fopen(percorso, "rb")}) {
+    if (File f{std::fopen(NomeNelFileSystem(percorso).c_str(), "rb")}) {
         char riga[80] = {};
         const bool testo = std::fgets(riga, sizeof riga, f.get()) && std::strncmp(riga, "MD VARIABLES", 12) == 0;
         if (testo) {
@@ -181,7 +182,7 @@ BOOL CVantrelDoc::ImportaPuntiSHP(const char* percorso)
 {
     if (!OnNewDocument()) return FALSE;
     IniziaImportazione();
-    if (File f{std::fopen(percorso, "r")}) {
+    if (File f{std::fopen(NomeNelFileSystem(percorso).c_str(), "r")}) {
         char buffer[LUNGHEZZA_RIGA_PUNTI];
         while (std::fgets(buffer, sizeof buffer, f.get())) {
             CString riga(buffer);
@@ -201,7 +202,7 @@ BOOL CVantrelDoc::ImportaPNT(const char* percorso)
 {
     if (!OnNewDocument()) return FALSE;
     IniziaImportazione();
-    if (File f{std::fopen(percorso, "r")}) {
+    if (File f{std::fopen(NomeNelFileSystem(percorso).c_str(), "r")}) {
         int livelloDestinazione = 0;
         double a = 0, b = 0;
         // An "R" line before any centre has no circle to draw.
@@ -245,7 +246,7 @@ BOOL CVantrelDoc::ImportaPNT(const char* percorso)
 BOOL CVantrelDoc::ImportaContorni(const char* percorso)
 {
     IniziaImportazione();
-    if (File f{std::fopen(percorso, "r")}) {
+    if (File f{std::fopen(NomeNelFileSystem(percorso).c_str(), "r")}) {
         char riga[LUNGHEZZA_RIGA_PUNTI];
         bool fineFile = false;
         auto leggiRiga = [&]() {

@@ -13,6 +13,7 @@
 #include "document/format/RecordDocumento.h"
 #include "document/format/RegistroFormato.h"
 #include "platform/core/Hooks.h"
+#include "platform/core/CFile.h"
 #include "platform/core/LettoreTesto.h"
 #include "platform/core/RegistriVettoriali.h"
 
@@ -300,12 +301,12 @@ bool CVantrelDoc::LeggiDisegno(const char* percorso)
     if (versione20) DopoLetturaVersione20(*this);
     CreaLivelliSistema();
     OrdinaLivelli();
-    struct stat stato{};
-    if (::stat(percorso, &stato) == 0) {
+    CFileStatus stato;
+    if (CFile::GetStatus(percorso, stato)) {
         // The state read, so that only a later change counts as one made outside.
         percorsoFile = percorso;
-        dimensioneCollegato = static_cast<long long>(stato.st_size);
-        dataCollegato = static_cast<long long>(stato.st_mtime);
+        dimensioneCollegato = static_cast<long long>(stato.m_size);
+        dataCollegato = static_cast<long long>(stato.m_mtime.GetTime());
     }
     return true;
 }

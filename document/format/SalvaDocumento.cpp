@@ -15,6 +15,7 @@
 #include "integration/ServiziParametri.h"
 #include "integration/ServiziSistema.h"
 #include "integration/Traduzione.h"
+#include "platform/core/CFile.h"
 #include "platform/core/FileSystem.h"
 #include "platform/core/Hooks.h"
 #include "platform/ui/CFrameWnd.h"
@@ -58,14 +59,14 @@ void RichiediIcona(const char* percorso)
 // for a change made outside.
 void CollegaFileSalvato(CVantrelDoc& doc, const char* percorso)
 {
-    struct stat st{};
-    if (::stat(percorso, &st) != 0) {
+    CFileStatus st;
+    if (!CFile::GetStatus(percorso, st)) {
         doc.percorsoFile.Empty();
         return;
     }
     doc.percorsoFile = percorso;
-    doc.dimensioneCollegato = static_cast<long long>(st.st_size);
-    doc.dataCollegato = static_cast<long long>(st.st_mtime);
+    doc.dimensioneCollegato = static_cast<long long>(st.m_size);
+    doc.dataCollegato = static_cast<long long>(st.m_mtime.GetTime());
 }
 
 double LeggiNumeroSalva(const char* chiave)
@@ -190,15 +191,14 @@ BOOL CVantrelDoc::DoSave(LPCTSTR lpszPathName, BOOL bReplace)
                                            FALSE, GetDocTemplate()))
             return FALSE;
     }
-    struct stat prima{};
-    const bool esisteva = ::stat(nuovo, &prima) == 0;
+    const bool esisteva = GetFileAttributes(nuovo) != INVALID_FILE_ATTRIBUTES;
     ImpostaCursoreAttesa(true);
     const BOOL fatto = OnSaveDocument(nuovo);
     ImpostaCursoreAttesa(false);
     if (!fatto) {
         // A file named here for the first time is not left half-made.
         // A file that was there before the save is the user's: it stays.
-        if (senzaNome && !esisteva) std::remove(nuovo);
+        if (senzaNome && !esisteva) DeleteFile(nuovo);
         return FALSE;
     }
     return TRUE;
@@ -240,6 +240,10 @@ BOOL CVantrelDoc::OnSaveDocument(LPCTSTR lpszPathName)
         SalvaPercorso("Disegni", percorso);
         daScrivere = percorso;
     }
+    // The name typed decides the kind: a ".qdx" is a drawing whatever exchange type the list
+    // showed, and so are the later saves of this document.
+    if (!dff && indiceTipoFile >= 2 && DividiPercorso(percorso).estensione.CompareNoCase(".qdx") == 0)
+        indiceTipoFile = 1;
 
     const bool converte = !dff && indiceTipoFile >= 2 && indiceTipoFile <= 13;
     if (converte) {
@@ -325,7 +329,7 @@ BOOL CVantrelDoc::OnSaveDocument(LPCTSTR lpszPathName)
             SetModifiedFlag(FALSE);
             CollegaFileSalvato(*this, lpszPathName);
         }
-        std::remove(daScrivere);
+        DeleteFile(daScrivere);
     } else if (!esportazione && !scriviSoloSelezionati) {
         SetPathName(percorso, noRecenti == 0);
         CollegaFileSalvato(*this, lpszPathName);

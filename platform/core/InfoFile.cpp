@@ -7,6 +7,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include "platform/core/detail/Percorsi.h"
 #include "platform/core/detail/QtTesto.h"
 
 bool PercorsoEsiste(const char* percorso) { return percorso && QFileInfo::exists(InQString(percorso)); }
@@ -14,6 +15,10 @@ bool PercorsoEsiste(const char* percorso) { return percorso && QFileInfo::exists
 bool EUnaCartella(const char* percorso) { return percorso && QFileInfo(InQString(percorso)).isDir(); }
 
 bool FileLeggibile(const char* percorso) { return percorso && QFileInfo(InQString(percorso)).isReadable(); }
+
+bool FileScrivibile(const char* percorso) { return percorso && QFileInfo(InQString(percorso)).isWritable(); }
+
+std::string NomeNelFileSystem(const char* percorso) { return percorsi::Nativo(percorso ? percorso : ""); }
 
 bool ApribileInLettura(const char* percorso)
 {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <ctime>
+#include <string>
 #include <vector>
 
 #include "platform/core/CString.h"
@@ -11,10 +12,14 @@
 bool PercorsoEsiste(const char* percorso);
 bool EUnaCartella(const char* percorso);
 bool FileLeggibile(const char* percorso);
+// The running user may write the file (its mode and owner allow it).
+bool FileScrivibile(const char* percorso);
 // The file opens for reading (a folder or a missing file does not).
 bool ApribileInLettura(const char* percorso);
 // Last change, seconds since 1970 (0 when the path does not exist).
 std::time_t UltimaModifica(const char* percorso);
+// The name the file system holds for the path, for libraries that open files by name themselves.
+std::string NomeNelFileSystem(const char* percorso);
 // Where a symbolic link leads; empty for anything else.
 CString DestinazioneCollegamento(const char* percorso);
 // The file's own name after every link and "." / ".." is resolved; empty when it does not exist.

@@ -81,12 +81,18 @@ void CDocTemplate::InitialUpdateFrame(CFrameWnd* pFrame, CDocument* pDoc, BOOL b
 CDocTemplate::Confidence CDocTemplate::MatchDocType(LPCTSTR lpszPathName, CDocument*& rpDocMatch)
 {
     rpDocMatch = nullptr;
-    const QString cercato = QFileInfo(InQString(lpszPathName)).absoluteFilePath();
+    // Two names are one drawing when they lead to one file; the file system tells case apart, so
+    // "Pezzo.qdx" and "pezzo.qdx" are two drawings.
+    const auto file = [](const char* percorso) {
+        const QFileInfo info(InQString(percorso));
+        const QString canonico = info.canonicalFilePath();
+        return canonico.isEmpty() ? info.absoluteFilePath() : canonico;
+    };
+    const QString cercato = file(lpszPathName);
     POSITION pos = GetFirstDocPosition();
     while (pos) {
         CDocument* d = GetNextDoc(pos);
-        if (!d->GetPathName().IsEmpty() &&
-            QFileInfo(InQString(d->GetPathName())).absoluteFilePath().compare(cercato, Qt::CaseInsensitive) == 0) {
+        if (!d->GetPathName().IsEmpty() && file(d->GetPathName()) == cercato) {
             rpDocMatch = d;
             return yesAlreadyOpen;
         }

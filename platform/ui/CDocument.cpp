@@ -8,6 +8,7 @@
 
 #include "platform/core/CException.h"
 #include "platform/core/CMemFile.h"
+#include "platform/core/FileSystem.h"
 #include "platform/core/detail/QtTesto.h"
 #include "platform/ui/CDocTemplate.h"
 #include "platform/ui/CFileDialog.h"
@@ -256,10 +257,13 @@ BOOL CDocument::DoSave(LPCTSTR lpszPathName, BOOL bReplace)
 
 BOOL CDocument::DoFileSave()
 {
-    // A file that can no longer be written is saved under a new name.
+    // A file that can no longer be written is saved under a new name; so is a read-only one,
+    // even for a user the system lets write anything.
     if (m_strPathName.IsEmpty()) return DoSave(nullptr);
     QFileInfo fi(InQString(m_strPathName));
-    if (fi.exists() && !fi.isWritable()) return DoSave(nullptr);
+    const DWORD attributi = GetFileAttributes(m_strPathName);
+    if (fi.exists() && (!fi.isWritable() || (attributi != INVALID_FILE_ATTRIBUTES && (attributi & FILE_ATTRIBUTE_READONLY))))
+        return DoSave(nullptr);
     return DoSave(m_strPathName);
 }
 

@@ -3,6 +3,7 @@
 // layer editing result and the style lists.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QWidget>
 
@@ -20,6 +21,7 @@
 #include "app/FileImmagine.h"
 #include "app/CartellaFont.h"
 #include "cam/Suola3D.h"
+#include "platform/core/detail/QtTesto.h"
 #include "platform/ui/DialoghiComuni.h"
 #include "commands/catalogue/ServiziCatalogo.h"
 #include "entities/CTesto.h"
@@ -728,6 +730,79 @@ TEST(ComandiCornice, ApriENuovoDaModello)
     for (CEnte* e = nuovo->EnteSelezionato(true, 8, false, -1); e; e = nuovo->EnteSelezionato(false, 8, false, -1)) ++cerchi;
     EXPECT_EQ(cerchi, 1);
     EXPECT_EQ(p.app->GetProfileString("", "FileOpenExt", ""), CString("qdx"));
+}
+
+// Ctrl+O with a drawing open reaches the frame's own open through the drawing's window: the
+// file's folder becomes the drawings folder, where the export then starts.
+TEST(ComandiCornice, CtrlODaUnDisegnoApreConLAperturaDellaCornice)
+{
+    const CString cartella = CartellaTest() + "ctrl_o/";
+    QDir().mkpath(InQString(cartella));
+    const CString disegno = cartella + "aperto.qdx";
+    {
+        CVantrelDoc d;
+        d.OnNewDocument();
+        d.AggiungiEnte(new CCerchio(CPuntoXYZ(0, 0), 7));
+        ASSERT_TRUE(d.OnSaveDocument(disegno));
+    }
+    AvvioCornice p;
+    CMainFrame* f = p.Cornice();
+    p.app->WriteProfileString("Percorsi", "Disegni", nullptr);
+    int chiesto = 0;
+    f->chiediFileApri = [&](UINT, CString& percorso) {
+        ++chiesto;
+        percorso = disegno;
+        return true;
+    };
+    ASSERT_NE(p.Attivo(), nullptr);
+    const int prima = p.app->GetOpenDocumentCount();
+    f->SendMessage(WM_COMMAND, MAKEWPARAM(57601, 1), 0);
+    EXPECT_EQ(chiesto, 1);
+    EXPECT_EQ(p.app->GetOpenDocumentCount(), prima + 1);
+    EXPECT_EQ(CString(p.Attivo()->GetPathName()), disegno);
+    EXPECT_EQ(LeggiPercorso("Disegni"), cartella);
+}
+
+// A drawing opened read-only (the write-protection question answered Yes): Save from the menu
+// asks for a new name instead of writing over the protected file.
+TEST(ComandiCornice, SalvaDiUnDisegnoApertoInSolaLetturaChiedeUnNome)
+{
+    const CString protetto = CartellaTest() + "protetto_salva.qdx";
+    {
+        CVantrelDoc d;
+        d.OnNewDocument();
+        d.AggiungiEnte(new CCerchio(CPuntoXYZ(0, 0), 7));
+        ASSERT_TRUE(d.OnSaveDocument(protetto));
+    }
+    QFile file(InQString(protetto));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray prima = file.readAll();
+    file.close();
+    ASSERT_EQ(::chmod(protetto, 0444), 0);
+    AvvioCornice p;
+    CMainFrame* f = p.Cornice();
+    f->chiediFileApri = [&](UINT, CString& percorso) {
+        percorso = protetto;
+        return true;
+    };
+    f->SendMessage(WM_COMMAND, 57601, 0);
+    CVantrelDoc* doc = p.Attivo();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(doc->ApertoSolaLettura());
+    doc->AggiungiEnte(new CCerchio(CPuntoXYZ(0, 0), 9));
+    DialoghiRegistrati dialoghi;
+    int chiesto = 0;
+    dialoghi.Registra(IDD_DIALOGO_FILE, [&](CWnd& w) {
+        ++chiesto;
+        dynamic_cast<CDialog&>(w).EndDialog(IDCANCEL);
+    });
+    f->SendMessage(WM_COMMAND, 57603, 0);
+    EXPECT_EQ(chiesto, 1);
+    EXPECT_TRUE(doc->IsModified());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), prima);
+    file.close();
+    ::chmod(protetto, 0644);
 }
 
 TEST(ComandiCornice, StiliDalleLibrerie)

@@ -79,6 +79,28 @@ TEST_F(FileCollegato, LetturaRegistraLoStato)
     EXPECT_TRUE(letto.FileCollegatoCambiato());
 }
 
+// A name with accents is watched like any other: the change is seen and the file read again.
+TEST_F(FileCollegato, NomeConAccentiSorvegliato)
+{
+    const CString primo = percorso;
+    percorso = CartellaTest() + "/collegato \xE0.qdx";
+    {
+        CVantrelDoc altro;
+        PreparaLivelli(altro, 1);
+        altro.AggiungiEnte(new CSegmento(0, 0, 0, 10, 0, 0));
+        ASSERT_TRUE(altro.ScriviDisegno(percorso, 0, true));
+    }
+    CVantrelDoc letto;
+    ASSERT_TRUE(letto.LeggiDisegno(percorso));
+    EXPECT_STREQ(letto.percorsoFile, percorso);
+    EXPECT_FALSE(letto.FileCollegatoCambiato());
+    Riscrivi();
+    EXPECT_TRUE(letto.FileCollegatoCambiato());
+    ASSERT_TRUE(letto.RicaricaFileCollegato());
+    EXPECT_EQ(SegmentiPresenti(letto), 2u);
+    percorso = primo;
+}
+
 TEST_F(FileCollegato, ModificheNonSalvateChiedono)
 {
     Riscrivi();

@@ -10,6 +10,8 @@
 #include "document/CVantrelDoc.h"
 #include "document/EntiComposti.h"
 #include "entities/CSegmento.h"
+#include "platform/core/CFile.h"
+#include "platform/core/FileSystem.h"
 #include "platform/core/Hooks.h"
 #include "platform/registry/ProfiloApplicazione.h"
 #include "platform/ui/VirtualKeys.h"
@@ -160,6 +162,34 @@ TEST_F(ApriDocumento, FileProtettoDallaScritturaChiedeESegnaLaProtezione)
     ::chmod(file, 0644);
     // The check never truncated the file.
     EXPECT_EQ(LeggiFile(file), prima);
+}
+
+// Names are the program's Windows-1252 text: a drawing whose folder and name carry accents and a
+// blank opens like any other, writable or protected, and its file state is taken for the watch.
+TEST_F(ApriDocumento, NomiConAccentiSiAprono)
+{
+    const CString cartella = PercorsoTest("Citt\xE0 \xE8");
+    CreateDirectory(cartella, nullptr);
+    const CString file = cartella + "/Pi\xE0stra \xE8.qdx";
+    ScriviDisegnoProva(file, 2);
+    for (const bool protetto : {false, true}) {
+        SCOPED_TRACE(protetto ? "protected" : "writable");
+        CFileStatus stato;
+        ASSERT_TRUE(CFile::GetStatus(file, stato));
+        if (protetto) {
+            ASSERT_TRUE(SetFileAttributes(file, FILE_ATTRIBUTE_READONLY));
+        }
+        messaggi.Svuota();
+        if (protetto) messaggi.Rispondi(IDYES);
+        Documento d;
+        ASSERT_TRUE(d.doc.OnOpenDocument(file));
+        EXPECT_EQ(ContaEnti(d.doc), 2);
+        EXPECT_EQ(d.doc.scritturaProtetta, protetto);
+        EXPECT_EQ(messaggi.Mostrati().size(), protetto ? 1u : 0u);
+        EXPECT_EQ(d.doc.percorsoFile, file);
+        EXPECT_EQ(d.doc.dimensioneCollegato, static_cast<long long>(stato.m_size));
+    }
+    SetFileAttributes(file, FILE_ATTRIBUTE_NORMAL);
 }
 
 TEST_F(ApriDocumento, MarcatoriDelPercorso)

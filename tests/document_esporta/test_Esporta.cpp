@@ -10,6 +10,7 @@
 #include "document/EntiComposti.h"
 #include "entities/CCurva.h"
 #include "entities/CSegmento.h"
+#include "integration/ServiziParametri.h"
 #include "platform/core/detail/QtTesto.h"
 #include "platform/ui/ProvaDialoghi.h"
 #include "ui/filedialogs/DialogoFile.h"
@@ -127,6 +128,24 @@ TEST_F(Esporta, PuntiDiSegmentiConcatenatiUnaVoltaOrdinatiPerX)
         ASSERT_EQ(messaggi.Testi().size(), 2u);
         EXPECT_NE(messaggi.Testi()[1].Find("/dev/full"), -1);
     }
+}
+
+// The point list under a name with accents is written under that name and read back from it.
+TEST_F(Esporta, PuntiSottoUnNomeConAccenti)
+{
+    doc.AggiungiEnte(new CSegmento(CPuntoXYZ(5, 1), CPuntoXYZ(2, 3)));
+    doc.livelloCorrente->enti[0]->Evidenzia(true);
+    const CString pnt = Percorso("punti \xE0.pnt");
+    ASSERT_TRUE(doc.EsportaPunti(pnt));
+    EXPECT_EQ(Contenuto(pnt), QByteArray("2.00000000,3.00000000\n5.00000000,1.00000000\n"));
+    CVantrelDoc letto(false, true, true, false, false, false);
+    ASSERT_TRUE(letto.OnOpenDocument(pnt));
+    int punti = 0;
+    for (INT_PTR i = 0; i < letto.livelli.GetSize(); ++i)
+        for (INT_PTR j = 0; j < letto.livelli[i]->enti.GetSize(); ++j)
+            punti += letto.livelli[i]->numero >= 0 && letto.livelli[i]->enti[j]->Tipo() == ENTE_PUNTO;
+    EXPECT_EQ(punti, 2);
+    EXPECT_TRUE(messaggi.Testi().empty());
 }
 
 TEST_F(Esporta, SalvataggioDFFLasciaLaCurvaNelDisegnoEScriveIPezzi)
@@ -280,6 +299,33 @@ TEST_F(Esporta, EsportazioneDWGDellaSelezioneLasciaIlDocumentoComEra)
     EXPECT_FALSE(doc.scriviSoloSelezionati);
     EXPECT_EQ(doc.ProssimoNomeEsportazione(), CString("Pezzo (2)"));
     profilo.WriteProfileString("", "FileExportExt", nullptr);
+}
+
+// Before any drawings folder was chosen, the export of a drawing read from a file starts in that
+// file's folder, not in the parameters component's own folder; an unsaved drawing in the drawings
+// folder as before.
+TEST_F(Esporta, LEsportazioneSenzaCartellaDisegniParteDallaCartellaDelDisegno)
+{
+    profilo.WriteProfileString("Percorsi", "Disegni", nullptr);
+    const CString cartella = Percorso("Vantrel plan") + "/";
+    struct Caso
+    {
+        CString percorso, attesa;
+    };
+    for (const Caso& c : {Caso{cartella + "Vantrel plan.dxf", cartella}, Caso{"", LeggiPercorso("Disegni")}}) {
+        SCOPED_TRACE(c.percorso.GetString());
+        doc.SetPathName(c.percorso, FALSE);
+        DialoghiRegistrati dialoghi;
+        CString iniziale = "-";
+        dialoghi.Registra(IDD_DIALOGO_FILE, [&](CWnd& w) {
+            auto& d = dynamic_cast<CDialogoFile&>(w);
+            iniziale = d.m_ofn.lpstrInitialDir ? d.m_ofn.lpstrInitialDir : "";
+            d.EndDialog(IDCANCEL);
+        });
+        doc.EsportaDisegno();
+        EXPECT_EQ(iniziale, c.attesa);
+    }
+    EXPECT_EQ(profilo.GetProfileString("Percorsi", "Disegni", ""), CString(""));
 }
 
 TEST_F(Esporta, CopiaConSfondoNonSpostaIlDocumento)

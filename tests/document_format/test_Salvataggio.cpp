@@ -209,6 +209,47 @@ TEST(Salvataggio, DxfEDwgPassanoPerIlConvertitoreConUnFileTemporaneo)
     EXPECT_EQ(messaggi.Testi().size(), 1u);
 }
 
+// A drawing read from a DXF: Save offers the DXF types, but the name typed decides. A ".qdx" is
+// written as a drawing, now and at the next saves; a DXF entry with a ".qdx" in Save As too.
+TEST(Salvataggio, UnNomeQdxScriveUnDisegnoQualunqueTipoMostrasseLaLista)
+{
+    const CString cartella = Cartella("qdx_da_dxf");
+    const CString dxf = cartella + "/Vantrel plan.dxf", qdx = cartella + "/plan.qdx", altro = cartella + "/altro.qdx";
+    int conversioni = 0;
+    CVantrelDoc::convertiQDX_DWGDXF = [&](const char*, const char* dst, int, int, int) {
+        ++conversioni;
+        QFile f(InQString(dst));
+        return f.open(QIODevice::WriteOnly) && f.write("  0\nSECTION\n") > 0 ? 0 : 1;
+    };
+    struct Caso
+    {
+        const char* come;
+        CString percorso;
+        int voce;
+    };
+    for (const Caso& c : {Caso{"Save", qdx, 3}, Caso{"Save As", altro, 4}}) {
+        SCOPED_TRACE(c.come);
+        Disegno d;
+        d.doc.SetPathName(dxf, FALSE);
+        MessaggiRegistrati messaggi;
+        DialoghiRegistrati dialoghi;
+        ScegliNelDialogo(dialoghi, c.percorso, c.voce);
+        ASSERT_TRUE(c.percorso == qdx ? d.doc.DoSave(dxf, TRUE) : d.doc.SalvaConNome(dxf));
+        EXPECT_EQ(conversioni, 0);
+        EXPECT_TRUE(Contenuto(c.percorso).startsWith("*** MIRKOL v 2.0/1998 ***")) << Contenuto(c.percorso).left(40).data();
+        EXPECT_EQ(d.doc.indiceTipoFile, 1);
+        EXPECT_EQ(QDir::cleanPath(InQString(d.doc.GetPathName())), QDir::cleanPath(InQString(c.percorso)));
+        // The next save writes the drawing again, asking nothing.
+        d.doc.AggiungiEnte(new CSegmento(CPuntoXYZ(0, 5), CPuntoXYZ(10, 5)));
+        ASSERT_TRUE(d.doc.DoSave(d.doc.GetPathName(), TRUE));
+        EXPECT_EQ(conversioni, 0);
+        EXPECT_TRUE(Contenuto(c.percorso).startsWith("*** MIRKOL v 2.0/1998 ***"));
+        EXPECT_EQ(dialoghi.Aperti().size(), 1u);
+        EXPECT_TRUE(messaggi.Testi().empty());
+    }
+    CVantrelDoc::convertiQDX_DWGDXF = nullptr;
+}
+
 TEST(Salvataggio, UnaScritturaFallitaLoDiceENonCambiaIlDocumento)
 {
     Disegno d;

@@ -5,6 +5,7 @@
 
 #include "Supporto.h"
 #include "entities/CSegmento.h"
+#include "platform/core/FileSystem.h"
 
 namespace {
 
@@ -95,6 +96,33 @@ TEST(Codici, EsportazioneVersioniEDestinazioni)
             EXPECT_NE(testo.find(caso.versione == 5 ? "AC1009" : "AC1015"), std::string::npos);
         }
     }
+}
+
+// The paths are the program's Windows-1252 text: a drawing in a folder with accents is written
+// out as DXF beside it and read back, no file left under a misspelt name.
+TEST(Codici, PercorsiConAccenti)
+{
+    const CString cartella = PercorsoTest("Citt\xE0 \xE8");
+    ASSERT_TRUE(CreaCartelle(cartella));
+    const CString nativo = cartella + "/Pi\xE0stra.qdx", dxf = cartella + "/Pi\xE0stra.dxf", ritorno = cartella + "/ritorno.qdx";
+    {
+        CVantrelDoc doc(false, false, false, false, false, false);
+        ASSERT_TRUE(doc.OnNewDocument());
+        doc.AggiungiEnte(new CSegmento(CPuntoXYZ(0, 0), CPuntoXYZ(1, 1)));
+        ASSERT_TRUE(doc.ScriviDisegno(nativo, 0, true));
+    }
+    EXPECT_EQ(EsportaDXF(nativo, dxf, 8), PATHMORPH_OK);
+    EXPECT_NE(GetFileAttributes(dxf), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(ImportaDXF(dxf, ritorno, 0, nullptr, nullptr), PATHMORPH_OK);
+    EXPECT_EQ(DiTipo(Enti(*LeggiNativo(ritorno)), ENTE_SEGMENTO).size(), 1u);
+    // Only the three files: no temporary nor misspelt one.
+    int file = 0;
+    WIN32_FIND_DATA trovato;
+    HANDLE h = FindFirstFile(cartella + "/*", &trovato);
+    for (BOOL altro = h != INVALID_HANDLE_VALUE; altro; altro = FindNextFile(h, &trovato))
+        if (!(trovato.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) ++file;
+    if (h != INVALID_HANDLE_VALUE) FindClose(h);
+    EXPECT_EQ(file, 3);
 }
 
 // From 2000 on, the dimension style names its text style by handle (340): the text style's own

@@ -23,6 +23,8 @@
 #include <QUrl>
 #include <QWidgetAction>
 
+#include "platform/core/FileSystem.h"
+#include "platform/core/detail/QtTesto.h"
 #include "platform/gdi/Stampante.h"
 #include "platform/registry/Registry.h"
 #include "platform/ui/CComboBox.h"
@@ -303,6 +305,65 @@ TEST_F(Applicazione, NuovoModificaSalvaConNomeRiapreEChiudeChiedendo)
     EXPECT_EQ(riaperto->m_testo, CString("ciao"));
     // Opening it again brings the same document forward.
     EXPECT_EQ(app->OpenDocumentFile(percorso + ".qdx"), riaperto);
+}
+
+// Two files whose names differ only in case are two documents; a second name of one file (a link)
+// brings its document forward.
+TEST_F(Applicazione, StessoFileUnDocumentoNomiDiversiPerMaiuscoleDueDocumenti)
+{
+    MessaggiRegistrati messaggi;
+    const CString cartella = CartellaTest() + "maiuscole/";
+    ASSERT_TRUE(CreaCartelle(cartella));
+    for (const char* nome : {"Pezzo.qdx", "pezzo.qdx"}) {
+        CProvaDoc* d = Nuovo();
+        ASSERT_NE(d, nullptr);
+        d->m_testo = nome;
+        ASSERT_TRUE(d->DoSave(cartella + nome));
+        d->OnCloseDocument();
+    }
+    ASSERT_TRUE(QFile::link(InQString(cartella + "Pezzo.qdx"), InQString(cartella + "collegato.qdx")));
+    auto* grande = static_cast<CProvaDoc*>(app->OpenDocumentFile(cartella + "Pezzo.qdx"));
+    auto* piccolo = static_cast<CProvaDoc*>(app->OpenDocumentFile(cartella + "pezzo.qdx"));
+    ASSERT_NE(grande, nullptr);
+    ASSERT_NE(piccolo, nullptr);
+    EXPECT_NE(grande, piccolo);
+    EXPECT_EQ(grande->m_testo, CString("Pezzo.qdx"));
+    EXPECT_EQ(piccolo->m_testo, CString("pezzo.qdx"));
+    EXPECT_EQ(app->OpenDocumentFile(cartella + "collegato.qdx"), grande);
+    EXPECT_EQ(app->OpenDocumentFile(cartella + "./pezzo.qdx"), piccolo);
+}
+
+// Save of a document whose file is read-only asks for a new name, whoever runs the program (a
+// user the system lets write anything too); cancelled, the file stays as it was.
+TEST_F(Applicazione, SalvaDiUnFileSolaLetturaChiedeUnNuovoNome)
+{
+    MessaggiRegistrati messaggi;
+    DialoghiRegistrati dialoghi;
+    const CString percorso = CartellaTest() + "sola_lettura.qdx";
+    {
+        CProvaDoc* d = Nuovo();
+        ASSERT_NE(d, nullptr);
+        d->m_testo = "prima";
+        ASSERT_TRUE(d->DoSave(percorso));
+        d->m_testo = "dopo";
+        d->SetModifiedFlag();
+        ASSERT_TRUE(SetFileAttributes(percorso, FILE_ATTRIBUTE_READONLY));
+        int chiesto = 0;
+        dialoghi.Registra(IDD_DIALOGO_FILE, [&](CWnd& w) {
+            ++chiesto;
+            dynamic_cast<CDialog&>(w).EndDialog(IDCANCEL);
+        });
+        // As the Ctrl+S key sends it.
+        cornice->SendMessage(WM_COMMAND, MAKEWPARAM(ID_FILE_SAVE, 1));
+        EXPECT_EQ(chiesto, 1);
+        EXPECT_TRUE(d->IsModified());
+        d->SetModifiedFlag(FALSE);
+        d->OnCloseDocument();
+    }
+    SetFileAttributes(percorso, FILE_ATTRIBUTE_NORMAL);
+    auto* riaperto = static_cast<CProvaDoc*>(app->OpenDocumentFile(percorso));
+    ASSERT_NE(riaperto, nullptr);
+    EXPECT_EQ(riaperto->m_testo, CString("prima"));
 }
 
 // The Qt dialog itself, as a person answers it: the kind chosen in the type list and a name typed
