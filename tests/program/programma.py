@@ -175,6 +175,26 @@ SANE_TEST = ("number_of_devices 1\nmode Color\ndepth 8\nresolution 50\ntest-pict
              "tl_x 0\ntl_y 0\nbr_x 40\nbr_y 30\n")
 
 
+def record(percorso):
+    """The records of a comma-separated file (a cutting program), split in fields."""
+    with open(percorso, errors="replace") as f:
+        return [r.rstrip("\r\n").split(",") for r in f if r.strip()]
+
+
+def in_iso(righe):
+    """The CLF's moves as ISO code: rapid G0, line G1, arc G2/G3 with its centre as I, J."""
+    iso, x, y = ["G21 G17 G90 G40 F1000"], 0.0, 0.0
+    for c in righe:
+        if c[0] in ("1", "2"):
+            iso.append("%s X%s Y%s" % ("G0" if c[0] == "1" else "G1", c[2], c[3]))
+            x, y = float(c[2]), float(c[3])
+        elif c[0] == "3":
+            iso.append("%s X%s Y%s I%.6f J%.6f" % ("G2" if float(c[6]) < 0 else "G3", c[2], c[3],
+                                                 float(c[4]) - x, float(c[5]) - y))
+            x, y = float(c[2]), float(c[3])
+    return "\n".join(iso + ["M2"]) + "\n"
+
+
 def pixel_in(pixel, x, y):
     larghezza, _, rgb = pixel
     i = (y * larghezza + x) * 3
@@ -396,6 +416,99 @@ class ProvaProgramma(unittest.TestCase):
         return attendi(lambda: len(righe_segmenti(percorso)) == segmenti and righe_segmenti(percorso),
                        "%d segments saved" % segmenti)
 
+
+    def avvia_disegno(self, disegno, titolo, nome, pausa=3):
+        """The program started on the drawing: its frame once the view is painted, after a pause
+        (painted is not yet listening: input in the first moments after start is lost), activated."""
+        p = self.avvia(disegno)
+        cornice = self.vista_dipinta(p, titolo, nome)
+        time.sleep(pausa)
+        self.schermo.attiva(cornice)
+        return p, cornice
+
+    def mostrata(self, p, titolo):
+        """The program's first window whose title matches, once shown."""
+        return attendi(lambda: self.vivo(p) and self.schermo.finestre(titolo, p.pid), titolo)[0]
+
+    def conferma(self, p, titolo, descrizione):
+        """The window titled so, once shown, answered by Enter; waits until it has gone."""
+        self.schermo.attiva(self.mostrata(p, titolo))
+        self.schermo.tasti("Return")
+        attendi(lambda: self.vivo(p) and not self.schermo.finestre(titolo, p.pid), descrizione)
+
+    def voce_modifica(self, p, giu, nome):
+        """Modifica by the keyboard, `giu` rows below its first enabled item, a picture of the open
+        menu, Enter."""
+        self.schermo.tasti("alt+m", *(["Down"] * giu))
+        time.sleep(0.8)
+        self.schermo.schermata(nome)
+        self.schermo.tasti("Return")
+        self.menu_chiuso(p)
+
+    def voce_attacchi(self, p, cornice, giu):
+        """Crea > Attacchi (the menu's last entry) > the entry `giu` rows below its first."""
+        self.schermo.attiva(cornice)
+        self.schermo.tasti("alt+c")
+        self.menu_aperto(p)
+        self.schermo.tasti("Up", "Right")
+        self.menu_aperto(p, 2)
+        self.schermo.tasti(*(["Down"] * giu))
+        self.schermo.tasti("Return")
+        self.menu_chiuso(p)
+
+    def parametri_attacco(self, p, valori=(), schermata=None):
+        """The lead-in form: the values typed from its first field (Tab to the next), a picture when
+        named, Enter for OK; waits until it has gone."""
+        self.schermo.attiva(self.mostrata(p, "^Parametri dell'attacco$"))
+        for valore in valori:
+            self.schermo.tasti("ctrl+a")
+            self.schermo.scrivi(valore)
+            self.schermo.tasti("Tab")
+        if schermata:
+            self.schermo.schermata(schermata)
+        self.schermo.tasti("Return")
+        attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Parametri dell'attacco$", p.pid),
+                "the form closed")
+
+    def scegli(self, punto):
+        """A click at the screen point, the pointer held there first; then time for what it makes."""
+        self.schermo.esegui("xdotool", "mousemove", "--sync", *map(str, punto))
+        time.sleep(0.7)
+        self.schermo.esegui("xdotool", "click", "1")
+        time.sleep(1.5)
+
+    def crea_attacchi(self, p, cornice, giu, punto, dove, valori=(), avvisi=False):
+        """Crea > Attacchi, the entry `giu` rows below its first, the lead-in form with the values
+        typed, a pick on each drawing point of `dove` (punto maps it to the screen; with `avvisi`
+        an "Attenzione" notice after a pick is answered), Esc."""
+        self.voce_attacchi(p, cornice, giu)
+        self.parametri_attacco(p, valori)
+        for x, y in dove:
+            self.scegli(punto(x, y))
+            if avvisi:
+                for avviso in self.schermo.finestre("^Attenzione$", p.pid):
+                    self.schermo.attiva(avviso)
+                    self.schermo.tasti("Return")
+                    time.sleep(1)
+        self.schermo.tasti("Escape")
+
+    def record_scritti(self, percorso):
+        """The records of the cutting program once the file is there."""
+        attendi(lambda: os.path.exists(percorso), os.path.basename(percorso) + " written", 30)
+        return record(percorso)
+
+    def rs274_accetta(self, righe, nome):
+        """The program as ISO code read by LinuxCNC's rs274, where it is installed: it must take it
+        all. Its output (None without rs274)."""
+        if not shutil.which("rs274"):
+            return None
+        ngc = os.path.join(self.cartella, nome)
+        with open(ngc, "w") as f:
+            f.write(in_iso(righe))
+        esito = subprocess.run(["rs274", "-g", ngc], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=60)
+        uscita = esito.stdout.decode(errors="replace")
+        self.assertEqual(esito.returncode, 0, uscita[-2000:])
+        return uscita
 
 class FoglioPieno(ProvaProgramma):
     """Tests on a new drawing whose sheet fills the view as it opens."""
