@@ -436,6 +436,31 @@ class ProvaProgramma(unittest.TestCase):
         self.schermo.tasti("Return")
         attendi(lambda: self.vivo(p) and not self.schermo.finestre(titolo, p.pid), descrizione)
 
+    def punti_verdi(self, cornice, nome, passo=1):
+        """The screen points of the drawing's green lines in the whole view, from a screenshot
+        named so (every `passo`-th column)."""
+        larghezza, altezza, rgb = self.schermo.pixel(self.schermo.schermata(nome))
+        vx, vy, vw, vh = self.area_vista(cornice, tutta=True)
+        verdi = []
+        for y in range(max(vy, 0), min(vy + vh, altezza)):
+            for x in range(max(vx, 0), min(vx + vw, larghezza), passo):
+                i = 3 * (y * larghezza + x)
+                if rgb[i + 1] > rgb[i] + 60 and rgb[i + 1] > rgb[i + 2] + 60:
+                    verdi.append((x, y))
+        return verdi
+
+    def scrivi_valore(self, p, valore, schermata=None):
+        """The program's value dialog (titled with its name alone) once shown, a picture of it when
+        named, the value typed over its own, Enter; waits until it has gone."""
+        finestra = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Vantrel$", p.pid), "the value dialog")[0]
+        if schermata:
+            self.schermo.schermata(schermata)
+        self.schermo.attiva(finestra)
+        self.schermo.tasti("ctrl+a")
+        self.schermo.scrivi(valore)
+        self.schermo.tasti("Return")
+        attendi(lambda: not self.schermo.finestre("^Vantrel$", p.pid), "the value given")
+
     def voce_modifica(self, p, giu, nome):
         """Modifica by the keyboard, `giu` rows below its first enabled item, a picture of the open
         menu, Enter."""

@@ -79,16 +79,9 @@ class ProgrammaDiTaglio(ProvaProgramma):
     def mappa(self, cornice, nome):
         """World to screen from the sheet's outline: its leftmost and rightmost green columns are
         x 0 and 400, its top and bottom green rows y 250 and 0."""
-        vx, vy, vw, vh = self.area_vista(cornice, tutta=True)
-        larghezza, altezza, rgb = self.schermo.pixel(self.schermo.schermata(nome))
-        colonne, righe = set(), set()
-        for yy in range(vy, min(altezza, vy + vh)):
-            for xx in range(vx, min(larghezza, vx + vw)):
-                i = (yy * larghezza + xx) * 3
-                if rgb[i + 1] > rgb[i] + 60 and rgb[i + 1] > rgb[i + 2] + 60:
-                    colonne.add(xx)
-                    righe.add(yy)
-        self.assertTrue(colonne, "the sheet is not on screen")
+        verdi = self.punti_verdi(cornice, nome)
+        self.assertTrue(verdi, "the sheet is not on screen")
+        colonne, righe = {x for x, y in verdi}, {y for x, y in verdi}
         x0, x1, y1, y0 = min(colonne), max(colonne), min(righe), max(righe)
         return lambda x, y: (round(x0 + (x1 - x0) * x / 400), round(y0 - (y0 - y1) * y / 250))
 

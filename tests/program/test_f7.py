@@ -18,14 +18,7 @@ class Incisione(ProvaProgramma):
     def rettangolo_sullo_schermo(self, cornice, nome):
         """A function from drawing points to screen points: the drawing's green rectangle
         (0, 0)-(400, 250) found in a screenshot of the view."""
-        larghezza, altezza, rgb = self.schermo.pixel(self.schermo.schermata(nome))
-        vx, vy, vw, vh = self.area_vista(cornice, tutta=True)
-        verdi = []
-        for y in range(max(vy, 0), min(vy + vh, altezza)):
-            for x in range(max(vx, 0), min(vx + vw, larghezza)):
-                i = 3 * (y * larghezza + x)
-                if rgb[i + 1] > rgb[i] + 60 and rgb[i + 1] > rgb[i + 2] + 60:
-                    verdi.append((x, y))
+        verdi = self.punti_verdi(cornice, nome)
         self.assertTrue(verdi, "the rectangle drawn")
         fondo, cima = max(y for x, y in verdi), min(y for x, y in verdi)
         sinistra = min(x for x, y in verdi if y == fondo)

@@ -218,15 +218,7 @@ class FiloMacchina(FiloProva):
     def punto_disegno(self, cornice, nome, x, y):
         """The screen point of drawing point (x, y): the drawing's green outline (0,0)-(400,250)
         found in a screenshot of the view."""
-        png = self.schermo.schermata(nome)
-        larghezza, altezza, rgb = self.schermo.pixel(png)
-        vx, vy, vw, vh = self.area_vista(cornice, tutta=True)
-        verdi = []
-        for py in range(max(vy, 0), min(vy + vh, altezza)):
-            for px in range(max(vx, 0), min(vx + vw, larghezza)):
-                i = 3 * (py * larghezza + px)
-                if rgb[i + 1] > rgb[i] + 60 and rgb[i + 1] > rgb[i + 2] + 60:
-                    verdi.append((px, py))
+        verdi = self.punti_verdi(cornice, nome)
         self.assertTrue(verdi, "the drawing's lines seen")
         x0, x1 = min(v[0] for v in verdi), max(v[0] for v in verdi)
         y0, y1 = min(v[1] for v in verdi), max(v[1] for v in verdi)

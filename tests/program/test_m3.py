@@ -200,14 +200,7 @@ class Incisione(ProvaProgramma):
         time.sleep(3)
         self.schermo.attiva(cornice)
         # The rectangle's lower side, green (layer "Uno"): the lowest green row of the view.
-        larghezza, altezza, rgb = self.schermo.pixel(self.schermo.schermata("program_m3_automatico_vista"))
-        vx, vy, vw, vh = self.area_vista(cornice, tutta=True)
-        verdi = []
-        for y in range(max(vy, 0), min(vy + vh, altezza)):
-            for x in range(max(vx, 0), min(vx + vw, larghezza), 4):
-                i = 3 * (y * larghezza + x)
-                if rgb[i + 1] > rgb[i] + 60 and rgb[i + 1] > rgb[i + 2] + 60:
-                    verdi.append((x, y))
+        verdi = self.punti_verdi(cornice, "program_m3_automatico_vista", 4)
         self.assertTrue(verdi, "the rectangle drawn")
         fondo = max(y for x, y in verdi)
         riga = [x for x, y in verdi if y == fondo]
@@ -254,14 +247,7 @@ class Incisione(ProvaProgramma):
         time.sleep(3)
         self.schermo.attiva(cornice)
         # The rectangle (0, 0)-(400, 250) on the screen: its green lower and upper sides.
-        larghezza, altezza, rgb = self.schermo.pixel(self.schermo.schermata("program_m3_navigator_vista"))
-        vx, vy, vw, vh = self.area_vista(cornice, tutta=True)
-        verdi = []
-        for y in range(max(vy, 0), min(vy + vh, altezza)):
-            for x in range(max(vx, 0), min(vx + vw, larghezza)):
-                i = 3 * (y * larghezza + x)
-                if rgb[i + 1] > rgb[i] + 60 and rgb[i + 1] > rgb[i + 2] + 60:
-                    verdi.append((x, y))
+        verdi = self.punti_verdi(cornice, "program_m3_navigator_vista")
         self.assertTrue(verdi, "the rectangle drawn")
         fondo = max(y for x, y in verdi)
         cima = min(y for x, y in verdi)
