@@ -52,11 +52,7 @@ class FiloF19(FiloProva):
         uscita = os.path.join(self.clf, "uscita-post.txt")
         if os.path.exists(uscita):
             os.remove(uscita)
-        self.schermo.attiva(cornice)
-        self.menu_filo(4)
-        promemoria = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Attenzione$", p.pid), "the reminder")[0]
-        self.schermo.attiva(promemoria)
-        self.schermo.tasti("Return")
+        self.generazione_post(p, cornice)
         attendi(lambda: self.vivo(p) and os.path.exists(uscita), "the post-processor's output")
         self.schermo.schermata(nome)
         self.assertTrue(self.nessuna_domanda(p, 1), "the program written without a message")

@@ -124,10 +124,7 @@ class Filo(test_m2.FiloProva):
         sezione = attendi(lambda: "Lavorazione=" in sezione_salvata(disegno) and sezione_salvata(disegno),
                           "the contour step saved with its machining")
         self.assertEqual(sum(1 for r in sezione.splitlines() if r.strip().startswith("EnteXY")), 2, sezione)
-        self.menu_filo(4)
-        promemoria = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Attenzione$", p.pid), "the reminder")[0]
-        self.schermo.attiva(promemoria)
-        self.schermo.tasti("Return")
+        self.generazione_post(p, cornice)
         uscita = os.path.join(self.clf, "uscita-post.txt")
         try:
             attendi(lambda: self.vivo(p) and (os.path.exists(uscita) or self.domande(p)), "the job's end")

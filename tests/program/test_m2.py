@@ -86,6 +86,18 @@ class FiloProva(ProvaProgramma):
         self.schermo.tasti("alt+c", *(["Right"] * 7), "f")
         self.schermo.tasti(*(["Up"] * su), "Return")
 
+    def generazione_post(self, p, cornice, schermata=None):
+        """"Generazione file post-processor..." (fourth from the end of the wire popup) on the
+        frame, the CLF tolerance reminder (a picture of it when named) answered Yes."""
+        self.schermo.attiva(cornice)
+        self.menu_filo(4)
+        promemoria = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Attenzione$", p.pid),
+                             "the CLF tolerance reminder")[0]
+        if schermata:
+            self.schermo.schermata(schermata)
+        self.schermo.attiva(promemoria)
+        self.schermo.tasti("Return")
+
 
 class FiloMacchina(FiloProva):
 
@@ -95,13 +107,7 @@ class FiloMacchina(FiloProva):
         disegno = self.prepara_filo(sezione, codice)
         p = self.avvia(disegno)
         cornice = self.vista_dipinta(p, r"pezzo\.qdx", nome + "_avvio")
-        self.schermo.attiva(cornice)
-        self.menu_filo(4)
-        promemoria = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Attenzione$", p.pid),
-                             "the CLF tolerance reminder")[0]
-        self.schermo.schermata(nome + "_tolleranza")
-        self.schermo.attiva(promemoria)
-        self.schermo.tasti("Return")
+        self.generazione_post(p, cornice, nome + "_tolleranza")
         return p
 
     def genera_programma(self, codice, nome):
@@ -182,11 +188,7 @@ class FiloMacchina(FiloProva):
             f.write(b"programma precedente")
         p = self.avvia(disegno)
         cornice = self.vista_dipinta(p, r"pezzo\.qdx", "program_m2_esc_avvio")
-        self.schermo.attiva(cornice)
-        self.menu_filo(4)
-        promemoria = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Attenzione$", p.pid), "the reminder")[0]
-        self.schermo.attiva(promemoria)
-        self.schermo.tasti("Return")
+        self.generazione_post(p, cornice)
         attendi(lambda: self.vivo(p) and self.schermo.finestre("^Lavorazione filo$", p.pid), "the job")
         inizio = time.monotonic()
         self.schermo.esegui("xdotool", "key", "Escape")
@@ -204,11 +206,7 @@ class FiloMacchina(FiloProva):
         with open(precedente, "rb") as f:
             self.assertEqual(f.read(), b"programma precedente")
         # Left alone, the same job runs to its end, later than the Escape stopped it.
-        self.schermo.attiva(cornice)
-        self.menu_filo(4)
-        promemoria = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Attenzione$", p.pid), "the reminder")[0]
-        self.schermo.attiva(promemoria)
-        self.schermo.tasti("Return")
+        self.generazione_post(p, cornice)
         attendi(lambda: self.vivo(p) and self.schermo.finestre("^Lavorazione filo$", p.pid), "the job")
         inizio = time.monotonic()
         attendi(lambda: self.vivo(p) and os.path.exists(uscita), "the post-processor's output")
@@ -434,11 +432,7 @@ class FiloFinestre(FiloProva):
         self.schermo.schermata("program_m2_nuova_scelta")
         self.clic_dialogo(parametri, (300, 232), 208, 217)
         attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Parametri filo$", p.pid), "the parameters closed")
-        self.schermo.attiva(cornice)
-        self.menu_filo(4)
-        promemoria = self.finestra(p, "^Attenzione$")
-        self.schermo.attiva(promemoria)
-        self.schermo.tasti("Return")
+        self.generazione_post(p, cornice)
         uscita = os.path.join(self.clf, "uscita-post.txt")
         attendi(lambda: self.vivo(p) and os.path.exists(uscita), "the post-processor's output")
         self.assertGreater(len(record_clf(os.path.join(self.clf, "Vishel.clf"))), 4)
@@ -487,11 +481,7 @@ class FiloFinestre(FiloProva):
         self.schermo.schermata("program_m2_passata_lavorazione")
         self.clic_dialogo(lavorazione, (267, 210), 182, 197)
         attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Lavorazione$", p.pid), "the machining closed")
-        self.schermo.attiva(cornice)
-        self.menu_filo(4)
-        promemoria = self.finestra(p, "^Attenzione$")
-        self.schermo.attiva(promemoria)
-        self.schermo.tasti("Return")
+        self.generazione_post(p, cornice)
         uscita = os.path.join(self.clf, "uscita-post.txt")
         attendi(lambda: self.vivo(p) and os.path.exists(uscita), "the post-processor's output")
         record = record_clf(os.path.join(self.clf, "Vishel.clf"))
