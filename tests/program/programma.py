@@ -201,6 +201,27 @@ def pixel_in(pixel, x, y):
     return tuple(rgb[i:i + 3])
 
 
+def luce_telecamera(pixel, x, y, corpo=20):
+    """Whether the screenshot's point is the red light of the image toolbar's camera button: grey
+    just below it, the blue lens below on its right and at least `corpo` grey pixels of its body."""
+    larghezza, altezza, _ = pixel
+    return pixel_in(pixel, x, y) == (200, 0, 0) and any(
+        pixel_in(pixel, x, y + k) == (90, 90, 90) for k in (2, 3, 4)) and any(
+        pixel_in(pixel, x + dx, y + dy) == (0, 0, 170)
+        for dx in range(0, 9) for dy in range(2, 10) if 0 <= y + dy < altezza and x + dx < larghezza) and sum(
+        pixel_in(pixel, x + dx, y + dy) == (90, 90, 90)
+        for dx in range(-1, 10) for dy in range(3, 10) if 0 <= y + dy < altezza and 0 <= x + dx < larghezza) >= corpo
+
+
+def luci_telecamera(pixel, corpo=20):
+    """The camera buttons' red lights in the screenshot's top 300 rows, row by row."""
+    larghezza, altezza, _ = pixel
+    for y in range(0, min(altezza - 5, 300)):
+        for x in range(larghezza):
+            if luce_telecamera(pixel, x, y, corpo):
+                yield x, y
+
+
 def righe_file(percorso):
     with open(percorso, errors="replace") as f:
         return f.read().splitlines()
@@ -460,6 +481,27 @@ class ProvaProgramma(unittest.TestCase):
         self.schermo.scrivi(valore)
         self.schermo.tasti("Return")
         attendi(lambda: not self.schermo.finestre("^Vantrel$", p.pid), "the value given")
+
+    def linee_dall_immagine(self, p, cornice, soglia, nome, modulo=None):
+        """Modifica > "Linee dall'immagine..." (the last item), the threshold typed (a picture of the
+        form when named), OK; a picture of the lines, no message, the frame active again."""
+        self.schermo.attiva(cornice)
+        self.schermo.tasti("alt+m")
+        self.menu_aperto(p)
+        self.schermo.tasti("Up", "Return")
+        finestra = self.mostrata(p, "^Vettorializzatore$")
+        if modulo:
+            time.sleep(1)
+            self.schermo.schermata(modulo)
+        self.schermo.attiva(finestra)
+        self.schermo.tasti("ctrl+a")
+        self.schermo.scrivi(soglia)
+        self.schermo.tasti("Return")
+        attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Vettorializzatore$", p.pid), "the form closed")
+        time.sleep(2)
+        self.schermo.schermata(nome)
+        self.assertFalse(self.domande(p), "lines traced without a message")
+        self.schermo.attiva(cornice)
 
     def voce_modifica(self, p, giu, nome):
         """Modifica by the keyboard, `giu` rows below its first enabled item, a picture of the open
