@@ -503,6 +503,14 @@ class ProvaProgramma(unittest.TestCase):
         self.assertFalse(self.domande(p), "lines traced without a message")
         self.schermo.attiva(cornice)
 
+    def elenco_blocchi(self, p):
+        """Blocchi (four menus right of File) > "Elenco...", its last item: the block list, the window
+        of that title the command opens (a tool bar may carry the same title)."""
+        prima = set(self.schermo.finestre("^Blocchi$", p.pid))
+        self.schermo.tasti("alt+f", "Right", "Right", "Right", "Right", "Up", "Return")
+        return attendi(lambda: self.vivo(p) and [f for f in self.schermo.finestre("^Blocchi$", p.pid)
+                                                 if f not in prima], "the block list")[0]
+
     def voce_modifica(self, p, giu, nome):
         """Modifica by the keyboard, `giu` rows below its first enabled item, a picture of the open
         menu, Enter."""

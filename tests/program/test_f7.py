@@ -142,15 +142,8 @@ class Filo(test_m2.FiloProva):
         Ctrl+Z and Ctrl+S. The undone step left its mark on the drawing's eight sides (each saved
         with a colour-index attribute record, which also gives them a lead-in type in a cutting
         program); now the drawing's records are back as they were read, never marked at all."""
-        rettangoli = ("2,100,50,300,50,14,1,1,1\n2,300,50,300,200,14,1,1,1\n"
-                      "2,300,200,100,200,14,1,1,1\n2,100,200,100,50,14,1,1,1\n"
-                      "2,150,80,250,80,14,1,1,1\n2,250,80,250,170,14,1,1,1\n"
-                      "2,250,170,150,170,14,1,1,1\n2,150,170,150,80,14,1,1,1\n")
-        disegno = self.file("conico.qdx", DISEGNO + rettangoli)
-        p = self.avvia(disegno)
-        cornice = self.vista_dipinta(p, r"conico\.qdx", "program_f7_conico_avvio")
-        time.sleep(3)
-        self.schermo.attiva(cornice)
+        disegno = self.file("conico.qdx", DISEGNO + test_m2.RETTANGOLI_CONICI)
+        p, cornice = self.avvia_disegno(disegno, r"conico\.qdx", "program_f7_conico_avvio")
         fuori = self.punto_disegno(cornice, "program_f7_conico_prima", 200, 50)
         dentro = self.punto_disegno(cornice, "program_f7_conico_prima", 200, 80)
         self.schermo.tasti("alt+c", *(["Right"] * 7), "f", "Return")
@@ -176,7 +169,7 @@ class Filo(test_m2.FiloProva):
         attendi(lambda: self.vivo(p) and not sezione_salvata(disegno), "the undone step gone from the saved drawing")
         self.assertEqual(gruppi(), [])
         self.assertEqual(sorted(righe_segmenti(disegno)),
-                         sorted(r for r in (DISEGNO + rettangoli).splitlines() if r.startswith("2,")))
+                         sorted(r for r in (DISEGNO + test_m2.RETTANGOLI_CONICI).splitlines() if r.startswith("2,")))
 
 
 if __name__ == "__main__":

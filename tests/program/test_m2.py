@@ -45,6 +45,12 @@ sys.exit(CODICE)
 # Contour steps enough for the wire job to last seconds: time for a real key to reach it.
 PASSI_LUNGHI = 3000
 
+# Two rectangles for a taper cut: the outer (100, 50)-(300, 200), the inner (150, 80)-(250, 170).
+RETTANGOLI_CONICI = ("2,100,50,300,50,14,1,1,1\n2,300,50,300,200,14,1,1,1\n"
+                     "2,300,200,100,200,14,1,1,1\n2,100,200,100,50,14,1,1,1\n"
+                     "2,150,80,250,80,14,1,1,1\n2,250,80,250,170,14,1,1,1\n"
+                     "2,250,170,150,170,14,1,1,1\n2,150,170,150,80,14,1,1,1\n")
+
 RECORD = struct.Struct("<h30sh20d30s")
 
 
@@ -254,11 +260,7 @@ class FiloMacchina(FiloProva):
 
     def test_profilo_chiuso_conico_dal_menu_filo(self):
         # Taglio conico: the outer rectangle picked for XY, the inner one for UV, one taper step.
-        rettangoli = ("2,100,50,300,50,14,1,1,1\n2,300,50,300,200,14,1,1,1\n"
-                      "2,300,200,100,200,14,1,1,1\n2,100,200,100,50,14,1,1,1\n"
-                      "2,150,80,250,80,14,1,1,1\n2,250,80,250,170,14,1,1,1\n"
-                      "2,250,170,150,170,14,1,1,1\n2,150,170,150,80,14,1,1,1\n")
-        disegno = self.file("conico.qdx", DISEGNO + rettangoli)
+        disegno = self.file("conico.qdx", DISEGNO + RETTANGOLI_CONICI)
         p = self.avvia(disegno)
         cornice = self.vista_dipinta(p, r"conico\.qdx", "program_m2_conico_avvio")
         self.schermo.attiva(cornice)
