@@ -432,6 +432,15 @@ class ProvaProgramma(unittest.TestCase):
         self.disegna_linea(cornice, dx)
         self.schermo.tasti("Escape")
 
+    def salva_e_leggi(self, leggi, condizione, descrizione):
+        """Ctrl+S, then what `leggi` reads of the saved drawing once the condition holds of it."""
+        self.schermo.tasti("ctrl+s")
+
+        def letti():
+            e = leggi()
+            return condizione(e) and e
+        return attendi(letti, descrizione)
+
     def salva_e_attendi(self, percorso, segmenti):
         self.schermo.tasti("ctrl+s")
         return attendi(lambda: len(righe_segmenti(percorso)) == segmenti and righe_segmenti(percorso),

@@ -7,7 +7,7 @@ a line moved by Modifica > "Muovi" and another erased by Delete; Strumenti > "Di
 import time
 import unittest
 
-from programma import FoglioPieno, attendi, righe_file
+from programma import FoglioPieno, righe_file
 
 # A sheet 400 x 250 (it sets the view) and the entities the commands work on: a long horizontal
 # limit, a vertical line crossing it, a vertical line above it, and a square corner.
@@ -58,12 +58,7 @@ class DisegnoEModifica(FoglioPieno):
         return fine
 
     def salva(self, disegno, condizione, descrizione):
-        self.schermo.tasti("ctrl+s")
-
-        def letti():
-            e = enti(disegno)
-            return condizione(e) and e
-        return attendi(letti, descrizione)
+        return self.salva_e_leggi(lambda: enti(disegno), condizione, descrizione)
 
     def test_linea_taglio_raccordo_annulla_e_rilegge(self):
         disegno = self.file("f10.qdx", DISEGNO_F10)

@@ -43,12 +43,7 @@ def enti(percorso):
 class ModificaEFile(FoglioPieno):
 
     def salva(self, disegno, condizione, descrizione):
-        self.schermo.tasti("ctrl+s")
-
-        def letti():
-            e = enti(disegno)
-            return condizione(e) and e
-        return attendi(letti, descrizione)
+        return self.salva_e_leggi(lambda: enti(disegno), condizione, descrizione)
 
     def apri(self, disegno, nome):
         return self.avvia_disegno(disegno, nome.replace(".", r"\."), "program_f14_avvio_" + nome.split(".")[0])

@@ -50,6 +50,16 @@ class Incisione(ProvaProgramma):
             self.schermo.esegui("xdotool", "click", "1")
         time.sleep(2)
 
+    def cartella_clf(self):
+        """The cutting programs' folder, named in the user settings the program starts with."""
+        casa = os.path.join(self.cartella, "casa")
+        clf = os.path.join(self.cartella, "clf")
+        for c in (casa, clf):
+            os.makedirs(c, exist_ok=True)
+        with open(os.path.join(casa, "HKEY_CURRENT_USER.reg"), "w") as f:
+            f.write(registro_cartella_clf(clf))
+        return clf
+
     def valori_vbit(self, angolo, raggio, profondita):
         """In the V-bit dialog, its angle field focused: the angle, the radius, then the depth made
         negative (xdotool takes a text starting with "-" for an option: the sign is a key of its own)."""
@@ -141,12 +151,7 @@ class Incisione(ProvaProgramma):
         """The wizard gone through with Return on its four pages: the run page writes ZEVFRES.CLF
         in the cutting programs' folder over the drawing's rectangle, Finish closes it, and the
         saved drawing carries the "[INCISIONE]" section."""
-        casa = os.path.join(self.cartella, "casa")
-        clf = os.path.join(self.cartella, "clf")
-        for c in (casa, clf):
-            os.makedirs(c, exist_ok=True)
-        with open(os.path.join(casa, "HKEY_CURRENT_USER.reg"), "w") as f:
-            f.write(registro_cartella_clf(clf))
+        clf = self.cartella_clf()
         disegno = self.file("incidere.qdx", DISEGNO)
         p, cornice = self.avvia_disegno(disegno, r"incidere\.qdx", "program_m3_incidere")
         self.schermo.tasti("alt+f", "Left", "Left", "Left", "Up", "Up", "Right", "Up", "Return")
@@ -321,12 +326,7 @@ class Incisione(ProvaProgramma):
         no start point, so the path cannot be computed. Next on the machine page shows
         "Impossibile calcolare il percorso!", the wizard stays there and the previous ZEVFRES.CLF
         is kept."""
-        casa = os.path.join(self.cartella, "casa")
-        clf = os.path.join(self.cartella, "clf")
-        for c in (casa, clf):
-            os.makedirs(c, exist_ok=True)
-        with open(os.path.join(casa, "HKEY_CURRENT_USER.reg"), "w") as f:
-            f.write(registro_cartella_clf(clf))
+        clf = self.cartella_clf()
         programma = os.path.join(clf, "ZEVFRES.CLF")
         with open(programma, "wb") as f:
             f.write(b"programma precedente")
