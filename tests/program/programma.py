@@ -175,10 +175,51 @@ SANE_TEST = ("number_of_devices 1\nmode Color\ndepth 8\nresolution 50\ntest-pict
              "tl_x 0\ntl_y 0\nbr_x 40\nbr_y 30\n")
 
 
+def record(percorso):
+    """The records of a comma-separated file (a cutting program), split in fields."""
+    with open(percorso, errors="replace") as f:
+        return [r.rstrip("\r\n").split(",") for r in f if r.strip()]
+
+
+def in_iso(righe):
+    """The CLF's moves as ISO code: rapid G0, line G1, arc G2/G3 with its centre as I, J."""
+    iso, x, y = ["G21 G17 G90 G40 F1000"], 0.0, 0.0
+    for c in righe:
+        if c[0] in ("1", "2"):
+            iso.append("%s X%s Y%s" % ("G0" if c[0] == "1" else "G1", c[2], c[3]))
+            x, y = float(c[2]), float(c[3])
+        elif c[0] == "3":
+            iso.append("%s X%s Y%s I%.6f J%.6f" % ("G2" if float(c[6]) < 0 else "G3", c[2], c[3],
+                                                 float(c[4]) - x, float(c[5]) - y))
+            x, y = float(c[2]), float(c[3])
+    return "\n".join(iso + ["M2"]) + "\n"
+
+
 def pixel_in(pixel, x, y):
     larghezza, _, rgb = pixel
     i = (y * larghezza + x) * 3
     return tuple(rgb[i:i + 3])
+
+
+def luce_telecamera(pixel, x, y, corpo=20):
+    """Whether the screenshot's point is the red light of the image toolbar's camera button: grey
+    just below it, the blue lens below on its right and at least `corpo` grey pixels of its body."""
+    larghezza, altezza, _ = pixel
+    return pixel_in(pixel, x, y) == (200, 0, 0) and any(
+        pixel_in(pixel, x, y + k) == (90, 90, 90) for k in (2, 3, 4)) and any(
+        pixel_in(pixel, x + dx, y + dy) == (0, 0, 170)
+        for dx in range(0, 9) for dy in range(2, 10) if 0 <= y + dy < altezza and x + dx < larghezza) and sum(
+        pixel_in(pixel, x + dx, y + dy) == (90, 90, 90)
+        for dx in range(-1, 10) for dy in range(3, 10) if 0 <= y + dy < altezza and 0 <= x + dx < larghezza) >= corpo
+
+
+def luci_telecamera(pixel, corpo=20):
+    """The camera buttons' red lights in the screenshot's top 300 rows, row by row."""
+    larghezza, altezza, _ = pixel
+    for y in range(0, min(altezza - 5, 300)):
+        for x in range(larghezza):
+            if luce_telecamera(pixel, x, y, corpo):
+                yield x, y
 
 
 def righe_file(percorso):
@@ -391,11 +432,167 @@ class ProvaProgramma(unittest.TestCase):
         self.disegna_linea(cornice, dx)
         self.schermo.tasti("Escape")
 
+    def salva_e_leggi(self, leggi, condizione, descrizione):
+        """Ctrl+S, then what `leggi` reads of the saved drawing once the condition holds of it."""
+        self.schermo.tasti("ctrl+s")
+
+        def letti():
+            e = leggi()
+            return condizione(e) and e
+        return attendi(letti, descrizione)
+
     def salva_e_attendi(self, percorso, segmenti):
         self.schermo.tasti("ctrl+s")
         return attendi(lambda: len(righe_segmenti(percorso)) == segmenti and righe_segmenti(percorso),
                        "%d segments saved" % segmenti)
 
+
+    def avvia_disegno(self, disegno, titolo, nome, pausa=3):
+        """The program started on the drawing: its frame once the view is painted, after a pause
+        (painted is not yet listening: input in the first moments after start is lost), activated."""
+        p = self.avvia(disegno)
+        cornice = self.vista_dipinta(p, titolo, nome)
+        time.sleep(pausa)
+        self.schermo.attiva(cornice)
+        return p, cornice
+
+    def mostrata(self, p, titolo):
+        """The program's first window whose title matches, once shown."""
+        return attendi(lambda: self.vivo(p) and self.schermo.finestre(titolo, p.pid), titolo)[0]
+
+    def conferma(self, p, titolo, descrizione):
+        """The window titled so, once shown, answered by Enter; waits until it has gone."""
+        self.schermo.attiva(self.mostrata(p, titolo))
+        self.schermo.tasti("Return")
+        attendi(lambda: self.vivo(p) and not self.schermo.finestre(titolo, p.pid), descrizione)
+
+    def punti_verdi(self, cornice, nome, passo=1):
+        """The screen points of the drawing's green lines in the whole view, from a screenshot
+        named so (every `passo`-th column)."""
+        larghezza, altezza, rgb = self.schermo.pixel(self.schermo.schermata(nome))
+        vx, vy, vw, vh = self.area_vista(cornice, tutta=True)
+        verdi = []
+        for y in range(max(vy, 0), min(vy + vh, altezza)):
+            for x in range(max(vx, 0), min(vx + vw, larghezza), passo):
+                i = 3 * (y * larghezza + x)
+                if rgb[i + 1] > rgb[i] + 60 and rgb[i + 1] > rgb[i + 2] + 60:
+                    verdi.append((x, y))
+        return verdi
+
+    def scrivi_valore(self, p, valore, schermata=None):
+        """The program's value dialog (titled with its name alone) once shown, a picture of it when
+        named, the value typed over its own, Enter; waits until it has gone."""
+        finestra = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Vantrel$", p.pid), "the value dialog")[0]
+        if schermata:
+            self.schermo.schermata(schermata)
+        self.schermo.attiva(finestra)
+        self.schermo.tasti("ctrl+a")
+        self.schermo.scrivi(valore)
+        self.schermo.tasti("Return")
+        attendi(lambda: not self.schermo.finestre("^Vantrel$", p.pid), "the value given")
+
+    def linee_dall_immagine(self, p, cornice, soglia, nome, modulo=None):
+        """Modifica > "Linee dall'immagine..." (the last item), the threshold typed (a picture of the
+        form when named), OK; a picture of the lines, no message, the frame active again."""
+        self.schermo.attiva(cornice)
+        self.schermo.tasti("alt+m")
+        self.menu_aperto(p)
+        self.schermo.tasti("Up", "Return")
+        finestra = self.mostrata(p, "^Vettorializzatore$")
+        if modulo:
+            time.sleep(1)
+            self.schermo.schermata(modulo)
+        self.schermo.attiva(finestra)
+        self.schermo.tasti("ctrl+a")
+        self.schermo.scrivi(soglia)
+        self.schermo.tasti("Return")
+        attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Vettorializzatore$", p.pid), "the form closed")
+        time.sleep(2)
+        self.schermo.schermata(nome)
+        self.assertFalse(self.domande(p), "lines traced without a message")
+        self.schermo.attiva(cornice)
+
+    def elenco_blocchi(self, p):
+        """Blocchi (four menus right of File) > "Elenco...", its last item: the block list, the window
+        of that title the command opens (a tool bar may carry the same title)."""
+        prima = set(self.schermo.finestre("^Blocchi$", p.pid))
+        self.schermo.tasti("alt+f", "Right", "Right", "Right", "Right", "Up", "Return")
+        return attendi(lambda: self.vivo(p) and [f for f in self.schermo.finestre("^Blocchi$", p.pid)
+                                                 if f not in prima], "the block list")[0]
+
+    def voce_modifica(self, p, giu, nome):
+        """Modifica by the keyboard, `giu` rows below its first enabled item, a picture of the open
+        menu, Enter."""
+        self.schermo.tasti("alt+m", *(["Down"] * giu))
+        time.sleep(0.8)
+        self.schermo.schermata(nome)
+        self.schermo.tasti("Return")
+        self.menu_chiuso(p)
+
+    def voce_attacchi(self, p, cornice, giu):
+        """Crea > Attacchi (the menu's last entry) > the entry `giu` rows below its first."""
+        self.schermo.attiva(cornice)
+        self.schermo.tasti("alt+c")
+        self.menu_aperto(p)
+        self.schermo.tasti("Up", "Right")
+        self.menu_aperto(p, 2)
+        self.schermo.tasti(*(["Down"] * giu))
+        self.schermo.tasti("Return")
+        self.menu_chiuso(p)
+
+    def parametri_attacco(self, p, valori=(), schermata=None):
+        """The lead-in form: the values typed from its first field (Tab to the next), a picture when
+        named, Enter for OK; waits until it has gone."""
+        self.schermo.attiva(self.mostrata(p, "^Parametri dell'attacco$"))
+        for valore in valori:
+            self.schermo.tasti("ctrl+a")
+            self.schermo.scrivi(valore)
+            self.schermo.tasti("Tab")
+        if schermata:
+            self.schermo.schermata(schermata)
+        self.schermo.tasti("Return")
+        attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Parametri dell'attacco$", p.pid),
+                "the form closed")
+
+    def scegli(self, punto):
+        """A click at the screen point, the pointer held there first; then time for what it makes."""
+        self.schermo.esegui("xdotool", "mousemove", "--sync", *map(str, punto))
+        time.sleep(0.7)
+        self.schermo.esegui("xdotool", "click", "1")
+        time.sleep(1.5)
+
+    def crea_attacchi(self, p, cornice, giu, punto, dove, valori=(), avvisi=False):
+        """Crea > Attacchi, the entry `giu` rows below its first, the lead-in form with the values
+        typed, a pick on each drawing point of `dove` (punto maps it to the screen; with `avvisi`
+        an "Attenzione" notice after a pick is answered), Esc."""
+        self.voce_attacchi(p, cornice, giu)
+        self.parametri_attacco(p, valori)
+        for x, y in dove:
+            self.scegli(punto(x, y))
+            if avvisi:
+                for avviso in self.schermo.finestre("^Attenzione$", p.pid):
+                    self.schermo.attiva(avviso)
+                    self.schermo.tasti("Return")
+                    time.sleep(1)
+        self.schermo.tasti("Escape")
+
+    def record_scritti(self, percorso):
+        """The records of the cutting program once the file is there."""
+        attendi(lambda: os.path.exists(percorso), os.path.basename(percorso) + " written", 30)
+        return record(percorso)
+
+    def rs274_accetta(self, righe, nome):
+        """The program as ISO code read by LinuxCNC's rs274, where it is installed: it must take it
+        all. Its output (None without rs274)."""
+        if not shutil.which("rs274"):
+            return None
+        ngc = os.path.join(self.cartella, nome)
+        with open(ngc, "w") as f:
+            f.write(in_iso(righe))
+        esito = subprocess.run(["rs274", "-g", ngc], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=60)
+        uscita = esito.stdout.decode(errors="replace")
+        self.assertEqual(esito.returncode, 0, uscita[-2000:])
+        return uscita
 
 class FoglioPieno(ProvaProgramma):
     """Tests on a new drawing whose sheet fills the view as it opens."""

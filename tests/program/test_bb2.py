@@ -157,10 +157,7 @@ class DiscontinuitaNellaSelezione(ProvaBb2):
         disegno = self.file("salti.qdx", DUE_SALTI)
         originale, _ = disegno_e_pezzi(disegno)
         self.assertEqual(estremi_liberi(originale), 4, "a gap in each square")
-        p = self.avvia(disegno)
-        cornice = self.vista_dipinta(p, r"salti\.qdx", "program_bb2_salti_avvio")
-        time.sleep(3)
-        self.schermo.attiva(cornice)
+        p, cornice = self.avvia_disegno(disegno, r"salti\.qdx", "program_bb2_salti_avvio")
         self.seleziona_a_sinistra(cornice)
 
         # Strumenti (seven menus right of Crea) > Intarsio (third from the end) > "Crea intarsio".
@@ -243,15 +240,8 @@ class AnteprimaEStampaBlocchi(ProvaBb2):
 
     def test_anteprima_e_stampa_su_pdf(self):
         disegno = self.file("blocchi.qdx", DUE_BLOCCHI)
-        p = self.avvia(disegno)
-        cornice = self.vista_dipinta(p, r"blocchi\.qdx", "program_bb2_blocchi_avvio")
-        time.sleep(3)
-        self.schermo.attiva(cornice)
-        prima = set(self.schermo.finestre("^Blocchi$", p.pid))
-        # Blocchi, four menus right of File; "Elenco..." its last item.
-        self.schermo.tasti("alt+f", "Right", "Right", "Right", "Right", "Up", "Return")
-        elenco = attendi(lambda: self.vivo(p) and [f for f in self.schermo.finestre("^Blocchi$", p.pid)
-                                                   if f not in prima], "the block list")[0]
+        p, cornice = self.avvia_disegno(disegno, r"blocchi\.qdx", "program_bb2_blocchi_avvio")
+        elenco = self.elenco_blocchi(p)
         time.sleep(1)
         self.schermo.attiva(elenco)
         # "Disegno", the tree's first item, opened; its first block, A, chosen.

@@ -7,7 +7,7 @@ a line moved by Modifica > "Muovi" and another erased by Delete; Strumenti > "Di
 import time
 import unittest
 
-from programma import FoglioPieno, attendi, righe_file
+from programma import FoglioPieno, righe_file
 
 # A sheet 400 x 250 (it sets the view) and the entities the commands work on: a long horizontal
 # limit, a vertical line crossing it, a vertical line above it, and a square corner.
@@ -58,19 +58,11 @@ class DisegnoEModifica(FoglioPieno):
         return fine
 
     def salva(self, disegno, condizione, descrizione):
-        self.schermo.tasti("ctrl+s")
-
-        def letti():
-            e = enti(disegno)
-            return condizione(e) and e
-        return attendi(letti, descrizione)
+        return self.salva_e_leggi(lambda: enti(disegno), condizione, descrizione)
 
     def test_linea_taglio_raccordo_annulla_e_rilegge(self):
         disegno = self.file("f10.qdx", DISEGNO_F10)
-        p = self.avvia(disegno)
-        cornice = self.vista_dipinta(p, r"f10\.qdx", "program_f10_avvio")
-        time.sleep(3)
-        self.schermo.attiva(cornice)
+        p, cornice = self.avvia_disegno(disegno, r"f10\.qdx", "program_f10_avvio")
 
         # The first button of the tab shown at the start ("Linee", "Due punti") works at once,
         # before any tab is chosen; the line's points typed.
@@ -113,13 +105,7 @@ class DisegnoEModifica(FoglioPieno):
         self.clic_barra(cornice, *SCHEDA_SPIGOLI)
         self.clic_barra(cornice, PRIMO_PULSANTE[0] - 4 + PASSO_SPIGOLI, PRIMO_PULSANTE[1])
         # The value dialog, titled with the program's name.
-        raggio = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Vantrel$", p.pid), "the radius dialog")[0]
-        self.schermo.schermata("program_f10_raggio")
-        self.schermo.attiva(raggio)
-        self.schermo.tasti("ctrl+a")
-        self.schermo.scrivi("20")
-        self.schermo.tasti("Return")
-        attendi(lambda: not self.schermo.finestre("^Vantrel$", p.pid), "the radius given")
+        self.scrivi_valore(p, "20", "program_f10_raggio")
         self.schermo.attiva(cornice)
         self.clic_disegno(cornice, 149, 150)
         self.schermo.schermata("program_f10_raccordo")
@@ -137,10 +123,7 @@ class DisegnoEModifica(FoglioPieno):
         # Closed and opened again: saved again, the same entities.
         self.schermo.tasti("alt+F4")
         self.assertEqual(self.finito(p), 0, self.registro())
-        p = self.avvia(disegno)
-        cornice = self.vista_dipinta(p, r"f10\.qdx", "program_f10_riavvio")
-        time.sleep(3)
-        self.schermo.attiva(cornice)
+        p, cornice = self.avvia_disegno(disegno, r"f10\.qdx", "program_f10_riavvio")
         self.assertEqual(enti(disegno), salvato)
         # Modifica > "Muovi" (its first item while nothing can be undone) on the limit line picked:
         # the line follows its centre to the point typed; Ctrl+Z puts it back.

@@ -6,8 +6,6 @@ CLF", the post-processor chosen from the list (a missing one said, the dialog ke
 its folder with its configuration, the program traced by LinuxCNC's rs274."""
 
 import os
-import shutil
-import subprocess
 import time
 import unittest
 
@@ -54,7 +52,6 @@ def bianchi(pixel, rettangolo):
 class TecnologiaDiTaglio(ProvaProgramma):
     mappa = f6.ProgrammaDiTaglio.mappa
     modulo = f6.ProgrammaDiTaglio.modulo
-    voce_attacchi = f6.ProgrammaDiTaglio.voce_attacchi
 
     def prepara(self, testo, nome="lastra.qdx"):
         casa = os.path.join(self.cartella, "casa")
@@ -69,35 +66,14 @@ class TecnologiaDiTaglio(ProvaProgramma):
     def attacco_ad_arco(self, p, cornice, punto, dove, valori=()):
         """"Crea attacco ad arco" (Crea > Attacchi, the second entry) with the values typed (Tab to the
         next), a pick on each place (a circle's notice answered), Esc."""
-        self.voce_attacchi(p, cornice, 1)
-        modulo = self.modulo(p, "^Parametri dell'attacco$")
-        self.schermo.attiva(modulo)
-        for valore in valori:
-            self.schermo.tasti("ctrl+a")
-            self.schermo.scrivi(valore)
-            self.schermo.tasti("Tab")
-        self.schermo.tasti("Return")
-        attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Parametri dell'attacco$", p.pid), "the form closed")
-        for x, y in dove:
-            self.schermo.esegui("xdotool", "mousemove", "--sync", *map(str, punto(x, y)))
-            time.sleep(0.7)
-            self.schermo.esegui("xdotool", "click", "1")
-            time.sleep(1.5)
-            for avviso in self.schermo.finestre("^Attenzione$", p.pid):
-                self.schermo.attiva(avviso)
-                self.schermo.tasti("Return")
-                time.sleep(1)
-        self.schermo.tasti("Escape")
+        self.crea_attacchi(p, cornice, 1, punto, dove, valori, avvisi=True)
 
     def test_simulazione_si_vede_mentre_corre(self):
         """The cut simulation draws the tool and the path on the view while it runs (it drew on a
         picture nobody saw, and the repaint at its end wiped it: the user saw nothing); Esc stops it
         and the view is clean again."""
         disegno = self.prepara(LASTRA)
-        p = self.avvia(disegno)
-        cornice = self.vista_dipinta(p, r"lastra\.qdx", "program_f12_sim_avvio")
-        time.sleep(3)
-        self.schermo.attiva(cornice)
+        p, cornice = self.avvia_disegno(disegno, r"lastra\.qdx", "program_f12_sim_avvio")
         punto = self.mappa(cornice, "program_f12_sim_vista")
         self.attacco_ad_arco(p, cornice, punto, [(250, 125)])
         self.schermo.tasti("ctrl+s")
@@ -127,10 +103,7 @@ class TecnologiaDiTaglio(ProvaProgramma):
             os.chmod(os.path.join(self.postproc, nome), 0o755)
         with open(os.path.join(self.clf, "procqdxw.mac"), "w") as f:
             f.write("1 TAGLIO.SH taglio.cfo [Plasma]\n2 MANCA.EXE manca.cfo [Assente]\n3 ALTRO.SH [Laser]\n")
-        p = self.avvia(disegno)
-        cornice = self.vista_dipinta(p, r"lamiera\.qdx", "program_f12_arco_avvio")
-        time.sleep(3)
-        self.schermo.attiva(cornice)
+        p, cornice = self.avvia_disegno(disegno, r"lamiera\.qdx", "program_f12_arco_avvio")
         punto = self.mappa(cornice, "program_f12_arco_vista")
         # L1 10, L2 10, overlap 2: on the rounded corner (at 315 degrees), the bottom of the round
         # hole and the bottom side of the square one.
@@ -152,10 +125,7 @@ class TecnologiaDiTaglio(ProvaProgramma):
         self.schermo.attiva(lista)
         # Assente, Laser, Plasma: the first.
         self.schermo.tasti("Return")
-        avviso = self.modulo(p, "^Post-Processor$")
-        self.schermo.attiva(avviso)
-        self.schermo.tasti("Return")
-        attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Post-Processor$", p.pid), "the message closed")
+        self.conferma(p, "^Post-Processor$", "the message closed")
         self.assertTrue(self.schermo.finestre("^Scrittura file CLF$", p.pid))
         self.schermo.attiva(lista)
         self.schermo.tasti("Down", "Down", "Return")
@@ -175,14 +145,8 @@ class TecnologiaDiTaglio(ProvaProgramma):
                 arco = next(r for r in righe[i:] if r[0] in ("2", "3"))
                 self.assertEqual(arco[0], "3")
                 self.assertAlmostEqual(abs(float(arco[6])), 5, 4)
-        if shutil.which("rs274"):
-            ngc = os.path.join(self.cartella, "arco.ngc")
-            with open(ngc, "w") as f:
-                f.write(f6.in_iso(righe))
-            esito = subprocess.run(["rs274", "-g", ngc], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                                   timeout=60)
-            uscita = esito.stdout.decode(errors="replace")
-            self.assertEqual(esito.returncode, 0, uscita[-2000:])
+        uscita = self.rs274_accetta(righe, "arco.ngc")
+        if uscita is not None:
             self.assertEqual(uscita.count("ARC_FEED"), 3 * 2 + 2 + 2, uscita[-3000:])
         self.vivo(p)
 
@@ -191,10 +155,7 @@ class TecnologiaDiTaglio(ProvaProgramma):
         and the inner square and drops the doubled side, says how many discontinuities there were;
         Ctrl+Z takes the whole repair back, Ctrl+Y does it again, and the drawing reads back so."""
         disegno = self.prepara(ROTTA, "rotta.qdx")
-        p = self.avvia(disegno)
-        cornice = self.vista_dipinta(p, r"rotta\.qdx", "program_f12_rip_avvio")
-        time.sleep(3)
-        self.schermo.attiva(cornice)
+        p, cornice = self.avvia_disegno(disegno, r"rotta\.qdx", "program_f12_rip_avvio")
         prima = sorted(f6.record(disegno)[2:])
         # Visualizza, then Right to the next menu (Verifica), its last entry.
         self.schermo.tasti("alt+v")
@@ -256,15 +217,9 @@ class TecnologiaDiTaglio(ProvaProgramma):
         current profile and goes to the next: the round hole too (End beeped and did nothing there,
         so the sequence stuck on the first hole of a sheet)."""
         disegno = self.prepara(f6.LAMIERA, "lamiera.qdx")
-        p = self.avvia(disegno)
-        cornice = self.vista_dipinta(p, r"lamiera\.qdx", "program_f12_seq_avvio")
-        time.sleep(3)
-        self.schermo.attiva(cornice)
+        p, cornice = self.avvia_disegno(disegno, r"lamiera\.qdx", "program_f12_seq_avvio")
         self.schermo.tasti("ctrl+2")
-        modulo = self.modulo(p, "^Parametri dell'attacco$")
-        self.schermo.attiva(modulo)
-        self.schermo.tasti("Return")
-        attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Parametri dell'attacco$", p.pid), "the form closed")
+        self.parametri_attacco(p)
         time.sleep(1)
         self.schermo.schermata("program_f12_seq_sequenza")
         for k in range(3):
@@ -273,10 +228,7 @@ class TecnologiaDiTaglio(ProvaProgramma):
             time.sleep(1.5)
             if k == 0:
                 # The round hole first: its notice that the circle is split in two arcs.
-                avviso = self.modulo(p, "^Attenzione$")
-                self.schermo.attiva(avviso)
-                self.schermo.tasti("Return")
-                attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Attenzione$", p.pid), "the notice closed")
+                self.conferma(p, "^Attenzione$", "the notice closed")
         self.schermo.schermata("program_f12_seq_fatti")
         self.schermo.attiva(cornice)
         self.schermo.tasti("ctrl+s")

@@ -43,19 +43,10 @@ def enti(percorso):
 class ModificaEFile(FoglioPieno):
 
     def salva(self, disegno, condizione, descrizione):
-        self.schermo.tasti("ctrl+s")
-
-        def letti():
-            e = enti(disegno)
-            return condizione(e) and e
-        return attendi(letti, descrizione)
+        return self.salva_e_leggi(lambda: enti(disegno), condizione, descrizione)
 
     def apri(self, disegno, nome):
-        p = self.avvia(disegno)
-        cornice = self.vista_dipinta(p, nome.replace(".", r"\."), "program_f14_avvio_" + nome.split(".")[0])
-        time.sleep(3)
-        self.schermo.attiva(cornice)
-        return p, cornice
+        return self.avvia_disegno(disegno, nome.replace(".", r"\."), "program_f14_avvio_" + nome.split(".")[0])
 
     def chiudi(self, p):
         self.schermo.tasti("alt+F4")
@@ -120,12 +111,7 @@ class ModificaEFile(FoglioPieno):
         time.sleep(0.8)
         self.schermo.clic(fx + PRIMO_PULSANTE[0] - 4 + PASSO_SPIGOLI, fy + PRIMO_PULSANTE[1])
         time.sleep(0.8)
-        raggio = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Vantrel$", p.pid), "the radius dialog")[0]
-        self.schermo.attiva(raggio)
-        self.schermo.tasti("ctrl+a")
-        self.schermo.scrivi("20")
-        self.schermo.tasti("Return")
-        attendi(lambda: not self.schermo.finestre("^Vantrel$", p.pid), "the radius given")
+        self.scrivi_valore(p, "20")
         self.schermo.attiva(cornice)
         self.clic_disegno(cornice, 144, 150)
         self.schermo.schermata("program_f14_raccordo")

@@ -10,9 +10,6 @@ cut runs over the corner, cut with a kerf round the whole piece."""
 
 import math
 import os
-import shutil
-import subprocess
-import time
 import unittest
 
 import test_f6 as f6
@@ -43,28 +40,14 @@ def lati_cilindro(righe, sviluppo):
 class StradeDelProgramma(ProvaProgramma):
     mappa = f6.ProgrammaDiTaglio.mappa
     modulo = f6.ProgrammaDiTaglio.modulo
-    voce_attacchi = f6.ProgrammaDiTaglio.voce_attacchi
     davanti = f6.ProgrammaDiTaglio.davanti
     prepara = f12.TecnologiaDiTaglio.prepara
     attacco_ad_arco = f12.TecnologiaDiTaglio.attacco_ad_arco
 
-    def attacchi_diritti(self, p, cornice, punto, dove, valori):
-        """"Crea attacco diritto" with the values typed, a pick on each place, Esc."""
-        self.voce_attacchi(p, cornice, 2)
-        modulo = self.modulo(p, "^Parametri dell'attacco$")
-        self.schermo.attiva(modulo)
-        for valore in valori:
-            self.schermo.tasti("ctrl+a")
-            self.schermo.scrivi(valore)
-            self.schermo.tasti("Tab")
-        self.schermo.tasti("Return")
-        attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Parametri dell'attacco$", p.pid), "the form closed")
-        for x, y in dove:
-            self.schermo.esegui("xdotool", "mousemove", "--sync", *map(str, punto(x, y)))
-            time.sleep(0.7)
-            self.schermo.esegui("xdotool", "click", "1")
-            time.sleep(1.5)
-        self.schermo.tasti("Escape")
+    def clf_senza_domanda(self, p, cornice):
+        """"Scrive il CLF" when nothing is asked: the post-processor's message closes it."""
+        self.voce_attacchi(p, cornice, 12)
+        self.conferma(p, "^Post-Processor$", "the message closed")
 
     def test_cilindro_compensa_dal_lato_dell_attacco(self):
         """The sheet's layer "Uno [Z0]" written on a cylinder with its lead-in low on the left side:
@@ -75,24 +58,16 @@ class StradeDelProgramma(ProvaProgramma):
             f.write(registro_utente({"PercorsoCLF": self.clf, "PercorsoPostProc": self.postproc}))
             # The option of the Tecnologia page, in the program's own settings.
             f.write('\n[HKEY_CURRENT_USER\\SOFTWARE\\Fendra\\Vantrel]\n"ScritturaCilindro"=dword:00000001\n')
-        p = self.avvia(disegno)
-        cornice = self.vista_dipinta(p, r"lastra\.qdx", "program_f18_cil_avvio")
-        time.sleep(3)
-        self.schermo.attiva(cornice)
+        p, cornice = self.avvia_disegno(disegno, r"lastra\.qdx", "program_f18_cil_avvio")
         punto = self.mappa(cornice, "program_f18_cil_vista")
-        self.attacchi_diritti(p, cornice, punto, [(0, 60)], ("10", "0", "0"))
+        # "Crea attacco diritto" (the third entry of Crea > Attacchi).
+        self.crea_attacchi(p, cornice, 2, punto, [(0, 60)], ("10", "0", "0"))
         self.schermo.tasti("ctrl+s")
         attendi(lambda: len(f6.entrate(disegno)) == 1, "the lead-in saved", 30)
         self.schermo.schermata("program_f18_cil_attacco")
-        # "Scrive il CLF": the wrapped paths ask no kerf; the post-processor's message closes it.
-        self.voce_attacchi(p, cornice, 12)
-        avviso = self.modulo(p, "^Post-Processor$")
-        self.schermo.attiva(avviso)
-        self.schermo.tasti("Return")
-        attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Post-Processor$", p.pid), "the message closed")
-        qdx2 = os.path.join(self.clf, "QDX2.CLF")
-        attendi(lambda: os.path.exists(qdx2), "QDX2.CLF written", 30)
-        righe = f6.record(qdx2)
+        # The wrapped paths ask no kerf.
+        self.clf_senza_domanda(p, cornice)
+        righe = self.record_scritti(os.path.join(self.clf, "QDX2.CLF"))
         self.assertEqual(righe[-1], ["11", "RWD"])
         self.assertIn(["20", "LAYER", "Uno [Z0](1)"], righe)
         # Three coordinates a move, one piece.
@@ -106,36 +81,13 @@ class StradeDelProgramma(ProvaProgramma):
         a kerf of 1: every path lies 1 away from its contour on its lead-in's side, and LinuxCNC's
         rs274 takes the arcs."""
         disegno = self.prepara(f6.LAMIERA, "lamiera.qdx")
-        p = self.avvia(disegno)
-        cornice = self.vista_dipinta(p, r"lamiera\.qdx", "program_f18_kerf_avvio")
-        time.sleep(3)
-        self.schermo.attiva(cornice)
+        p, cornice = self.avvia_disegno(disegno, r"lamiera\.qdx", "program_f18_kerf_avvio")
         punto = self.mappa(cornice, "program_f18_kerf_vista")
-        self.voce_attacchi(p, cornice, 2)
-        modulo = self.modulo(p, "^Parametri dell'attacco$")
-        self.schermo.attiva(modulo)
-        for valore in ("10", "5", "1"):
-            self.schermo.tasti("ctrl+a")
-            self.schermo.scrivi(valore)
-            self.schermo.tasti("Tab")
-        self.schermo.tasti("Return")
-        attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Parametri dell'attacco$", p.pid), "the form closed")
-        for x, y in ((0, 125), (70, 125), (250, 125)):
-            self.schermo.esegui("xdotool", "mousemove", "--sync", *map(str, punto(x, y)))
-            time.sleep(0.7)
-            self.schermo.esegui("xdotool", "click", "1")
-            time.sleep(1.5)
-            for avviso in self.schermo.finestre("^Attenzione$", p.pid):
-                self.schermo.attiva(avviso)
-                self.schermo.tasti("Return")
-                time.sleep(1)
-        self.schermo.tasti("Escape")
+        self.crea_attacchi(p, cornice, 2, punto, ((0, 125), (70, 125), (250, 125)), ("10", "5", "1"), avvisi=True)
         self.schermo.tasti("ctrl+s")
         attendi(lambda: len(f6.entrate(disegno)) == 3, "three lead-ins saved", 30)
         f6.ProgrammaDiTaglio.scrivi_clf(self, p, cornice, "1", "program_f18_kerf_domanda")
-        qdx2 = os.path.join(self.clf, "QDX2.CLF")
-        attendi(lambda: os.path.exists(qdx2), "QDX2.CLF written", 30)
-        righe = f6.record(qdx2)
+        righe = self.record_scritti(os.path.join(self.clf, "QDX2.CLF"))
         self.assertEqual(["14", "KERF", "1"], righe[2])
         pezzi = [i for i, c in enumerate(righe) if c[:3] == ["13", "DEF", "ON"]]
         self.assertEqual(len(pezzi), 3, righe)
@@ -166,12 +118,7 @@ class StradeDelProgramma(ProvaProgramma):
                 if c[0] == "3":
                     self.assertAlmostEqual(abs(float(c[6])), 30 - lato if float(c[4]) < 200 else 50 + lato, 3, c)
         self.schermo.schermata("program_f18_kerf_scritto")
-        if shutil.which("rs274"):
-            ngc = os.path.join(self.cartella, "kerf.ngc")
-            with open(ngc, "w") as f:
-                f.write(f6.in_iso(righe))
-            esito = subprocess.run(["rs274", "-g", ngc], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=60)
-            self.assertEqual(esito.returncode, 0, esito.stdout.decode(errors="replace")[-2000:])
+        self.rs274_accetta(righe, "kerf.ngc")
         self.vivo(p)
 
     def test_cianfrino_senza_attacco_rapido_all_inizio_spostato(self):
@@ -195,18 +142,10 @@ class StradeDelProgramma(ProvaProgramma):
         with open(os.path.join(self.cartella, "casa", "HKEY_CURRENT_USER.reg"), "w") as f:
             f.write(registro_utente({"PercorsoCLF": self.clf, "PercorsoPostProc": self.postproc,
                                      "PercorsoDBTornex": dati + "/"}))
-        p = self.avvia(disegno)
-        cornice = self.vista_dipinta(p, r"cianfrino\.qdx", "program_f18_cianfrino_avvio")
-        time.sleep(3)
-        # "Scrive il CLF": the table gives the kerf, nothing is asked; the post-processor's message.
-        self.voce_attacchi(p, cornice, 12)
-        avviso = self.modulo(p, "^Post-Processor$")
-        self.schermo.attiva(avviso)
-        self.schermo.tasti("Return")
-        attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Post-Processor$", p.pid), "the message closed")
-        qdx2 = os.path.join(self.clf, "QDX2.CLF")
-        attendi(lambda: os.path.exists(qdx2), "QDX2.CLF written", 30)
-        righe = f6.record(qdx2)
+        p, cornice = self.avvia_disegno(disegno, r"cianfrino\.qdx", "program_f18_cianfrino_avvio")
+        # The table gives the kerf.
+        self.clf_senza_domanda(p, cornice)
+        righe = self.record_scritti(os.path.join(self.clf, "QDX2.CLF"))
         # Each rapid goes to the corner the offset square starts at, and the path's first side
         # runs straight up from it.
         rapidi = [(float(c[2]), float(c[3])) for c in righe if c[0] == "1"]
@@ -215,12 +154,7 @@ class StradeDelProgramma(ProvaProgramma):
             i = righe.index(["1", "GOTO RAP", "%.6f" % x, "%.6f" % y])
             primo = next(c for c in righe[i:] if c[0] == "2")
             self.assertEqual((float(primo[2]), float(primo[3])), (x, 120.5), righe)
-        if shutil.which("rs274"):
-            ngc = os.path.join(self.cartella, "cianfrino.ngc")
-            with open(ngc, "w") as f:
-                f.write(f6.in_iso(righe))
-            esito = subprocess.run(["rs274", "-g", ngc], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=60)
-            self.assertEqual(esito.returncode, 0, esito.stdout.decode(errors="replace")[-2000:])
+        self.rs274_accetta(righe, "cianfrino.ngc")
         self.vivo(p)
 
     def test_sottoprogramma_del_blocco_dal_lato_dell_attacco(self):
@@ -233,17 +167,9 @@ class StradeDelProgramma(ProvaProgramma):
                                membri + "8,P\n", "blocco.qdx")
         with open(os.path.join(self.cartella, "casa", "HKEY_CURRENT_USER.reg"), "a") as f:
             f.write('\n[HKEY_CURRENT_USER\\SOFTWARE\\Fendra\\Vantrel]\n"SottoprogrammiBlocchi"=dword:00000001\n')
-        p = self.avvia(disegno)
-        cornice = self.vista_dipinta(p, r"blocco\.qdx", "program_f18_blocco_avvio")
-        time.sleep(3)
-        self.voce_attacchi(p, cornice, 12)
-        avviso = self.modulo(p, "^Post-Processor$")
-        self.schermo.attiva(avviso)
-        self.schermo.tasti("Return")
-        attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Post-Processor$", p.pid), "the message closed")
-        t2 = os.path.join(self.clf, "T2.CLF")
-        attendi(lambda: os.path.exists(t2), "T2.CLF written", 30)
-        righe = f6.record(t2)
+        p, cornice = self.avvia_disegno(disegno, r"blocco\.qdx", "program_f18_blocco_avvio")
+        self.clf_senza_domanda(p, cornice)
+        righe = self.record_scritti(os.path.join(self.clf, "T2.CLF"))
         self.assertIn(["1", "GOTO RAP", "3", "5"], righe)
         self.assertEqual([c for c in righe if c[0] == "4" and c[2] != "OFF"], [["4", "OFFSET", "RGT", "1"]], righe)
         self.assertEqual(righe[-1], ["11", "RWD"])
@@ -255,19 +181,14 @@ class StradeDelProgramma(ProvaProgramma):
         past its start, and the lead-out arc starts on its circle, so rs274 takes the program (the
         last side was lost and the lead-out arc started at the corner before it)."""
         disegno = self.prepara(f12.LASTRA)
-        p = self.avvia(disegno)
-        cornice = self.vista_dipinta(p, r"lastra\.qdx", "program_f18_arco_avvio")
-        time.sleep(3)
-        self.schermo.attiva(cornice)
+        p, cornice = self.avvia_disegno(disegno, r"lastra\.qdx", "program_f18_arco_avvio")
         punto = self.mappa(cornice, "program_f18_arco_vista")
         self.attacco_ad_arco(p, cornice, punto, [(290, 80)], ("10", "10", "2"))
         self.schermo.tasti("ctrl+s")
         attendi(lambda: len(f6.entrate(disegno)) == 1, "the lead-in saved", 30)
         self.schermo.schermata("program_f18_arco_attacco")
         f6.ProgrammaDiTaglio.scrivi_clf(self, p, cornice, "1", "program_f18_arco_kerf")
-        qdx2 = os.path.join(self.clf, "QDX2.CLF")
-        attendi(lambda: os.path.exists(qdx2), "QDX2.CLF written", 30)
-        righe = f6.record(qdx2)
+        righe = self.record_scritti(os.path.join(self.clf, "QDX2.CLF"))
         i = next(k for k, c in enumerate(righe) if c[0] == "30")
         j = next(k for k, c in enumerate(righe) if c[0] == "31")
         n = int(righe[i][2])
@@ -289,12 +210,7 @@ class StradeDelProgramma(ProvaProgramma):
                 self.assertAlmostEqual(math.hypot(x0 - cx, y0 - cy), r, 3, (x0, y0, c))
             if c[0] in ("1", "2", "3"):
                 x0, y0 = float(c[2]), float(c[3])
-        if shutil.which("rs274"):
-            ngc = os.path.join(self.cartella, "arco.ngc")
-            with open(ngc, "w") as f:
-                f.write(f6.in_iso(righe))
-            esito = subprocess.run(["rs274", "-g", ngc], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=60)
-            self.assertEqual(esito.returncode, 0, esito.stdout.decode(errors="replace")[-2000:])
+        self.rs274_accetta(righe, "arco.ngc")
         self.vivo(p)
 
     def test_spigolo_con_kerf_taglia_il_pezzo(self):
@@ -306,22 +222,13 @@ class StradeDelProgramma(ProvaProgramma):
                   "2,-10,200,200,200,4,1,1,1\n2,200,200,200,0,4,1,1,1\n2,200,0,0,0,4,1,1,1\n2,0,0,0,210,4,1,1,1\n"
                   "98,1\n2,0,210,10,230,12,1,1,1\n99,-16,1,1\n")
         disegno = self.prepara("*** MIRKOL v 2.0/1998 ***\n200,1,43,1,0,14,Uno\n" + taglio, "spigolo.qdx")
-        p = self.avvia(disegno)
-        cornice = self.vista_dipinta(p, r"spigolo\.qdx", "program_f18_spigolo_avvio")
-        time.sleep(3)
+        p, cornice = self.avvia_disegno(disegno, r"spigolo\.qdx", "program_f18_spigolo_avvio")
         f6.ProgrammaDiTaglio.scrivi_clf(self, p, cornice, "1", "program_f18_spigolo_kerf")
-        qdx2 = os.path.join(self.clf, "QDX2.CLF")
-        attendi(lambda: os.path.exists(qdx2), "QDX2.CLF written", 30)
-        righe = f6.record(qdx2)
+        righe = self.record_scritti(os.path.join(self.clf, "QDX2.CLF"))
         punti = [(float(c[2]), float(c[3])) for c in righe if c[0] == "2"]
         for angolo in ((-10, 199), (199, 199), (199, 1), (1, 1), (1, 210)):
             self.assertIn(angolo, punti, righe)
-        if shutil.which("rs274"):
-            ngc = os.path.join(self.cartella, "spigolo.ngc")
-            with open(ngc, "w") as f:
-                f.write(f6.in_iso(righe))
-            esito = subprocess.run(["rs274", "-g", ngc], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=60)
-            self.assertEqual(esito.returncode, 0, esito.stdout.decode(errors="replace")[-2000:])
+        self.rs274_accetta(righe, "spigolo.ngc")
         self.vivo(p)
 
 

@@ -52,11 +52,7 @@ class FiloF19(FiloProva):
         uscita = os.path.join(self.clf, "uscita-post.txt")
         if os.path.exists(uscita):
             os.remove(uscita)
-        self.schermo.attiva(cornice)
-        self.menu_filo(4)
-        promemoria = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Attenzione$", p.pid), "the reminder")[0]
-        self.schermo.attiva(promemoria)
-        self.schermo.tasti("Return")
+        self.generazione_post(p, cornice)
         attendi(lambda: self.vivo(p) and os.path.exists(uscita), "the post-processor's output")
         self.schermo.schermata(nome)
         self.assertTrue(self.nessuna_domanda(p, 1), "the program written without a message")
@@ -65,16 +61,21 @@ class FiloF19(FiloProva):
             f.write("".join("%s\n" % (r,) for r in record))
         return record
 
+    def programma_del_pezzo(self, sezione, nome):
+        """The drawing with the wire section opened and its program written: the records and their
+        dump for the messages."""
+        disegno = self.prepara_filo(sezione)
+        p = self.avvia(disegno)
+        cornice = self.vista_dipinta(p, r"pezzo\.qdx", nome + "_avvio")
+        record = self.programma_filo(p, cornice, nome)
+        return record, "\n".join(map(str, record))
+
     def test_conico_discorde_tagliato_per_intero(self):
         # The contours were paired member by member as they came: the triangle's three sides
         # against the square's first three, and the square's fourth side cut during the lead-out.
         # Now they are paired along their lengths, as a pass with an offset pairs them: each
         # four-axis record moves both guides, and together the records run round both contours.
-        disegno = self.prepara_filo(SEZIONE_DISCORDE)
-        p = self.avvia(disegno)
-        cornice = self.vista_dipinta(p, r"pezzo\.qdx", "program_f19_discorde_avvio")
-        record = self.programma_filo(p, cornice, "program_f19_discorde")
-        dump = "\n".join(map(str, record))
+        record, dump = self.programma_del_pezzo(SEZIONE_DISCORDE, "program_f19_discorde")
         coppie = [r[2] for r in record if r[1] == "LineXYLineUV"]
         self.assertGreaterEqual(len(coppie), 4, dump)
         sopra = sum(math.dist(v[0:2], v[2:4]) for v in coppie)
@@ -91,17 +92,10 @@ class FiloF19(FiloProva):
         # the drawing back but left the steps moved, so the saved steps and the program cut the
         # piece 100 and 50 away from the drawn one. Now the steps come back with the drawing.
         disegno = self.prepara_filo(SEZIONE_LAVORAZIONE)
-        p = self.avvia(disegno)
-        cornice = self.vista_dipinta(p, r"pezzo\.qdx", "program_f19_origine_avvio")
-        time.sleep(2)
-        self.schermo.attiva(cornice)
+        p, cornice = self.avvia_disegno(disegno, r"pezzo\.qdx", "program_f19_origine_avvio", pausa=2)
         # Modifica with nothing selected: Muovi, Duplica, Allinea, three offsets, Inverti ente,
         # Matrice, then "Sposta origine".
-        self.schermo.tasti("alt+m", *(["Down"] * 8))
-        time.sleep(0.8)
-        self.schermo.schermata("program_f19_origine_menu")
-        self.schermo.tasti("Return")
-        self.menu_chiuso(p)
+        self.voce_modifica(p, 8, "program_f19_origine_menu")
         self.punto_da_tastiera(p, 100, 50)
         self.schermo.tasti("Escape")
         self.schermo.tasti("ctrl+s")
@@ -133,11 +127,7 @@ class FiloF19(FiloProva):
         sezione = SEZIONE_LAVORAZIONE.replace('"Pezzo",0,5,0,0,0,0,0,0,0,0,1,0,0,1\n"Sgrossatura",0,0,1,acqua\n',
                                               '"Pezzo",0,5,0,0,0,0,0,0,0,0,4,0,0,1\n' + passate)
         self.assertNotEqual(sezione, SEZIONE_LAVORAZIONE)
-        disegno = self.prepara_filo(sezione)
-        p = self.avvia(disegno)
-        cornice = self.vista_dipinta(p, r"pezzo\.qdx", "program_f19_finiture_avvio")
-        record = self.programma_filo(p, cornice, "program_f19_finiture")
-        dump = "\n".join(map(str, record))
+        record, dump = self.programma_del_pezzo(sezione, "program_f19_finiture")
         finiture = [r for r in record if r[0] in (44, 47) and r[2][2] == 3]
         self.assertEqual([r[1] for r in finiture], ["F1", "F2", "F3"], dump)
         for r in finiture:
@@ -171,11 +161,7 @@ class FiloF19(FiloProva):
             '"Pezzo",0,5,0,0,0,0,0,0,0,0,1,0,0,1\n"Sgrossatura",0,0,1,acqua\n',
             '"Pezzo",0,5,0,0,0,0,0,0,0,0,2,0,0,1\n"Sgrossatura",0,0.3,1,\n"Finitura",0,0,3,\n')
         self.assertIn("0.3,1", sezione)
-        disegno = self.prepara_filo(sezione)
-        p = self.avvia(disegno)
-        cornice = self.vista_dipinta(p, r"pezzo\.qdx", "program_f19_stop_avvio")
-        record = self.programma_filo(p, cornice, "program_f19_stop")
-        dump = "\n".join(map(str, record))
+        record, dump = self.programma_del_pezzo(sezione, "program_f19_stop")
         passate = [r for r in record if r[0] == 44]
         self.assertEqual([r[1] for r in passate], ["Sgrossatura", "Finitura"], dump)
         for r in passate:
@@ -194,11 +180,7 @@ class FiloF19(FiloProva):
         sezione = SEZIONE_DISCORDE.replace(lati("EnteUV", TRIANGOLO), lati("EnteUV", sopra)).replace(
             '"Sgrossatura",0,0,1,acqua', '"Sgrossatura",0,0.3,1,acqua')
         self.assertIn("EnteUV3=2,280,70,120,70,", sezione)
-        disegno = self.prepara_filo(sezione)
-        p = self.avvia(disegno)
-        cornice = self.vista_dipinta(p, r"pezzo\.qdx", "program_f19_versi_avvio")
-        record = self.programma_filo(p, cornice, "program_f19_versi")
-        dump = "\n".join(map(str, record))
+        record, dump = self.programma_del_pezzo(sezione, "program_f19_versi")
         coppie = [r[2] for r in record if r[1] == "LineXYLineUV"]
         self.assertEqual(len(coppie), 4, dump)
         for v in coppie:

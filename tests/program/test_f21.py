@@ -95,17 +95,7 @@ def righe_nodi(percorso):
 
 def nodi_curva(percorso):
     """The nodes of the curves of a drawing, as (x, y) pairs, one list per curve."""
-    curve, dentro = [], False
-    for r in righe_file(percorso):
-        if r.startswith(" 111,"):
-            curve.append([])
-            dentro = True
-        elif r.startswith(" 111"):
-            dentro = False
-        elif dentro and r.startswith("1,"):
-            v = r.split(",")
-            curve[-1].append((round(float(v[1]), 6), round(float(v[2]), 6)))
-    return curve
+    return [[(round(float(v[1]), 6), round(float(v[2]), 6)) for v in curva] for curva in righe_nodi(percorso)]
 
 
 def campi(percorso, codice):
@@ -144,21 +134,50 @@ class SpecchiTrasformati(FoglioPieno):
         self.assertTrue(all(abs(u - v) <= tolleranza for u, v in zip(a, b)), (a, b))
 
     def apri(self, disegno, nome):
-        p = self.avvia(disegno)
-        cornice = self.vista_dipinta(p, nome.replace(".", r"\."), "program_f21_avvio_" + nome.split(".")[0])
-        time.sleep(3)
-        self.schermo.attiva(cornice)
-        return p, cornice
+        return self.avvia_disegno(disegno, nome.replace(".", r"\."), "program_f21_avvio_" + nome.split(".")[0])
 
     def mirror_orizzontale(self, p, nome):
         """Modifica by the keyboard (its first item Muovi while nothing can be undone): Duplica,
         Sposta, Ruota, Scala, Mirror, Mirror 2 punti, Centra, Allinea (Stira is greyed with one
         entity picked), "Mirror orizzontale"."""
-        self.schermo.tasti("alt+m", *(["Down"] * 9))
-        time.sleep(0.8)
+        self.voce_modifica(p, 9, nome)
+
+    def specchia_e_salva(self, p, cornice, x, y, nome):
+        """The entity at the drawing point picked, mirrored by "Mirror orizzontale", Ctrl+S: the
+        box and mean point of the picked (light) pixels after the mirror."""
+        self.clic_disegno(cornice, x, y)
+        time.sleep(0.5)
+        self.schermo.schermata(nome + "_scelta")
+        self.mirror_orizzontale(p, nome + "_menu")
+        time.sleep(1)
+        specchiata = self.tratto(self.schermo.schermata(nome + "_specchiata"), selezionato)
+        self.schermo.tasti("ctrl+s")
+        return specchiata
+
+    def riaperto_come_specchiato(self, p, disegno, nome, specchiata):
+        """The program closed and the drawing opened again: its lines (red, none picked) where the
+        mirror put them."""
+        self.chiudi(p)
+        p, cornice = self.apri(disegno, nome + ".qdx")
+        self.stesso_tratto(self.tratto(self.schermo.schermata("program_f21_%s_riaperta" % nome), rosso), specchiata)
+        self.chiudi(p)
+
+    def poli_curva(self, cornice, bottone, nome, scheda=None):
+        """The "Curve" tab (a picture of it when named), the button, the curve picked at its second
+        node, then the node picked: the first, where it closes; Esc, Ctrl+S."""
+        fx, fy, _, _ = self.schermo.geometria(cornice)
+        self.schermo.clic(fx + SCHEDA_CURVE[0], fy + SCHEDA_CURVE[1])
+        time.sleep(1)
+        if scheda:
+            self.schermo.schermata(scheda)
+        self.schermo.clic(fx + bottone[0], fy + bottone[1])
+        time.sleep(0.5)
+        self.clic_disegno(cornice, 300, 50)
+        self.clic_disegno(cornice, 101, 51)
+        time.sleep(1)
         self.schermo.schermata(nome)
-        self.schermo.tasti("Return")
-        self.menu_chiuso(p)
+        self.schermo.tasti("Escape")
+        self.schermo.tasti("ctrl+s")
 
     def chiudi(self, p):
         self.schermo.tasti("alt+F4")
@@ -171,13 +190,8 @@ class SpecchiTrasformati(FoglioPieno):
         t = math.atan2(60 * math.sin(math.pi / 4), 30 * math.cos(math.pi / 4))
         lx, ly = 60 * math.cos(t), 30 * math.sin(t)
         c, s = math.cos(math.radians(30)), math.sin(math.radians(30))
-        self.clic_disegno(cornice, 200 + lx * c - ly * s, 125 + lx * s + ly * c)
-        time.sleep(0.5)
-        self.schermo.schermata("program_f21_ellisse_scelta")
-        self.mirror_orizzontale(p, "program_f21_ellisse_menu")
-        time.sleep(1)
-        specchiata = self.tratto(self.schermo.schermata("program_f21_ellisse_specchiata"), selezionato)
-        self.schermo.tasti("ctrl+s")
+        specchiata = self.specchia_e_salva(p, cornice, 200 + lx * c - ly * s, 125 + lx * s + ly * c,
+                                           "program_f21_ellisse")
 
         def mirrorata():
             righe = campi(disegno, "15")
@@ -192,23 +206,15 @@ class SpecchiTrasformati(FoglioPieno):
         fine = gradi(r[7])
         self.assertLess(min(fine, 360 - fine), 1e-6, r)
         self.assertAlmostEqual(float(r[2]), 125, places=6, msg=r)
-        self.chiudi(p)
         # Opened again: the arc drawn where the mirror put it.
-        p, cornice = self.apri(disegno, "ellisse.qdx")
-        self.stesso_tratto(self.tratto(self.schermo.schermata("program_f21_ellisse_riaperta"), rosso), specchiata)
-        self.chiudi(p)
+        self.riaperto_come_specchiato(p, disegno, "ellisse", specchiata)
 
     def test_suola_specchiata_resta_specchiata(self):
         disegno = self.file("suola.qdx", DISEGNO_SUOLA)
         p, cornice = self.apri(disegno, "suola.qdx")
         # The long side of the L, turned 30 degrees about (200, 125): its middle.
-        self.clic_disegno(cornice, 200 + 30 * math.cos(math.radians(30)), 125 + 30 * math.sin(math.radians(30)))
-        time.sleep(0.5)
-        self.schermo.schermata("program_f21_suola_scelta")
-        self.mirror_orizzontale(p, "program_f21_suola_menu")
-        time.sleep(1)
-        specchiata = self.tratto(self.schermo.schermata("program_f21_suola_specchiata"), selezionato)
-        self.schermo.tasti("ctrl+s")
+        specchiata = self.specchia_e_salva(p, cornice, 200 + 30 * math.cos(math.radians(30)),
+                                           125 + 30 * math.sin(math.radians(30)), "program_f21_suola")
 
         def mirrorata():
             righe = campi(disegno, "50")
@@ -218,30 +224,15 @@ class SpecchiTrasformati(FoglioPieno):
         self.assertAlmostEqual(gradi(r[4]), 330, places=6, msg=r)
         self.assertEqual(r[5:9], ["1", "1", "1", "0"], r)
         self.assertAlmostEqual(float(r[3]), 125, places=6, msg=r)
-        self.chiudi(p)
         # Opened again: the L where the mirror put it (read as turned half round, its corner
         # stood 30 units away).
-        p, cornice = self.apri(disegno, "suola.qdx")
-        self.stesso_tratto(self.tratto(self.schermo.schermata("program_f21_suola_riaperta"), rosso), specchiata)
-        self.chiudi(p)
+        self.riaperto_come_specchiato(p, disegno, "suola", specchiata)
 
 
     def test_polo_iniziale_tolto_da_una_curva_chiusa(self):
         disegno = self.file("curva.qdx", DISEGNO_CURVA)
         p, cornice = self.apri(disegno, "curva.qdx")
-        fx, fy, _, _ = self.schermo.geometria(cornice)
-        self.schermo.clic(fx + SCHEDA_CURVE[0], fy + SCHEDA_CURVE[1])
-        time.sleep(1)
-        self.schermo.schermata("program_f21_curve_scheda")
-        self.schermo.clic(fx + CANCELLA_POLI[0], fy + CANCELLA_POLI[1])
-        time.sleep(0.5)
-        # The curve picked at its second node, then the node picked: the first, where it closes.
-        self.clic_disegno(cornice, 300, 50)
-        self.clic_disegno(cornice, 101, 51)
-        time.sleep(1)
-        self.schermo.schermata("program_f21_curve_polo_tolto")
-        self.schermo.tasti("Escape")
-        self.schermo.tasti("ctrl+s")
+        self.poli_curva(cornice, CANCELLA_POLI, "program_f21_curve_polo_tolto", "program_f21_curve_scheda")
 
         def tolto():
             curve = nodi_curva(disegno)
@@ -255,17 +246,7 @@ class SpecchiTrasformati(FoglioPieno):
     def test_tangenza_invertita_al_primo_polo_di_una_curva_chiusa(self):
         disegno = self.file("tangenza.qdx", DISEGNO_CURVA)
         p, cornice = self.apri(disegno, "tangenza.qdx")
-        fx, fy, _, _ = self.schermo.geometria(cornice)
-        self.schermo.clic(fx + SCHEDA_CURVE[0], fy + SCHEDA_CURVE[1])
-        time.sleep(1)
-        self.schermo.clic(fx + INVERTI_TANGENZA[0], fy + INVERTI_TANGENZA[1])
-        time.sleep(0.5)
-        self.clic_disegno(cornice, 300, 50)
-        self.clic_disegno(cornice, 101, 51)
-        time.sleep(1)
-        self.schermo.schermata("program_f21_curve_tangenza")
-        self.schermo.tasti("Escape")
-        self.schermo.tasti("ctrl+s")
+        self.poli_curva(cornice, INVERTI_TANGENZA, "program_f21_curve_tangenza")
 
         def invertita():
             curve = righe_nodi(disegno)
@@ -294,11 +275,7 @@ class SpecchiTrasformati(FoglioPieno):
         # path goes to y 140, the bars stay at 120, below it.
         self.clic_disegno(cornice, 210, 120)
         time.sleep(0.5)
-        self.schermo.tasti("alt+m", *(["Down"] * 10))
-        time.sleep(0.8)
-        self.schermo.schermata("program_f21_fila_menu")
-        self.schermo.tasti("Return")
-        self.menu_chiuso(p)
+        self.voce_modifica(p, 10, "program_f21_fila_menu")
         time.sleep(1)
         self.schermo.schermata("program_f21_fila_specchiata")
         self.schermo.tasti("Escape")

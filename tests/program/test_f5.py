@@ -34,16 +34,8 @@ class ComandiRaggiunti(ProvaProgramma):
 
     def test_elenco_blocchi_dal_menu(self):
         disegno = self.file("blocchi.qdx", CON_SALTO)
-        p = self.avvia(disegno)
-        cornice = self.vista_dipinta(p, r"blocchi\.qdx", "program_f5_avvio")
-        time.sleep(3)
-        self.schermo.attiva(cornice)
-        # A tool bar may carry the same title: the list is the window that the command opens.
-        prima = set(self.schermo.finestre("^Blocchi$", p.pid))
-        # Blocchi, four menus right of File; "Elenco..." its last item.
-        self.schermo.tasti("alt+f", "Right", "Right", "Right", "Right", "Up", "Return")
-        elenco = attendi(lambda: self.vivo(p) and [f for f in self.schermo.finestre("^Blocchi$", p.pid)
-                                                   if f not in prima], "the block list")[0]
+        p, cornice = self.avvia_disegno(disegno, r"blocchi\.qdx", "program_f5_avvio")
+        elenco = self.elenco_blocchi(p)
         self.assertFalse(self.domande(p), "no message instead of the list")
         time.sleep(1)
         self.schermo.schermata("program_f5_elenco_blocchi")
@@ -59,10 +51,7 @@ class ComandiRaggiunti(ProvaProgramma):
     def test_corregge_le_discontinuita_e_salva(self):
         disegno = self.file("salto.qdx", CON_SALTO)
         self.assertEqual(estremi_liberi(righe_segmenti(disegno)), 2)
-        p = self.avvia(disegno)
-        cornice = self.vista_dipinta(p, r"salto\.qdx", "program_f5_salto")
-        time.sleep(3)
-        self.schermo.attiva(cornice)
+        p, cornice = self.avvia_disegno(disegno, r"salto\.qdx", "program_f5_salto")
         # Verifica, four menus left of File; "Corregge le discontinuita'" its last item.
         self.schermo.tasti("alt+f", "Left", "Left", "Left", "Left", "Up", "Return")
         modulo = attendi(lambda: self.vivo(p) and self.schermo.finestre("^MakeUp$", p.pid), "the MakeUp form")[0]

@@ -7,12 +7,11 @@ takes back the rapids the run drew. The keys after the lead-in form go to the dr
 
 import os
 import re
-import shutil
-import subprocess
 import time
 import unittest
 
-from programma import ProvaProgramma, attendi, colori_in, registro_utente
+# record and in_iso are read as this module's by the tests that borrow its steps.
+from programma import ProvaProgramma, attendi, colori_in, in_iso, record, registro_utente  # noqa: F401
 
 # A 400 x 250 sheet whose lower right corner is rounded (radius 50), a hole of radius 30 at
 # (100, 125) and a square hole 80 x 90 at (250, 80), all on layer 1.
@@ -28,25 +27,6 @@ LAMIERA = ("*** MIRKOL v 2.0/1998 ***\n"
            "2,330,80,330,170,14,1,1,1\n"
            "2,330,170,250,170,14,1,1,1\n"
            "2,250,170,250,80,14,1,1,1\n")
-
-
-def record(percorso):
-    with open(percorso, errors="replace") as f:
-        return [r.rstrip("\r\n").split(",") for r in f if r.strip()]
-
-
-def in_iso(righe):
-    """The CLF's moves as ISO code: rapid G0, line G1, arc G2/G3 with its centre as I, J."""
-    iso, x, y = ["G21 G17 G90 G40 F1000"], 0.0, 0.0
-    for c in righe:
-        if c[0] in ("1", "2"):
-            iso.append("%s X%s Y%s" % ("G0" if c[0] == "1" else "G1", c[2], c[3]))
-            x, y = float(c[2]), float(c[3])
-        elif c[0] == "3":
-            iso.append("%s X%s Y%s I%.6f J%.6f" % ("G2" if float(c[6]) < 0 else "G3", c[2], c[3],
-                                                 float(c[4]) - x, float(c[5]) - y))
-            x, y = float(c[2]), float(c[3])
-    return "\n".join(iso + ["M2"]) + "\n"
 
 
 def lati_coerenti(righe):
@@ -99,32 +79,13 @@ class ProgrammaDiTaglio(ProvaProgramma):
     def mappa(self, cornice, nome):
         """World to screen from the sheet's outline: its leftmost and rightmost green columns are
         x 0 and 400, its top and bottom green rows y 250 and 0."""
-        vx, vy, vw, vh = self.area_vista(cornice, tutta=True)
-        larghezza, altezza, rgb = self.schermo.pixel(self.schermo.schermata(nome))
-        colonne, righe = set(), set()
-        for yy in range(vy, min(altezza, vy + vh)):
-            for xx in range(vx, min(larghezza, vx + vw)):
-                i = (yy * larghezza + xx) * 3
-                if rgb[i + 1] > rgb[i] + 60 and rgb[i + 1] > rgb[i + 2] + 60:
-                    colonne.add(xx)
-                    righe.add(yy)
-        self.assertTrue(colonne, "the sheet is not on screen")
+        verdi = self.punti_verdi(cornice, nome)
+        self.assertTrue(verdi, "the sheet is not on screen")
+        colonne, righe = {x for x, y in verdi}, {y for x, y in verdi}
         x0, x1, y1, y0 = min(colonne), max(colonne), min(righe), max(righe)
         return lambda x, y: (round(x0 + (x1 - x0) * x / 400), round(y0 - (y0 - y1) * y / 250))
 
-    def modulo(self, p, titolo):
-        return attendi(lambda: self.vivo(p) and self.schermo.finestre(titolo, p.pid), titolo)[0]
-
-    def voce_attacchi(self, p, cornice, giu):
-        """Crea > Attacchi (the menu's last entry) > the entry `giu` rows below its first."""
-        self.schermo.attiva(cornice)
-        self.schermo.tasti("alt+c")
-        self.menu_aperto(p)
-        self.schermo.tasti("Up", "Right")
-        self.menu_aperto(p, 2)
-        self.schermo.tasti(*(["Down"] * giu))
-        self.schermo.tasti("Return")
-        self.menu_chiuso(p)
+    modulo = ProvaProgramma.mostrata
 
     def attacco_diritto(self, p, cornice):
         """"Crea attacco diritto" from Crea > Attacchi (its third entry): picks place the lead-ins.
@@ -165,10 +126,7 @@ class ProgrammaDiTaglio(ProvaProgramma):
         self.schermo.scrivi(kerf)
         self.schermo.tasti("Return")
         # No post-processor list in the CLF folder: its message comes after the files are in.
-        avviso = self.modulo(p, "^Post-Processor$")
-        self.schermo.attiva(avviso)
-        self.schermo.tasti("Return")
-        attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Post-Processor$", p.pid), "the message closed")
+        self.conferma(p, "^Post-Processor$", "the message closed")
 
     def avviso_cerchio(self, p):
         """A lead-in on the full circle splits it and says so in an "Attenzione" box: its text is
@@ -179,37 +137,19 @@ class ProgrammaDiTaglio(ProvaProgramma):
         x, y, w, h = self.schermo.geometria(avviso)
         conti = colori_in(self.schermo.pixel(png), (x + 70, y + 8, w - 90, h // 2 - 20))
         self.assertGreater(sum(n for c, n in conti.items() if max(c) < 90), 40, "the notice has no text")
-        self.schermo.attiva(avviso)
-        self.schermo.tasti("Return")
-        attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Attenzione$", p.pid), "the notice closed")
+        self.conferma(p, "^Attenzione$", "the notice closed")
         time.sleep(1)
 
     def test_programma_di_taglio(self):
         disegno = self.prepara()
-        p = self.avvia(disegno)
-        cornice = self.vista_dipinta(p, r"lamiera\.qdx", "program_f6_avvio")
-        # Painted is not yet listening: input in the first moments after start is lost.
-        time.sleep(3)
-        self.schermo.attiva(cornice)
+        p, cornice = self.avvia_disegno(disegno, r"lamiera\.qdx", "program_f6_avvio")
         punto = self.mappa(cornice, "program_f6_vista")
 
         # "Crea attacco diritto": L1 10, L2 5, S 1 typed, then a pick on each contour's left.
         self.attacco_diritto(p, cornice)
-        modulo = self.modulo(p, "^Parametri dell'attacco$")
-        self.schermo.attiva(modulo)
-        # Tab moves to the next value; Return is OK.
-        for valore in ("10", "5", "1"):
-            self.schermo.tasti("ctrl+a")
-            self.schermo.scrivi(valore)
-            self.schermo.tasti("Tab")
-        self.schermo.schermata("program_f6_modulo")
-        self.schermo.tasti("Return")
-        attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Parametri dell'attacco$", p.pid), "the form closed")
+        self.parametri_attacco(p, ("10", "5", "1"), "program_f6_modulo")
         for x, y in ((0, 125), (70, 125), (250, 125)):
-            self.schermo.esegui("xdotool", "mousemove", "--sync", *map(str, punto(x, y)))
-            time.sleep(0.7)
-            self.schermo.esegui("xdotool", "click", "1")
-            time.sleep(1.5)
+            self.scegli(punto(x, y))
             if x == 70:
                 self.avviso_cerchio(p)
         self.schermo.tasti("Escape")
@@ -225,8 +165,7 @@ class ProgrammaDiTaglio(ProvaProgramma):
 
         self.scrivi_clf(p, cornice, "0", "program_f6_kerf")
         qdx2 = os.path.join(self.clf, "QDX2.CLF")
-        attendi(lambda: os.path.exists(qdx2), "QDX2.CLF written", 30)
-        righe = record(qdx2)
+        righe = self.record_scritti(qdx2)
         self.assertEqual(righe[-1], ["11", "RWD"])
         pezzi = [i for i, c in enumerate(righe) if c[:3] == ["13", "DEF", "ON"]]
         self.assertEqual(len(pezzi), 3, righe)
@@ -256,13 +195,7 @@ class ProgrammaDiTaglio(ProvaProgramma):
         for punto_lamiera in (("0.000000", "0.000000"), ("350.000000", "0.000000"), ("400.000000", "250.000000"),
                               ("0.000000", "250.000000")):
             self.assertIn(punto_lamiera, [(c[2], c[3]) for c in inizi[2][2]])
-        if shutil.which("rs274"):
-            ngc = os.path.join(self.cartella, "taglio.ngc")
-            with open(ngc, "w") as f:
-                f.write(in_iso(righe))
-            esito = subprocess.run(["rs274", "-g", ngc], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                                   timeout=60)
-            self.assertEqual(esito.returncode, 0, esito.stdout.decode(errors="replace")[-2000:])
+        self.rs274_accetta(righe, "taglio.ngc")
 
         # Esc at the kerf question: the program written before stays as it was.
         with open(qdx2, "rb") as f:
@@ -294,20 +227,11 @@ class ProgrammaDiTaglio(ProvaProgramma):
         """After the lead-in form the keys belong to the drawing: a lead-in picked, then Backspace
         ("Annulla" of the lead-ins) takes it back; they went to the bar's colour combo box."""
         disegno = self.prepara()
-        p = self.avvia(disegno)
-        cornice = self.vista_dipinta(p, r"lamiera\.qdx", "program_f6_tasti_avvio")
-        time.sleep(3)
-        self.schermo.attiva(cornice)
+        p, cornice = self.avvia_disegno(disegno, r"lamiera\.qdx", "program_f6_tasti_avvio")
         punto = self.mappa(cornice, "program_f6_tasti_vista")
         self.attacco_diritto(p, cornice)
-        modulo = self.modulo(p, "^Parametri dell'attacco$")
-        self.schermo.attiva(modulo)
-        self.schermo.tasti("Return")
-        attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Parametri dell'attacco$", p.pid), "the form closed")
-        self.schermo.esegui("xdotool", "mousemove", "--sync", *map(str, punto(0, 125)))
-        time.sleep(0.7)
-        self.schermo.esegui("xdotool", "click", "1")
-        time.sleep(1.5)
+        self.parametri_attacco(p)
+        self.scegli(punto(0, 125))
         self.schermo.tasti("ctrl+s")
         attendi(lambda: entrate(disegno), "a lead-in saved", 30)
         self.schermo.tasti("BackSpace")
@@ -320,23 +244,11 @@ class ProgrammaDiTaglio(ProvaProgramma):
         # lies on its right; the program compensates on the right ("LFT" was written: the path on
         # the far side).
         self.attacco_diritto(p, cornice)
-        modulo = self.modulo(p, "^Parametri dell'attacco$")
-        self.schermo.attiva(modulo)
-        for valore in ("10", "0", "0"):
-            self.schermo.tasti("ctrl+a")
-            self.schermo.scrivi(valore)
-            self.schermo.tasti("Tab")
-        self.schermo.tasti("Return")
-        attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Parametri dell'attacco$", p.pid), "the form closed")
-        self.schermo.esegui("xdotool", "mousemove", "--sync", *map(str, punto(0, 60)))
-        time.sleep(0.7)
-        self.schermo.esegui("xdotool", "click", "1")
-        time.sleep(1.5)
+        self.parametri_attacco(p, ("10", "0", "0"))
+        self.scegli(punto(0, 60))
         self.schermo.tasti("Escape")
         self.scrivi_clf(p, cornice, "0", "program_f6_tasti_kerf")
-        qdx2 = os.path.join(self.clf, "QDX2.CLF")
-        attendi(lambda: os.path.exists(qdx2), "QDX2.CLF written", 30)
-        righe = record(qdx2)
+        righe = self.record_scritti(os.path.join(self.clf, "QDX2.CLF"))
         self.assertEqual(len(lati_coerenti(righe)), 1, righe)
         self.assertTrue(all(lati_coerenti(righe)), righe)
         self.vivo(p)

@@ -18,14 +18,7 @@ class Incisione(ProvaProgramma):
     def rettangolo_sullo_schermo(self, cornice, nome):
         """A function from drawing points to screen points: the drawing's green rectangle
         (0, 0)-(400, 250) found in a screenshot of the view."""
-        larghezza, altezza, rgb = self.schermo.pixel(self.schermo.schermata(nome))
-        vx, vy, vw, vh = self.area_vista(cornice, tutta=True)
-        verdi = []
-        for y in range(max(vy, 0), min(vy + vh, altezza)):
-            for x in range(max(vx, 0), min(vx + vw, larghezza)):
-                i = 3 * (y * larghezza + x)
-                if rgb[i + 1] > rgb[i] + 60 and rgb[i + 1] > rgb[i + 2] + 60:
-                    verdi.append((x, y))
+        verdi = self.punti_verdi(cornice, nome)
         self.assertTrue(verdi, "the rectangle drawn")
         fondo, cima = max(y for x, y in verdi), min(y for x, y in verdi)
         sinistra = min(x for x, y in verdi if y == fondo)
@@ -131,10 +124,7 @@ class Filo(test_m2.FiloProva):
         sezione = attendi(lambda: "Lavorazione=" in sezione_salvata(disegno) and sezione_salvata(disegno),
                           "the contour step saved with its machining")
         self.assertEqual(sum(1 for r in sezione.splitlines() if r.strip().startswith("EnteXY")), 2, sezione)
-        self.menu_filo(4)
-        promemoria = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Attenzione$", p.pid), "the reminder")[0]
-        self.schermo.attiva(promemoria)
-        self.schermo.tasti("Return")
+        self.generazione_post(p, cornice)
         uscita = os.path.join(self.clf, "uscita-post.txt")
         try:
             attendi(lambda: self.vivo(p) and (os.path.exists(uscita) or self.domande(p)), "the job's end")
@@ -152,15 +142,8 @@ class Filo(test_m2.FiloProva):
         Ctrl+Z and Ctrl+S. The undone step left its mark on the drawing's eight sides (each saved
         with a colour-index attribute record, which also gives them a lead-in type in a cutting
         program); now the drawing's records are back as they were read, never marked at all."""
-        rettangoli = ("2,100,50,300,50,14,1,1,1\n2,300,50,300,200,14,1,1,1\n"
-                      "2,300,200,100,200,14,1,1,1\n2,100,200,100,50,14,1,1,1\n"
-                      "2,150,80,250,80,14,1,1,1\n2,250,80,250,170,14,1,1,1\n"
-                      "2,250,170,150,170,14,1,1,1\n2,150,170,150,80,14,1,1,1\n")
-        disegno = self.file("conico.qdx", DISEGNO + rettangoli)
-        p = self.avvia(disegno)
-        cornice = self.vista_dipinta(p, r"conico\.qdx", "program_f7_conico_avvio")
-        time.sleep(3)
-        self.schermo.attiva(cornice)
+        disegno = self.file("conico.qdx", DISEGNO + test_m2.RETTANGOLI_CONICI)
+        p, cornice = self.avvia_disegno(disegno, r"conico\.qdx", "program_f7_conico_avvio")
         fuori = self.punto_disegno(cornice, "program_f7_conico_prima", 200, 50)
         dentro = self.punto_disegno(cornice, "program_f7_conico_prima", 200, 80)
         self.schermo.tasti("alt+c", *(["Right"] * 7), "f", "Return")
@@ -186,7 +169,7 @@ class Filo(test_m2.FiloProva):
         attendi(lambda: self.vivo(p) and not sezione_salvata(disegno), "the undone step gone from the saved drawing")
         self.assertEqual(gruppi(), [])
         self.assertEqual(sorted(righe_segmenti(disegno)),
-                         sorted(r for r in (DISEGNO + rettangoli).splitlines() if r.startswith("2,")))
+                         sorted(r for r in (DISEGNO + test_m2.RETTANGOLI_CONICI).splitlines() if r.startswith("2,")))
 
 
 if __name__ == "__main__":

@@ -8,7 +8,7 @@ import unittest
 
 import subprocess
 
-from programma import DISEGNO, ProvaProgramma, attendi, colori_in, pixel_in, righe_file, righe_segmenti
+from programma import DISEGNO, ProvaProgramma, attendi, colori_in, luci_telecamera, pixel_in, righe_file, righe_segmenti
 
 # The chooser of a parametric figure's script, titled as Ctrl+D asks.
 SCELTA_FIGURA = "^File Parametrica$"
@@ -168,15 +168,8 @@ class F8(ProvaProgramma):
 
     def pulsante_telecamera(self, nome):
         """The camera button of the shown image toolbar (red light, grey body, blue lens)."""
-        pixel = self.schermo.pixel(self.schermo.schermata(nome))
-        larghezza, altezza, _ = pixel
-        for y in range(0, min(altezza - 5, 300)):
-            for x in range(larghezza):
-                if pixel_in(pixel, x, y) == (200, 0, 0) and any(
-                        pixel_in(pixel, x, y + k) == (90, 90, 90) for k in (2, 3, 4)) and any(
-                        pixel_in(pixel, x + dx, y + dy) == (0, 0, 170)
-                        for dx in range(0, 9) for dy in range(2, 10) if 0 <= y + dy < altezza and x + dx < larghezza):
-                    return x + 2, y + 5
+        for x, y in luci_telecamera(self.schermo.pixel(self.schermo.schermata(nome)), corpo=0):
+            return x + 2, y + 5
         return None
 
     def bianchi_nella_vista(self, cornice, nome):
@@ -238,19 +231,7 @@ class F8(ProvaProgramma):
         attendi(lambda: any(r.startswith("1202,") for r in righe_file(disegno)), "the background saved", 30)
 
         # Modifica > "Linee dall'immagine..." (the last item), threshold 100: the bar's centre line.
-        self.schermo.tasti("alt+m")
-        self.menu_aperto(p)
-        self.schermo.tasti("Up", "Return")
-        modulo = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Vettorializzatore$", p.pid), "the form")[0]
-        self.schermo.attiva(modulo)
-        self.schermo.tasti("ctrl+a")
-        self.schermo.scrivi("100")
-        self.schermo.tasti("Return")
-        attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Vettorializzatore$", p.pid), "the form closed")
-        time.sleep(2)
-        self.schermo.schermata("program_f8_img_linee")
-        self.assertFalse(self.domande(p), "traced without a message")
-        self.schermo.attiva(cornice)
+        self.linee_dall_immagine(p, cornice, "100", "program_f8_img_linee")
         segmenti = self.salva_e_attendi(disegno, 5)
         nuova = [float(v) for v in segmenti[4].split(",")[1:5]]
         for ottenuto, atteso in zip(nuova, (70.5, 59.5, 130.5, 59.5)):

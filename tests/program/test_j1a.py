@@ -10,7 +10,7 @@ import re
 import time
 import unittest
 
-from programma import DISEGNO, ProvaProgramma, attendi, colori_in, pixel_in, righe_file
+from programma import DISEGNO, ProvaProgramma, attendi, colori_in, luci_telecamera, pixel_in, righe_file
 
 # The drawing with a layer 0, the slab's.
 DISEGNO_LASTRA = DISEGNO.replace("200,1,43,1,0,14,Uno\n", "200,0,43,1,0,15,Lastra\n200,1,43,1,0,14,Uno\n")
@@ -25,26 +25,19 @@ class CameraECalibrazione(ProvaProgramma):
         in the row of the start button's red light are those of start, settings and parameters
         (the photo button between them is grey until the camera runs)."""
         pixel = self.schermo.pixel(self.schermo.schermata(nome))
-        larghezza, altezza, _ = pixel
-        for y in range(0, min(altezza - 5, 300)):
-            for x in range(larghezza):
-                if pixel_in(pixel, x, y) == (200, 0, 0) and any(
-                        pixel_in(pixel, x, y + k) == (90, 90, 90) for k in (2, 3, 4)) and any(
-                        pixel_in(pixel, x + dx, y + dy) == (0, 0, 170)
-                        for dx in range(0, 9) for dy in range(2, 10) if 0 <= y + dy < altezza and x + dx < larghezza) and sum(
-                        pixel_in(pixel, x + dx, y + dy) == (90, 90, 90)
-                        for dx in range(-1, 10) for dy in range(3, 10) if 0 <= y + dy < altezza and 0 <= x + dx < larghezza) >= 20:
-                    lenti = sorted({xx for yy in range(y, y + 10) for xx in range(x - 5, min(larghezza, x + 200))
-                                    if pixel_in(pixel, xx, yy) == LENTE})
-                    gruppi = []
-                    for xx in lenti:
-                        if gruppi and xx - gruppi[-1][-1] <= 3:
-                            gruppi[-1].append(xx)
-                        else:
-                            gruppi.append([xx])
-                    centri = [(g[0] + g[-1]) // 2 for g in gruppi]
-                    if len(centri) >= 3:
-                        return (centri[0], y + 5), (centri[2], y + 5)
+        larghezza = pixel[0]
+        for x, y in luci_telecamera(pixel):
+            lenti = sorted({xx for yy in range(y, y + 10) for xx in range(x - 5, min(larghezza, x + 200))
+                            if pixel_in(pixel, xx, yy) == LENTE})
+            gruppi = []
+            for xx in lenti:
+                if gruppi and xx - gruppi[-1][-1] <= 3:
+                    gruppi[-1].append(xx)
+                else:
+                    gruppi.append([xx])
+            centri = [(g[0] + g[-1]) // 2 for g in gruppi]
+            if len(centri) >= 3:
+                return (centri[0], y + 5), (centri[2], y + 5)
         return None
 
     def pagina_in(self, nome, rettangolo):
@@ -145,23 +138,8 @@ class CameraECalibrazione(ProvaProgramma):
         # Modifica > "Linee dall'immagine..." (the last item): with threshold 100 only the page's
         # green squares are light; the dark rows between them become centre lines across the
         # page, added to the current layer and saved with the drawing.
-        self.schermo.attiva(cornice)
         prima = len([r for r in righe_file(disegno) if r.startswith("2,")])
-        self.schermo.tasti("alt+m")
-        self.menu_aperto(p)
-        self.schermo.tasti("Up", "Return")
-        modulo = self.finestra(p, "^Vettorializzatore$")
-        time.sleep(1)
-        self.schermo.schermata("program_j1a_vettorializzatore")
-        self.schermo.attiva(modulo)
-        self.schermo.tasti("ctrl+a")
-        self.schermo.scrivi("100")
-        self.schermo.tasti("Return")
-        attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Vettorializzatore$", p.pid), "the form closed")
-        time.sleep(2)
-        self.schermo.schermata("program_j1a_linee")
-        self.assertFalse(self.domande(p), "lines traced without a message")
-        self.schermo.attiva(cornice)
+        self.linee_dall_immagine(p, cornice, "100", "program_j1a_linee", "program_j1a_vettorializzatore")
         self.schermo.tasti("ctrl+s")
         righe = attendi(lambda: len([r for r in righe_file(disegno) if r.startswith("2,")]) > prima + 2 and
                         righe_file(disegno), "the traced lines saved", 30)

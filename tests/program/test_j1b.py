@@ -221,19 +221,8 @@ class Pelle(ProvaProgramma):
         self.vivo(p)
 
     def test_pelle_da_saberline_consegnata_col_salva(self):
-        runtime = os.path.join(self.cartella, "runtime")
-        os.makedirs(runtime, mode=0o700)
-        os.chmod(runtime, 0o700)
-        scambio = os.path.join(runtime, "Vantrel")
-        os.makedirs(scambio, mode=0o700)
         # The outline confirmed earlier, the photograph, no signs, one direction mark.
-        with open(os.path.join(scambio, "SLBordo.kvr"), "w") as f:
-            f.write("1\n5  20000  1\n100  100\n300  100\n300  200\n100  200\n100  100\n0\n")
-        bmp_grigi(os.path.join(scambio, "SLPelle.bmp"), 400, 300, 90)
-        bmp_grigi(os.path.join(scambio, "SLDifetti.bmp"), 400, 300, 0)
-        with open(os.path.join(scambio, "SLDirezioni.txt"), "w") as f:
-            f.write("1\n200 150\n")
-        self.schermo.env["XDG_RUNTIME_DIR"] = runtime
+        scambio = scambio_pelle(self)
 
         p = self.avvia("@SABERLINE")
         cornice = self.cornice(p, "SABERLINE")

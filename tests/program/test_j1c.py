@@ -8,7 +8,7 @@ import os
 import time
 import unittest
 
-from programma import DISEGNO, ProvaProgramma, attendi, colori_in, pixel_in, righe_file
+from programma import DISEGNO, ProvaProgramma, attendi, colori_in, luci_telecamera, righe_file
 
 
 class BarraImmagine(ProvaProgramma):
@@ -16,17 +16,8 @@ class BarraImmagine(ProvaProgramma):
     def pulsante_telecamera(self, nome):
         """The camera button of the shown image toolbar: its red light above the grey camera body
         with its blue lens (the photo button beside it is disabled until the camera runs)."""
-        pixel = self.schermo.pixel(self.schermo.schermata(nome))
-        larghezza, altezza, _ = pixel
-        for y in range(0, min(altezza - 5, 300)):
-            for x in range(larghezza):
-                if pixel_in(pixel, x, y) == (200, 0, 0) and any(
-                        pixel_in(pixel, x, y + k) == (90, 90, 90) for k in (2, 3, 4)) and any(
-                        pixel_in(pixel, x + dx, y + dy) == (0, 0, 170)
-                        for dx in range(0, 9) for dy in range(2, 10) if 0 <= y + dy < altezza and x + dx < larghezza) and sum(
-                        pixel_in(pixel, x + dx, y + dy) == (90, 90, 90)
-                        for dx in range(-1, 10) for dy in range(3, 10) if 0 <= y + dy < altezza and 0 <= x + dx < larghezza) >= 20:
-                    return x + 2, y + 5
+        for x, y in luci_telecamera(self.schermo.pixel(self.schermo.schermata(nome))):
+            return x + 2, y + 5
         return None
 
     def pagina_nella_vista(self, cornice, nome):

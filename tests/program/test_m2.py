@@ -45,6 +45,12 @@ sys.exit(CODICE)
 # Contour steps enough for the wire job to last seconds: time for a real key to reach it.
 PASSI_LUNGHI = 3000
 
+# Two rectangles for a taper cut: the outer (100, 50)-(300, 200), the inner (150, 80)-(250, 170).
+RETTANGOLI_CONICI = ("2,100,50,300,50,14,1,1,1\n2,300,50,300,200,14,1,1,1\n"
+                     "2,300,200,100,200,14,1,1,1\n2,100,200,100,50,14,1,1,1\n"
+                     "2,150,80,250,80,14,1,1,1\n2,250,80,250,170,14,1,1,1\n"
+                     "2,250,170,150,170,14,1,1,1\n2,150,170,150,80,14,1,1,1\n")
+
 RECORD = struct.Struct("<h30sh20d30s")
 
 
@@ -86,6 +92,18 @@ class FiloProva(ProvaProgramma):
         self.schermo.tasti("alt+c", *(["Right"] * 7), "f")
         self.schermo.tasti(*(["Up"] * su), "Return")
 
+    def generazione_post(self, p, cornice, schermata=None):
+        """"Generazione file post-processor..." (fourth from the end of the wire popup) on the
+        frame, the CLF tolerance reminder (a picture of it when named) answered Yes."""
+        self.schermo.attiva(cornice)
+        self.menu_filo(4)
+        promemoria = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Attenzione$", p.pid),
+                             "the CLF tolerance reminder")[0]
+        if schermata:
+            self.schermo.schermata(schermata)
+        self.schermo.attiva(promemoria)
+        self.schermo.tasti("Return")
+
 
 class FiloMacchina(FiloProva):
 
@@ -95,13 +113,7 @@ class FiloMacchina(FiloProva):
         disegno = self.prepara_filo(sezione, codice)
         p = self.avvia(disegno)
         cornice = self.vista_dipinta(p, r"pezzo\.qdx", nome + "_avvio")
-        self.schermo.attiva(cornice)
-        self.menu_filo(4)
-        promemoria = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Attenzione$", p.pid),
-                             "the CLF tolerance reminder")[0]
-        self.schermo.schermata(nome + "_tolleranza")
-        self.schermo.attiva(promemoria)
-        self.schermo.tasti("Return")
+        self.generazione_post(p, cornice, nome + "_tolleranza")
         return p
 
     def genera_programma(self, codice, nome):
@@ -182,11 +194,7 @@ class FiloMacchina(FiloProva):
             f.write(b"programma precedente")
         p = self.avvia(disegno)
         cornice = self.vista_dipinta(p, r"pezzo\.qdx", "program_m2_esc_avvio")
-        self.schermo.attiva(cornice)
-        self.menu_filo(4)
-        promemoria = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Attenzione$", p.pid), "the reminder")[0]
-        self.schermo.attiva(promemoria)
-        self.schermo.tasti("Return")
+        self.generazione_post(p, cornice)
         attendi(lambda: self.vivo(p) and self.schermo.finestre("^Lavorazione filo$", p.pid), "the job")
         inizio = time.monotonic()
         self.schermo.esegui("xdotool", "key", "Escape")
@@ -204,11 +212,7 @@ class FiloMacchina(FiloProva):
         with open(precedente, "rb") as f:
             self.assertEqual(f.read(), b"programma precedente")
         # Left alone, the same job runs to its end, later than the Escape stopped it.
-        self.schermo.attiva(cornice)
-        self.menu_filo(4)
-        promemoria = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Attenzione$", p.pid), "the reminder")[0]
-        self.schermo.attiva(promemoria)
-        self.schermo.tasti("Return")
+        self.generazione_post(p, cornice)
         attendi(lambda: self.vivo(p) and self.schermo.finestre("^Lavorazione filo$", p.pid), "the job")
         inizio = time.monotonic()
         attendi(lambda: self.vivo(p) and os.path.exists(uscita), "the post-processor's output")
@@ -218,15 +222,7 @@ class FiloMacchina(FiloProva):
     def punto_disegno(self, cornice, nome, x, y):
         """The screen point of drawing point (x, y): the drawing's green outline (0,0)-(400,250)
         found in a screenshot of the view."""
-        png = self.schermo.schermata(nome)
-        larghezza, altezza, rgb = self.schermo.pixel(png)
-        vx, vy, vw, vh = self.area_vista(cornice, tutta=True)
-        verdi = []
-        for py in range(max(vy, 0), min(vy + vh, altezza)):
-            for px in range(max(vx, 0), min(vx + vw, larghezza)):
-                i = 3 * (py * larghezza + px)
-                if rgb[i + 1] > rgb[i] + 60 and rgb[i + 1] > rgb[i + 2] + 60:
-                    verdi.append((px, py))
+        verdi = self.punti_verdi(cornice, nome)
         self.assertTrue(verdi, "the drawing's lines seen")
         x0, x1 = min(v[0] for v in verdi), max(v[0] for v in verdi)
         y0, y1 = min(v[1] for v in verdi), max(v[1] for v in verdi)
@@ -264,11 +260,7 @@ class FiloMacchina(FiloProva):
 
     def test_profilo_chiuso_conico_dal_menu_filo(self):
         # Taglio conico: the outer rectangle picked for XY, the inner one for UV, one taper step.
-        rettangoli = ("2,100,50,300,50,14,1,1,1\n2,300,50,300,200,14,1,1,1\n"
-                      "2,300,200,100,200,14,1,1,1\n2,100,200,100,50,14,1,1,1\n"
-                      "2,150,80,250,80,14,1,1,1\n2,250,80,250,170,14,1,1,1\n"
-                      "2,250,170,150,170,14,1,1,1\n2,150,170,150,80,14,1,1,1\n")
-        disegno = self.file("conico.qdx", DISEGNO + rettangoli)
+        disegno = self.file("conico.qdx", DISEGNO + RETTANGOLI_CONICI)
         p = self.avvia(disegno)
         cornice = self.vista_dipinta(p, r"conico\.qdx", "program_m2_conico_avvio")
         self.schermo.attiva(cornice)
@@ -442,11 +434,7 @@ class FiloFinestre(FiloProva):
         self.schermo.schermata("program_m2_nuova_scelta")
         self.clic_dialogo(parametri, (300, 232), 208, 217)
         attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Parametri filo$", p.pid), "the parameters closed")
-        self.schermo.attiva(cornice)
-        self.menu_filo(4)
-        promemoria = self.finestra(p, "^Attenzione$")
-        self.schermo.attiva(promemoria)
-        self.schermo.tasti("Return")
+        self.generazione_post(p, cornice)
         uscita = os.path.join(self.clf, "uscita-post.txt")
         attendi(lambda: self.vivo(p) and os.path.exists(uscita), "the post-processor's output")
         self.assertGreater(len(record_clf(os.path.join(self.clf, "Vishel.clf"))), 4)
@@ -495,11 +483,7 @@ class FiloFinestre(FiloProva):
         self.schermo.schermata("program_m2_passata_lavorazione")
         self.clic_dialogo(lavorazione, (267, 210), 182, 197)
         attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Lavorazione$", p.pid), "the machining closed")
-        self.schermo.attiva(cornice)
-        self.menu_filo(4)
-        promemoria = self.finestra(p, "^Attenzione$")
-        self.schermo.attiva(promemoria)
-        self.schermo.tasti("Return")
+        self.generazione_post(p, cornice)
         uscita = os.path.join(self.clf, "uscita-post.txt")
         attendi(lambda: self.vivo(p) and os.path.exists(uscita), "the post-processor's output")
         record = record_clf(os.path.join(self.clf, "Vishel.clf"))

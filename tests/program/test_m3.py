@@ -50,12 +50,30 @@ class Incisione(ProvaProgramma):
             self.schermo.esegui("xdotool", "click", "1")
         time.sleep(2)
 
+    def cartella_clf(self):
+        """The cutting programs' folder, named in the user settings the program starts with."""
+        casa = os.path.join(self.cartella, "casa")
+        clf = os.path.join(self.cartella, "clf")
+        for c in (casa, clf):
+            os.makedirs(c, exist_ok=True)
+        with open(os.path.join(casa, "HKEY_CURRENT_USER.reg"), "w") as f:
+            f.write(registro_cartella_clf(clf))
+        return clf
+
+    def valori_vbit(self, angolo, raggio, profondita):
+        """In the V-bit dialog, its angle field focused: the angle, the radius, then the depth made
+        negative (xdotool takes a text starting with "-" for an option: the sign is a key of its own)."""
+        self.schermo.tasti("ctrl+a")
+        self.schermo.scrivi(angolo)
+        self.schermo.tasti("Tab", "Tab", "ctrl+a")
+        self.schermo.scrivi(raggio)
+        self.schermo.tasti("shift+Tab", "End", "shift+Home")
+        self.schermo.scrivi(profondita)
+        self.schermo.tasti("Home", "minus")
+
     def test_procedura_resta_normale_e_schede_delle_opzioni(self):
         disegno = self.file("disegno.qdx", DISEGNO)
-        p = self.avvia(disegno)
-        cornice = self.vista_dipinta(p, r"disegno\.qdx", "program_m3_avvio")
-        time.sleep(3)
-        self.schermo.attiva(cornice)
+        p, cornice = self.avvia_disegno(disegno, r"disegno\.qdx", "program_m3_avvio")
 
         # Strumenti > Opzioni..., the menu's first item: the tabs' arrows stay in the row of tabs
         # (they ran down the whole sheet as a white strip at its right).
@@ -106,14 +124,7 @@ class Incisione(ProvaProgramma):
         # Angle 90 and radius 5 (the depth follows: -5), then a depth of -10 and the drawing's
         # first layer (the engraving layer 10 is not in it: OK waits for a layer). OK refuses the
         # depth with a message and keeps the dialog; -5 is taken.
-        self.schermo.tasti("ctrl+a")
-        self.schermo.scrivi("90")
-        self.schermo.tasti("Tab", "Tab", "ctrl+a")
-        self.schermo.scrivi("5")
-        # (xdotool takes a text starting with "-" for an option: the sign is a key of its own.)
-        self.schermo.tasti("shift+Tab", "End", "shift+Home")
-        self.schermo.scrivi("10")
-        self.schermo.tasti("Home", "minus")
+        self.valori_vbit("90", "5", "10")
         self.schermo.tasti("Tab", "Tab", "alt+Down")
         time.sleep(1)
         self.schermo.tasti("Down", "Return")
@@ -140,17 +151,9 @@ class Incisione(ProvaProgramma):
         """The wizard gone through with Return on its four pages: the run page writes ZEVFRES.CLF
         in the cutting programs' folder over the drawing's rectangle, Finish closes it, and the
         saved drawing carries the "[INCISIONE]" section."""
-        casa = os.path.join(self.cartella, "casa")
-        clf = os.path.join(self.cartella, "clf")
-        for c in (casa, clf):
-            os.makedirs(c, exist_ok=True)
-        with open(os.path.join(casa, "HKEY_CURRENT_USER.reg"), "w") as f:
-            f.write(registro_cartella_clf(clf))
+        clf = self.cartella_clf()
         disegno = self.file("incidere.qdx", DISEGNO)
-        p = self.avvia(disegno)
-        cornice = self.vista_dipinta(p, r"incidere\.qdx", "program_m3_incidere")
-        time.sleep(3)
-        self.schermo.attiva(cornice)
+        p, cornice = self.avvia_disegno(disegno, r"incidere\.qdx", "program_m3_incidere")
         self.schermo.tasti("alt+f", "Left", "Left", "Left", "Up", "Up", "Right", "Up", "Return")
         procedura = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Incisione$", p.pid), "the engraving wizard")[0]
         time.sleep(2)
@@ -195,19 +198,9 @@ class Incisione(ProvaProgramma):
         90), a click on the rectangle: its engraving path is added; the saved drawing holds the
         pieces as segments with depths, the loop at depth 1 inside the rectangle."""
         disegno = self.file("automatico.qdx", DISEGNO)
-        p = self.avvia(disegno)
-        cornice = self.vista_dipinta(p, r"automatico\.qdx", "program_m3_automatico_avvio")
-        time.sleep(3)
-        self.schermo.attiva(cornice)
+        p, cornice = self.avvia_disegno(disegno, r"automatico\.qdx", "program_m3_automatico_avvio")
         # The rectangle's lower side, green (layer "Uno"): the lowest green row of the view.
-        larghezza, altezza, rgb = self.schermo.pixel(self.schermo.schermata("program_m3_automatico_vista"))
-        vx, vy, vw, vh = self.area_vista(cornice, tutta=True)
-        verdi = []
-        for y in range(max(vy, 0), min(vy + vh, altezza)):
-            for x in range(max(vx, 0), min(vx + vw, larghezza), 4):
-                i = 3 * (y * larghezza + x)
-                if rgb[i + 1] > rgb[i] + 60 and rgb[i + 1] > rgb[i + 2] + 60:
-                    verdi.append((x, y))
+        verdi = self.punti_verdi(cornice, "program_m3_automatico_vista", 4)
         self.assertTrue(verdi, "the rectangle drawn")
         fondo = max(y for x, y in verdi)
         riga = [x for x, y in verdi if y == fondo]
@@ -249,19 +242,9 @@ class Incisione(ProvaProgramma):
         piece. All on the engraving layer 10, as the saved drawing shows."""
         disegno = self.file("navigator.qdx", DISEGNO.replace(
             "200,2,43,1,0,12,Due\n", "200,2,43,1,0,12,Due\n200,10,43,1,0,9,Incisione\n"))
-        p = self.avvia(disegno)
-        cornice = self.vista_dipinta(p, r"navigator\.qdx", "program_m3_navigator_avvio")
-        time.sleep(3)
-        self.schermo.attiva(cornice)
+        p, cornice = self.avvia_disegno(disegno, r"navigator\.qdx", "program_m3_navigator_avvio")
         # The rectangle (0, 0)-(400, 250) on the screen: its green lower and upper sides.
-        larghezza, altezza, rgb = self.schermo.pixel(self.schermo.schermata("program_m3_navigator_vista"))
-        vx, vy, vw, vh = self.area_vista(cornice, tutta=True)
-        verdi = []
-        for y in range(max(vy, 0), min(vy + vh, altezza)):
-            for x in range(max(vx, 0), min(vx + vw, larghezza)):
-                i = 3 * (y * larghezza + x)
-                if rgb[i + 1] > rgb[i] + 60 and rgb[i + 1] > rgb[i + 2] + 60:
-                    verdi.append((x, y))
+        verdi = self.punti_verdi(cornice, "program_m3_navigator_vista")
         self.assertTrue(verdi, "the rectangle drawn")
         fondo = max(y for x, y in verdi)
         cima = min(y for x, y in verdi)
@@ -278,13 +261,7 @@ class Incisione(ProvaProgramma):
         vbit = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Parametri Incisione$", p.pid), "the V-bit dialog")[0]
         time.sleep(1)
         self.schermo.attiva(vbit)
-        self.schermo.tasti("ctrl+a")
-        self.schermo.scrivi("90")
-        self.schermo.tasti("Tab", "Tab", "ctrl+a")
-        self.schermo.scrivi("10")
-        self.schermo.tasti("shift+Tab", "End", "shift+Home")
-        self.schermo.scrivi("10")
-        self.schermo.tasti("Home", "minus")
+        self.valori_vbit("90", "10", "10")
         time.sleep(1)
         self.schermo.schermata("program_m3_navigator_parametri")
         self.schermo.tasti("Return")
@@ -349,12 +326,7 @@ class Incisione(ProvaProgramma):
         no start point, so the path cannot be computed. Next on the machine page shows
         "Impossibile calcolare il percorso!", the wizard stays there and the previous ZEVFRES.CLF
         is kept."""
-        casa = os.path.join(self.cartella, "casa")
-        clf = os.path.join(self.cartella, "clf")
-        for c in (casa, clf):
-            os.makedirs(c, exist_ok=True)
-        with open(os.path.join(casa, "HKEY_CURRENT_USER.reg"), "w") as f:
-            f.write(registro_cartella_clf(clf))
+        clf = self.cartella_clf()
         programma = os.path.join(clf, "ZEVFRES.CLF")
         with open(programma, "wb") as f:
             f.write(b"programma precedente")
@@ -363,10 +335,7 @@ class Incisione(ProvaProgramma):
                             "1,150,100,0,1,0,100\n1,250,100,0,1,0,100\n1,250,150,0,1,0,100\n"
                             "1,150,150,0,1,0,100\n1,150,100,0,1,0,100\n 111\n"
                             "4,50,50,1,14,1,1,1\n6,200,0,0,65535,0,1,1\n")
-        p = self.avvia(disegno)
-        cornice = self.vista_dipinta(p, r"fori\.qdx", "program_m3_fori")
-        time.sleep(3)
-        self.schermo.attiva(cornice)
+        p, cornice = self.avvia_disegno(disegno, r"fori\.qdx", "program_m3_fori")
         self.schermo.tasti("alt+f", "Left", "Left", "Left", "Up", "Up", "Right", "Up", "Return")
         procedura = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Incisione$", p.pid), "the engraving wizard")[0]
         time.sleep(2)
