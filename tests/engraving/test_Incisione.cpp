@@ -28,6 +28,18 @@
 #include "ui/filedialogs/ZevOpenDialog.h"
 
 namespace {
+// A block of one line 5 long at height y on layer 1, added to the drawing.
+CBlocco* BloccoDiUnaLinea(CVantrelDoc& d, const char* nome, double y)
+{
+    auto* b = new CBlocco(nome, 0, 0);
+    auto* membro = new CSegmento(0, y, 0, 5, y, 0);
+    membro->numeroLivello = 1;
+    b->AggiungiEnte(membro);
+    b->Ricalcola();
+    b->numeroLivello = 1;
+    EXPECT_TRUE(d.AggiungiEnteAlNumero(b, 1, false));
+    return b;
+}
 bool AbilitatoIncisione(CWnd& f, int id) { return f.GetDlgItem(id) && f.GetDlgItem(id)->IsWindowEnabled(); }
 bool VisibileIncisione(CWnd& f, int id) { return f.GetDlgItem(id) && f.GetDlgItem(id)->IsWindowVisible(); }
 
@@ -460,15 +472,7 @@ TEST_F(ProceduraIncisione, DisegnoModificatoSoloQuandoIlSalvataggioCambia)
         d.disegnoModello = false;
         PreparaLivelli(d, 12);
         d.AggiungiEnteAlNumero(new CCerchio(0, 0, 0, 10), 1, false);
-        if (c.blocco) {
-            auto* b = new CBlocco("Incisione", 0, 0);
-            auto* membro = new CSegmento(0, 0, 0, 5, 0, 0);
-            membro->numeroLivello = 1;
-            b->AggiungiEnte(membro);
-            b->Ricalcola();
-            b->numeroLivello = 1;
-            ASSERT_TRUE(d.AggiungiEnteAlNumero(b, 1, false));
-        }
+        if (c.blocco) BloccoDiUnaLinea(d, "Incisione", 0);
         d.annulla.Clear();
         d.parametriIncisione.Avanzamento = 1000;
         d.incisioneEseguita = c.eseguita;
@@ -505,13 +509,7 @@ TEST_F(ProceduraIncisione, PuliziaNonRipetibileDopoLaProcedura)
     CVantrelDoc d;
     d.disegnoModello = false;
     PreparaLivelli(d, 12);
-    auto* b = new CBlocco("Incisione", 0, 0);
-    auto* membro = new CSegmento(0, 0, 0, 5, 0, 0);
-    membro->numeroLivello = 1;
-    b->AggiungiEnte(membro);
-    b->Ricalcola();
-    b->numeroLivello = 1;
-    ASSERT_TRUE(d.AggiungiEnteAlNumero(b, 1, false));
+    BloccoDiUnaLinea(d, "Incisione", 0);
     d.annulla.Clear();
     // The user's last step: a circle drawn.
     ASSERT_TRUE(d.annulla.New(&d, nullptr));
@@ -543,13 +541,7 @@ TEST_F(ProceduraIncisione, SelezioneDopoLaPuliziaSoloDelleScelte)
     d.disegnoModello = false;
     PreparaLivelli(d, 12);
     auto blocco = [&](const char* nome, double y, bool scelto) {
-        auto* b = new CBlocco(nome, 0, 0);
-        auto* membro = new CSegmento(0, y, 0, 5, y, 0);
-        membro->numeroLivello = 1;
-        b->AggiungiEnte(membro);
-        b->Ricalcola();
-        b->numeroLivello = 1;
-        EXPECT_TRUE(d.AggiungiEnteAlNumero(b, 1, false));
+        CBlocco* b = BloccoDiUnaLinea(d, nome, y);
         b->Evidenzia(scelto);
         return b;
     };

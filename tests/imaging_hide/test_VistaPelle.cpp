@@ -36,6 +36,31 @@ int Segmenti(CVantrelDoc& doc, int livello)
     return n;
 }
 
+// A stroke as the view and the engine leave it: each segment in the drawing while the button is
+// held (outside any step) with a copy in the drag list; on the release the copies in a step of
+// their own. The drag list owns its copies.
+struct Tratto
+{
+    CArrayEnti enti;
+    ~Tratto()
+    {
+        for (INT_PTR i = 0; i < enti.GetSize(); ++i) delete enti[i];
+    }
+};
+
+void Trascina(CVantrelDoc& doc, int livello, std::initializer_list<CPuntoXYZ> punti, Tratto& tratto)
+{
+    const CPuntoXYZ* p = punti.begin();
+    for (size_t i = 1; i < punti.size(); ++i) {
+        auto* s = new CSegmento(p[i - 1], p[i]);
+        ASSERT_TRUE(doc.AggiungiEnteAlNumero(s, livello, false));
+        tratto.enti.Add(s->Clona());
+    }
+    doc.annulla.New(&doc, nullptr);
+    for (INT_PTR i = 0; i < tratto.enti.GetSize(); ++i) ASSERT_TRUE(doc.AggiungiEnte(tratto.enti[i]->Clona()));
+    doc.annulla.Close();
+}
+
 } // namespace
 
 TEST(VistaPelle, IlTrattoAManoLiberaNonRestaNelDisegnoNeSulloSchermo)
@@ -69,26 +94,11 @@ TEST(VistaPelle, IlTrattoAManoLiberaNonRestaNelDisegnoNeSulloSchermo)
         foto.DimensionePixelX = foto.DimensionePixelY = 1.0;
         foto.Presente = foto.Visibile = true;
         doc.annulla.Clear();
-        // As the view and the engine draw a stroke from above the hide down into it and out past
-        // its right side: each segment into the drawing while the button is held (outside any
-        // step) with a copy in the drag list; on the release the copies in a step of their own.
-        const CPuntoXYZ punti[] = {{80, 130}, {80, 115}, {80, 100}, {80, 85}, {80, 80}, {95, 80}, {110, 80}, {130, 80}};
-        struct Linea
-        {
-            CArrayEnti enti;
-            ~Linea()
-            {
-                for (INT_PTR i = 0; i < enti.GetSize(); ++i) delete enti[i];
-            }
-        } trascinati;
-        for (size_t i = 1; i < std::size(punti); ++i) {
-            auto* s = new CSegmento(punti[i - 1], punti[i]);
-            ASSERT_TRUE(doc.AggiungiEnteAlNumero(s, c.livello, false));
-            trascinati.enti.Add(s->Clona());
-        }
-        doc.annulla.New(&doc, nullptr);
-        for (INT_PTR i = 0; i < trascinati.enti.GetSize(); ++i) ASSERT_TRUE(doc.AggiungiEnte(trascinati.enti[i]->Clona()));
-        doc.annulla.Close();
+        // A stroke from above the hide down into it and out past its right side.
+        Tratto trascinati;
+        Trascina(doc, c.livello, {{80, 130}, {80, 115}, {80, 100}, {80, 85}, {80, 80}, {95, 80}, {110, 80}, {130, 80}},
+                 trascinati);
+        if (HasFatalFailure()) return;
         v->Autoscala(0);
         Dipingi(*v);
         ASSERT_GT(PixelDelTratto(*v, 75, 105, 85, 128), 0) << c.nome;
@@ -136,23 +146,9 @@ TEST(VistaPelle, FuoriDaUnaPelleIlTrattoRestaUnaVoltaEUnAnnullaLoToglie)
     for (const auto& c : casi) {
         doc.livelloCorrente = doc.TrovaLivello(c.livello);
         doc.annulla.Clear();
-        const CPuntoXYZ punti[] = {{0, 0}, {40, 0}, {40, 40}, {0, 40}, {0, 1}};
-        struct Linea
-        {
-            CArrayEnti enti;
-            ~Linea()
-            {
-                for (INT_PTR i = 0; i < enti.GetSize(); ++i) delete enti[i];
-            }
-        } trascinati;
-        for (size_t i = 1; i < std::size(punti); ++i) {
-            auto* s = new CSegmento(punti[i - 1], punti[i]);
-            ASSERT_TRUE(doc.AggiungiEnteAlNumero(s, c.livello, false));
-            trascinati.enti.Add(s->Clona());
-        }
-        doc.annulla.New(&doc, nullptr);
-        for (INT_PTR i = 0; i < trascinati.enti.GetSize(); ++i) ASSERT_TRUE(doc.AggiungiEnte(trascinati.enti[i]->Clona()));
-        doc.annulla.Close();
+        Tratto trascinati;
+        Trascina(doc, c.livello, {{0, 0}, {40, 0}, {40, 40}, {0, 40}, {0, 1}}, trascinati);
+        if (HasFatalFailure()) return;
 
         ServiziCatalogo& s = OperazioniCatalogo();
         if (c.livelloZero) s.elaboraTrattoLivelloZero(&doc, trascinati.enti, 1);

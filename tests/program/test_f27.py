@@ -11,9 +11,10 @@ import time
 import unittest
 
 import test_f7
+import test_m3
 
 from programma import DISEGNO, ProvaProgramma, attendi, righe_file
-from test_m3 import record_incisione, registro_cartella_clf
+from test_m3 import record_incisione
 
 # The rectangle of DISEGNO; on layer 1 a line drawn right to left at depth 1 and a formatted text;
 # on layer 3 the section profile, two segments drawn right to left. The selection is engraved.
@@ -33,13 +34,10 @@ RILIEVO = "10 10 -0.1 -1002\n50 10 -5 -1002\n90 10 -2.5 -1002\n"
 
 class Incisione(ProvaProgramma):
 
+    cartella_clf = test_m3.Incisione.cartella_clf
+
     def prepara(self, nome, testo):
-        casa = os.path.join(self.cartella, "casa")
-        clf = os.path.join(self.cartella, "clf")
-        for c in (casa, clf):
-            os.makedirs(c, exist_ok=True)
-        with open(os.path.join(casa, "HKEY_CURRENT_USER.reg"), "w") as f:
-            f.write(registro_cartella_clf(clf))
+        self.cartella_clf()
         return self.file(nome, testo)
 
     def fino_al_programma(self, p, nome, clic=None, macchina=None):

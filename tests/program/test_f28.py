@@ -13,6 +13,7 @@ import subprocess
 import time
 import unittest
 
+import test_m4c
 from programma import ProvaProgramma, attendi
 
 # A 100 x 100 frame around a 30 x 30 hole, "marmo" written in the frame, "onice" in the hole.
@@ -53,14 +54,7 @@ def materiali(testo):
 
 class IntarsioF28(ProvaProgramma):
 
-    def menu_intarsio(self, cornice, giu):
-        """Strumenti (seven menus right of Crea) > Intarsio > the entry `giu` rows down."""
-        self.schermo.attiva(cornice)
-        self.schermo.tasti("alt+c", *(["Right"] * 7))
-        time.sleep(0.5)
-        self.schermo.tasti("Up", "Up", "Up", "Right")
-        time.sleep(0.5)
-        self.schermo.tasti(*(["Down"] * giu), "Return")
+    menu_intarsio = test_m4c.IntarsioDaMenu.menu_intarsio
 
     def banco(self, p):
         return attendi(lambda: self.vivo(p) and [f for f in self.schermo.finestre("^cornice$", p.pid)
