@@ -90,10 +90,11 @@ constexpr COLORREF kColoriStandard[16] = {
 
 // Paths are the program's Windows-1252 text: asked through the platform, which gives the file
 // system's own names, so that a name with accents is found.
+// Only a plain file: a pipe or a device would hold its reader waiting.
 bool FileEsistente(const char* percorso)
 {
-    const DWORD attributi = GetFileAttributes(percorso);
-    return attributi != INVALID_FILE_ATTRIBUTES && !(attributi & FILE_ATTRIBUTE_DIRECTORY);
+    struct stat st{};
+    return ::stat(NomeNelFileSystem(percorso).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool LeggibileComeFile(const char* percorso) { return FileEsistente(percorso) && ApribileInLettura(percorso); }

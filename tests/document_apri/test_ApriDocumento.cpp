@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -103,19 +104,23 @@ TEST_F(ApriDocumento, FileMancanteDiceIlPercorsoSoloAiDocumentiDellUtente)
     EXPECT_TRUE(messaggi.Mostrati().empty());
 }
 
-// A point file that is a folder, or lies in a missing folder, is told as unreadable before any
-// importer runs: the importers themselves give an empty drawing for a file they cannot open.
+// A point file that is a folder, a pipe (a reader would wait on it for ever), or lies in a missing
+// folder, is told as unreadable before any importer runs: the importers themselves give an empty
+// drawing for a file they cannot open.
 TEST_F(ApriDocumento, FileDiPuntiIlleggibileDiceIlPercorsoSenzaImportare)
 {
     const CString cartella = PercorsoTest("cartella.dat");
     ::rmdir(cartella);
     ASSERT_EQ(::mkdir(cartella, 0755), 0);
+    const CString tubo = PercorsoTest("tubo.dat");
+    ::unlink(tubo);
+    ASSERT_EQ(::mkfifo(tubo, 0600), 0);
     int importazioni = 0;
     CVantrelDoc::Apertura().importa = [&](CVantrelDoc&, const char*, const char*) {
         ++importazioni;
         return TRUE;
     };
-    const CString percorsi[] = {cartella, PercorsoTest("manca/punti.dat"), PercorsoTest("manca/punti.shp"),
+    const CString percorsi[] = {cartella, tubo, PercorsoTest("manca/punti.dat"), PercorsoTest("manca/punti.shp"),
                                 PercorsoTest("manca/punti.csv"), PercorsoTest("manca/punti.pnt")};
     for (const CString& percorso : percorsi) {
         SCOPED_TRACE(static_cast<const char*>(percorso));
@@ -129,6 +134,7 @@ TEST_F(ApriDocumento, FileDiPuntiIlleggibileDiceIlPercorsoSenzaImportare)
     }
     EXPECT_EQ(importazioni, 0);
     ::rmdir(cartella);
+    ::unlink(tubo);
 }
 
 TEST_F(ApriDocumento, FileProtettoDallaScritturaChiedeESegnaLaProtezione)
