@@ -1,17 +1,22 @@
 """Formatted texts read from a drawing (plain, turned, mirrored, two centred lines with accented
-letters in Windows-1252) turned into outline blocks by Crea > Testi > Testo in enti: every text's
-pieces lie where its insertion point, angle, mirroring and alignment put them, at the text's height;
-the blocks keep the accented letters in their names; undo gives the texts back byte for byte."""
+letters in Windows-1252): turned into outline blocks by Crea > Testi > Testo in enti, every text's
+pieces lie where its insertion point, angle, mirroring and alignment put them, at its height, and
+undo gives the texts back byte for byte; edited in the text dialog (an accented letter typed, or
+confirmed unchanged), they keep place, height, angle and mirroring, and undo restores them. Crea >
+Testi > Libreria testi (the stroke-font text dialog had no way in) places an accented letter as
+one glyph of the chosen font."""
 
 import math
+import os
 import time
 import unittest
 
-from programma import DISEGNO, ProvaProgramma, attendi
+import test_f11
+from programma import DISEGNO, PROGRAMMA, ProvaProgramma, attendi, righe_segmenti
 
 # Insertion point, angle, direction sign, attachment, height and coded text of each text.
 TESTI = (
-    (100, 150, 0, 1, 1, 10, b"\\fTXT;Ab1"),
+    (100, 150, 0, 1, 1, 7.5, b"\\fTXT;Ab1"),
     (300, 150, 30, 1, 1, 10, b"\\fTXT;Ab1"),
     (100, 80, 0, -1, 1, 10, b"\\fTXT;Ab1"),
     (250, 80, 0, 1, 5, 8, b"\\fDejaVu Sans;Perch\xe9\\P\xe8"),
@@ -125,6 +130,102 @@ class TestiInEnti(ProvaProgramma):
         testi = self.salva_e_leggi(lambda: testi_salvati(disegno), lambda t: len(t) == 4, "the texts back")
         self.assertEqual(testi, prima)
         self.assertFalse(pezzi_nei_blocchi(disegno)[1])
+
+    def modifica_testo(self, p, cornice, x, y, nome, tasti=(), testo=""):
+        """Crea > Testi > "Modifica testo" (the second), the text picked at (x, y) of the drawing,
+        the keys and the text typed at the end of its content, then OK."""
+        self.schermo.tasti("alt+c")
+        self.menu_aperto(p)
+        self.schermo.tasti(*(["Down"] * 7), "Right")
+        self.menu_aperto(p, 2)
+        self.schermo.tasti("Down", "Return")
+        self.menu_chiuso(p)
+        fx, fy, _, _ = self.schermo.geometria(cornice)
+        self.schermo.clic(fx + int(89 + x * 2.835), fy + int(902.5 - y * 2.838))
+        dialogo = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Testo$", p.pid), "the text dialog")[0]
+        time.sleep(0.5)
+        gx, gy, gw, gh = test_f11.TestiQuoteBlocchi.geometria_assoluta(self, dialogo)
+        # The text area fills the dialog's middle; OK at the lower left.
+        self.schermo.clic(gx + gw // 2, gy + gh // 2)
+        self.schermo.tasti("ctrl+End", *tasti)
+        if testo:
+            self.schermo.scrivi(testo)
+        time.sleep(0.5)
+        self.schermo.schermata(nome)
+        self.schermo.clic(gx + 60, gy + gh - 20)
+        attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Testo$", p.pid), "the text dialog closed")
+        self.schermo.tasti("Escape")
+
+    def test_testi_modificati_annullati_e_dalla_libreria(self):
+        disegno = self.file("modifica.qdx")
+        with open(disegno, "wb") as f:
+            f.write(DISEGNO_TESTI)
+        p, cornice = self.avvia_disegno(disegno, r"modifica\.qdx", "program_f35_modifica_avvio")
+        prima = self.salva_e_leggi(lambda: testi_salvati(disegno), lambda t: len(t) == 4, "the texts saved")
+        # An accented letter typed at the end of the two-line text.
+        self.modifica_testo(p, cornice, 234.5, 86, "program_f35_modifica_accento", testo="\u00e0")
+        dopo = self.salva_e_leggi(lambda: testi_salvati(disegno), lambda t: len(t) == 4 and t != prima, "the text changed")
+        self.assertEqual(dopo[:3], prima[:3])
+        self.assertTrue(dopo[3].endswith(b";Perch\xe9\\P\xe8\xe0\r\n"), dopo[3])
+        # Undo gives it back as it was.
+        self.schermo.tasti("ctrl+z")
+        self.assertEqual(self.salva_e_leggi(lambda: testi_salvati(disegno), lambda t: t == prima, "the text back"), prima)
+        # The mirrored exchange-font text and the one 7.5 high confirmed unchanged keep their
+        # place, height, angle and mirroring.
+        letti = prima
+        for x, y, indice in ((95.5, 76.5, 2), (104, 145, 0)):
+            self.modifica_testo(p, cornice, x, y, "program_f35_modifica_%d" % indice)
+            dopo = self.salva_e_leggi(lambda: testi_salvati(disegno), lambda t: len(t) == 4 and t != prima,
+                                      "the text confirmed")
+            confermato = [t for t in dopo if t not in prima]
+            self.assertEqual(len(confermato), 1, dopo)
+            self.assertEqual(confermato[0].split(b",")[:17], letti[indice].split(b",")[:17])
+            self.assertTrue(confermato[0].endswith(b";Ab1\r\n"), confermato)
+            prima = dopo
+        self.libreria_testi(p, cornice, disegno)
+
+    def libreria_testi(self, p, cornice, disegno):
+        """Crea > Testi > "Libreria testi" (the fifth; it was in no menu): the font asked first,
+        then the stroke-font text dialog places an accented letter."""
+        self.schermo.tasti("alt+c")
+        self.menu_aperto(p)
+        self.schermo.tasti(*(["Down"] * 7), "Right")
+        self.menu_aperto(p, 2)
+        self.schermo.tasti(*(["Down"] * 4))
+        time.sleep(0.5)
+        self.schermo.tasti("Return")
+        self.menu_chiuso(p)
+        scelta = self.mostrata(p, "^File Font$")
+        time.sleep(0.5)
+        self.schermo.attiva(scelta)
+        self.schermo.tasti("ctrl+a")
+        self.schermo.scrivi(os.path.join(os.path.dirname(PROGRAMMA), "..", "fonts", "Quote.f2d"))
+        self.schermo.tasti("Return")
+        dialogo = self.mostrata(p, "^Testo$")
+        time.sleep(0.5)
+        gx, gy, _, _ = test_f11.TestiQuoteBlocchi.geometria_assoluta(self, dialogo)
+        self.schermo.schermata("program_f35_libreria_dialogo")
+        # An accented letter 10 high, OK, and the dragged group placed by a click.
+        for dx, dy, valore in ((271, 51, "\u00e8"), (111, 135, "10")):
+            self.schermo.clic(gx + dx, gy + dy)
+            self.schermo.tasti("ctrl+a")
+            self.schermo.scrivi(valore)
+        self.schermo.clic(gx + 48, gy + 321)
+        attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Testo$", p.pid), "the dialog minimised")
+        fx, fy, _, _ = self.schermo.geometria(cornice)
+        self.schermo.clic(fx + int(89 + 200 * 2.835), fy + int(902.5 - 100 * 2.838))
+        time.sleep(0.5)
+        self.schermo.tasti("Escape")
+        self.schermo.schermata("program_f35_libreria_posato")
+        segmenti = self.salva_e_leggi(lambda: [[float(c) for c in r.split(",")[1:5]] for r in righe_segmenti(disegno)],
+                                      lambda s: len(s) > 4, "the letter placed")
+        xs = [v for s in segmenti[4:] for v in (s[0], s[2])]
+        ys = [v for s in segmenti[4:] for v in (s[1], s[3])]
+        # One glyph (one byte of the text), with its accent above the e, centred on the click.
+        self.assertLess(max(xs) - min(xs), 8, segmenti)
+        self.assertGreater(max(ys) - min(ys), 9, segmenti)
+        self.assertLess(abs(max(xs) + min(xs) - 400), 2, segmenti)
+        self.assertLess(abs(max(ys) + min(ys) - 200), 2, segmenti)
 
 
 if __name__ == "__main__":
