@@ -198,12 +198,13 @@ TEST(ComandiRaggiungibili, OgniVoceDeiMenuEDelleBarreRaggiungeIlSuoCodice)
 }
 
 // The text, hatch, block and dimension-edit commands the engine carries are in a menu or a bar: the
-// hatch edits, the block pivot, joining and the arrangements along a path had no way in.
+// hatch edits, the block pivot, joining, the arrangements along a path and the stroke-font text
+// library had no way in.
 TEST(ComandiRaggiungibili, ComandiDiTestiCampitureBlocchiNeiMenu)
 {
     const std::set<UINT> raggiungibili = IdDelleRisorseRaggiungibili();
     std::vector<UINT> assenti;
-    for (const auto& [da, a] : {std::pair<UINT, UINT>{33100, 33108}, {33320, 33331}, {33403, 33406}, {33512, 33523}})
+    for (const auto& [da, a] : {std::pair<UINT, UINT>{33100, 33108}, {33320, 33331}, {33403, 33406}, {33512, 33523}, {32954, 32954}})
         for (UINT id = da; id <= a; ++id)
             if (!raggiungibili.count(id)) assenti.push_back(id);
     EXPECT_EQ(assenti, std::vector<UINT>{});
