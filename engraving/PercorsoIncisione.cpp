@@ -7,6 +7,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "entities/CArco.h"
 #include "entities/CEnte.h"
 #include "entities/CPunto.h"
 
@@ -15,6 +16,33 @@ constexpr double PI_INCISIONE = 3.14159265358979323846;
 
 bool InizioEnteIncisione(CEnte* e, CPuntoXYZ& p) { return e && e->HaPuntoIniziale() && e->PuntoIniziale(p); }
 bool FineEnteIncisione(CEnte* e, CPuntoXYZ& p) { return e && e->HaPuntoFinale() && e->PuntoFinale(p); }
+
+// Arcs, circles and curves in chords. A circle small against the tolerance gives no chord of its
+// own: it is cut as a triangle at least rather than left out.
+void InCordeIncisione(CEnte* e, double tolleranza, CArrayEnti& uscita)
+{
+    if (e->Tipo() == ENTE_CERCHIO)
+        e->DividiInSegmenti(uscita, std::max(3, PezziCorda(e->geometria.raggio, 2 * PI_INCISIONE, tolleranza)));
+    else
+        e->DividiInSegmentiPasso(uscita, tolleranza);
+}
+
+// The profile's circles replaced by their chords.
+void CerchiInCordeIncisione(CProfilo& p, double tolleranza)
+{
+    CArrayEnti membri;
+    for (INT_PTR i = 0; i < p.GetSize(); ++i) {
+        CEnte* e = p.GetAt(i);
+        if (!e || e->Tipo() != ENTE_CERCHIO) {
+            membri.Add(e);
+            continue;
+        }
+        InCordeIncisione(e, tolleranza, membri);
+        delete e;
+    }
+    p.RemoveAll();
+    for (INT_PTR i = 0; i < membri.GetSize(); ++i) p.Add(membri.GetAt(i));
+}
 
 // Replaces arcs, circles and curves by their chords; segments are cloned. The pieces go to uscita.
 void InSegmentiIncisione(CEnte* e, double tolleranza, CArrayEnti& uscita)
@@ -25,7 +53,7 @@ void InSegmentiIncisione(CEnte* e, double tolleranza, CArrayEnti& uscita)
         return;
     }
     if (e->Tipo() == ENTE_ARCO || e->Tipo() == ENTE_CERCHIO || e->Tipo() == ENTE_CURVA)
-        e->DividiInSegmentiPasso(uscita, tolleranza);
+        InCordeIncisione(e, tolleranza, uscita);
 }
 } // namespace
 
@@ -99,7 +127,10 @@ int CPercorsoIncisione::CalcolaPercorsoIncisione(const CParametriIncisione& para
                 }
                 std::unique_ptr<CProfilo> copia(p->Clona());
                 // The start of the copy made of segments: a closed curve has none of its own.
-                if (copia) copia->Discretizza(ENTE_ARCO | ENTE_CERCHIO | ENTE_CURVA, 1.0, 0);
+                if (copia) {
+                    CerchiInCordeIncisione(*copia, 1.0);
+                    copia->Discretizza(ENTE_ARCO | ENTE_CURVA, 1.0, 0);
+                }
                 CPuntoXYZ inizio;
                 if (!copia || !copia->PuntoIniziale(inizio)) {
                     if (copia) copia->EliminaEnti();
@@ -167,7 +198,7 @@ int CPercorsoIncisione::PercorriProfilo(CProfilo& profilo)
         } else if (tipo == ENTE_CERCHIO && std::fabs(c->geometria.raggio) <= par.RaggioFori) {
             lavoro.Add(new CPunto(c->geometria.xc, c->geometria.yc, c->geometria.Zc()));
         } else if (tipo == ENTE_CERCHIO || tipo == ENTE_ARCO || tipo == ENTE_CURVA) {
-            c->DividiInSegmentiPasso(lavoro, par.Tolleranza);
+            InCordeIncisione(c.get(), par.Tolleranza, lavoro);
         }
     }
     if (lavoro.GetSize() == 0) return 1;

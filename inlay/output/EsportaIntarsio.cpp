@@ -174,6 +174,34 @@ bool ScriviDisegnoPezzoIntarsio(CScrittoreTesto& file, const CDatiIntarsio& d, C
 
 CString NomeFileDisegnoPezzo(const CString& etichetta) { return NomeFileSicuro(etichetta) + ".qdx"; }
 
+namespace {
+
+// The file names given in one export: a name another piece already took (the two tiles of a pair
+// share their mark) gets "_2", "_3"... before the extension; the same piece met again keeps its own.
+class NomiDisegniPezzi
+{
+public:
+    CString Nome(const CProfilo& pezzo, const CString& etichetta)
+    {
+        const CString base = NomeFileSicuro(etichetta);
+        CString nome = base + ".qdx";
+        for (int n = 2;; ++n) {
+            const auto preso = std::find_if(m_dati.begin(), m_dati.end(),
+                                            [&](const auto& d) { return d.first.CompareNoCase(nome) == 0; });
+            if (preso == m_dati.end()) break;
+            if (preso->second == &pezzo) return nome;
+            nome.Format("%s_%i.qdx", base.GetString(), n);
+        }
+        m_dati.emplace_back(nome, &pezzo);
+        return nome;
+    }
+
+private:
+    std::vector<std::pair<CString, const CProfilo*>> m_dati;
+};
+
+} // namespace
+
 EsitoEsportaPezzi EsportaDisegniPezzi(CDatiIntarsio& d, const std::vector<CProfilo*>& pezzi,
                                       const std::vector<CProfilo*>& isole, const char* cartella,
                                       CListaFileTemporanei& temporanei, CDialogoAvanzamento* avanzamento,
@@ -185,6 +213,7 @@ EsitoEsportaPezzi EsportaDisegniPezzi(CDatiIntarsio& d, const std::vector<CProfi
     const CString temporanea = CartellaTemporaneaPrivata();
     const double t = d.Tolleranza > 0 ? d.Tolleranza : TOLLERANZA_GEOMETRICA;
     DimenticaEscUscita();
+    NomiDisegniPezzi nomi;
     int gestiti = 0;
     for (CProfilo* p : pezzi) {
         if (!p) continue;
@@ -216,7 +245,7 @@ EsitoEsportaPezzi EsportaDisegniPezzi(CDatiIntarsio& d, const std::vector<CProfi
             esito.fermato = true;
             break;
         }
-        const CString nome = NomeFileDisegnoPezzo(etichetta);
+        const CString nome = nomi.Nome(*p, etichetta);
         const CString provvisorio = temporanea + nome;
         temporanei.Aggiungi(provvisorio);
         bool scritto = false;

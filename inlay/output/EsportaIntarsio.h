@@ -67,9 +67,10 @@ struct PezzoEsportato
 
 // One drawing a piece (the heads to export, in tree order) written to the temporary folder (kept in
 // temporanei) and then, with a folder, into it as "<name> (<mark>).qdx", an existing file
-// replaced; then the action, whose false stops the loop. With the parquet joints the piece is
-// turned with its longest side level and the head's rotation set from it. The progress window,
-// when given, shows each label.
+// replaced; another piece of a label already used (the second tile of a pair) as
+// "<name> (<mark>)_2.qdx". Then the action, whose false stops the loop. With the parquet joints
+// the piece is turned with its longest side level and the head's rotation set from it. The
+// progress window, when given, shows each label.
 EsitoEsportaPezzi EsportaDisegniPezzi(CDatiIntarsio& dati, const std::vector<CProfilo*>& pezzi,
                                       const std::vector<CProfilo*>& isole, const char* cartella,
                                       CListaFileTemporanei& temporanei, CDialogoAvanzamento* avanzamento = nullptr,

@@ -286,3 +286,48 @@ TEST(PercorsoIncisione, EstensioniDiEntrambiIBuffer)
         EXPECT_NEAR(percorso.zmax, passate == 1 ? -1 : -0.5, 1e-6);
     }
 }
+
+// A circle larger than the hole radius is cut round its outline however coarse the tolerance
+// against its radius: in the drawing, among the set-aside profiles and on the probing grid.
+TEST(PercorsoIncisione, CerchioPiccoloNonSiPerde)
+{
+    const struct
+    {
+        double raggio, tolleranza;
+        int dove; // 0 drawing, 1 set-aside profiles, 2 probing
+    } casi[] = {
+        {0.3, 0.5, 0}, {1, 1, 0}, {1, 0.8, 0}, {5, 0.01, 0}, {0.3, 0.5, 1}, {0.3, 0.5, 2}, {1, 1, 2},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(testing::Message() << c.raggio << " " << c.tolleranza << " " << c.dove);
+        ProfiliProva disegno, secondi;
+        ProfiliProva& dove = c.dove == 1 ? secondi : disegno;
+        dove.Aggiungi({new CCerchio(5, 6, 1, c.raggio)});
+        if (c.dove == 1) disegno.Aggiungi({new CSegmento(CPuntoXYZ(0, 0, 1), CPuntoXYZ(10, 0, 1))});
+        CParametriIncisione p = ParametriBase();
+        p.Tolleranza = p.ErroreArco = c.tolleranza;
+        IngressoIncisione in;
+        in.disegno = disegno.Lista();
+        in.secondi = secondi.Lista();
+        if (c.dove == 2) {
+            in.tastatura = true;
+            in.rettangoloTastatura.Imposta(0, 0, 100, 100);
+            p.PassoX = p.PassoY = 10;
+        }
+        CPercorsoIncisione percorso;
+        ASSERT_EQ(percorso.CalcolaPercorsoIncisione(p, in), 1);
+        // The outline's points: on the circle, round it (a figure with an area), closed.
+        std::vector<const PuntoPercorso*> giro;
+        for (const PuntoPercorso& q : c.dove == 1 ? percorso.secondo : percorso.principale)
+            if (std::hypot(q.x - 5, q.y - 6) > c.raggio / 2) giro.push_back(&q);
+        ASSERT_GE(giro.size(), 4u);
+        double area = 0;
+        for (size_t i = 0; i + 1 < giro.size(); ++i) {
+            EXPECT_NEAR(std::hypot(giro[i]->x - 5, giro[i]->y - 6), c.raggio, 1e-5);
+            area += (giro[i]->x - 5) * (giro[i + 1]->y - 6) - (giro[i + 1]->x - 5) * (giro[i]->y - 6);
+        }
+        EXPECT_GT(std::fabs(area) / 2, c.raggio * c.raggio);
+        EXPECT_NEAR(giro.front()->x, giro.back()->x, 1e-5);
+        EXPECT_NEAR(giro.front()->y, giro.back()->y, 1e-5);
+    }
+}

@@ -1,5 +1,6 @@
 // The inlay export: the piece drawings (goldens, read back by the native reader), the loop into a
 // folder with its stops, and the temporary files deleted on every way out.
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -148,6 +149,27 @@ TEST_F(EsportaIntarsio, DisegniNellaCartella)
     for (const CString& f : provvisori) EXPECT_FALSE(EsisteFileUscita(f));
     EXPECT_EQ(LeggiFileUscita(cartella + "Rosa (7).qdx").rfind("*** MIRKOL v 2.0/1998 ***\r\n", 0), 0u);
     EXPECT_TRUE(EsisteFileUscita(cartella + "_su (8).qdx"));
+}
+
+// Every piece its own file: the second tile of a pair (the same label) gets "_2" and the first
+// keeps its name; a piece met again is written over its own file.
+TEST_F(EsportaIntarsio, CoppiaDiPiastrelleDueFile)
+{
+    CProfilo* a = Pezzo(ProfiloRettangolo(0, 0, 10, 10), "Rosa", 7);
+    CProfilo* b = Pezzo(ProfiloRettangolo(0, 0, 30, 10), "Rosa", 7);
+    CProfilo* c = Pezzo(ProfiloRettangolo(0, 0, 10, 10), "Rosa", 8);
+    cartella = CartellaTest() + "/coppia/";
+    CListaFileTemporanei temporanei;
+    const EsitoEsportaPezzi esito = EsportaDisegniPezzi(dati, {a, b, a, c}, {}, cartella, temporanei);
+    EXPECT_EQ(esito.scritti, 4);
+    EXPECT_FALSE(esito.fermato);
+    std::vector<std::string> nomi;
+    for (const auto& f : std::filesystem::directory_iterator(cartella.GetString()))
+        nomi.push_back(f.path().filename().string());
+    std::sort(nomi.begin(), nomi.end());
+    EXPECT_EQ(nomi, (std::vector<std::string>{"Rosa (7).qdx", "Rosa (7)_2.qdx", "Rosa (8).qdx"}));
+    EXPECT_EQ(LeggiFileUscita(cartella + "Rosa (7).qdx").find(",30,"), std::string::npos);
+    EXPECT_NE(LeggiFileUscita(cartella + "Rosa (7)_2.qdx").find(",30,"), std::string::npos);
 }
 
 // A white member stops the loop with the refusal; Esc and Yes stop it before the next piece; the
