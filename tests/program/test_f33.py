@@ -6,12 +6,13 @@ end on it with what was clicked: a curve through three points, a polygonal area 
 short segments inside it (Canc deletes them), a serial dimension over three sides and a manual
 hatch of the rectangle round the square, all judged by the saved drawing."""
 
+import os
 import re
 import time
 import unittest
 
 import test_f7
-from programma import DISEGNO, ProvaProgramma, colori_in, righe_file
+from programma import ARTEFATTI, DISEGNO, ProvaProgramma, colori_in, righe_file
 
 # Two short segments near the origin and a square on the right, inside the rectangle.
 AGGIUNTE = ("2,20,20,60,20,14,1,1,1\n2,20,40,60,40,14,1,1,1\n"
@@ -54,11 +55,11 @@ class Clic(ProvaProgramma):
         p = self.avvia(disegno)
         cornice = self.vista_dipinta(p, r"clic\.qdx", "program_f33_avvio")
         # At once, while the start picture (its yellow frame) is still shown: a click on empty space.
-        png = self.schermo.schermata("program_f33_immagine_di_avvio")
-        gialli = sum(n for c, n in colori_in(self.schermo.pixel(png), (0, 0, 1280, 1024)).items()
-                     if c[0] > 200 and c[1] > 200 and c[2] < 80)
         schermo = test_f7.Incisione.rettangolo_sullo_schermo(self, cornice, "program_f33_vista")
         self.schermo.clic(*schermo(300, 200))
+        png = os.path.join(ARTEFATTI, "program_f33_vista.png")
+        gialli = sum(n for c, n in colori_in(self.schermo.pixel(png), (0, 0, 1280, 1024)).items()
+                     if c[0] > 200 and c[1] > 200 and c[2] < 80)
         time.sleep(1)
         self.schermo.schermata("program_f33_primo_clic")
         self.assertGreater(gialli, 200, "the start picture shown at the first click")
