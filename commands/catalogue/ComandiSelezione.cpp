@@ -66,6 +66,9 @@ void RilascioFinestra(CGestoreComandi& g, CVistaComandi* v, CPuntoXYZ punto, boo
 {
     CVantrelDoc* d = v->GetDocument();
     if (!rilascio || !d || g.IndicePasso < 0) return;
+    // A release whose press never reached this view (taken by the start picture, or by a dialog
+    // closed on a double click) begins no window: its old corner would select at random.
+    if (g.VistaFinestra != v) return;
     g.Vista = v;
     const CPuntoXYZ pressione = g.PuntiPasso[0];
     g.PuntiPasso[1] = punto;

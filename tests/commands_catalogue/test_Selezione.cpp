@@ -85,6 +85,22 @@ TEST_F(Selezione, DueAttraversamentiConCtrlAccumulanoLaFinestraDiStiramento)
     EXPECT_TRUE(G().FinestraStira.Vuoto());
 }
 
+TEST_F(Selezione, UnRilascioSenzaLaSuaPressioneNonSelezionaNulla)
+{
+    // The press went elsewhere (the start picture takes it to close itself): the release alone
+    // keeps the selection, with or without Ctrl; the old corner (5,5) would take s2 as well.
+    Trascina(CPuntoXYZ(5, 5), CPuntoXYZ(40, 20));
+    ASSERT_EQ(Selezionati(), std::vector<CEnte*>{s1});
+    for (WPARAM k : {WPARAM(0), WPARAM(MK_CONTROL)}) {
+        v->SendMessage(WM_LBUTTONUP, k, Pos(CPuntoXYZ(80, 20)));
+        EXPECT_EQ(Selezionati(), std::vector<CEnte*>{s1}) << k;
+        EXPECT_EQ(doc->contaSelezionati, 1) << k;
+    }
+    // The next press and release select as ever.
+    Trascina(CPuntoXYZ(45, 5), CPuntoXYZ(80, 20));
+    EXPECT_EQ(Selezionati(), std::vector<CEnte*>{s2});
+}
+
 TEST_F(Selezione, IlPoligonoSiChiudeColDoppioClicOConFine)
 {
     G().FiltroSelezione(ID_SELEZIONE_POLIGONO);
