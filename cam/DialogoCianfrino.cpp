@@ -171,7 +171,12 @@ BOOL CDialogoCianfrino::OnInitDialog()
     for (const char* s : kSequenzeK) k3.AddString(s);
     k3.SetCurSel(FlagCianfrino::SequenzaK(f) < 6 ? static_cast<int>(FlagCianfrino::SequenzaK(f)) : 0);
     AbilitaRadio();
-    SetDlgItemText(IDC_SPESSORE_CIANFRINO, FormattaNumero(m_spessore, true));
+    // The text shows the display's decimals; the thickness keeps its own until one is typed.
+    const CString mostrato = FormattaNumero(m_spessore, true);
+    m_mostraSpessore = true;
+    SetDlgItemText(IDC_SPESSORE_CIANFRINO, mostrato);
+    m_mostraSpessore = false;
+    SetDlgItemText(IDC_ECO_SPESSORE_CIANFRINO, mostrato);
     return TRUE;
 }
 
@@ -210,6 +215,7 @@ BOOL CDialogoCianfrino::OnCommand(WPARAM wParam, LPARAM lParam)
         return TRUE;
     }
     if (id == IDC_SPESSORE_CIANFRINO && codice == EN_CHANGE) {
+        if (m_mostraSpessore) return TRUE;
         CString testo;
         GetDlgItemText(IDC_SPESSORE_CIANFRINO, testo);
         double v = 0;

@@ -32,4 +32,6 @@ private:
     void MostraIllustrazione(UINT idBitmap);
     ModelloDialogo m_modelloCianfrino;
     CBitmap m_illustrazione;
+    // True while the thickness is shown at the start: its text is rounded, the value is not.
+    bool m_mostraSpessore = false;
 };

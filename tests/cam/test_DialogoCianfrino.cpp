@@ -135,4 +135,25 @@ TEST_F(DialogoTecnologia, LaParolaPassaPeiControlliETorna)
     EXPECT_EQ(spessore, 12);
 }
 
+// The thickness shows rounded; OK untouched hands back the drawing's own, not the rounded text.
+TEST_F(DialogoTecnologia, SpessoreNonToccatoResta)
+{
+    const double casi[] = {0.79375, 4.7625, 1.234567, 10};
+    for (double iniziale : casi) {
+        int flag = 2048;
+        CString chiave;
+        double spessore = iniziale;
+        DialoghiRegistrati dialoghi;
+        std::string mostrato;
+        dialoghi.RegistraProssimo([&](CWnd& w) {
+            mostrato = TestoControllo(w, 1093).GetString();
+            CliccaControllo(w, IDOK);
+        });
+        CDialogoCianfrino dialogo;
+        ASSERT_EQ(dialogo.Modifica(flag, chiave, spessore), IDOK);
+        EXPECT_FALSE(mostrato.empty());
+        EXPECT_EQ(spessore, iniziale) << mostrato;
+    }
+}
+
 } // namespace
