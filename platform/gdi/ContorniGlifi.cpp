@@ -65,7 +65,17 @@ std::string CercaFileFaccia(const LOGFONT& lf)
     std::string risultato;
     FcPattern* modello = FcPatternCreate();
     if (!modello) return risultato;
-    FcPatternAddString(modello, FC_FAMILY, reinterpret_cast<const FcChar8*>(lf.lfFaceName[0] ? lf.lfFaceName : "Arial"));
+    // A family that several foundries give is listed as "Family [foundry]": the family alone is
+    // the name fontconfig knows (the whole would match some other face), the foundry picks the file.
+    std::string famiglia = lf.lfFaceName[0] ? lf.lfFaceName : "Arial";
+    std::string fonderia;
+    const size_t aperta = famiglia.rfind(" [");
+    if (aperta != std::string::npos && aperta > 0 && famiglia.back() == ']') {
+        fonderia = famiglia.substr(aperta + 2, famiglia.size() - aperta - 3);
+        famiglia.erase(aperta);
+    }
+    FcPatternAddString(modello, FC_FAMILY, reinterpret_cast<const FcChar8*>(famiglia.c_str()));
+    if (!fonderia.empty()) FcPatternAddString(modello, FC_FOUNDRY, reinterpret_cast<const FcChar8*>(fonderia.c_str()));
     FcPatternAddInteger(modello, FC_WEIGHT, lf.lfWeight >= 600 ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(modello, FC_SLANT, lf.lfItalic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     FcPatternAddBool(modello, FC_OUTLINE, FcTrue);

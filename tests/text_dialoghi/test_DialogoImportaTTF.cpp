@@ -119,3 +119,29 @@ TEST_F(DialogoTTF, TolleranzaEBersaglioRifiutatiPoiConversione)
     for (int c : {'A', 'B', 'C'}) EXPECT_TRUE(f.LeggiCarattere(c, nullptr, nullptr, nullptr, nullptr)) << c;
     EXPECT_FALSE(f.LeggiCarattere('D', nullptr, nullptr, nullptr, nullptr));
 }
+
+TEST_F(DialogoTTF, FacciaSenzaContorniTrueTypeRifiutata)
+{
+    // Families that several foundries give are listed with the foundry; these have cubic (CFF,
+    // Type 1) outlines only: refused with a message, no font written (not another face converted).
+    for (const char* famiglia : {"C059 [urw]", "Nimbus Sans [UKWN]"}) {
+        messaggi.Svuota();
+        CString bersaglio;
+        dialoghi.Registra(IDD_IMPORTA_TTF, [&](CWnd& w) {
+            auto& d = static_cast<CDialogoImportaTTF&>(w);
+            ScegliFamiglia(d, famiglia);
+            d.SetDlgItemText(IDC_TTF_PRIMO, "A");
+            d.SetDlgItemText(IDC_TTF_ULTIMO, "C");
+            bersaglio = TestoControllo(d, IDC_TTF_FILE);
+            std::remove(bersaglio);
+            CliccaControllo(d, IDOK);
+            ASSERT_EQ(messaggi.Mostrati().size(), 1u) << famiglia;
+            EXPECT_EQ(messaggi.Mostrati()[0].testo, CString("Impossibile importare ") + famiglia);
+            CliccaControllo(d, IDCANCEL);
+        });
+        CDialogoImportaTTF d;
+        EXPECT_EQ(d.DoModal(), IDCANCEL) << famiglia;
+        EXPECT_EQ(bersaglio, cartella + "/" + famiglia + ".f2d");
+        EXPECT_EQ(GetFileAttributes(bersaglio), INVALID_FILE_ATTRIBUTES) << famiglia;
+    }
+}

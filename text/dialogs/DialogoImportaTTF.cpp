@@ -427,8 +427,14 @@ void CDialogoImportaTTF::OnOK()
         return;
     ElaboraMessaggiSenzaBackup();
     if (Converti(m_strFaccia, m_strFile, m_nSpaziatura, 0.0, m_nPrimo, m_nUltimo, tolleranza, p,
-                 m_bGrassettoPossibile && m_bGrassetto, m_bCorsivoPossibile && m_bCorsivo, m_b2D))
+                 m_bGrassettoPossibile && m_bGrassetto, m_bCorsivoPossibile && m_bCorsivo, m_b2D)) {
         EndDialog(IDOK);
+    } else if (motivoFallimento == 2 || motivoFallimento == 3) {
+        // A face without quadratic outlines (or none at all) gives no font: said, not left silent.
+        CString t;
+        t.Format(TraduciTesto("Impossibile importare %s"), static_cast<const char*>(m_strFaccia));
+        AfxMessageBox(t, MB_OK | MB_ICONSTOP);
+    }
 }
 
 void CDialogoImportaTTF::Avanzamento(int azione, int a, int b)
