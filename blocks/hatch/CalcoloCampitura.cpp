@@ -10,6 +10,9 @@ namespace {
 constexpr double SOGLIA_BORDO = 0.0002;
 // Chord length of arcs and circles in the polygons of solid and image fills.
 constexpr double PASSO_CORDE_POLIGONI = 1.0;
+// Fewest chords of a circle there: a small hole or disc must keep an area, not shrink to a line
+// or to nothing.
+constexpr int CORDE_MINIME_CERCHIO = 8;
 } // namespace
 
 bool CCampitura::Calcola()
@@ -137,6 +140,10 @@ void CCampitura::CalcolaPoligoni()
             } else if (m->Tipo() == ENTE_ARCO || m->Tipo() == ENTE_CERCHIO) {
                 CArrayEnti corde;
                 m->DividiInSegmentiPasso(corde, PASSO_CORDE_POLIGONI);
+                if (m->Tipo() == ENTE_CERCHIO && corde.GetSize() < CORDE_MINIME_CERCHIO) {
+                    EliminaTuttiEnti(corde);
+                    m->DividiInSegmenti(corde, CORDE_MINIME_CERCHIO);
+                }
                 for (INT_PTR k = 0; k < corde.GetSize(); ++k) {
                     CPuntoXYZ a;
                     if (corde[k] && corde[k]->PuntoIniziale(a)) verticiPoligoni.Add(CPuntoXYZ(a.x, a.y, 0));
