@@ -75,7 +75,7 @@ TEST(DisegnoCampitura, PienoConForoELineeNonNellaAnteprima)
     }
 }
 
-// Small round holes and discs of a solid fill keep their shape: a hole of radius 0.8 stays empty,
+// Small round holes (whole circles or two arcs) and discs of a solid fill keep their shape: a hole of radius 0.8 stays empty,
 // a disc of that radius is painted, whatever chord length the larger circles use.
 TEST(DisegnoCampitura, PienoConForiETondiPiccoli)
 {
@@ -85,6 +85,14 @@ TEST(DisegnoCampitura, PienoConForiETondiPiccoli)
     std::unique_ptr<CCampitura> tieni(h);
     h->contorni.Add(Quadrato(0.5, 0.5, 19));
     for (int i = 0; i < 5; ++i) h->contorni.Add(Cerchio(2 + 4 * i, 10, raggi[i]));
+    // The same holes in two half turns, as splitting at crossings leaves them.
+    for (int i = 0; i < 5; ++i) {
+        auto* p = new CProfilo;
+        p->Add(new CArco(2 + 4 * i, 4, 0, raggi[i], 0, PI_GRECO));
+        p->Add(new CArco(2 + 4 * i, 4, 0, raggi[i], PI_GRECO, 0));
+        p->Ricalcola(0.0002);
+        h->contorni.Add(p);
+    }
     h->stileCampitura.tipoCampitura = CAMPITURA_PIENA;
     h->AnnidaProfili();
     ASSERT_TRUE(h->Calcola());
@@ -95,6 +103,9 @@ TEST(DisegnoCampitura, PienoConForiETondiPiccoli)
         EXPECT_EQ(t.Pixel(2 + 4 * i, 10), RGB(255, 255, 255));                   // the hole's centre
         EXPECT_EQ(t.Pixel(2 + 4 * i, 10 + raggi[i] * 0.6), RGB(255, 255, 255));  // near its edge
         EXPECT_EQ(t.Pixel(2 + 4 * i, 10 + raggi[i] + 0.3), RGB(0, 0, 255));      // just outside it
+        EXPECT_EQ(t.Pixel(2 + 4 * i, 4), RGB(255, 255, 255));
+        EXPECT_EQ(t.Pixel(2 + 4 * i, 4 - raggi[i] * 0.6), RGB(255, 255, 255));
+        EXPECT_EQ(t.Pixel(2 + 4 * i, 4 - raggi[i] - 0.3), RGB(0, 0, 255));
     }
     // A small disc alone is painted.
     Tela u(20);
