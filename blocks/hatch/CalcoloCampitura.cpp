@@ -1,15 +1,29 @@
 // The fill of a hatch: line sets and the polygons of solid and image fills.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "blocks/hatch/CCampitura.h"
 #include "blocks/hatch/Tratteggio.h"
 #include "entities/CSegmento.h"
+#include "geometry/RegoleNumeriche.h"
 
 namespace {
 constexpr double SOGLIA_BORDO = 0.0002;
 // Chord length of arcs and circles in the polygons of solid and image fills.
 constexpr double PASSO_CORDE_POLIGONI = 1.0;
+// Fewest chords of a full turn there (arcs in proportion to their sweep): a small hole or disc,
+// whole or in arcs, must keep an area, not shrink to a line or to nothing.
+constexpr int CORDE_MINIME_CERCHIO = 8;
+
+int CordeMinime(CEnte* m)
+{
+    if (m->Tipo() == ENTE_CERCHIO) return CORDE_MINIME_CERCHIO;
+    const GeometriaEnte& g = m->geometria;
+    double ampiezza = DifferenzaAngoloAntiorario(g.angolo1, g.angolo2);
+    if (!(ampiezza > 0)) ampiezza = DUE_PI;
+    return std::max(1, static_cast<int>(std::ceil(CORDE_MINIME_CERCHIO * ampiezza / DUE_PI - 1e-9)));
+}
 } // namespace
 
 bool CCampitura::Calcola()
@@ -137,6 +151,11 @@ void CCampitura::CalcolaPoligoni()
             } else if (m->Tipo() == ENTE_ARCO || m->Tipo() == ENTE_CERCHIO) {
                 CArrayEnti corde;
                 m->DividiInSegmentiPasso(corde, PASSO_CORDE_POLIGONI);
+                const int minime = CordeMinime(m);
+                if (corde.GetSize() < minime) {
+                    EliminaTuttiEnti(corde);
+                    m->DividiInSegmenti(corde, minime);
+                }
                 for (INT_PTR k = 0; k < corde.GetSize(); ++k) {
                     CPuntoXYZ a;
                     if (corde[k] && corde[k]->PuntoIniziale(a)) verticiPoligoni.Add(CPuntoXYZ(a.x, a.y, 0));

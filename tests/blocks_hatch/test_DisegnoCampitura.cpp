@@ -17,12 +17,12 @@ namespace {
 
 struct Tela
 {
-    // World origin at the bottom left, 2 pixels per unit, on a white 400 × 300 bitmap.
+    // World origin at the bottom left, 2 pixels per unit (or as given), on a white 400 × 300 bitmap.
     CScala scala{0, 300, 2};
     CDC dc;
     CBitmap bitmap;
     CBitmap* vecchia = nullptr;
-    Tela()
+    explicit Tela(double zoom = 2) : scala(0, 300, zoom)
     {
         scala.ImpostaFinestra(CRect(0, 0, 400, 300), FALSE);
         dc.CreateCompatibleDC(nullptr);
@@ -73,4 +73,50 @@ TEST(DisegnoCampitura, PienoConForoELineeNonNellaAnteprima)
         EXPECT_EQ(t.Pixel(50, 50), RGB(255, 0, 0));
         EXPECT_EQ(t.Pixel(50, 55), RGB(255, 255, 255));
     }
+}
+
+// Small round holes (whole circles or two arcs) and discs of a solid fill keep their shape: a hole of radius 0.8 stays empty,
+// a disc of that radius is painted, whatever chord length the larger circles use.
+TEST(DisegnoCampitura, PienoConForiETondiPiccoli)
+{
+    const double raggi[] = {0.5, 0.8, 1.2, 1.6, 2.5};
+    Tela t(20); // 20 × 15 units
+    auto* h = new CCampitura;
+    std::unique_ptr<CCampitura> tieni(h);
+    h->contorni.Add(Quadrato(0.5, 0.5, 19));
+    for (int i = 0; i < 5; ++i) h->contorni.Add(Cerchio(2 + 4 * i, 10, raggi[i]));
+    // The same holes in two half turns, as splitting at crossings leaves them.
+    for (int i = 0; i < 5; ++i) {
+        auto* p = new CProfilo;
+        p->Add(new CArco(2 + 4 * i, 4, 0, raggi[i], 0, PI_GRECO));
+        p->Add(new CArco(2 + 4 * i, 4, 0, raggi[i], PI_GRECO, 0));
+        p->Ricalcola(0.0002);
+        h->contorni.Add(p);
+    }
+    h->stileCampitura.tipoCampitura = CAMPITURA_PIENA;
+    h->AnnidaProfili();
+    ASSERT_TRUE(h->Calcola());
+    h->ImpostaColore(RGB(0, 0, 255));
+    h->Disegna(&t.dc, t.scala);
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(raggi[i]);
+        EXPECT_EQ(t.Pixel(2 + 4 * i, 10), RGB(255, 255, 255));                   // the hole's centre
+        EXPECT_EQ(t.Pixel(2 + 4 * i, 10 + raggi[i] * 0.6), RGB(255, 255, 255));  // near its edge
+        EXPECT_EQ(t.Pixel(2 + 4 * i, 10 + raggi[i] + 0.3), RGB(0, 0, 255));      // just outside it
+        EXPECT_EQ(t.Pixel(2 + 4 * i, 4), RGB(255, 255, 255));
+        EXPECT_EQ(t.Pixel(2 + 4 * i, 4 - raggi[i] * 0.6), RGB(255, 255, 255));
+        EXPECT_EQ(t.Pixel(2 + 4 * i, 4 - raggi[i] - 0.3), RGB(0, 0, 255));
+    }
+    // A small disc alone is painted.
+    Tela u(20);
+    std::unique_ptr<CCampitura> disco(new CCampitura);
+    disco->contorni.Add(Cerchio(5, 5, 0.8));
+    disco->stileCampitura.tipoCampitura = CAMPITURA_PIENA;
+    disco->AnnidaProfili();
+    ASSERT_TRUE(disco->Calcola());
+    disco->ImpostaColore(RGB(0, 0, 255));
+    disco->Disegna(&u.dc, u.scala);
+    EXPECT_EQ(u.Pixel(5, 5), RGB(0, 0, 255));
+    EXPECT_EQ(u.Pixel(5.5, 5), RGB(0, 0, 255));
+    EXPECT_EQ(u.Pixel(5, 6.2), RGB(255, 255, 255));
 }
