@@ -100,6 +100,18 @@ class Schermo:
             time.sleep(0.15)
 
     def scrivi(self, testo):
+        # A letter the keyboard map lacks gets a free key of its own first: xdotool would map one
+        # for each press and take it back at once, and a busy program may read the map after that.
+        nuove = [c for c in dict.fromkeys(testo) if ord(c) > 126 and c not in getattr(self, "mappate", set())]
+        if nuove:
+            self.mappate = getattr(self, "mappate", set())
+            liberi = [r.split()[1] for r in self.uscita(["xmodmap", "-pke"]).splitlines()
+                      if r.startswith("keycode") and r.rstrip().endswith("=")]
+            for c, tasto in zip(nuove, reversed(liberi)):
+                simbolo = "0x%x" % ord(c) if ord(c) < 0x100 else "U%04X" % ord(c)
+                self.esegui("xmodmap", "-e", "keycode %s = %s" % (tasto, simbolo))
+                self.mappate.add(c)
+            time.sleep(0.5)
         self.esegui("xdotool", "type", "--delay", "40", testo)
 
     def clic(self, x, y, pulsante=1):
