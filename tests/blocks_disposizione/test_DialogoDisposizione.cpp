@@ -13,13 +13,18 @@
 void* CreaApplicazioneTest(int& argc, char** argv) { return new QApplication(argc, argv); }
 void DistruggiApplicazioneTest(void* a) { delete static_cast<QApplication*>(a); }
 
-TEST(DialogoDisposizione, NuovaDisposizioneConfermata)
+// The program's settings and the hooks that answer the dialog and its messages.
+class DialogoDisposizione : public ::testing::Test
 {
+protected:
+    DialogoDisposizione() { app.SetRegistryKey("Fendra"); }
     CProfiloApplicazione app{"Vantrel"};
-    app.SetRegistryKey("Fendra");
     DialoghiRegistrati dialoghi;
     MessaggiRegistrati messaggi;
+};
 
+TEST_F(DialogoDisposizione, NuovaDisposizioneConfermata)
+{
     CDisposizione* d = NuovaDisposizione({CPuntoXYZ(0, 0), CPuntoXYZ(100, 0)});
     d->puntoScelta = CPuntoXYZ(50, 5);
     CBlocco* offerti[2] = {BloccoBarra("Corto", 4), BloccoBarra("b", 20)};
@@ -63,12 +68,8 @@ TEST(DialogoDisposizione, NuovaDisposizioneConfermata)
     delete d;
 }
 
-TEST(DialogoDisposizione, EsistenteTieneLeCopieFinoAUnCambio)
+TEST_F(DialogoDisposizione, EsistenteTieneLeCopieFinoAUnCambio)
 {
-    CProfiloApplicazione app{"Vantrel"};
-    app.SetRegistryKey("Fendra");
-    DialoghiRegistrati dialoghi;
-    MessaggiRegistrati messaggi;
     CDisposizione* d = NuovaDisposizione({CPuntoXYZ(0, 0), CPuntoXYZ(100, 0)});
     d->modo = DISPOSIZIONE_CONTEGGIO;
     d->conteggio = 4;
@@ -93,12 +94,8 @@ TEST(DialogoDisposizione, EsistenteTieneLeCopieFinoAUnCambio)
 // "Modifica disposizione" offers the arrangement's own block, selected in the list as the dialog
 // opens: that selection took the offset back to half the block's height (0 for a bar), so the next
 // change computed the copies on the path instead of beside it.
-TEST(DialogoDisposizione, EsistenteTieneIlSuoOffset)
+TEST_F(DialogoDisposizione, EsistenteTieneIlSuoOffset)
 {
-    CProfiloApplicazione app{"Vantrel"};
-    app.SetRegistryKey("Fendra");
-    DialoghiRegistrati dialoghi;
-    MessaggiRegistrati messaggi;
     CDisposizione* d = NuovaDisposizione({CPuntoXYZ(0, 0), CPuntoXYZ(100, 0)});
     d->modo = DISPOSIZIONE_CONTEGGIO;
     d->conteggio = 3;
