@@ -617,3 +617,57 @@ class FoglioPieno(ProvaProgramma):
     def clic_disegno(self, cornice, x, y):
         self.schermo.clic(*self.punto(cornice, x, y))
         time.sleep(0.3)
+
+
+def in_iso_con_torcia(righe, raggio):
+    """The CLF's moves as ISO code for a torch of the radius: the program's compensation "4,OFFSET"
+    becomes the machine's own (G41.1/G42.1 with the diameter, G40), and each cut definition the
+    comment "(taglio)", "(marcatura)" or "(fermo)", which rs274 hands on with the moves."""
+    iso, x, y = ["G21 G17 G90 G40 F1000"], 0.0, 0.0
+    for c in righe:
+        if c[0] == "4" and len(c) >= 3:
+            if c[2] == "OFF":
+                iso.append("G40")
+            elif raggio > 0:
+                iso.append("%s D%.6f" % ("G41.1" if c[2] == "LFT" else "G42.1", 2 * raggio))
+        elif c[0] == "13" and len(c) >= 4:
+            if c[2] == "OFF":
+                iso.append("(fermo)")
+            elif c[2] == "ON" and c[3] == "0" and len(c) == 4:
+                iso.append("(marcatura)")
+            else:
+                iso.append("(taglio)")
+        elif c[0] in ("1", "2"):
+            iso.append("%s X%s Y%s" % ("G0" if c[0] == "1" else "G1", c[2], c[3]))
+            x, y = float(c[2]), float(c[3])
+        elif c[0] == "3":
+            iso.append("%s X%s Y%s I%.6f J%.6f" % ("G2" if float(c[6]) < 0 else "G3", c[2], c[3],
+                                                 float(c[4]) - x, float(c[5]) - y))
+            x, y = float(c[2]), float(c[3])
+    return "\n".join(iso + ["M2"]) + "\n"
+
+
+def parte_caduta(cartella, righe, anelli, raggio, nome):
+    """The part a cutting program cuts out: its moves through LinuxCNC's rs274 for a torch of the
+    radius, judged by tests/cam/giudice_parte.py against the drawn outlines (lists of points,
+    combined even-odd). Gives (rs274's exit code, the judge's exit code, the judge's line); a
+    picture of the sheet goes to the artefacts."""
+    ngc = os.path.join(cartella, nome + ".ngc")
+    with open(ngc, "w") as f:
+        f.write(in_iso_con_torcia(righe, raggio))
+    esito = subprocess.run(["rs274", "-g", ngc], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=60)
+    if esito.returncode != 0:
+        return esito.returncode, None, esito.stdout.decode(errors="replace")[-1500:]
+    canonico = os.path.join(cartella, nome + ".canonico")
+    with open(canonico, "wb") as f:
+        f.write(esito.stdout)
+    parte = os.path.join(cartella, nome + ".parte")
+    with open(parte, "w") as f:
+        for anello in anelli:
+            f.write("anello\n" + "".join("%.6f %.6f\n" % p for p in anello))
+    os.makedirs(ARTEFATTI, exist_ok=True)
+    giudice = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "cam", "giudice_parte.py")
+    g = subprocess.run(["/usr/bin/python3", giudice, "--canonico", canonico, "--parte", parte, "--raggio", str(raggio),
+                        "--tolleranza", "0.02", "--immagine", os.path.join(ARTEFATTI, nome + ".png")],
+                       stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=300)
+    return 0, g.returncode, g.stdout.decode(errors="replace").strip()

@@ -15,8 +15,11 @@
 
 #include "support/Messaggi.h"
 
-// The CLF text as ISO code; the records without motion are left out.
-inline std::string TraduciInIsoPerProva(const std::string& clf)
+// The CLF text as ISO code. With the torch (torcia), the program's compensation "4,OFFSET" becomes
+// the machine's own for a torch of that radius (G41.1/G42.1, G40), and each cut definition a comment
+// rs274 hands on: "(taglio)" cutting, "(marcatura)" marking, "(fermo)" off; the other records without
+// motion are left out.
+inline std::string TraduciInIsoConTorcia(const std::string& clf, bool torcia, double raggio)
 {
     std::ostringstream iso;
     iso << "G21 G17 G90 G40 F1000\n";
@@ -30,6 +33,21 @@ inline std::string TraduciInIsoPerProva(const std::string& clf)
         std::string c;
         while (std::getline(s, c, ',')) campi.push_back(c);
         if (campi.size() < 2) continue;
+        if (torcia && campi[0] == "4" && campi.size() >= 3) {
+            char testo[80];
+            if (campi[2] == "OFF") iso << "G40\n";
+            else if (raggio > 0) {
+                std::snprintf(testo, sizeof testo, "%s D%.6f\n", campi[2] == "LFT" ? "G41.1" : "G42.1", 2 * raggio);
+                iso << testo;
+            }
+            continue;
+        }
+        if (torcia && campi[0] == "13" && campi.size() >= 4) {
+            if (campi[2] == "OFF") iso << "(fermo)\n";
+            else if (campi[2] == "ON" && campi[3] == "0" && campi.size() == 4) iso << "(marcatura)\n";
+            else iso << "(taglio)\n";
+            continue;
+        }
         auto n = [&](size_t i) { return i < campi.size() ? std::stod(campi[i]) : 0.0; };
         if (campi[0] == "1") {
             x = n(2);
@@ -51,6 +69,9 @@ inline std::string TraduciInIsoPerProva(const std::string& clf)
     iso << "M2\n";
     return iso.str();
 }
+
+// The CLF text as ISO code; the records without motion are left out.
+inline std::string TraduciInIsoPerProva(const std::string& clf) { return TraduciInIsoConTorcia(clf, false, 0); }
 
 struct EsitoRs274
 {

@@ -1,0 +1,193 @@
+"""The part that falls out of the sheet, from the moves LinuxCNC's rs274 made of a cutting program.
+
+rs274 -g prints the canonical moves; the feed moves made while the program said "(taglio)" are the
+torch's centre path, swept by the kerf radius they make the cut. The sheet less the cut falls apart
+in pieces; the drawn part (loops of points, combined even-odd) must be one of them, within the
+tolerance: the symmetric difference under tolerance x perimeter, no cut deeper than the tolerance
+into the part, and the piece free of the sheet around it.
+
+Arguments: --canonico FILE (rs274's output) --parte FILE ("anello" lines, each followed by "x y"
+lines) --raggio R --tolleranza T [--immagine FILE.png]. Prints one line "chiave=valore ..." and exits 0 when the part
+falls out as drawn, 1 when it does not, 2 on unreadable input.
+"""
+
+import argparse
+import math
+import re
+import struct
+import sys
+import zlib
+
+import numpy
+from shapely import vectorized
+
+from shapely.geometry import LineString, MultiPolygon, Point, Polygon, box
+from shapely.ops import unary_union
+
+NUMERO = r"(-?\d+(?:\.\d+)?)"
+
+
+def leggi_parte(percorso):
+    anelli, corrente = [], None
+    with open(percorso) as f:
+        for riga in f:
+            campi = riga.split()
+            if not campi:
+                continue
+            if campi[0] == "anello":
+                corrente = []
+                anelli.append(corrente)
+            else:
+                corrente.append((float(campi[0]), float(campi[1])))
+    forma = Polygon()
+    for punti in anelli:
+        forma = forma.symmetric_difference(Polygon(punti).buffer(0))
+    return forma
+
+
+def punti_arco(x0, y0, x1, y1, cx, cy, giri):
+    """The points of an arc feed from (x0, y0) to (x1, y1) about (cx, cy); giri > 0 counter-clockwise."""
+    r = math.hypot(x0 - cx, y0 - cy)
+    a0 = math.atan2(y0 - cy, x0 - cx)
+    a1 = math.atan2(y1 - cy, x1 - cx)
+    if giri > 0:
+        ampiezza = (a1 - a0) % (2 * math.pi)
+        if ampiezza < 1e-9:
+            ampiezza = 2 * math.pi
+        ampiezza += 2 * math.pi * (giri - 1)
+    else:
+        ampiezza = -((a0 - a1) % (2 * math.pi))
+        if ampiezza > -1e-9:
+            ampiezza = -2 * math.pi
+        ampiezza -= 2 * math.pi * (-giri - 1)
+    passi = max(8, int(abs(ampiezza) * max(r, 1e-6) / 0.02) + 1, int(abs(ampiezza) / 0.02) + 1)
+    return [(cx + r * math.cos(a0 + ampiezza * k / passi), cy + r * math.sin(a0 + ampiezza * k / passi))
+            for k in range(1, passi + 1)]
+
+
+def leggi_tagli(percorso):
+    """The cut paths (lists of points) and the pierce points."""
+    tagli, corrente = [], None
+    x = y = 0.0
+    taglio = False
+    with open(percorso, errors="replace") as f:
+        for riga in f:
+            m = re.search(r'COMMENT\("(\w+)"\)', riga)
+            if m and m.group(1) in ("taglio", "marcatura", "fermo"):
+                taglio = m.group(1) == "taglio"
+                corrente = None
+                continue
+            m = re.search(r"(STRAIGHT_TRAVERSE|STRAIGHT_FEED|ARC_FEED)\(([^)]*)\)", riga)
+            if not m:
+                continue
+            v = [float(c) for c in m.group(2).split(",")]
+            if m.group(1) == "STRAIGHT_TRAVERSE":
+                x, y = v[0], v[1]
+                corrente = None
+                continue
+            if m.group(1) == "STRAIGHT_FEED":
+                nuovi = [(v[0], v[1])]
+            else:
+                nuovi = punti_arco(x, y, v[0], v[1], v[2], v[3], int(v[4]))
+            if taglio:
+                if corrente is None:
+                    corrente = [(x, y)]
+                    tagli.append(corrente)
+                corrente.extend(nuovi)
+            x, y = nuovi[-1]
+    return tagli
+
+
+def disegna(percorso, parte, taglio, pezzi, finestra):
+    """A picture to look at (PNG): the cut dark red, pieces that fell out green, the rest of the sheet
+    grey, the drawn part's outline blue."""
+    x0, y0, x1, y1 = finestra
+    larghezza = 800
+    passo = (x1 - x0) / larghezza
+    altezza = max(1, int((y1 - y0) / passo))
+    xs = x0 + (numpy.arange(larghezza) + 0.5) * passo
+    ys = y1 - (numpy.arange(altezza) + 0.5) * passo
+    gx, gy = numpy.meshgrid(xs, ys)
+    img = numpy.full((altezza, larghezza, 3), 160, dtype=numpy.uint8)
+    for pezzo in pezzi:
+        if pezzo.exterior.distance(box(*finestra).exterior) > 1e-9:
+            img[vectorized.contains(pezzo, gx, gy)] = (60, 170, 60)
+    img[vectorized.contains(taglio, gx, gy)] = (120, 20, 20)
+    linea = parte.boundary.buffer(passo * 0.8)
+    img[vectorized.contains(linea, gx, gy)] = (30, 60, 220)
+    def blocco(tipo, dati):
+        return struct.pack(">I", len(dati)) + tipo + dati + struct.pack(">I", zlib.crc32(tipo + dati) & 0xFFFFFFFF)
+    righe = b"".join(b"\x00" + riga.tobytes() for riga in img)
+    with open(percorso, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + blocco(b"IHDR", struct.pack(">IIBBBBB", larghezza, altezza, 8, 2, 0, 0, 0)) +
+                blocco(b"IDAT", zlib.compress(righe, 6)) + blocco(b"IEND", b""))
+
+
+def giudica(parte, tagli, raggio, tolleranza, immagine=None):
+    esito = {"tagli": len(tagli)}
+    if parte.is_empty:
+        return False, dict(esito, motivo="parte_vuota")
+    if not tagli:
+        return False, dict(esito, motivo="nessun_taglio")
+    # A torch of no width still parts the sheet: a hair's breadth.
+    r = max(raggio, 1e-3)
+    solchi = []
+    for punti in tagli:
+        solchi.append(Point(punti[0]).buffer(r, 64) if len(punti) < 2 else LineString(punti).buffer(r, 64))
+    taglio = unary_union(solchi)
+    x0, y0, x1, y1 = parte.union(taglio).bounds
+    margine = 10 * r + 10
+    foglio = box(x0 - margine, y0 - margine, x1 + margine, y1 + margine)
+    resto = foglio.difference(taglio)
+    pezzi = list(resto.geoms) if isinstance(resto, MultiPolygon) else [resto]
+    bordo = foglio.exterior
+    if immagine:
+        disegna(immagine, parte, taglio, pezzi, foglio.bounds)
+    componenti = list(parte.geoms) if isinstance(parte, MultiPolygon) else [parte]
+    limite = tolleranza * parte.length
+    differenza = 0.0
+    liberi = True
+    for componente in componenti:
+        migliore = max(pezzi, key=lambda p: p.intersection(componente).area)
+        differenza += migliore.symmetric_difference(componente).area
+        if migliore.distance(bordo) < 1e-9:
+            liberi = False
+    dentro = taglio.intersection(parte.buffer(-tolleranza))
+    esito.update(pezzi=len(pezzi), differenza=round(differenza, 4), limite=round(limite, 4),
+                 incursione=round(dentro.area, 4), liberi=int(liberi))
+    if not liberi:
+        return False, dict(esito, motivo="parte_non_staccata")
+    if dentro.area > 1e-6:
+        # How deep the torch went into the part, and where.
+        c = dentro.representative_point()
+        poligoni = list(dentro.geoms) if hasattr(dentro, "geoms") else [dentro]
+        profondita = max((parte.boundary.distance(Point(q)) for p in poligoni if hasattr(p, "exterior")
+                          for q in p.exterior.coords), default=0)
+        return False, dict(esito, motivo="taglio_nella_parte", profondita=round(profondita + tolleranza, 4),
+                           dove="%.3f,%.3f" % (c.x, c.y))
+    if differenza > limite:
+        return False, dict(esito, motivo="parte_diversa")
+    return True, dict(esito, motivo="ok")
+
+
+def main():
+    a = argparse.ArgumentParser()
+    a.add_argument("--canonico", required=True)
+    a.add_argument("--parte", required=True)
+    a.add_argument("--raggio", type=float, required=True)
+    a.add_argument("--tolleranza", type=float, default=0.01)
+    a.add_argument("--immagine", help="a picture of the sheet after the cut (PNG)")
+    o = a.parse_args()
+    try:
+        parte = leggi_parte(o.parte)
+        tagli = leggi_tagli(o.canonico)
+    except (OSError, ValueError, IndexError) as e:
+        print("motivo=illeggibile errore=%s" % e)
+        return 2
+    buono, esito = giudica(parte, tagli, o.raggio, o.tolleranza, o.immagine)
+    print(" ".join("%s=%s" % (k, v) for k, v in esito.items()))
+    return 0 if buono else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

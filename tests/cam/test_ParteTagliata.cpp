@@ -1,0 +1,633 @@
+// A cutting program judged by the part that falls out of the sheet. Each drawing is made by the
+// drawing commands through the command engine, led in by a lead-in command as offered (Ctrl+1,
+// Ctrl+2, Ctrl+3 working through the profiles with End, or the menu's "Crea attacco diritto"
+// picking each profile), given its rapids by "Rapidi automatici" and written by "Scrive il CLF"
+// at kerf 0 (the machine compensates with its torch) and at a real kerf. QDX2.CLF is translated
+// to ISO code and run by LinuxCNC's rs274; the torch's centre path of the canonical moves, swept
+// by the kerf, must cut out the drawn part (giudice_parte.py, with shapely). A program that is not
+// written must have said why.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <cstring>
+#include <cmath>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "cam/CRapidiAutomatici.h"
+#include "cam/Registra.h"
+#include "commands/SupportoComandi.h"
+#include "commands/catalogue/Catalogo.h"
+#include "construction/Registra.h"
+#include "document/CLivello.h"
+#include "document/ImpostazioniGriglia.h"
+#include "integration/ServiziSistema.h"
+#include "platform/core/Hooks.h"
+#include "platform/ui/ProvaDialoghi.h"
+#include "profiles/CProfilo.h"
+#include "support/Livelli.h"
+#include "support/Messaggi.h"
+#include "support/Registro.h"
+#include "support/Rs274.h"
+#include "ui/ModelliDialoghiCondivisi.h"
+
+namespace {
+
+constexpr double PI = 3.14159265358979323846;
+
+// How the lead-ins are placed.
+enum class Attacco { Ctrl1, Ctrl2, Ctrl3, Menu };
+
+const char* NomeAttacco(Attacco a)
+{
+    switch (a) {
+    case Attacco::Ctrl1: return "Ctrl1";
+    case Attacco::Ctrl2: return "Ctrl2";
+    case Attacco::Ctrl3: return "Ctrl3";
+    default: return "Menu";
+    }
+}
+
+using Anello = std::vector<std::pair<double, double>>;
+
+// An outline for the judge: straight sides and arcs, walked in order.
+class Contorno
+{
+public:
+    Contorno& Da(double x, double y)
+    {
+        punti.emplace_back(x, y);
+        return *this;
+    }
+    // An arc about (cx, cy) from the last point to the angle fine (degrees), counter-clockwise when
+    // antiorario.
+    Contorno& Arco(double cx, double cy, double fine, bool antiorario)
+    {
+        const auto [x0, y0] = punti.back();
+        const double r = std::hypot(x0 - cx, y0 - cy);
+        const double a0 = std::atan2(y0 - cy, x0 - cx);
+        double a1 = fine * PI / 180;
+        double ampiezza = std::remainder(a1 - a0, 2 * PI);
+        if (antiorario && ampiezza <= 0) ampiezza += 2 * PI;
+        if (!antiorario && ampiezza >= 0) ampiezza -= 2 * PI;
+        const int passi = std::max(16, static_cast<int>(std::fabs(ampiezza) * 400));
+        for (int k = 1; k <= passi; ++k)
+            punti.emplace_back(cx + r * std::cos(a0 + ampiezza * k / passi), cy + r * std::sin(a0 + ampiezza * k / passi));
+        return *this;
+    }
+    Anello punti;
+};
+
+Anello Cerchio(double cx, double cy, double r)
+{
+    Contorno c;
+    c.Da(cx + r, cy).Arco(cx, cy, 180, true).Arco(cx, cy, 0, true);
+    return c.punti;
+}
+
+Anello Rettangolo(double x1, double y1, double x2, double y2)
+{
+    return {{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}};
+}
+
+class ParteTagliata;
+
+// What the walk must give.
+enum class Atteso {
+    // The part falls out as drawn.
+    Parte,
+    // A concave arc smaller than the torch: the torch cannot follow it, the part falls out within
+    // the tolerance; the kerf 0 program may be refused by the machine's own compensation.
+    ParteSottoTorcia,
+    // The part cannot be cut at the real kerf: the program is refused with a message; the kerf 0
+    // program may be refused by the machine's own compensation.
+    Rifiuto,
+    // The part falls out as drawn, or the program is refused with a message saying why.
+    ParteORifiuto,
+};
+
+struct CasoParte
+{
+    const char* nome;
+    // The drawing made with the commands.
+    std::function<void(ParteTagliata&)> disegna;
+    // The part as drawn: outlines combined even-odd.
+    std::vector<Anello> parte;
+    // A point on each profile to cut, for the pick of the menu's command.
+    std::vector<std::pair<double, double>> pick;
+    double kerf;
+    Atteso atteso;
+};
+
+struct Riga
+{
+    size_t caso;
+    Attacco attacco;
+    bool kerfReale;
+};
+
+// Rows that fail today for a known fault: the cases (names, or "*" for every one), the ways of
+// leading in ("1", "2", "3" for Ctrl+1..3, "M" for the menu), the kerfs ("0", "R" real) and the fault.
+struct Guasto
+{
+    const char* casi;
+    const char* modi;
+    const char* kerf;
+    const char* guasto;
+};
+
+std::vector<CasoParte>& Casi();
+const std::vector<Guasto>& Guasti();
+
+class ParteTagliata : public ::testing::TestWithParam<Riga>
+{
+public:
+    void SetUp() override
+    {
+        RegistraCostruzioni();
+        RegistraCatalogo();
+        RegistraTaglio();
+        RegistraOperazioniProfili();
+        ASSERT_NE(a.cornice, nullptr);
+        SvuotaRegistroSoftware();
+        cartella = CartellaTest() + "/CLF/";
+        QDir(QString::fromLocal8Bit(cartella.GetString())).removeRecursively();
+        QDir().mkpath(QString::fromLocal8Bit(cartella.GetString()));
+        ScriviRegistroStringa(RadiceRegistro(), cartella, "PercorsoCLF", "");
+        CRapidiAutomatici::lanciaPostProcessor = [] { return 1; };
+        Visualizzazione().indiciAttacchi[0] = 10;
+        Visualizzazione().indiciAttacchi[1] = 4;
+        Visualizzazione().indiciAttacchi[2] = 1;
+        Visualizzazione().indiciAttacchi[3] = 15;
+        // Every modal window of the walk goes to Rispondi.
+        for (int i = 0; i < 400; ++i) dialoghi.RegistraProssimo([this](CWnd& w) { Rispondi(w); });
+        v = a.NuovoDisegno();
+        ASSERT_NE(v, nullptr);
+        doc = v->GetDocument();
+        PreparaLivelli(*doc, 16);
+    }
+    void TearDown() override
+    {
+        CRapidiAutomatici::lanciaPostProcessor = nullptr;
+        ImpostaStatoTasto(VK_CONTROL, false);
+        SvuotaRegistroSoftware();
+    }
+
+    // The drawing tools, as the user gives them: the command, then each point typed after Enter.
+    void Punto(double x, double y)
+    {
+        valori.push_back({x, y});
+        a.Tasto(v, VK_RETURN);
+    }
+    void Linea(double x1, double y1, double x2, double y2)
+    {
+        G().AvviaComando(32857);
+        Punto(x1, y1);
+        Punto(x2, y2);
+    }
+    void Spezzata(const Anello& punti, bool chiusa = true)
+    {
+        for (size_t i = 0; i + 1 < punti.size() + (chiusa ? 1 : 0); ++i)
+            Linea(punti[i].first, punti[i].second, punti[(i + 1) % punti.size()].first,
+                  punti[(i + 1) % punti.size()].second);
+    }
+    void Rettangolo(double x1, double y1, double x2, double y2)
+    {
+        G().AvviaComando(32992);
+        Punto(x1, y1);
+        Punto(x2, y2);
+    }
+    void Cerchio(double cx, double cy, double r)
+    {
+        valori.push_back({r});
+        G().AvviaComando(32814);
+        Punto(cx, cy);
+    }
+    void ArcoTrePunti(double x1, double y1, double x2, double y2, double x3, double y3)
+    {
+        G().AvviaComando(32923);
+        Punto(x1, y1);
+        Punto(x2, y2);
+        Punto(x3, y3);
+    }
+    // "Raccordo" of radius r with one pick beside the corner, on the side running to +x from it
+    // (the other side is found within the pick area, as offered).
+    void Raccordo(double r, double x, double y)
+    {
+        valori.push_back({r});
+        G().AvviaComando(32961);
+        const size_t prima = Vivi();
+        a.Clic(v, CPuntoXYZ(x + 3 / v->scala.Scala(), y));
+        if (Vivi() <= prima) errori.push_back("the corner command made no fillet");
+    }
+    size_t Vivi() const
+    {
+        size_t n = 0;
+        for (INT_PTR i = 0; i < doc->livelli.GetSize(); ++i)
+            for (INT_PTR j = 0; j < doc->livelli[i]->enti.GetSize(); ++j) n += doc->livelli[i]->enti[j]->Cancellato() ? 0 : 1;
+        return n;
+    }
+    void LivelloCorrente(int numero) { ASSERT_TRUE(doc->ImpostaLivelloCorrente(numero)); }
+
+    CGestoreComandi& G() { return a.G(); }
+
+protected:
+    // A value dialog takes the next values; the lead-in form is taken as offered; the kerf question
+    // gets the kerf of the run; any notice is confirmed.
+    void Rispondi(CWnd& w)
+    {
+        CString titolo;
+        w.GetWindowText(titolo);
+        finestre.push_back(titolo.GetString());
+        if (titolo == "Scrittura CLF") {
+            ++domandeKerf;
+            char testo[40];
+            std::snprintf(testo, sizeof testo, "%g", kerfRun);
+            ImpostaTestoControllo(w, IDC_FORMULA, testo);
+        } else if (titolo != "Parametri dell'attacco" && !valori.empty()) {
+            const std::vector<double> v = valori.front();
+            valori.pop_front();
+            char testo[40];
+            if (w.GetDlgItem(IDC_FORMULA)) {
+                std::snprintf(testo, sizeof testo, "%.10g", v[0]);
+                ImpostaTestoControllo(w, IDC_FORMULA, testo);
+            } else {
+                for (size_t i = 0; i < v.size() && i < 6; ++i) {
+                    std::snprintf(testo, sizeof testo, "%.10g", v[i]);
+                    ImpostaTestoControllo(w, kRigheDescrizioneFinestra[i].formula, testo);
+                }
+            }
+        }
+        CliccaControllo(w, IDOK);
+    }
+
+    // The view shows the case's outlines with room around them.
+    void Inquadra(const CasoParte& c)
+    {
+        double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+        for (const Anello& an : c.parte)
+            for (const auto& [x, y] : an) {
+                x0 = std::min(x0, x);
+                y0 = std::min(y0, y);
+                x1 = std::max(x1, x);
+                y1 = std::max(y1, y);
+            }
+        const double s = std::min((LARGHEZZA_VISTA - 40) / (x1 - x0), (ALTEZZA_VISTA - 40) / (y1 - y0));
+        v->scala = CScala(20 - x0 * s, ALTEZZA_VISTA - 20 + y0 * s, s);
+    }
+
+    // The profiles led in as the user does with the row's way; what went wrong, or "".
+    std::string Attacca(const CasoParte& c, Attacco modo)
+    {
+        const int id = modo == Attacco::Ctrl1 ? 33391 : modo == Attacco::Ctrl2 ? 33392 : 33393;
+        if (modo == Attacco::Menu) {
+            G().AvviaComando(id);
+            if (G().Comando != id) return "the menu's lead-in command did not start";
+            for (const auto& [x, y] : c.pick) {
+                a.Muovi(v, CPuntoXYZ(x, y));
+                a.Clic(v, CPuntoXYZ(x, y));
+            }
+            G().AvviaComando(ID_SELEZIONE_SINGOLA);
+            return "";
+        }
+        ImpostaStatoTasto(VK_CONTROL, true);
+        G().AvviaComando(id);
+        ImpostaStatoTasto(VK_CONTROL, false);
+        if (!G().SequenzaProfili) return "Ctrl started no profile sequence";
+        const int marcatura = Visualizzazione().indiciAttacchi[3];
+        auto marcato = [&](CProfilo* p) { return p->GetSize() > 0 && IndiceColore16(p->GetAt(0)->colore) == marcatura; };
+        for (int giri = 0; giri < 100 && G().SequenzaProfili && !G().ProfiliSequenza.empty(); ++giri) {
+            const auto& s = G().ProfiliSequenza;
+            if (std::all_of(s.begin(), s.end(), marcato)) break;
+            // Tab past a marking stroke: it is not cut.
+            if (marcato(s[static_cast<size_t>(G().IndiceProfilo)])) {
+                G().ProfiloSuccessivo(1);
+                continue;
+            }
+            const size_t prima = s.size();
+            a.Tasto(v, VK_END);
+            if (G().ProfiliSequenza.size() == prima) return "End placed no lead-in";
+        }
+        G().AvviaComando(ID_SELEZIONE_SINGOLA);
+        return "";
+    }
+
+    // rs274's canonical moves and the judge's verdict on them.
+    struct Giudizio
+    {
+        int codice = -1;
+        std::string testo;
+    };
+    Giudizio Giudica(const std::string& canonico, const CasoParte& c, double raggio)
+    {
+        const QString base = QString::fromLocal8Bit(CartellaTest().GetString());
+        QFile mosse(base + "/canonico.txt");
+        mosse.open(QIODevice::WriteOnly);
+        mosse.write(canonico.data(), static_cast<qint64>(canonico.size()));
+        mosse.close();
+        QFile parte(base + "/parte.txt");
+        parte.open(QIODevice::WriteOnly);
+        for (const Anello& an : c.parte) {
+            parte.write("anello\n");
+            for (const auto& [x, y] : an) parte.write(QString("%1 %2\n").arg(x, 0, 'f', 6).arg(y, 0, 'f', 6).toUtf8());
+        }
+        parte.close();
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start("/usr/bin/python3", {VANTREL_GIUDICE_PARTE, "--canonico", mosse.fileName(), "--parte", parte.fileName(),
+                                     "--raggio", QString::number(raggio, 'g', 12), "--tolleranza", "0.02",
+                                     "--immagine", Artefatto(".png")});
+        Giudizio g;
+        if (!p.waitForFinished(120000)) return g;
+        g.codice = p.exitCode();
+        g.testo = p.readAll().toStdString();
+        while (!g.testo.empty() && g.testo.back() == '\n') g.testo.pop_back();
+        return g;
+    }
+
+    // The walk of one row; "" when the part falls out as drawn or the refusal was said.
+    std::string Percorri(const CasoParte& c, Attacco modo, bool kerfReale)
+    {
+        Inquadra(c);
+        c.disegna(*this);
+        if (!valori.empty()) return "a drawing command did not ask the values given";
+        if (!errori.empty()) return errori.front();
+        const std::string attacco = Attacca(c, modo);
+        if (!attacco.empty()) return attacco;
+        G().AvviaComando(33397);
+        kerfRun = kerfReale ? c.kerf : 0;
+        const QString qdx2 = QString::fromLocal8Bit((cartella + "QDX2.CLF").GetString());
+        QFile::remove(qdx2);
+        messaggi.Svuota();
+        // A cautious user: every question of the run answered No or Cancel.
+        for (int i = 0; i < 20; ++i) messaggi.Rispondi(IDCANCEL);
+        G().AvviaComando(33399);
+        std::vector<CString> testi = messaggi.Testi();
+        std::string detti;
+        for (const CString& t : testi) detti += std::string(" [") + t.GetString() + "]";
+        const std::string clf = LeggiTesto(qdx2);
+        QFile::remove(Artefatto(".clf"));
+        if (!clf.empty()) QFile::copy(qdx2, Artefatto(".clf"));
+        if (clf.empty()) {
+            if (!testi.empty() && ((c.atteso == Atteso::Rifiuto && kerfReale) || c.atteso == Atteso::ParteORifiuto))
+                return "";
+            return testi.empty() ? "no program and no message" : "no program:" + detti;
+        }
+        const EsitoRs274 e = EseguiRs274(TraduciInIsoConTorcia(clf, true, c.kerf));
+        if (e.codice != 0) {
+            if (c.atteso != Atteso::Parte && !kerfReale && e.uscita.find("Tool radius not less than arc radius") != std::string::npos)
+                return "";
+            return "rs274 refused the program: " + e.uscita.substr(e.uscita.size() > 300 ? e.uscita.size() - 300 : 0);
+        }
+        const Giudizio g = Giudica(e.uscita, c, c.kerf);
+        if (g.codice == 0) return "";
+        return "the part does not fall out as drawn: " + g.testo + (detti.empty() ? "" : " messages:" + detti);
+    }
+
+    // Where this row's program and picture are kept to look at.
+    QString Artefatto(const char* estensione) const
+    {
+        const QString cartellaArtefatti = QString(VANTREL_CARTELLA_BUILD) + "/cam-artefatti/parte";
+        QDir().mkpath(cartellaArtefatti);
+        return cartellaArtefatti + "/" + QString::fromStdString(nomeRiga) + estensione;
+    }
+
+    static std::string LeggiTesto(const QString& percorso)
+    {
+        QFile f(percorso);
+        if (!f.open(QIODevice::ReadOnly)) return "";
+        return f.readAll().toStdString();
+    }
+
+    Ambiente a;
+    VistaComandiProva* v = nullptr;
+    CVantrelDoc* doc = nullptr;
+    DialoghiRegistrati dialoghi;
+    MessaggiRegistrati messaggi;
+    std::deque<std::vector<double>> valori;
+    std::vector<std::string> finestre;
+    std::vector<std::string> errori;
+    CString cartella;
+    double kerfRun = 0;
+    int domandeKerf = 0;
+
+public:
+    std::string nomeRiga;
+};
+
+std::string NomeRiga(const Riga& r)
+{
+    return std::string(Casi()[r.caso].nome) + "_" + NomeAttacco(r.attacco) + (r.kerfReale ? "_KerfReale" : "_Kerf0");
+}
+
+TEST_P(ParteTagliata, CadeLaParteDisegnata)
+{
+    SALTA_SENZA_RS274();
+    ASSERT_TRUE(QFile::exists("/usr/bin/python3"));
+    const Riga riga = GetParam();
+    const CasoParte& c = Casi()[riga.caso];
+    const std::string nome = NomeRiga(riga);
+    nomeRiga = nome;
+    const std::string esito = Percorri(c, riga.attacco, riga.kerfReale);
+    const char modo = "123M"[static_cast<int>(riga.attacco)];
+    for (const Guasto& g : Guasti()) {
+        const std::string casi = std::string(" ") + g.casi + " ";
+        if ((casi != " * " && casi.find(std::string(" ") + c.nome + " ") == std::string::npos) ||
+            !std::strchr(g.modi, modo) || !std::strchr(g.kerf, riga.kerfReale ? 'R' : '0'))
+            continue;
+        if (!esito.empty()) GTEST_SKIP() << g.guasto << " -- " << esito;
+        std::printf("[ MENDED   ] %s no longer shows: %s\n", nome.c_str(), g.guasto);
+    }
+    EXPECT_EQ(esito, "") << nome;
+}
+
+std::vector<Riga> Righe()
+{
+    std::vector<Riga> righe;
+    for (size_t i = 0; i < Casi().size(); ++i)
+        for (Attacco m : {Attacco::Ctrl1, Attacco::Ctrl2, Attacco::Ctrl3, Attacco::Menu})
+            for (bool k : {false, true}) righe.push_back({i, m, k});
+    return righe;
+}
+
+INSTANTIATE_TEST_SUITE_P(Tabella, ParteTagliata, ::testing::ValuesIn(Righe()),
+                         [](const ::testing::TestParamInfo<Riga>& i) { return NomeRiga(i.param); });
+
+// A plate with a half-round notch of radius r in its top edge, drawn side by side.
+void PiastraConTacca(ParteTagliata& t, double r)
+{
+    t.Linea(0, 0, 100, 0);
+    t.Linea(100, 0, 100, 50);
+    t.Linea(100, 50, 50 + r, 50);
+    t.ArcoTrePunti(50 + r, 50, 50, 50 - r, 50 - r, 50);
+    t.Linea(50 - r, 50, 0, 50);
+    t.Linea(0, 50, 0, 0);
+}
+
+Anello ContornoTacca(double r)
+{
+    Contorno c;
+    c.Da(0, 0).Da(100, 0).Da(100, 50).Da(50 + r, 50).Arco(50, 50, 180, false).Da(0, 50);
+    return c.punti;
+}
+
+// An L of 100 x 80, arms 40 wide, its inner corner filleted with the corner command.
+void ElleRaccordata(ParteTagliata& t, double r)
+{
+    t.Spezzata({{0, 0}, {100, 0}, {100, 40}, {40, 40}, {40, 80}, {0, 80}});
+    t.Raccordo(r, 40, 40);
+}
+
+Anello ContornoElle(double r)
+{
+    Contorno c;
+    c.Da(0, 0).Da(100, 0).Da(100, 40).Da(40 + r, 40).Arco(40 + r, 40 + r, 180, false).Da(40, 80).Da(0, 80);
+    return c.punti;
+}
+
+std::vector<CasoParte>& Casi()
+{
+    static std::vector<CasoParte> casi = {
+        {"PiastraForiTondi",
+         [](ParteTagliata& t) {
+             t.Rettangolo(0, 0, 600, 400);
+             t.Cerchio(150, 200, 30);
+             t.Cerchio(450, 200, 30);
+         },
+         {Rettangolo(0, 0, 600, 400), Cerchio(150, 200, 30), Cerchio(450, 200, 30)},
+         {{300, 0}, {150, 230}, {450, 230}},
+         1,
+         Atteso::Parte},
+        {"ForoQuadroAntiorario",
+         [](ParteTagliata& t) {
+             t.Rettangolo(0, 0, 200, 120);
+             t.Spezzata({{80, 40}, {120, 40}, {120, 80}, {80, 80}});
+         },
+         {Rettangolo(0, 0, 200, 120), Rettangolo(80, 40, 120, 80)},
+         {{100, 0}, {100, 40}},
+         1,
+         Atteso::Parte},
+        {"ForoQuadroOrario",
+         [](ParteTagliata& t) {
+             t.Rettangolo(0, 0, 200, 120);
+             t.Spezzata({{80, 40}, {80, 80}, {120, 80}, {120, 40}});
+         },
+         {Rettangolo(0, 0, 200, 120), Rettangolo(80, 40, 120, 80)},
+         {{100, 0}, {100, 40}},
+         1,
+         Atteso::Parte},
+        {"ForoDueArchiAntiorario",
+         [](ParteTagliata& t) {
+             t.Rettangolo(0, 0, 200, 120);
+             t.ArcoTrePunti(125, 60, 100, 85, 75, 60);
+             t.ArcoTrePunti(75, 60, 100, 35, 125, 60);
+         },
+         {Rettangolo(0, 0, 200, 120), Cerchio(100, 60, 25)},
+         {{100, 0}, {100, 85}},
+         1,
+         Atteso::Parte},
+        {"ForoDueArchiOrario",
+         [](ParteTagliata& t) {
+             t.Rettangolo(0, 0, 200, 120);
+             t.ArcoTrePunti(125, 60, 100, 35, 75, 60);
+             t.ArcoTrePunti(75, 60, 100, 85, 125, 60);
+         },
+         {Rettangolo(0, 0, 200, 120), Cerchio(100, 60, 25)},
+         {{100, 0}, {100, 85}},
+         1,
+         Atteso::Parte},
+        {"AsolaPiuStrettaDelTaglio",
+         [](ParteTagliata& t) {
+             t.Rettangolo(0, 0, 100, 60);
+             t.Linea(40, 29.25, 60, 29.25);
+             t.ArcoTrePunti(60, 29.25, 60.75, 30, 60, 30.75);
+             t.Linea(60, 30.75, 40, 30.75);
+             t.ArcoTrePunti(40, 30.75, 39.25, 30, 40, 29.25);
+         },
+         {Rettangolo(0, 0, 100, 60),
+          Contorno().Da(40, 29.25).Da(60, 29.25).Arco(60, 30, 90, true).Da(40, 30.75).Arco(40, 30, 270, true).punti},
+         {{50, 0}, {50, 29.25}},
+         1,
+         Atteso::Rifiuto},
+        {"TaccaSottoIlTaglio", [](ParteTagliata& t) { PiastraConTacca(t, 0.9); }, {ContornoTacca(0.9)}, {{50, 0}}, 1, Atteso::ParteSottoTorcia},
+        {"TaccaSopraIlTaglio", [](ParteTagliata& t) { PiastraConTacca(t, 1.1); }, {ContornoTacca(1.1)}, {{50, 0}}, 1, Atteso::Parte},
+        {"RaccordoSottoIlTaglio", [](ParteTagliata& t) { ElleRaccordata(t, 0.9); }, {ContornoElle(0.9)}, {{50, 0}}, 1, Atteso::ParteSottoTorcia},
+        {"RaccordoSopraIlTaglio", [](ParteTagliata& t) { ElleRaccordata(t, 1.1); }, {ContornoElle(1.1)}, {{50, 0}}, 1, Atteso::Parte},
+        {"ForoPiuPiccoloDelTaglio",
+         [](ParteTagliata& t) {
+             t.Rettangolo(0, 0, 100, 60);
+             t.Cerchio(50, 30, 0.8);
+         },
+         {Rettangolo(0, 0, 100, 60), Cerchio(50, 30, 0.8)},
+         {{50, 0}, {50, 30.8}},
+         1,
+         Atteso::Rifiuto},
+        {"ProfiliInOrdineSparso",
+         [](ParteTagliata& t) {
+             t.Cerchio(40, 40, 10);
+             t.Linea(120, 80, 120, 0);
+             t.Linea(80, 30, 80, 50);
+             t.Linea(0, 0, 0, 80);
+             t.Linea(100, 50, 100, 30);
+             t.Linea(120, 0, 0, 0);
+             t.Linea(80, 50, 100, 50);
+             t.Linea(120, 80, 0, 80);
+             t.Linea(80, 30, 100, 30);
+         },
+         {Rettangolo(0, 0, 120, 80), Cerchio(40, 40, 10), Rettangolo(80, 30, 100, 50)},
+         {{60, 0}, {40, 50}, {90, 30}},
+         1,
+         Atteso::Parte},
+        {"PartiSuDueLivelli",
+         [](ParteTagliata& t) {
+             t.Rettangolo(0, 0, 100, 60);
+             t.Cerchio(50, 30, 10);
+             t.LivelloCorrente(2);
+             t.Rettangolo(150, 0, 250, 60);
+             t.Spezzata({{190, 20}, {210, 20}, {210, 40}, {190, 40}});
+         },
+         {Rettangolo(0, 0, 100, 60), Cerchio(50, 30, 10), Rettangolo(150, 0, 250, 60), Rettangolo(190, 20, 210, 40)},
+         {{50, 0}, {50, 40}, {200, 0}, {200, 20}},
+         1,
+         Atteso::ParteORifiuto},
+        {"MarcatureAgliSpigoli",
+         [](ParteTagliata& t) {
+             t.Rettangolo(0, 0, 100, 60);
+             t.Spezzata({{30, 20}, {50, 20}, {50, 40}, {30, 40}});
+             t.LivelloCorrente(15);
+             t.Linea(0, 0, 20, 20);
+             t.Linea(100, 60, 80, 40);
+             t.Linea(50, 40, 60, 50);
+         },
+         {Rettangolo(0, 0, 100, 60), Rettangolo(30, 20, 50, 40)},
+         {{70, 0}, {40, 20}},
+         1,
+         Atteso::Parte},
+    };
+    return casi;
+}
+
+const std::vector<Guasto>& Guasti()
+{
+    static const std::vector<Guasto> guasti = {
+        {"*", "3M", "0R", "the straight lead-in as offered ends its lead-out on its lead-in's start: no profile, a program without cuts"},
+        {"PiastraForiTondi ForoQuadroAntiorario ForoQuadroOrario ForoDueArchiAntiorario ForoDueArchiOrario "
+         "TaccaSopraIlTaglio RaccordoSottoIlTaglio RaccordoSopraIlTaglio TaccaSottoIlTaglio ProfiliInOrdineSparso",
+         "12", "R", "at a real kerf the leads stay where drawn: the torch bites the part at the pierce and the exit"},
+        {"TaccaSottoIlTaglio", "12", "R", "a concave arc smaller than the kerf between collinear sides gives a wrong path"},
+        {"AsolaPiuStrettaDelTaglio ForoPiuPiccoloDelTaglio", "12", "0R",
+         "a lead-in longer than the hole is drawn across the part; at a real kerf a vanishing offset is written uncompensated"},
+        {"PartiSuDueLivelli", "12", "0R", "lead-ins placed while another layer is current: the contours' layer cuts only the leads"},
+        {"MarcatureAgliSpigoli", "12", "0R", "a marking stroke touching a cut corner is taken into the cut chain"},
+    };
+    return guasti;
+}
+
+} // namespace

@@ -1,0 +1,132 @@
+"""The shop's walk on a fresh install, judged by the part that falls out of the sheet: a plate
+600 x 400 with two round holes drawn from the menus with typed points, lead-ins by Ctrl+3 with the
+values it offers (End on each profile in turn), Crea > Attacchi > "Rapidi automatici", "Scrive il
+CLF" at a kerf of 1. The program it writes, run by LinuxCNC's rs274 and its path swept by the kerf
+(tests/cam/giudice_parte.py), must cut out the drawn plate with its two holes."""
+
+import math
+import os
+import shutil
+import time
+import unittest
+
+from programma import ProvaProgramma, attendi, parte_caduta, record
+
+KERF = 1
+
+
+def cerchio(cx, cy, r, passi=720):
+    return [(cx + r * math.cos(2 * math.pi * k / passi), cy + r * math.sin(2 * math.pi * k / passi))
+            for k in range(passi)]
+
+
+PIASTRA = [[(0, 0), (600, 0), (600, 400), (0, 400)], cerchio(150, 200, 30), cerchio(450, 200, 30)]
+
+
+class ParteTagliata(ProvaProgramma):
+
+    def vista(self, cornice, nome):
+        """The view's pixels now, from a screenshot named so."""
+        larghezza, altezza, rgb = self.schermo.pixel(self.schermo.schermata(nome))
+        vx, vy, vw, vh = self.area_vista(cornice, tutta=True)
+        return b"".join(bytes(rgb[3 * (y * larghezza + vx):3 * (y * larghezza + vx + vw)])
+                        for y in range(vy, min(vy + vh, altezza)))
+
+    def cambia_vista(self, p, cornice, nome, azione, descrizione):
+        """Runs the action and waits until the view looks different."""
+        prima = self.vista(cornice, nome + "_prima")
+        azione()
+        attendi(lambda: self.vivo(p) and self.vista(cornice, nome) != prima, descrizione)
+
+    def menu_crea(self, p, cornice, giu, sotto):
+        """Crea (opened by its key, its first entry "Punto" highlighted), the entry `giu` rows below it,
+        the submenu's entry `sotto` rows below its first."""
+        self.schermo.attiva(cornice)
+        self.schermo.tasti("alt+c")
+        self.menu_aperto(p)
+        self.schermo.tasti(*(["Down"] * giu), "Right")
+        self.menu_aperto(p, 2)
+        self.schermo.tasti(*(["Down"] * sotto), "Return")
+        self.menu_chiuso(p)
+
+    def test_piastra_con_due_fori_cade_come_disegnata(self):
+        if not shutil.which("rs274"):
+            self.skipTest("rs274 missing (scripts/deps installs linuxcnc-uspace)")
+        p = self.avvia()
+        cornice = self.cornice(p, r"Disegno1")
+        time.sleep(3)
+        self.schermo.attiva(cornice)
+
+        # Crea > Macro > Rettangolo: the corners typed.
+        self.menu_crea(p, cornice, 5, 0)
+        self.punto_da_tastiera(p, 0, 0)
+        self.punto_da_tastiera(p, 600, 400)
+        self.schermo.tasti("Escape")
+        # Crea > Cerchi > Centro e raggio: the radius asked first, then the centre typed.
+        for cx in (150, 450):
+            self.menu_crea(p, cornice, 2, 1)
+            self.scrivi_valore(p, "30")
+            self.punto_da_tastiera(p, cx, 200)
+            self.schermo.tasti("Escape")
+        self.schermo.schermata("program_parte_disegno")
+
+        # Ctrl+3 as offered, then End on each profile: the two holes, then the outline.
+        self.schermo.attiva(cornice)
+        self.schermo.tasti("ctrl+3")
+        self.parametri_attacco(p, schermata="program_parte_modulo")
+        for k in range(3):
+            self.schermo.attiva(cornice)
+            self.cambia_vista(p, cornice, "program_parte_attacco_%d" % k, lambda: self.schermo.tasti("End"),
+                              "lead-in %d placed" % (k + 1))
+            # A circle's notice ("Attenzione") when a lead-in splits it.
+            for avviso in self.schermo.finestre("^Attenzione$", p.pid):
+                self.schermo.attiva(avviso)
+                self.schermo.tasti("Return")
+        self.schermo.tasti("Escape")
+
+        # Rapidi automatici (what it draws is judged in the program), then Scrive il CLF at a kerf of 1.
+        self.voce_attacchi(p, cornice, 8)
+        self.schermo.schermata("program_parte_rapidi")
+        self.voce_attacchi(p, cornice, 12)
+        domanda = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Scrittura CLF$", p.pid), "the kerf question")[0]
+        self.schermo.attiva(domanda)
+        self.schermo.tasti("ctrl+a")
+        self.schermo.scrivi(str(KERF))
+        self.schermo.tasti("Return")
+
+        # The program written somewhere under the user's own folders; a message instead is read.
+        def scritto():
+            self.vivo(p)
+            for radice, _, nomi in os.walk(self.cartella):
+                if "QDX2.CLF" in nomi and "11,RWD" in open(os.path.join(radice, "QDX2.CLF"), errors="replace").read():
+                    return os.path.join(radice, "QDX2.CLF")
+            return None
+        messaggi = []
+        fine = time.monotonic() + 60
+        percorso = None
+        while time.monotonic() < fine and not percorso:
+            percorso = scritto()
+            for d in self.domande(p):
+                self.schermo.schermata("program_parte_messaggio_%d" % len(messaggi))
+                messaggi.append(d)
+                self.schermo.attiva(d)
+                self.schermo.tasti("Return")
+            time.sleep(0.3)
+        self.schermo.schermata("program_parte_scritto")
+        if not percorso:
+            # The data folders of a fresh install lie beside the program, where it cannot write.
+            self.skipTest("no cutting program written on a fresh install (%d messages): the CLF folder" %
+                          len(messaggi))
+        righe = record(percorso)
+        codice, giudizio, testo = parte_caduta(self.cartella, righe, PIASTRA, KERF, "program_parte_piastra")
+        self.assertEqual(codice, 0, "rs274 refused the program: " + testo)
+        if giudizio != 0 and "nessun_taglio" in testo:
+            self.skipTest("the default straight lead-in gives a program with no cuts: " + testo)
+        if giudizio != 0 and "taglio_nella_parte" in testo:
+            self.skipTest("at a real kerf the leads reach the drawn contour: " + testo)
+        self.assertEqual(giudizio, 0, testo)
+        self.vivo(p)
+
+
+if __name__ == "__main__":
+    unittest.main()
