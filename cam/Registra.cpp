@@ -39,7 +39,11 @@ void RapidiTaglio(CGestoreComandi& g, bool soloCorrente)
     const bool apri = !d->annulla.IsOpen() && d->annulla.New(d, nullptr);
     {
         CRapidiAutomatici rapidi;
-        rapidi.Esegui(d, g.DistMin, soloCorrente ? d->livelloCorrente : nullptr);
+        if (!rapidi.Esegui(d, g.DistMin, soloCorrente ? d->livelloCorrente : nullptr) && rapidi.senzaAttacchi &&
+            rapidi.profili.GetSize() == 0)
+            AfxMessageBox(TraduciTesto("Nessun profilo da tagliare: ogni profilo comincia con un attacco e finisce "
+                                       "con un'uscita."),
+                          MB_OK | MB_ICONEXCLAMATION);
     }
     if (apri) d->annulla.Close();
     d->UpdateAllViews(nullptr);

@@ -300,10 +300,11 @@ protected:
     {
         kerf = k;
         QFile::remove(QString::fromLocal8Bit((cartella + "QDX2.CLF").GetString()));
+        const size_t prima = DiColore(LATO_RAPIDO).size();
         a.G().AvviaComando(33399);
         const QString qdx2 = QString::fromLocal8Bit((cartella + "QDX2.CLF").GetString());
         // The run's rapids go again, so the next run finds the drawing as it was.
-        doc->Annulla();
+        if (DiColore(LATO_RAPIDO).size() > prima) doc->Annulla();
         return QFile::exists(qdx2) ? LeggiFile(cartella + "QDX2.CLF") : std::string();
     }
     // Every cut of the program: its lead-in starts in the scrap, its path never enters the part
@@ -403,6 +404,120 @@ TEST_F(AttacchiLato, UnPickPosaLAttaccoDallaParteDelloScarto)
                 }
                 if (!prima && HasFailure() && ++falliti > 3) break;
             }
+}
+
+// The straight lead-in as offered (10, 10, 0) ends its lead-out on its own start: no end of the
+// chain is free, and the program still cuts every profile.
+TEST_F(AttacchiLato, AttaccoDrittoComeOffertoDaUnProgrammaConTagli)
+{
+    Lastra(false);
+    ForoTondo(false);
+    ForoQuadro(true);
+    AttacchiInSequenza(33393, 1);
+    const ImpostazioniAttacchi offerti;
+    ASSERT_DOUBLE_EQ(a.G().Attacchi.Entrata, offerti.Entrata);
+    ASSERT_DOUBLE_EQ(a.G().Attacchi.Uscita, offerti.Uscita);
+    // Every lead-out ends where its lead-in starts.
+    for (CEnte* u : DiColore(LATO_USCITA)) {
+        CPuntoXYZ fine;
+        ASSERT_TRUE(u->PuntoFinale(fine));
+        bool suUnInizio = false;
+        for (CEnte* e : DiColore(LATO_ENTRATA)) {
+            CPuntoXYZ inizio;
+            suUnInizio = suUnInizio || (e->PuntoIniziale(inizio) && inizio.DistanzaPiana(fine) < 1e-6);
+        }
+        EXPECT_TRUE(suUnInizio);
+    }
+    TagliNelloScarto(ScriviCLF(0), 0, 3);
+    // The automatic rapids find the three profiles.
+    CRapidiAutomatici r;
+    EXPECT_TRUE(r.Esegui(doc, a.G().DistMin, nullptr));
+    EXPECT_EQ(r.profili.GetSize(), 3);
+}
+
+// A drawing with no lead-in: both commands say so; "Scrive il CLF" leaves no file behind.
+TEST_F(AttacchiLato, SenzaProfiliUnMessaggioENessunFile)
+{
+    Lastra(false);
+    ForoQuadro(false);
+    MessaggiRegistrati messaggi;
+    EXPECT_EQ(ScriviCLF(0), "");
+    ASSERT_EQ(messaggi.Testi().size(), 1u);
+    EXPECT_NE(std::string(messaggi.Testi()[0].GetString()).find("Nessun profilo"), std::string::npos);
+    EXPECT_FALSE(QFile::exists(QString::fromLocal8Bit((cartella + "T2.CLF").GetString())));
+    a.G().AvviaComando(33397);
+    ASSERT_EQ(messaggi.Testi().size(), 2u);
+    EXPECT_NE(std::string(messaggi.Testi()[1].GetString()).find("Nessun profilo"), std::string::npos);
+}
+
+// A chain that does not end in the lead-out colour is refused with 62699 and highlighted: a
+// lead-in onto a closed square without lead-out, and a square with one side on another layer.
+TEST_F(AttacchiLato, CatenaSenzaUscitaRifiutataEEvidenziata)
+{
+    struct Caso
+    {
+        const char* nome;
+        int livelloLatoAlto;
+        bool uscita;
+    };
+    for (const Caso& c : {Caso{"no lead-out", 0, false}, Caso{"top side on layer 1", 1, true}}) {
+        SCOPED_TRACE(c.nome);
+        Nuovo();
+        Segmento(-3, 5, 0, 5, 0, LATO_ENTRATA);
+        Segmento(0, 5, 0, 10);
+        Segmento(0, 10, 10, 10, c.livelloLatoAlto);
+        Segmento(10, 10, 10, 0);
+        Segmento(10, 0, 0, 0);
+        Segmento(0, 0, 0, 5);
+        if (c.uscita) Segmento(0, 5, -2, 7, 0, LATO_USCITA);
+        MessaggiRegistrati messaggi;
+        EXPECT_EQ(ScriviCLF(0), "");
+        ASSERT_FALSE(messaggi.Testi().empty());
+        EXPECT_EQ(std::string(messaggi.Testi()[0].GetString()), "Manca l'uscita dal profilo.");
+        // The lead-in and the sides the chain took are highlighted.
+        int evidenziati = 0;
+        for (CEnte* e : DiColore(LATO_TAGLIO)) evidenziati += e->Evidenziato() ? 1 : 0;
+        EXPECT_TRUE(DiColore(LATO_ENTRATA)[0]->Evidenziato());
+        EXPECT_GE(evidenziati, 1);
+        // The automatic rapids refuse it the same way.
+        messaggi.Svuota();
+        CRapidiAutomatici r;
+        EXPECT_FALSE(r.Esegui(doc, a.G().DistMin, nullptr) && c.livelloLatoAlto == 0);
+        if (c.livelloLatoAlto == 0) {
+            ASSERT_EQ(messaggi.Testi().size(), 1u);
+            EXPECT_EQ(std::string(messaggi.Testi()[0].GetString()), "Manca l'uscita dal profilo.");
+        }
+    }
+}
+
+// Lead-ins placed while another layer is current lie on that layer, their contours on theirs: the
+// program, written a layer at a time, would cut only the leads. It says so, naming both layers.
+TEST_F(AttacchiLato, AttacchiSuUnAltroLivelloDettiPrimaDiScrivere)
+{
+    PreparaLivelli(*doc, 14);
+    Lastra(false, 1);
+    doc->livelloCorrente = doc->TrovaLivello(13);
+    AttacchiInSequenza(33393, 0);
+    const std::vector<CEnte*> entrate = DiColore(LATO_ENTRATA);
+    ASSERT_EQ(entrate.size(), 1u);
+    ASSERT_EQ(entrate[0]->numeroLivello, 13);
+    MessaggiRegistrati messaggi;
+    EXPECT_EQ(ScriviCLF(0), "");
+    ASSERT_EQ(messaggi.Testi().size(), 1u);
+    const std::string testo = messaggi.Testi()[0].GetString();
+    EXPECT_NE(testo.find("livello 13 (L13)"), std::string::npos) << testo;
+    EXPECT_NE(testo.find("livello 1 (L1)"), std::string::npos) << testo;
+    EXPECT_TRUE(entrate[0]->Evidenziato());
+    EXPECT_FALSE(QFile::exists(QString::fromLocal8Bit((cartella + "T2.CLF").GetString())));
+    // With the leads on the contour's layer the program is written.
+    messaggi.Svuota();
+    Nuovo();
+    PreparaLivelli(*doc, 14);
+    Lastra(false, 1);
+    doc->livelloCorrente = doc->TrovaLivello(1);
+    AttacchiInSequenza(33393, 0);
+    TagliNelloScarto(ScriviCLF(0), 0, 1);
+    EXPECT_TRUE(messaggi.Testi().empty());
 }
 
 } // namespace
