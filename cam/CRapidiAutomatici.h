@@ -52,6 +52,9 @@ public:
     bool RaccogliMarcature(CArrayProfili& lista);
     void CatenaMarcatura(CEnte* ente, CProfilo* profilo);
     void AttacchiAutomatici(CVantrelDoc* documento);
+    // Lead-ins whose contour lies on another layer (the program is written a layer at a time):
+    // they are highlighted and named with both layers in a message; false when there are any.
+    bool VerificaLivelliAttacchi(CVantrelDoc* documento);
     void EliminaProfili();
 
     // Single records
@@ -116,6 +119,8 @@ public:
     CVantrelDoc* documentoCorrente = nullptr;
     // Rapids the last Esegui could not add.
     int rapidiNonAggiunti = 0;
+    // The last RaccogliProfili found no lead-in to start a profile from.
+    bool senzaAttacchi = false;
     int contatoreSottoprogrammi = 0;
     int contatoreAssiemi = 0;
     bool chiediKerfAncora = true;

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <unordered_set>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -54,6 +55,27 @@ CEnte* InvertiNelPasso(CVantrelDoc* doc, CEnte* e)
     }
     doc->EliminaEnte(e);
     return copia;
+}
+
+// A lead-in entity: of the lead-in colour, or carrying the lead-in count.
+bool EntrataRapidi(const CEnte* e, int entrata)
+{
+    int conta = 0;
+    return IndiceColoreCLF(e) == entrata || (e->LeggiAttributoIntero(-15, conta) >= 0 && conta > 0);
+}
+
+// A lead-out entity: of the lead-out colour, or carrying the lead-out count.
+bool UscitaRapidi(const CEnte* e, int uscita)
+{
+    int conta = 0;
+    return e && (IndiceColoreCLF(e) == uscita || (e->LeggiAttributoIntero(-16, conta) >= 0 && conta > 0));
+}
+
+CPuntoXYZ FineEnte(CEnte* e)
+{
+    CPuntoXYZ p;
+    e->PuntoFinale(p);
+    return p;
 }
 
 // The lines of the ordering: profiles of one depth and layer key, by their start points.
@@ -164,39 +186,61 @@ bool CRapidiAutomatici::RaccogliProfili(CArrayProfili& lista, CVantrelDoc* docum
             estremi.push_back({e, a});
             griglia.Aggiungi(b.x, b.y, static_cast<int>(estremi.size()));
             estremi.push_back({e, b});
-            if (IndiceColoreCLF(e) == entrata) candidati.push_back(e);
+            if (EntrataRapidi(e, entrata)) candidati.push_back(e);
         }
     }
-    auto libero = [&](CEnte* e, const CPuntoXYZ& p) {
-        bool toccato = false;
+    // An end touched by another entity of the layer (by a lead-in one, when only those count).
+    auto toccato = [&](CEnte* e, const CPuntoXYZ& p, bool soloEntrate) {
+        bool trovato = false;
         griglia.Cerca(p.x, p.y, raggio, [&](int id) {
             const Estremo& x = estremi[static_cast<size_t>(id)];
-            if (!toccato && x.ente != e && x.ente->numeroLivello == e->numeroLivello && Distanza(x.p, p) <= raggio)
-                toccato = true;
+            if (trovato || x.ente == e || x.ente->numeroLivello != e->numeroLivello || Distanza(x.p, p) > raggio) return;
+            if (soloEntrate && (!EntrataRapidi(x.ente, entrata) || Distanza(FineEnte(x.ente), p) > raggio)) return;
+            trovato = true;
         });
-        return !toccato;
+        return trovato;
     };
+    // A profile starts at its lead-in: the entity that carries the lead-in count, one with a free
+    // end, or the first of a run of lead-in entities (no other one ends where it starts). The
+    // lead-out of a straight lead-in may end on the lead-in's start, leaving no end free.
     std::vector<CEnte*> inizi;
     for (CEnte* e : candidati) {
         CPuntoXYZ a, b;
         InizioFine(e, a, b);
-        if (libero(e, a) || libero(e, b)) inizi.push_back(e);
+        int conta = 0;
+        if ((e->LeggiAttributoIntero(-15, conta) >= 0 && conta > 0) || !toccato(e, a, false) || !toccato(e, b, false) ||
+            !toccato(e, a, true))
+            inizi.push_back(e);
     }
+    senzaAttacchi = inizi.empty();
     if (inizi.empty()) return false;
 
     for (INT_PTR i = 0; i < lista.GetSize(); ++i) delete lista[i];
     lista.RemoveAll();
     documento->MarcaEnti(0);
     // One index of the end points for every chain: the drawing does not change while they are built.
+    // A cut chain takes no marking and no rapid, goes from a cut entity on to no lead-in, and once
+    // in its lead-out only on through the lead-out: it ends in the lead-out colour or is refused.
     CIndiceCatena indiceCatena(*documento, tolleranzaRun);
+    const int rapido = IndiceRuoloRapidi(RUOLO_RAPIDO);
+    indiceCatena.ammesso = [=](const CEnte* da, const CEnte* a) {
+        const int ca = IndiceColoreCLF(a);
+        if (ca == marcatura || ca == rapido) return false;
+        if (UscitaRapidi(da, uscita)) return UscitaRapidi(a, uscita);
+        // A lead-in goes on to the cut, never straight into a lead-out.
+        if (EntrataRapidi(da, entrata)) return EntrataRapidi(a, entrata) || !UscitaRapidi(a, uscita);
+        return !EntrataRapidi(a, entrata);
+    };
+    std::unordered_set<const CEnte*> presi;
     for (CEnte* e : inizi) {
-        if (e->marca != 0) continue; // already in an earlier chain
+        if (presi.count(e)) continue; // already in an earlier chain
         CProfilo catena;
         if (!documento->CostruisciProfilo(e, nullptr, nullptr, catena, tolleranzaRun, -1, false, false, 0, false,
                                           true) ||
             catena.GetSize() == 0)
             continue;
-        if (IndiceColoreCLF(catena.PrimoEnte()) == IndiceColoreCLF(catena.UltimoEnte())) {
+        for (INT_PTR m = 0; m < catena.GetSize(); ++m) presi.insert(catena[m]);
+        if (!UscitaRapidi(catena.UltimoEnte(), uscita)) {
             catena.Evidenzia(true);
             AvanzamentoDaParte messaggio(documento);
             MessaggioDaIdPredefinito(IDS_MANCA_USCITA, "Manca l'uscita dal profilo.", MB_OK | MB_ICONEXCLAMATION);
@@ -443,6 +487,83 @@ void CRapidiAutomatici::CatenaMarcatura(CEnte* ente, CProfilo* profilo)
     }
     for (CLivello* l : selezionabili)
         for (INT_PTR k = 0; k < l->enti.GetSize(); ++k) l->enti[k]->marca = 0;
+}
+
+bool CRapidiAutomatici::VerificaLivelliAttacchi(CVantrelDoc* documento)
+{
+    if (!documento) return true;
+    const int entrata = IndiceRuoloRapidi(RUOLO_ENTRATA), uscita = IndiceRuoloRapidi(RUOLO_USCITA),
+              rapido = IndiceRuoloRapidi(RUOLO_RAPIDO), marcatura = IndiceRuoloRapidi(RUOLO_MARCATURA);
+    const double raggio = std::max(std::fabs(tolleranza), 1e-9);
+    // The ends of the cut entities of the layers the program is written from.
+    CGrigliaPunti griglia(std::max(raggio * 4, 1e-3));
+    struct Estremo
+    {
+        CEnte* ente;
+        CPuntoXYZ p;
+    };
+    std::vector<Estremo> estremi;
+    std::vector<CEnte*> entrate;
+    for (INT_PTR i = 0; i < documento->livelli.GetSize(); ++i) {
+        CLivello* l = documento->livelli[i];
+        if (!l->Selezionabile(nullptr) || l->numero < 0) continue;
+        for (INT_PTR k = 0; k < l->enti.GetSize(); ++k) {
+            CEnte* e = l->enti[k];
+            if (e->Cancellato() || !(e->Tipo() & (ENTE_SEGMENTO | ENTE_ARCO | ENTE_CERCHIO))) continue;
+            if (EntrataRapidi(e, entrata)) {
+                entrate.push_back(e);
+                continue;
+            }
+            const int c = IndiceColoreCLF(e);
+            if (c == uscita || c == rapido || c == marcatura) continue;
+            CPuntoXYZ a, b;
+            if (!InizioFine(e, a, b)) continue;
+            griglia.Aggiungi(a.x, a.y, static_cast<int>(estremi.size()));
+            estremi.push_back({e, a});
+            griglia.Aggiungi(b.x, b.y, static_cast<int>(estremi.size()));
+            estremi.push_back({e, b});
+        }
+    }
+    // A lead-in end on a cut entity of another layer and on none of its own.
+    std::vector<CEnte*> fuori;
+    int livelloAttacchi = 0, livelloProfilo = 0;
+    for (CEnte* e : entrate) {
+        CPuntoXYZ a, b;
+        if (!InizioFine(e, a, b)) continue;
+        bool proprio = false;
+        int altro = -1;
+        for (const CPuntoXYZ& p : {a, b})
+            griglia.Cerca(p.x, p.y, raggio, [&](int id) {
+                const Estremo& x = estremi[static_cast<size_t>(id)];
+                if (Distanza(x.p, p) > raggio) return;
+                if (x.ente->numeroLivello == e->numeroLivello) proprio = true;
+                else altro = x.ente->numeroLivello;
+            });
+        if (proprio || altro < 0) continue;
+        if (fuori.empty()) {
+            livelloAttacchi = e->numeroLivello;
+            livelloProfilo = altro;
+        }
+        fuori.push_back(e);
+    }
+    if (fuori.empty()) return true;
+    for (CEnte* e : fuori) e->Evidenzia(true);
+    documento->UpdateAllViews(nullptr);
+    auto nome = [&](int numero) {
+        CString testo;
+        CLivello* l = documento->TrovaLivello(numero);
+        testo.Format("%i (%s)", numero, l ? l->nome.GetString() : "");
+        return testo;
+    };
+    CString testo;
+    testo.Format(TraduciTesto("Gli attacchi del livello %s toccano profili del livello %s: il programma di taglio "
+                              "lavora un livello alla volta e taglierebbe solo gli attacchi. Spostare gli attacchi "
+                              "sul livello dei profili.")
+                     .GetString(),
+                 nome(livelloAttacchi).GetString(), nome(livelloProfilo).GetString());
+    AvanzamentoDaParte messaggio(documento);
+    AfxMessageBox(testo, MB_OK | MB_ICONSTOP);
+    return false;
 }
 
 void CRapidiAutomatici::AttacchiAutomatici(CVantrelDoc* documento)

@@ -17,6 +17,8 @@
 #include "geometry/Trasformazione.h"
 #include "integration/Traduzione.h"
 #include "platform/core/Hooks.h"
+#include "document/ImpostazioniGriglia.h"
+#include "profiles/Annidamento.h"
 #include "profiles/CProfilo.h"
 #include "ui/DescrizioneFinestra.h"
 
@@ -37,7 +39,11 @@ void RapidiTaglio(CGestoreComandi& g, bool soloCorrente)
     const bool apri = !d->annulla.IsOpen() && d->annulla.New(d, nullptr);
     {
         CRapidiAutomatici rapidi;
-        rapidi.Esegui(d, g.DistMin, soloCorrente ? d->livelloCorrente : nullptr);
+        if (!rapidi.Esegui(d, g.DistMin, soloCorrente ? d->livelloCorrente : nullptr) && rapidi.senzaAttacchi &&
+            rapidi.profili.GetSize() == 0)
+            AfxMessageBox(TraduciTesto("Nessun profilo da tagliare: ogni profilo comincia con un attacco e finisce "
+                                       "con un'uscita."),
+                          MB_OK | MB_ICONEXCLAMATION);
     }
     if (apri) d->annulla.Close();
     d->UpdateAllViews(nullptr);
@@ -241,6 +247,37 @@ CEnte* OriginaleOrientatoTaglio(CGestoreComandi& g, CVantrelDoc* d, CEnte* copia
     return girato;
 }
 
+// Leads, rapids and marking are not contours of a part.
+bool ContornoTaglio(const CEnte* e)
+{
+    const int c = IndiceColoreCLF(e);
+    const auto& indici = Visualizzazione().indiciAttacchi;
+    return c != indici[RUOLO_ENTRATA] && c != indici[RUOLO_USCITA] && c != indici[RUOLO_RAPIDO] &&
+           c != indici[RUOLO_MARCATURA];
+}
+
+// The side of the entity's own direction at the point (+1 left, -1 right) where the scrap lies:
+// the side whose neighbourhood lies inside an even number of the drawing's contours (outside an
+// outline, inside a hole); 0 when both sides are alike, as along an open contour.
+int LatoScartoTaglio(CVantrelDoc& d, CEnte* e, const CPuntoXYZ& p, double distanza)
+{
+    double t = 0;
+    if (!e->AngoloTangenteInPunto(p.x, p.y, t)) return 0;
+    const double n = t + M_PI / 2;
+    const CPuntoXYZ sinistra(p.x + distanza * std::cos(n), p.y + distanza * std::sin(n), p.z);
+    const CPuntoXYZ destra(p.x - distanza * std::cos(n), p.y - distanza * std::sin(n), p.z);
+    const bool materiaSinistra = AttraversamentiContorni(d, sinistra, ContornoTaglio) % 2 != 0;
+    const bool materiaDestra = AttraversamentiContorni(d, destra, ContornoTaglio) % 2 != 0;
+    if (materiaSinistra == materiaDestra) return 0;
+    return materiaSinistra ? -1 : 1;
+}
+
+// The side as the lead-in construction takes it: it turns the side of a clockwise circle round.
+int LatoCostruzioneTaglio(const CEnte* e, int lato)
+{
+    return e && e->Tipo() == ENTE_CERCHIO && e->geometria.raggio < 0 ? -lato : lato;
+}
+
 // The lead-in and lead-out of the command at the point of the entity (or on the corner where the
 // previous one ends); the end of the lead-out starts the next rapid.
 bool PosaAttaccoTaglio(CGestoreComandi& g, CVantrelDoc* d, int id, CEnte* ente, CEnte* precedente, CPuntoXYZ punto,
@@ -293,7 +330,11 @@ void TastoAttaccoTaglio(CGestoreComandi& g, CVistaComandi* v, int id)
     // A corner needs the member ending there: the previous one, round a closed profile.
     if (spigolo && ente && (membro > 0 || profilo->Chiuso) && n > 1)
         precedente = OriginaleOrientatoTaglio(g, d, profilo->GetAt((membro + n - 1) % n));
-    const bool fatto = ente && PosaAttaccoTaglio(g, d, id, ente, precedente, punto, g.LatoAttacco);
+    // The engine's side runs against the profile's copy; a drawing's circle keeps its own way,
+    // and the construction reads a circle's side against the counter-clockwise way.
+    int lato = g.LatoAttacco;
+    if (ente && ente->Tipo() == ENTE_CERCHIO && profilo->GetAt(membro)->geometria.raggio < 0) lato = -lato;
+    const bool fatto = ente && PosaAttaccoTaglio(g, d, id, ente, precedente, punto, lato);
     if (apri) d->annulla.Close();
     if (!fatto) {
         Beep(500, 100);
@@ -318,8 +359,11 @@ void EseguiAttaccoTaglio(CGestoreComandi& g, CVistaComandi* v, int id)
     if (!d || !ente) return;
     ElementoGeometrico piede = ElementoPunto(g.PuntiPasso[g.PassoIniziale].x, g.PuntiPasso[g.PassoIniziale].y);
     ProiettaPuntoDentroElemento(&piede, ente->geometria);
-    if (!PosaAttaccoTaglio(g, d, id, ente, nullptr, CPuntoXYZ(piede.xc, piede.yc, 0), g.LatoAttacco == 0 ? 1 : g.LatoAttacco))
-        Beep(500, 100);
+    const CPuntoXYZ punto(piede.xc, piede.yc, 0);
+    // The picked contour's scrap side, whatever way it was drawn; the engine's side on an open one.
+    int lato = LatoScartoTaglio(*d, ente, punto, std::max(0.01, 10 * g.DistMin));
+    lato = lato != 0 ? LatoCostruzioneTaglio(ente, lato) : (g.LatoAttacco == 0 ? 1 : g.LatoAttacco);
+    if (!PosaAttaccoTaglio(g, d, id, ente, nullptr, punto, lato)) Beep(500, 100);
 }
 
 } // namespace

@@ -137,6 +137,11 @@ bool CRapidiAutomatici::ScriviCLF(CVantrelDoc* documento, double tolleranzaRun, 
         documento->UpdateAllViews(nullptr);
     };
 
+    if (!VerificaLivelliAttacchi(documento)) {
+        chiudiPasso();
+        return false;
+    }
+
     const CString cartella = LeggiPercorsoCLF();
     CString percorsoT2 = cartella.IsEmpty() ? CString() : cartella + "T2.CLF";
     CString percorsoQDX2 = cartella.IsEmpty() ? CString() : cartella + "QDX2.CLF";
@@ -191,7 +196,7 @@ bool CRapidiAutomatici::ScriviCLF(CVantrelDoc* documento, double tolleranzaRun, 
         return (GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0;
     };
 
-    bool scrittoT2 = false, abbandonato = false;
+    bool scrittoT2 = false, abbandonato = false, tagli = false;
     int contatoreParentesi = 0;
     for (INT_PTR i = 0; i < documento->livelli.GetSize() && !abbandonato; ++i) {
         CLivello* l = documento->livelli[i];
@@ -230,6 +235,7 @@ bool CRapidiAutomatici::ScriviCLF(CVantrelDoc* documento, double tolleranzaRun, 
                 continue;
             }
             profili.Add(icone);
+            tagli = true;
             const bool ok = ScriviCLFProfili(&qdx2, documento, false);
             EliminaProfili();
             if (!ok) abbandonato = true;
@@ -248,6 +254,7 @@ bool CRapidiAutomatici::ScriviCLF(CVantrelDoc* documento, double tolleranzaRun, 
         if (ScriviCLFSottoprogrammiBlocchi(&t2, documento, l)) scrittoT2 = true;
         if (conAvanzamento) avanzamento.Avanza(static_cast<int>(5 * i + 2));
         if (!Esegui(documento, tolleranzaRun, l)) continue;
+        tagli = true;
         if (conAvanzamento) avanzamento.Avanza(static_cast<int>(5 * i + 3));
         if (scrittoT2) {
             // The same profiles are written again below: the icon pass works on copies.
@@ -294,6 +301,16 @@ bool CRapidiAutomatici::ScriviCLF(CVantrelDoc* documento, double tolleranzaRun, 
         t2.Annulla();
         qdx2.Annulla();
         if (!abbandonato) MessaggioScritturaCLF(t2.Fallito() ? percorsoT2 : percorsoQDX2);
+        chiudiPasso();
+        return false;
+    }
+    if (!tagli && !scrittoT2) {
+        // Nothing to cut: a program of headers alone would look written and cut nothing.
+        t2.Annulla();
+        qdx2.Annulla();
+        AfxMessageBox(TraduciTesto("Nessun profilo da tagliare: il programma di taglio non {e} stato scritto. Ogni "
+                                   "profilo comincia con un attacco e finisce con un'uscita."),
+                      MB_OK | MB_ICONEXCLAMATION);
         chiudiPasso();
         return false;
     }

@@ -297,9 +297,11 @@ bool CGestoreComandi::ProfiloSuccessivo(int passo)
         }
         UltimoVerso = p->Verso;
         UltimaProfondita = p->Profondita;
-        LatoAttacco = p->Verso;
-        if (p->Profondita % 2) LatoAttacco = -LatoAttacco;
-        if (p->GetSize() == 1 && p->GetAt(0)->Tipo() == ENTE_CERCHIO) LatoAttacco = -LatoAttacco;
+        // The lead-in goes to the scrap: inside a hole (odd depth), outside an outline. The left
+        // of a counter-clockwise profile is its inside; the side is taken against its direction.
+        const bool sinistraDentro = p->Verso == VERSO_ANTIORARIO;
+        const bool foro = (p->Profondita % 2) != 0;
+        LatoAttacco = sinistraDentro == foro ? 1 : -1;
     }
     if (ElementoAttacco > p->GetSize() - 1) {
         ElementoAttacco = 0;

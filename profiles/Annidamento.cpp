@@ -1,11 +1,17 @@
 #include "profiles/Annidamento.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
+#include "document/CLivello.h"
+#include "document/CVantrelDoc.h"
+
+#include "entities/CEnte.h"
 #include "geometry/ClassificazionePunti.h"
 #include "geometry/ElementoGeometrico.h"
+#include "geometry/RegoleNumeriche.h"
 #include "profiles/CProfilo.h"
 
 CPoligonoProfilo::CPoligonoProfilo(CProfilo& profilo)
@@ -43,6 +49,44 @@ bool CProfilo::ContienePunto(CPuntoXYZ punto)
     if (!Chiuso) return false;
     if (!Ingombro.ContienePunto(punto, 0)) return false;
     return CPoligonoProfilo(*this).Contiene(punto);
+}
+
+int AttraversamentiContorni(CVantrelDoc& documento, const CPuntoXYZ& punto, bool (*tieni)(const CEnte*))
+{
+    // The ray is moved off the height by a hair no drawn vertex is likely to sit on, so that a
+    // ray through a joint of two entities is not counted twice or not at all.
+    const double px = punto.x, py = punto.y + 1.234567e-7;
+    int conta = 0;
+    for (INT_PTR l = 0; l < documento.livelli.GetSize(); ++l) {
+        CLivello* livello = documento.livelli[l];
+        if (!livello->Visibile(nullptr)) continue;
+        for (INT_PTR i = 0; i < livello->enti.GetSize(); ++i) {
+            CEnte* e = livello->enti[i];
+            if (e->Cancellato() || !(e->Tipo() & (ENTE_SEGMENTO | ENTE_ARCO | ENTE_CERCHIO))) continue;
+            if (tieni && !tieni(e)) continue;
+            const ElementoGeometrico& g = e->geometria;
+            if (e->Tipo() == ENTE_SEGMENTO) {
+                if ((g.y1 > py) == (g.y2 > py)) continue;
+                const double x = g.x1 + (py - g.y1) * (g.x2 - g.x1) / (g.y2 - g.y1);
+                if (x > px) ++conta;
+                continue;
+            }
+            const double r = std::fabs(g.raggio), dy = py - g.yc;
+            if (!(std::fabs(dy) < r)) continue;
+            const double dx = std::sqrt(r * r - dy * dy);
+            for (double x : {g.xc - dx, g.xc + dx}) {
+                if (!(x > px)) continue;
+                if (e->Tipo() == ENTE_ARCO) {
+                    // The arc holds the counter-clockwise sweep from its first angle to its second.
+                    const double a = NormalizzaAngolo(std::atan2(dy, x - g.xc) - g.angolo1);
+                    const double ampiezza = NormalizzaAngolo(g.angolo2 - g.angolo1);
+                    if (ampiezza > 0 && a > ampiezza) continue;
+                }
+                ++conta;
+            }
+        }
+    }
+    return conta;
 }
 
 bool PuntoDiProvaProfilo(CProfilo& profilo, CPuntoXYZ& punto)

@@ -31,3 +31,11 @@ private:
 // A point just inside a closed profile (on the left of its first member when counter-clockwise),
 // the start point of an open one; false when none can be had.
 bool PuntoDiProvaProfilo(CProfilo& profilo, CPuntoXYZ& punto);
+
+class CEnte;
+class CVantrelDoc;
+
+// How many times the ray from the point towards +x crosses the segments, arcs and circles of the
+// document's visible layers that the filter keeps (all when it is empty): odd where the point
+// lies inside an odd number of contours, that is in the material of a part.
+int AttraversamentiContorni(CVantrelDoc& documento, const CPuntoXYZ& punto, bool (*tieni)(const CEnte*) = nullptr);

@@ -201,6 +201,7 @@ CEnte* CVantrelDoc::SeguiProfilo(CEnte* corrente)
             CEnte* x = v.ente;
             if (catena.numeroLivello >= 0 && v.livello->numero != catena.numeroLivello) continue;
             if (x->Cancellato() || x == corrente) continue;
+            if (catena.indice->ammesso && x != catena.inizio && !catena.indice->ammesso(corrente, x)) continue;
             if (catena.stessoColore && livelloCorrente && x->Colore() != livelloCorrente->colore) continue;
             if (catena.soloSelezionati && !x->Evidenziato()) continue;
             if (!ingombroCorrente.Interseca(x->ingombro, 2 * tolleranza)) continue;

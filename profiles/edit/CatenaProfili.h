@@ -1,6 +1,7 @@
 // Chaining entities into profiles: the lookup of the entities that touch an end point.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "profiles/edit/IndiceSpaziale.h"
@@ -35,6 +36,10 @@ public:
 
     // The innermost index alive, or none.
     static CIndiceCatena* Attivo();
+
+    // When set, a chain built through this index goes on from an entity only to those it admits
+    // (the start entity, which closes the chain, always).
+    std::function<bool(const CEnte* da, const CEnte* a)> ammesso;
 
 private:
     CVantrelDoc* documento;

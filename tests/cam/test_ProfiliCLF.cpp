@@ -69,8 +69,8 @@ TEST_F(ProfiliCLF, CerchioOrarioInDueArchiSulCerchio)
 
 // The compensation side is the lead-in's side of the path as it is cut, also when the outline's
 // entities were drawn the other way: a square whose sides run counter-clockwise, a lead-in from
-// inside at the middle of the left side, no lead-out. The cut runs up the left side (clockwise),
-// so the lead-in lies on its right: "RGT", and the kerf moves the path inside.
+// inside at the middle of the left side, its lead-out back inside. The cut runs up the left side
+// (clockwise), so the lead-in lies on its right: "RGT", and the kerf moves the path inside.
 TEST_F(ProfiliCLF, LatoDellAttaccoConEntiDisegnatiAlContrario)
 {
     CEnte* entrata = Segmento(10, 125, 0, 125, CAM_ENTRATA);
@@ -81,6 +81,7 @@ TEST_F(ProfiliCLF, LatoDellAttaccoConEntiDisegnatiAlContrario)
     Segmento(0, 0, 400, 0, CAM_TAGLIO);
     Segmento(400, 0, 400, 250, CAM_TAGLIO);
     Segmento(400, 250, 0, 250, CAM_TAGLIO);
+    Segmento(0, 125, 8, 123, CAM_USCITA)->ImpostaAttributoIntero(-16, 1);
     for (const double k : {0.0, 1.0}) {
         kerf = k;
         CRapidiAutomatici r;
