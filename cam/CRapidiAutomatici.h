@@ -141,7 +141,9 @@ public:
 private:
     bool CercaPassiCianfrino(const CString& chiave, double spessoreDocumento,
                              std::vector<const RigaCianfrino*>& passi);
-    // The piece's members from the lead-in on replaced by their offset; -1 when the user stopped.
+    // The piece's members from the lead-in on replaced by their offset: 1 done, 0 nothing to offset,
+    // OFFSET_SVANITO when no path is left at that distance, -1 when the user stopped.
+    static constexpr int OFFSET_SVANITO = 2;
     int ApplicaOffsetPezzo(CProfilo* pezzo, INT_PTR da, double distanza, bool soloCopia, bool& avvisato);
     void ScriviConnessioneArco(CScrittoreTesto* file, const CPuntoXYZ& verso, int modo, double raggio, int colore,
                                double valore);

@@ -13,6 +13,7 @@
 #include "entities/CSegmento.h"
 #include "geometry/DistanzaElementi.h"
 #include "geometry/FormatoNumeri.h"
+#include "geometry/Trasformazione.h"
 #include "integration/Traduzione.h"
 #include "platform/core/Hooks.h"
 #include "platform/core/ScrittoreTesto.h"
@@ -111,6 +112,24 @@ ValoriPassata ValoriAngolo(const std::vector<const RigaCianfrino*>& passi, doubl
         return v;
     }
     return v;
+}
+
+// The piece whose path vanishes at the kerf (a hole smaller than it) cannot be cut compensated:
+// it is shown highlighted over the drawing and left out; false when the user stops the run.
+bool SegnalaPezzoSenzaPercorso(CVantrelDoc* documento, const CProfilo& pezzo)
+{
+    if (documento) {
+        for (INT_PTR j = 0; j < pezzo.GetSize(); ++j) {
+            CEnte* copia = pezzo.GetAt(j) ? pezzo.GetAt(j)->Clona() : nullptr;
+            if (!copia) continue;
+            if (documento->AggiungiProvvisorio(copia, nullptr)) copia->Evidenzia(true);
+        }
+    }
+    CString testo;
+    testo.Format("%s\n\n%s", TraduciTesto("Il kerf \xE8 troppo grande per questo profilo.").GetString(),
+                 TraduciTesto("Il profilo evidenziato non sar{a} tagliato.").GetString());
+    CRapidiAutomatici::AvanzamentoDaParte domanda(documento);
+    return AfxMessageBox(testo, MB_OKCANCEL | MB_ICONEXCLAMATION) != IDCANCEL;
 }
 
 } // namespace
@@ -329,6 +348,9 @@ bool CRapidiAutomatici::ScriviCLFProfili(CScrittoreTesto* file, CVantrelDoc* doc
                     cuttingPendente = true;
                 }
             } else if (c == entrata || (m == 0 && c != rapido && gruppo == 0 && HaIntero(e, -14))) {
+                // As they were, for a piece left out.
+                const int statoPrima = stato;
+                const bool taglioPrima = taglioAttivo, drawPrima = drawPendente;
                 drawPendente = true;
                 if (stato != 1) {
                     stato = 1;
@@ -406,6 +428,16 @@ bool CRapidiAutomatici::ScriviCLFProfili(CScrittoreTesto* file, CVantrelDoc* doc
                     if (std::fabs(distanzaOffset) > std::fabs(tolleranza)) {
                         int r = ApplicaOffsetPezzo(pezzo, m, distanzaOffset, (flag & static_cast<int>(FlagCianfrino::SenzaCompensazione)) != 0, kerfAvvisato);
                         if (r < 0) return false;
+                        if (r == OFFSET_SVANITO) {
+                            if (!SegnalaPezzoSenzaPercorso(documentoVisualizzazione ? documentoVisualizzazione : documento,
+                                                           *pezzo))
+                                return false;
+                            // Never written on its drawn line as if compensated: nothing of it is cut.
+                            stato = statoPrima;
+                            taglioAttivo = taglioPrima;
+                            drawPendente = drawPrima;
+                            break;
+                        }
                         e = pezzo->GetAt(m);
                         Estremi(e, inizio, fine);
                     }
@@ -567,8 +599,7 @@ int CRapidiAutomatici::ApplicaOffsetPezzo(CProfilo* pezzo, INT_PTR da, double di
                                           bool& avvisato)
 {
     const int uscita = Visualizzazione().indiciAttacchi[RUOLO_USCITA];
-    // The cut members lie between the lead-in and the lead-out; the leads keep their shape and are
-    // joined again to the offset path.
+    // The cut members lie between the lead-in and the lead-out.
     CEnte* primo = pezzo->GetAt(da);
     int attacchi = std::max(IntOppure(primo, -15, 0), 0);
     const INT_PTR inizioTaglio = std::min<INT_PTR>(da + attacchi, pezzo->GetSize());
@@ -611,9 +642,16 @@ int CRapidiAutomatici::ApplicaOffsetPezzo(CProfilo* pezzo, INT_PTR da, double di
         if (intero && LunghezzaPercorso(*intero) > LunghezzaPercorso(*nuovo)) std::swap(nuovo, intero);
         if (intero) intero->EliminaEnti();
     }
-    if (!nuovo || nuovo->GetSize() == 0) return 0;
-    CPuntoXYZ inizio, fine;
-    if (!nuovo->PuntoIniziale(inizio) || !nuovo->PuntoFinale(fine)) return 0;
+    if (!nuovo || nuovo->GetSize() == 0) {
+        if (nuovo) nuovo->EliminaEnti();
+        return soloCopia ? 0 : OFFSET_SVANITO;
+    }
+    CPuntoXYZ inizio, fine, inizioDisegnato, fineDisegnata;
+    if (!nuovo->PuntoIniziale(inizio) || !nuovo->PuntoFinale(fine) || !parte.PuntoIniziale(inizioDisegnato) ||
+        !parte.PuntoFinale(fineDisegnata)) {
+        nuovo->EliminaEnti();
+        return 0;
+    }
     for (INT_PTR j = fineTaglio - 1; j >= inizioTaglio; --j) {
         delete pezzo->GetAt(j);
         pezzo->RemoveAt(j);
@@ -622,28 +660,21 @@ int CRapidiAutomatici::ApplicaOffsetPezzo(CProfilo* pezzo, INT_PTR da, double di
     for (INT_PTR j = 0; j < nuovo->GetSize(); ++j) pezzo->InsertAt(dove++, nuovo->GetAt(j));
     nuovo->RemoveAll();
 
-    // Rejoin: a straight lead moves its end, any other lead gets a short piece of its own colour.
-    auto unisci = [&](CEnte* attacco, int estremo, const CPuntoXYZ& verso, INT_PTR posizioneGiunto) -> bool {
-        CPuntoXYZ a, b;
-        if (!attacco || !Estremi(attacco, a, b)) return false;
-        const CPuntoXYZ& vecchio = estremo == 2 ? b : a;
-        if (std::hypot(vecchio.x - verso.x, vecchio.y - verso.y) < 1e-9) return false;
-        if (attacco->Tipo() == ENTE_SEGMENTO) {
-            attacco->SpostaEstremo(estremo, verso.x - vecchio.x, verso.y - vecchio.y);
-            return false;
-        }
-        CEnte* giunto = estremo == 2 ? new CSegmento(vecchio, verso) : new CSegmento(verso, vecchio);
-        giunto->CopiaAttributi(attacco);
-        giunto->colore = attacco->colore;
-        giunto->RimuoviAttributo(-15);
-        giunto->RimuoviAttributo(-16);
-        pezzo->InsertAt(posizioneGiunto, giunto);
-        return true;
-    };
-    // The lead-out first: a piece joined to the lead-in shifts every member after it.
-    if (dove < pezzo->GetSize()) unisci(pezzo->GetAt(dove), 1, fine, dove);
-    if (inizioTaglio > da && unisci(pezzo->GetAt(inizioTaglio - 1), 2, inizio, inizioTaglio))
-        primo->ImpostaAttributoIntero(-15, attacchi + 1);
+    // The leads go with the path, each whole, so that it meets the offset path where the drawn
+    // lead met the drawn contour: its shape and its tangency are kept, and it stays as far from
+    // the contour as the path. Offset sideways and trimmed instead, a lead square to the contour
+    // slides along it, and a lead-out after a closed cut can only be joined back across the part.
+    const Trasformazione entrataSpostata =
+        TraslazioneTrasformazione(inizioDisegnato.x, inizioDisegnato.y, inizio.x, inizio.y);
+    for (INT_PTR j = da; j < inizioTaglio; ++j) pezzo->GetAt(j)->Trasforma(entrataSpostata);
+    const Trasformazione uscitaSpostata = TraslazioneTrasformazione(fineDisegnata.x, fineDisegnata.y, fine.x, fine.y);
+    for (INT_PTR j = dove; j < pezzo->GetSize(); ++j) {
+        bool x = false;
+        CEnte* e = pezzo->GetAt(j);
+        int v = 0;
+        if (ColoreMembroCLF(e, &x) != uscita && !(HaIntero(e, -16, &v) && v > 0)) break;
+        e->Trasforma(uscitaSpostata);
+    }
     return 1;
 }
 

@@ -1036,6 +1036,71 @@ INT_PTR InizioAnello(const CProfilo& p, double distanza, bool perMarchePositive,
     return migliore;
 }
 
+// The join of two offset members across source members whose offset vanished (a concave arc
+// smaller than the distance): the source ran on from A, where P's source ends, to B, where C's
+// starts. When P and C do not meet, what lies at the distance from the source there is the two
+// circles round A and round B: an arc round each, meeting where the circles cross on the offset's
+// side. False when P and C meet or the circles do not cross: the ordinary join takes them.
+bool RaccordaSopraSvanito(CEnte* P, CEnte* C, const CPuntoXYZ& A, const CPuntoXYZ& B, double distanza,
+                          int modoRaccordo, CEnte*& arcoA, CEnte*& arcoB)
+{
+    arcoA = arcoB = nullptr;
+    if (A.DistanzaPiana(B) <= TOLLERANZA_GEOMETRICA) return false;
+    const CPuntoXYZ O = FineOffset(P), Q = InizioOffset(C);
+    if (O.DistanzaPiana(Q) <= TOLLERANZA_GEOMETRICA) return false;
+    double ix = 0, iy = 0;
+    if (IntersecaElementi(&ix, &iy, C->geometria, P->geometria, 0, TOLLERANZA_GEOMETRICA) ||
+        IntersecaElementi(&ix, &iy, P->geometria, C->geometria, 0, TOLLERANZA_GEOMETRICA)) {
+        // Members that meet are joined there, unless the join asks for arcs where they would meet
+        // off both members.
+        const bool suUno = PuntoSuElemento(ix, iy, P->geometria, TOLLERANZA_GEOMETRICA) == POSIZIONE_DENTRO ||
+                           PuntoSuElemento(ix, iy, C->geometria, TOLLERANZA_GEOMETRICA) == POSIZIONE_DENTRO;
+        if ((modoRaccordo & 0xFF) == 0 || suUno) return false;
+    }
+    const double ra = Ipotenusa(O.x - A.x, O.y - A.y), rb = Ipotenusa(Q.x - B.x, Q.y - B.y);
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    const ElementoGeometrico ca = ElementoCerchio(A.x, A.y, ra), cb = ElementoCerchio(B.x, B.y, rb);
+    const bool h1 = IntersecaElementi(&x1, &y1, ca, cb, 0, TOLLERANZA_GEOMETRICA) != 0;
+    const bool h2 = IntersecaElementi(&x2, &y2, cb, ca, 0, TOLLERANZA_GEOMETRICA) != 0;
+    if (!h1 && !h2) return false;
+    // The crossing on the offset's side: the one nearer the two members' ends.
+    if (!h1 || (h2 && Ipotenusa(x2 - O.x, y2 - O.y) + Ipotenusa(x2 - Q.x, y2 - Q.y) <
+                          Ipotenusa(x1 - O.x, y1 - O.y) + Ipotenusa(x1 - Q.x, y1 - Q.y))) {
+        x1 = x2;
+        y1 = y2;
+    }
+    const double z = (O.z + Q.z) / 2;
+    auto arcoIntorno = [&](const CPuntoXYZ& centro, double r, double xa, double ya, double za, double xb, double yb,
+                           double zb) -> CEnte* {
+        const double alfa = DirezioneOffset(centro.x, centro.y, xa, ya), beta = DirezioneOffset(centro.x, centro.y, xb, yb);
+        const double ampiezza =
+            distanza >= 0 ? DifferenzaAngoloAntiorario(beta, alfa) : DifferenzaAngoloAntiorario(alfa, beta);
+        if (ampiezza >= PI_GRECO) return nullptr;
+        if (Ipotenusa(xa - xb, ya - yb) <= TOLLERANZA_GEOMETRICA) return nullptr;
+        CArco* arco = distanza < 0 ? new CArco(centro.x, centro.y, za, r, alfa, beta)
+                                   : new CArco(centro.x, centro.y, za, -r, beta, alfa);
+        ImpostaQuoteGiunto(*arco, za, zb);
+        if (arco->geometria.tipo != ENTE_ARCO) {
+            delete arco;
+            return nullptr;
+        }
+        arco->CopiaAttributi(P);
+        return arco;
+    };
+    // Each arc turns the short way, as a join round a corner does; anything else is no such join.
+    const bool primoVuoto = Ipotenusa(x1 - O.x, y1 - O.y) <= TOLLERANZA_GEOMETRICA;
+    const bool secondoVuoto = Ipotenusa(x1 - Q.x, y1 - Q.y) <= TOLLERANZA_GEOMETRICA;
+    arcoA = primoVuoto ? nullptr : arcoIntorno(A, ra, O.x, O.y, O.z, x1, y1, z);
+    arcoB = secondoVuoto ? nullptr : arcoIntorno(B, rb, x1, y1, z, Q.x, Q.y, Q.z);
+    if ((!primoVuoto && !arcoA) || (!secondoVuoto && !arcoB)) {
+        delete arcoA;
+        delete arcoB;
+        arcoA = arcoB = nullptr;
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 CProfilo* CProfilo::Offset(double distanza, int modoRaccordo, bool tagliaAnelli, bool perMarchePositive,
@@ -1108,6 +1173,10 @@ CProfilo* CProfilo::Offset(double distanza, int modoRaccordo, bool tagliaAnelli,
     CEnte* precPrec = nullptr;
     INT_PTR inAttesa = -1;
     bool puntiPresenti = false;
+    // Where the sources of prev and prevprev end, and whether a member vanished after prev (or
+    // before the first): the join then reaches across the vanished members' place.
+    CPuntoXYZ fineSorgentePrec, fineSorgentePrecPrec;
+    bool svanito = false, svanitoPrimaDelPrimo = false;
 
     // prev enters the result; an invalidated one is deleted here, as nothing else holds it.
     auto ConsegnaPrecedente = [&](CEnte* sostituto, const CPuntoXYZ& inizioSostituto) {
@@ -1158,35 +1227,59 @@ CProfilo* CProfilo::Offset(double distanza, int modoRaccordo, bool tagliaAnelli,
             copia->Ricalcola();
             if (copia->geometria.tipo != tipo) {
                 delete copia;
+                svanito = true;
                 continue;
             }
             if (!primo) {
                 primo = copia;
                 inizioPrimo = CPuntoXYZ(x0, y0);
+                svanitoPrimaDelPrimo = svanito;
             } else {
-                CEnte** pp = precPrec ? &precPrec : nullptr;
-                CEnte* J =
-                    sorgente.RaccordaOffset(static_cast<int>(j), x0, y0, pp, &prec, &copia, distanza, modoRaccordo);
-                const bool precValido = prec && !Invalido(prec);
-                ConsegnaPrecedente(copia, CPuntoXYZ(x0, y0));
-                AggiungiGiunto(J, j, true);
-                // An invalidated prev is gone: the member before it, already in the result, precedes the clone.
-                if (!precValido) prec = precPrec;
+                CEnte* arcoA = nullptr;
+                CEnte* arcoB = nullptr;
+                if (svanito && prec && RaccordaSopraSvanito(prec, copia, fineSorgentePrec, CPuntoXYZ(x0, y0, membro->geometria.Z1()),
+                                                            distanza, modoRaccordo, arcoA, arcoB)) {
+                    ConsegnaPrecedente(copia, CPuntoXYZ(x0, y0));
+                    AggiungiGiunto(arcoA, j, true);
+                    AggiungiGiunto(arcoB, j, true);
+                } else {
+                    CEnte** pp = precPrec ? &precPrec : nullptr;
+                    CEnte* J = sorgente.RaccordaOffset(static_cast<int>(j), x0, y0, pp, &prec, &copia, distanza,
+                                                       modoRaccordo);
+                    const bool precValido = prec && !Invalido(prec);
+                    ConsegnaPrecedente(copia, CPuntoXYZ(x0, y0));
+                    AggiungiGiunto(J, j, true);
+                    // An invalidated prev is gone: the member before it, already in the result, precedes the clone.
+                    if (!precValido) {
+                        prec = precPrec;
+                        fineSorgentePrec = fineSorgentePrecPrec;
+                    }
+                }
             }
             precPrec = prec;
             prec = copia;
+            fineSorgentePrecPrec = fineSorgentePrec;
+            fineSorgentePrec = CPuntoXYZ(membro->geometria.x2, membro->geometria.y2, membro->geometria.Z2());
+            svanito = false;
         } else if (tipo == ENTE_PUNTO) {
             r->Add(copia);
             puntiPresenti = true;
             if (j > 0 && inAttesa < 0 && prec) inAttesa = r->GetSize() - 1;
         } else {
             delete copia;
+            svanito = true;
         }
     }
 
     if (primo) {
         CEnte* J = nullptr;
-        if (Chiuso && n > 1 && prec != primo) {
+        CEnte* arcoA = nullptr;
+        CEnte* arcoB = nullptr;
+        bool sopraSvanito = false;
+        if (Chiuso && n > 1 && prec != primo && (svanito || svanitoPrimaDelPrimo))
+            sopraSvanito = RaccordaSopraSvanito(prec, primo, fineSorgentePrec, inizioPrimo, distanza, modoRaccordo,
+                                                arcoA, arcoB);
+        if (!sopraSvanito && Chiuso && n > 1 && prec != primo) {
             CEnte** pp = precPrec ? &precPrec : nullptr;
             J = sorgente.RaccordaOffset(static_cast<int>(n), inizioPrimo.x, inizioPrimo.y, pp, &prec, &primo,
                                         distanza, modoRaccordo);
@@ -1200,6 +1293,8 @@ CProfilo* CProfilo::Offset(double distanza, int modoRaccordo, bool tagliaAnelli,
         }
         ConsegnaPrecedente(nullptr, CPuntoXYZ());
         AggiungiGiunto(J, n, false);
+        AggiungiGiunto(arcoA, n, true);
+        AggiungiGiunto(arcoB, n, true);
     }
     if (rovescia) {
         for (INT_PTR j = 0; j < sorgente.GetSize(); ++j) delete sorgente.GetAt(j);

@@ -8,7 +8,11 @@
 
 #include <QDir>
 
+#include <algorithm>
+#include <functional>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -366,3 +370,246 @@ TEST_F(AttacchiComando, Arco) { Prova(33392); }
 TEST_F(AttacchiComando, Dritto) { Prova(33393); }
 
 } // namespace
+
+namespace {
+
+// The torch's centre along a written program: every point of its lines and arcs from the first
+// cut definition on (rapids left out), and the points of the cut alone (between the lead-in's
+// elements and the lead-out).
+struct PercorsoScritto
+{
+    std::vector<std::pair<double, double>> tutti, taglio;
+};
+
+PercorsoScritto PercorsoDelProgramma(const std::string& testo)
+{
+    PercorsoScritto p;
+    double x = 0, y = 0;
+    bool dentro = false, uscita = false;
+    int attacchi = 0;
+    for (const auto& c : CampiCLF(testo)) {
+        if (c.empty()) continue;
+        if (c[0] == "13" && c.size() > 2 && c[2] == "ON") {
+            dentro = true;
+            uscita = false;
+        }
+        if (c[0] == "30" && c.size() > 2) attacchi = std::stoi(c[2]);
+        if (c[0] == "31") uscita = true;
+        if (c.size() < 4 || (c[0] != "1" && c[0] != "2" && c[0] != "3")) continue;
+        const double ex = std::stod(c[2]), ey = std::stod(c[3]);
+        if (c[0] != "1" && dentro) {
+            std::vector<std::pair<double, double>> punti;
+            const int passi = 200;
+            if (c[0] == "2") {
+                for (int k = 0; k <= passi; ++k)
+                    punti.emplace_back(x + (ex - x) * k / passi, y + (ey - y) * k / passi);
+            } else {
+                const double cx = std::stod(c[4]), cy = std::stod(c[5]), r = std::stod(c[6]);
+                const double a0 = std::atan2(y - cy, x - cx), a1 = std::atan2(ey - cy, ex - cx);
+                double ampiezza = std::remainder(a1 - a0, 2 * M_PI);
+                if (r > 0 && ampiezza < 0) ampiezza += 2 * M_PI;
+                if (r < 0 && ampiezza > 0) ampiezza -= 2 * M_PI;
+                for (int k = 0; k <= passi; ++k) {
+                    const double a = a0 + ampiezza * k / passi;
+                    punti.emplace_back(cx + std::fabs(r) * std::cos(a), cy + std::fabs(r) * std::sin(a));
+                }
+            }
+            for (const auto& q : punti) {
+                p.tutti.push_back(q);
+                if (attacchi <= 0 && !uscita) p.taglio.push_back(q);
+            }
+            if (attacchi > 0) --attacchi;
+        }
+        x = ex;
+        y = ey;
+    }
+    return p;
+}
+
+// A contour with its lead-in placed by a lead-in command: how far a point lies from the drawn
+// contour on the scrap side (negative inside the part).
+struct ContornoConAttacco
+{
+    const char* nome;
+    std::function<CEnte*(ProfiliCLF&)> disegna; // the entity the lead-in is placed on
+    CPuntoXYZ dove;
+    std::function<double(double, double)> lontano;
+    bool tondo; // the cut lies at the kerf everywhere (no corners)
+};
+
+double FuoriRettangolo(double x, double y, double x0, double y0, double x1, double y1)
+{
+    const double dx = std::max({x0 - x, 0.0, x - x1}), dy = std::max({y0 - y, 0.0, y - y1});
+    if (dx > 0 || dy > 0) return std::hypot(dx, dy);
+    return -std::min({x - x0, x1 - x, y - y0, y1 - y});
+}
+
+class KerfDeiContorni : public ProfiliCLF
+{
+public:
+    using ProfiliCLF::Arco;
+    using ProfiliCLF::Segmento;
+
+protected:
+    // Every drawn entity gone, leads, rapids and checks too.
+    void Svuota()
+    {
+        for (INT_PTR l = 0; l < doc.livelli.GetSize(); ++l) {
+            CLivello* livello = doc.livelli[l];
+            if (livello->numero == LIVELLO_ASSI) continue;
+            for (INT_PTR i = livello->enti.GetSize() - 1; i >= 0; --i)
+                if (!livello->enti[i]->Cancellato()) doc.EliminaEnte(livello->enti[i]);
+        }
+        NuovoPasso();
+    }
+    // The program of the contour with the lead-in on the side given (+1 left of the entity's travel);
+    // the lead-out shorter, so that it does not end where the lead-in starts.
+    std::string Programma(const ContornoConAttacco& c, int comando, double sovrapposizione, int lato)
+    {
+        Svuota();
+        CEnte* e = c.disegna(*this);
+        EXPECT_TRUE(doc.CreaAttacco(e, nullptr, c.dove, comando, 10, 50, 6, sovrapposizione, 0, 0, 0, 0, false, lato,
+                                    false, nullptr, nullptr));
+        CRapidiAutomatici r;
+        return Scrivi(r);
+    }
+};
+
+const ContornoConAttacco CONTORNI[] = {
+    // As a lead-in on a circle leaves it: two halves.
+    {"round hole",
+     [](ProfiliCLF& t) {
+         auto& k = static_cast<KerfDeiContorni&>(t);
+         k.Arco(40, 50, 15, -M_PI / 2, M_PI / 2, CAM_TAGLIO);
+         return k.Arco(40, 50, 15, M_PI / 2, 3 * M_PI / 2, CAM_TAGLIO);
+     },
+     CPuntoXYZ(25, 50), [](double x, double y) { return 15 - std::hypot(x - 40, y - 50); }, true},
+    {"square hole",
+     [](ProfiliCLF& t) {
+         auto& k = static_cast<KerfDeiContorni&>(t);
+         CEnte* sinistro = k.Segmento(25, 35, 25, 65, CAM_TAGLIO);
+         k.Segmento(25, 65, 55, 65, CAM_TAGLIO);
+         k.Segmento(55, 65, 55, 35, CAM_TAGLIO);
+         k.Segmento(55, 35, 25, 35, CAM_TAGLIO);
+         return sinistro;
+     },
+     CPuntoXYZ(25, 50), [](double x, double y) { return -FuoriRettangolo(x, y, 25, 35, 55, 65); }, false},
+    {"plate",
+     [](ProfiliCLF& t) {
+         auto& k = static_cast<KerfDeiContorni&>(t);
+         k.Segmento(0, 0, 100, 0, CAM_TAGLIO);
+         k.Segmento(100, 0, 100, 50, CAM_TAGLIO);
+         k.Segmento(100, 50, 0, 50, CAM_TAGLIO);
+         return k.Segmento(0, 50, 0, 0, CAM_TAGLIO);
+     },
+     CPuntoXYZ(0, 25), [](double x, double y) { return FuoriRettangolo(x, y, 0, 0, 100, 50); }, false},
+};
+
+} // namespace
+
+// At a real kerf the leads go with the path: nothing the torch runs along, lead-in and lead-out
+// included, comes nearer the drawn contour than the kerf, on the scrap side, whatever the lead-in
+// command and the overlap; the cut itself lies at the kerf. The leads stayed where they were drawn
+// and reached the contour: a round hole of radius 15 was pierced and left at its drawn circle,
+// taking 1 mm of the part each time.
+TEST_F(KerfDeiContorni, LeadsGoWithTheOffsetPathAndNeverReachTheContour)
+{
+    kerf = 1;
+    for (const ContornoConAttacco& c : CONTORNI) {
+        for (const int comando : {33391, 33392, 33393}) {
+            for (const double sovrapposizione : {0.0, 2.0}) {
+                const std::string caso = std::string(c.nome) + ", command " + std::to_string(comando) +
+                                         ", overlap " + std::to_string(sovrapposizione);
+                // The lead-in on the scrap side, whichever side of the entity that is.
+                std::string testo;
+                for (const int lato : {1, -1}) {
+                    testo = Programma(c, comando, sovrapposizione, lato);
+                    const auto righe = CampiCLF(testo);
+                    const auto rapido = std::find_if(righe.begin(), righe.end(),
+                                                     [](const auto& r) { return !r.empty() && r[0] == "1"; });
+                    if (rapido != righe.end() && c.lontano(std::stod((*rapido)[2]), std::stod((*rapido)[3])) > 0) break;
+                    testo.clear();
+                }
+                ASSERT_FALSE(testo.empty()) << caso;
+                const PercorsoScritto p = PercorsoDelProgramma(testo);
+                ASSERT_FALSE(p.taglio.empty()) << caso << "\n" << testo;
+                double vicino = 1e300, lontano = 0;
+                for (const auto& [x, y] : p.tutti) vicino = std::min(vicino, c.lontano(x, y));
+                for (const auto& [x, y] : p.taglio) lontano = std::max(lontano, c.lontano(x, y));
+                EXPECT_GE(vicino, kerf - 1e-4) << caso << "\n" << testo;
+                EXPECT_LE(lontano, (c.tondo ? 1 : std::sqrt(2.0)) * kerf + 1e-4) << caso << "\n" << testo;
+            }
+        }
+    }
+}
+
+// A hole whose path vanishes at the kerf (smaller than it) is never written on its drawn line as
+// if compensated: it is named, highlighted over the drawing, and the user may stop the run; going
+// on leaves it out. It was written on its drawn circle under "68,OFFSETCAM", and the machine cut a
+// hole larger by the kerf without a word.
+TEST_F(KerfDeiContorni, HoleSmallerThanTheKerfIsNamedAndNeverCutUncompensated)
+{
+    // At the largest kerf the hole's quarter arcs are shorter than it: that is said first, and
+    // going on from there brings the hole's own message.
+    struct
+    {
+        double raggio, kerf;
+        bool corti;
+    } casi[] = {{0.8, 1, false}, {5, 5.5, false}, {5, 9.5, true}};
+    for (const auto& caso : casi) {
+        for (const int risposta : {IDCANCEL, IDOK}) {
+            const std::string nome = "radius " + std::to_string(caso.raggio) + ", kerf " + std::to_string(caso.kerf) +
+                                     (risposta == IDOK ? ", going on" : ", stopped");
+            Svuota();
+            // The small hole with a short straight lead-in from its centre, a large one beside it.
+            Arco(40, 50, caso.raggio, -M_PI / 2, M_PI / 2, CAM_TAGLIO);
+            CEnte* piccolo = Arco(40, 50, caso.raggio, M_PI / 2, 3 * M_PI / 2, CAM_TAGLIO);
+            const double l = caso.raggio / 2;
+            ASSERT_TRUE(doc.CreaAttacco(piccolo, nullptr, CPuntoXYZ(40 - caso.raggio, 50), 33393, l, 50, l / 2, 0, 0, 0, 0,
+                                        0, false, 1, false, nullptr, nullptr));
+            Arco(100, 50, 30, -M_PI / 2, M_PI / 2, CAM_TAGLIO);
+            CEnte* grande = Arco(100, 50, 30, M_PI / 2, 3 * M_PI / 2, CAM_TAGLIO);
+            ASSERT_TRUE(doc.CreaAttacco(grande, nullptr, CPuntoXYZ(70, 50), 33393, 10, 50, 6, 0, 0, 0, 0, 0, false, 1,
+                                        false, nullptr, nullptr));
+            kerf = caso.kerf;
+            doc.CreaLivelliSistema();
+            messaggi.Svuota();
+            if (caso.corti) messaggi.Rispondi(IDOK);
+            messaggi.Rispondi(risposta);
+            CRapidiAutomatici r;
+            EXPECT_TRUE(r.Esegui(&doc, 0.001, nullptr)) << nome;
+            bool esito = true;
+            const std::string testo =
+                ScrittoCam([&](CScrittoreTesto* f) { esito = r.ScriviCLFProfili(f, &doc, false); });
+            // Named once: the kerf too large for it, and the highlighted profile left out.
+            int detti = 0;
+            for (const CString& t : messaggi.Testi()) {
+                const std::string s(t.GetString());
+                if (s.find("troppo grande") != std::string::npos && s.find("evidenziato") != std::string::npos) ++detti;
+            }
+            EXPECT_EQ(detti, 1) << nome << "\n" << testo;
+            // Shown highlighted over the drawing where it lies.
+            bool evidenziato = false;
+            if (CLivello* verifiche = doc.TrovaLivello(LIVELLO_VERIFICHE))
+                for (INT_PTR i = 0; i < verifiche->enti.GetSize(); ++i) {
+                    CEnte* e = verifiche->enti[i];
+                    const CQuadrotto q = e->Estensione();
+                    evidenziato |= e->Evidenziato() && q.Larghezza() > 0 &&
+                                   std::hypot(q.CentroX() - 40, q.CentroY() - 50) < caso.raggio;
+                }
+            EXPECT_TRUE(evidenziato) << nome;
+            if (risposta == IDCANCEL) {
+                EXPECT_FALSE(esito) << nome;
+                continue;
+            }
+            EXPECT_TRUE(esito) << nome;
+            // The large hole alone is cut, compensated; nothing runs near the small one.
+            size_t definizioni = 0;
+            for (size_t i = testo.find("13,DEF,ON"); i != std::string::npos; i = testo.find("13,DEF,ON", i + 1))
+                ++definizioni;
+            EXPECT_EQ(definizioni, 1u) << nome << "\n" << testo;
+            for (const auto& [x, y] : PercorsoDelProgramma(testo).tutti)
+                EXPECT_GT(std::hypot(x - 40, y - 50), caso.raggio + caso.kerf) << nome << "\n" << testo;
+        }
+    }
+}

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "Fixture.h"
 #include "platform/registry/ProfiloApplicazione.h"
@@ -474,6 +477,115 @@ TEST(Offset, GiuntiAllaQuotaDelProfilo)
                     p->GetAt(i)->PuntoFinale(b);
                     EXPECT_EQ(a.z, z) << i << " " << p->GetAt(i)->geometria.tipo;
                     EXPECT_EQ(b.z, z) << i << " " << p->GetAt(i)->geometria.tipo;
+                }
+            }
+        }
+    }
+}
+
+namespace {
+
+// Plate 100 × 50, counter-clockwise, with a half-round notch of radius r down from the middle of
+// its top edge: the arc runs clockwise between two collinear sides.
+CProfilo* LastraConTacca(double r)
+{
+    CProfilo* p = new CProfilo;
+    AggiungiSegmento(*p, 0, 0, 100, 0);
+    AggiungiSegmento(*p, 100, 0, 100, 50);
+    AggiungiSegmento(*p, 100, 50, 50 + r, 50);
+    AggiungiArco(*p, 50, 50, r, PI, 2 * PI, true);
+    AggiungiSegmento(*p, 50 - r, 50, 0, 50);
+    AggiungiSegmento(*p, 0, 50, 0, 0);
+    p->Ricalcola(0.0002);
+    return p;
+}
+
+// Shortest distance from (x, y) to a segment or arc member.
+double DistanzaDaMembro(const CEnte* e, double x, double y)
+{
+    const GeometriaEnte& g = e->geometria;
+    const double fine = std::min(std::hypot(x - g.x1, y - g.y1), std::hypot(x - g.x2, y - g.y2));
+    if (g.tipo == ENTE_ARCO) {
+        const double a = std::atan2(y - g.yc, x - g.xc);
+        const double dentro = std::fmod(std::fmod(a - g.angolo1, 2 * PI) + 2 * PI, 2 * PI);
+        const double ampiezza = std::fmod(std::fmod(g.angolo2 - g.angolo1, 2 * PI) + 2 * PI, 2 * PI);
+        if (dentro <= ampiezza) return std::fabs(std::hypot(x - g.xc, y - g.yc) - std::fabs(g.raggio));
+        return fine;
+    }
+    const double dx = g.x2 - g.x1, dy = g.y2 - g.y1, l2 = dx * dx + dy * dy;
+    if (l2 <= 0) return fine;
+    const double t = std::clamp(((x - g.x1) * dx + (y - g.y1) * dy) / l2, 0.0, 1.0);
+    return std::hypot(x - g.x1 - t * dx, y - g.y1 - t * dy);
+}
+
+double DistanzaDaProfilo(const CProfilo& p, double x, double y)
+{
+    double d = 1e300;
+    for (INT_PTR i = 0; i < p.GetSize(); ++i) d = std::min(d, DistanzaDaMembro(p.GetAt(i), x, y));
+    return d;
+}
+
+// Points along every segment and arc of the profile, the ends included.
+std::vector<CPuntoXYZ> PuntiDelPercorso(const CProfilo& p, int perMembro = 64)
+{
+    std::vector<CPuntoXYZ> punti;
+    for (INT_PTR i = 0; i < p.GetSize(); ++i) {
+        CEnte* e = p.GetAt(i);
+        if (e->Tipo() != ENTE_SEGMENTO && e->Tipo() != ENTE_ARCO) continue;
+        for (int k = 0; k <= perMembro; ++k) {
+            CPuntoXYZ q;
+            if (e->PuntoAParametro(static_cast<double>(k) / perMembro, q)) punti.push_back(q);
+        }
+    }
+    return punti;
+}
+
+} // namespace
+
+// The notch's arc vanishes outwards past its radius; the path then runs round the notch's two
+// corners at the distance and dips between them, as the same fillet between perpendicular sides
+// is met by its sides. It climbed over the notch on an arc round one corner only and came back to
+// the top side on a slant: a wedge over half the plate.
+TEST(Offset, VanishedArcBetweenCollinearSidesFromEveryStartAndSense)
+{
+    const double r = 0.8;
+    for (const double d : {0.9, 1.0, 1.2, 1.5}) {
+        for (const int modo : {0, 1}) {
+            for (const bool orario : {false, true}) {
+                ProfiloPosseduto p(LastraConTacca(r));
+                if (orario) p->Inverti(false);
+                for (int giro = 0; giro < p->GetSize(); ++giro) {
+                    const std::string caso = "distance " + std::to_string(d) + ", mode " + std::to_string(modo) +
+                                             (orario ? ", clockwise" : ", counter-clockwise") + ", start " +
+                                             std::to_string(giro);
+                    ProfiloPosseduto o(p->Offset(orario ? d : -d, modo, true, false, false));
+                    p->RuotaInizio(1);
+                    if (!o.p) {
+                        ADD_FAILURE() << caso;
+                        continue;
+                    }
+                    o->Ricalcola(0.0002);
+                    EXPECT_TRUE(o->Chiuso) << caso;
+                    EXPECT_TRUE(Continuo(*o)) << caso;
+                    EXPECT_EQ(o->Verso, p->Verso) << caso;
+                    // Never nearer the plate than the distance, and at the distance everywhere but
+                    // at the plate's sharp corners (mode 0 leaves them sharp).
+                    double vicino = 1e300, lontano = 0, fondo = 1e300;
+                    for (const CPuntoXYZ& q : PuntiDelPercorso(*o)) {
+                        const double t = DistanzaDaProfilo(*p, q.x, q.y);
+                        vicino = std::min(vicino, t);
+                        const bool spigolo = (q.x < 0 || q.x > 100) && (q.y < 0 || q.y > 50);
+                        if (modo == 1 || !spigolo) lontano = std::max(lontano, t);
+                        if (std::fabs(q.x - 50) < r && q.y > 25) fondo = std::min(fondo, q.y);
+                    }
+                    EXPECT_GE(vicino, d - 1e-6) << caso;
+                    EXPECT_LE(lontano, d + 1e-6) << caso;
+                    // Over the notch the path dips to where the circles round its corners meet.
+                    EXPECT_NEAR(fondo, 50 + std::sqrt(d * d - r * r), 1e-6) << caso;
+                    // The plate grown by the distance, less that dip.
+                    const double angoli = modo == 1 ? (4 - PI) * d * d : 0;
+                    const double settore = r * d - (r / 2 * std::sqrt(d * d - r * r) + d * d / 2 * std::asin(r / d));
+                    EXPECT_NEAR(o->Area, (100 + 2 * d) * (50 + 2 * d) - angoli - 2 * settore, 0.01) << caso;
                 }
             }
         }

@@ -1,0 +1,97 @@
+"""A hole smaller than the kerf as a user meets it: a sheet 400 x 250 with its lead-in from the left
+and a hole of radius 0.8 with a short lead-in from its centre; "Scrive il CLF" with a kerf of 1.
+The hole cannot be cut compensated: a message names it (highlighted over the drawing) before
+anything is cut; Cancel stops the run and leaves no program behind, OK writes the sheet alone. The
+hole was written on its drawn circle under "68,OFFSETCAM" with no "4,OFFSET": the machine cut a hole
+of radius 1.8 without a word."""
+
+import math
+import os
+import time
+import unittest
+
+import test_f6 as f6
+import test_f12 as f12
+from programma import ProvaProgramma, attendi, colori_in
+
+# The sheet cut from the middle of its left side, its lead-in (colour 6, -15) from outside and its
+# lead-out (colour 12, -16); the hole at (100, 125) in two halves, its lead-in from the centre and a
+# short lead-out, all on layer 1.
+LASTRA_CON_FORELLINO = (
+    "*** MIRKOL v 2.0/1998 ***\n"
+    "200,1,43,1,0,14,Uno\n"
+    "98,2\n2,-10,125,0,125,6,1,1,1\n99,-15,1,1\n99,-18,1,3\n"
+    "2,0,125,0,0,4,1,1,1\n2,0,0,400,0,4,1,1,1\n2,400,0,400,250,4,1,1,1\n2,400,250,0,250,4,1,1,1\n"
+    "2,0,250,0,125,4,1,1,1\n"
+    "98,1\n2,0,125,-5,130,12,1,1,1\n99,-16,1,1\n"
+    "98,2\n2,100,125,99.2,125,6,1,1,1\n99,-15,1,1\n99,-18,1,3\n"
+    "3,100,125,0.8,0,180,4,1,1,1\n3,100,125,0.8,180,360,4,1,1,1\n"
+    "98,1\n2,99.2,125,99.6,125.1,12,1,1,1\n99,-16,1,1\n")
+
+
+class TaglioKerf(ProvaProgramma):
+    prepara = f12.TecnologiaDiTaglio.prepara
+    modulo = f6.ProgrammaDiTaglio.modulo
+
+    def chiedi_kerf(self, p, cornice, kerf, nome):
+        """"Scrive il CLF" (Crea > Attacchi, the thirteenth entry), the kerf typed at its question."""
+        self.voce_attacchi(p, cornice, 12)
+        domanda = self.modulo(p, "^Scrittura CLF$")
+        time.sleep(1)
+        self.schermo.schermata(nome)
+        self.schermo.attiva(domanda)
+        self.schermo.tasti("ctrl+a")
+        self.schermo.scrivi(kerf)
+        self.schermo.tasti("Return")
+        attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Scrittura CLF$", p.pid), "the question closed")
+
+    def messaggio_del_foro(self, p, nome):
+        """The program's message box after the kerf: its picture, and text in it (dark pixels right
+        of its icon, above its buttons)."""
+        avviso = self.domanda(p)
+        time.sleep(0.5)
+        png = self.schermo.schermata(nome)
+        x, y, w, h = self.schermo.geometria(avviso)
+        conti = colori_in(self.schermo.pixel(png), (x + 50, y + 5, w - 60, h - 50))
+        self.assertGreater(sum(n for c, n in conti.items() if max(c) < 90), 40, "the message has no text")
+        return avviso
+
+    def test_foro_piu_piccolo_del_kerf(self):
+        disegno = self.prepara(LASTRA_CON_FORELLINO, "forellino.qdx")
+        qdx2 = os.path.join(self.clf, "QDX2.CLF")
+        p, cornice = self.avvia_disegno(disegno, r"forellino\.qdx", "program_taglio_kerf_avvio")
+
+        # Cancel: the run stops, no program is left.
+        self.chiedi_kerf(p, cornice, "1", "program_taglio_kerf_domanda")
+        avviso = self.messaggio_del_foro(p, "program_taglio_kerf_messaggio")
+        self.schermo.attiva(avviso)
+        self.schermo.tasti("Escape")
+        attendi(lambda: self.vivo(p) and not self.domande(p), "the message closed")
+        # No post-processor is started for a stopped run, and nothing is written.
+        self.assertTrue(self.nessuna_domanda(p), "a message after the stopped run")
+        self.assertFalse(self.schermo.finestre("^Post-Processor$", p.pid))
+        self.assertFalse(os.path.exists(qdx2), os.listdir(self.clf))
+        self.assertFalse(os.path.exists(os.path.join(self.clf, "T2.CLF")))
+
+        # OK: the sheet alone is written, compensated; nothing of the hole.
+        self.schermo.attiva(cornice)
+        self.chiedi_kerf(p, cornice, "1", "program_taglio_kerf_domanda_ok")
+        avviso = self.messaggio_del_foro(p, "program_taglio_kerf_messaggio_ok")
+        self.schermo.attiva(avviso)
+        self.schermo.tasti("Return")
+        self.conferma(p, "^Post-Processor$", "the message closed")
+        righe = self.record_scritti(qdx2)
+        self.assertEqual(righe[-1], ["11", "RWD"])
+        self.assertEqual(len([c for c in righe if c[:3] == ["13", "DEF", "ON"]]), 1, righe)
+        self.assertEqual(len([c for c in righe if c[0] == "68"]), 1, righe)
+        self.assertFalse([c for c in righe if c[:2] == ["4", "OFFSET"] and c[2] != "OFF"], righe)
+        for c in righe:
+            if c[0] in ("1", "2", "3"):
+                self.assertGreater(math.hypot(float(c[2]) - 100, float(c[3]) - 125), 10, c)
+        self.schermo.schermata("program_taglio_kerf_scritto")
+        self.rs274_accetta(righe, "taglio_kerf.ngc")
+        self.vivo(p)
+
+
+if __name__ == "__main__":
+    unittest.main()
