@@ -422,6 +422,53 @@ public:
     std::string nomeRiga;
 };
 
+// The judge itself on programs written by hand for a square 0..10 cut by a torch of radius 1: the
+// path at the radius outside cuts the part out; a pierce on the drawn side bites it; an outline left
+// open leaves it joined to the sheet; no cutting at all is said as such.
+TEST(GiudiceParte, LaParteIlMorsoIlContornoApertoENessunTaglio)
+{
+    SALTA_SENZA_RS274();
+    ASSERT_TRUE(QFile::exists("/usr/bin/python3"));
+    struct Caso
+    {
+        const char* nome;
+        const char* iso;
+        int codice;
+        const char* motivo;
+    };
+    const Caso casi[] = {
+        {"fuori", "(taglio)\nG0 X-5 Y5\nG1 X-1 Y5\nG1 X-1 Y-1\nG1 X11 Y-1\nG1 X11 Y11\nG1 X-1 Y11\nG1 X-1 Y6\nG1 X-5 Y8\n(fermo)\n",
+         0, "motivo=ok"},
+        {"morso", "(taglio)\nG0 X-5 Y5\nG1 X0.5 Y5\nG1 X-1 Y5\nG1 X-1 Y-1\nG1 X11 Y-1\nG1 X11 Y11\nG1 X-1 Y11\nG1 X-1 Y6\n(fermo)\n",
+         1, "motivo=taglio_nella_parte"},
+        {"aperto", "(taglio)\nG0 X-1 Y5\nG1 X-1 Y-1\nG1 X11 Y-1\nG1 X11 Y11\nG1 X3 Y11\n(fermo)\n", 1,
+         "motivo=parte_non_staccata"},
+        {"vuoto", "(marcatura)\nG0 X-1 Y5\nG1 X-1 Y-1\n(fermo)\n", 1, "motivo=nessun_taglio"},
+    };
+    const QString base = QString::fromLocal8Bit(CartellaTest().GetString());
+    QFile parte(base + "/quadrato.txt");
+    ASSERT_TRUE(parte.open(QIODevice::WriteOnly));
+    parte.write("anello\n0 0\n10 0\n10 10\n0 10\n");
+    parte.close();
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        const EsitoRs274 e = EseguiRs274(std::string("G21 G17 G90 G40 F1000\n") + c.iso + "M2\n");
+        ASSERT_EQ(e.codice, 0) << e.uscita;
+        QFile mosse(base + "/mosse.txt");
+        ASSERT_TRUE(mosse.open(QIODevice::WriteOnly));
+        mosse.write(e.uscita.data(), static_cast<qint64>(e.uscita.size()));
+        mosse.close();
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start("/usr/bin/python3", {VANTREL_GIUDICE_PARTE, "--canonico", mosse.fileName(), "--parte", parte.fileName(),
+                                     "--raggio", "1", "--tolleranza", "0.02"});
+        ASSERT_TRUE(p.waitForFinished(120000));
+        const std::string detto = p.readAll().toStdString();
+        EXPECT_EQ(p.exitCode(), c.codice) << detto;
+        EXPECT_NE(detto.find(c.motivo), std::string::npos) << detto;
+    }
+}
+
 std::string NomeRiga(const Riga& r)
 {
     return std::string(Casi()[r.caso].nome) + "_" + NomeAttacco(r.attacco) + (r.kerfReale ? "_KerfReale" : "_Kerf0");
@@ -617,15 +664,12 @@ std::vector<CasoParte>& Casi()
 const std::vector<Guasto>& Guasti()
 {
     static const std::vector<Guasto> guasti = {
-        {"*", "3M", "0R", "the straight lead-in as offered ends its lead-out on its lead-in's start: no profile, a program without cuts"},
-        {"PiastraForiTondi ForoQuadroAntiorario ForoQuadroOrario ForoDueArchiAntiorario ForoDueArchiOrario "
-         "TaccaSopraIlTaglio RaccordoSottoIlTaglio RaccordoSopraIlTaglio TaccaSottoIlTaglio ProfiliInOrdineSparso",
-         "12", "R", "at a real kerf the leads stay where drawn: the torch bites the part at the pierce and the exit"},
-        {"TaccaSottoIlTaglio", "12", "R", "a concave arc smaller than the kerf between collinear sides gives a wrong path"},
         {"AsolaPiuStrettaDelTaglio ForoPiuPiccoloDelTaglio", "12", "0R",
-         "a lead-in longer than the hole is drawn across the part; at a real kerf a vanishing offset is written uncompensated"},
-        {"PartiSuDueLivelli", "12", "0R", "lead-ins placed while another layer is current: the contours' layer cuts only the leads"},
-        {"MarcatureAgliSpigoli", "12", "0R", "a marking stroke touching a cut corner is taken into the cut chain"},
+         "a lead-in longer than the hole is drawn across the part, and the compensation side read from it puts the "
+         "cut outside the hole"},
+        {"MarcatureAgliSpigoli", "123M", "0R",
+         "marking strokes on their own layer touching the part's corners are taken for lead-ins of another layer: "
+         "the program is refused"},
     };
     return guasti;
 }

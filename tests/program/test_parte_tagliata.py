@@ -88,35 +88,40 @@ class ParteTagliata(ProvaProgramma):
         self.voce_attacchi(p, cornice, 8)
         self.schermo.schermata("program_parte_rapidi")
         self.voce_attacchi(p, cornice, 12)
-        domanda = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Scrittura CLF$", p.pid), "the kerf question")[0]
-        self.schermo.attiva(domanda)
-        self.schermo.tasti("ctrl+a")
-        self.schermo.scrivi(str(KERF))
-        self.schermo.tasti("Return")
 
-        # The program written somewhere under the user's own folders; a message instead is read.
+        # The kerf question answered, each message kept as a picture and confirmed, until the
+        # program lies written somewhere under the user's own folders.
         def scritto():
-            self.vivo(p)
             for radice, _, nomi in os.walk(self.cartella):
-                if "QDX2.CLF" in nomi and "11,RWD" in open(os.path.join(radice, "QDX2.CLF"), errors="replace").read():
-                    return os.path.join(radice, "QDX2.CLF")
+                if "QDX2.CLF" in nomi:
+                    with open(os.path.join(radice, "QDX2.CLF"), errors="replace") as f:
+                        if "11,RWD" in f.read():
+                            return os.path.join(radice, "QDX2.CLF")
             return None
-        messaggi = []
-        fine = time.monotonic() + 60
-        percorso = None
+        messaggi, kerf_chiesto, percorso = 0, False, None
+        fine = time.monotonic() + 90
         while time.monotonic() < fine and not percorso:
+            self.vivo(p)
             percorso = scritto()
+            domanda = self.schermo.finestre("^Scrittura CLF$", p.pid)
+            if domanda and not kerf_chiesto:
+                kerf_chiesto = True
+                self.schermo.attiva(domanda[0])
+                self.schermo.tasti("ctrl+a")
+                self.schermo.scrivi(str(KERF))
+                self.schermo.tasti("Return")
             for d in self.domande(p):
-                self.schermo.schermata("program_parte_messaggio_%d" % len(messaggi))
-                messaggi.append(d)
+                self.schermo.schermata("program_parte_messaggio_%d" % messaggi)
+                messaggi += 1
                 self.schermo.attiva(d)
                 self.schermo.tasti("Return")
             time.sleep(0.3)
         self.schermo.schermata("program_parte_scritto")
         if not percorso:
+            self.assertTrue(messaggi, "no cutting program and no message")
             # The data folders of a fresh install lie beside the program, where it cannot write.
-            self.skipTest("no cutting program written on a fresh install (%d messages): the CLF folder" %
-                          len(messaggi))
+            self.skipTest("no cutting program written on a fresh install (%d messages, kerf asked: %s)" %
+                          (messaggi, kerf_chiesto))
         righe = record(percorso)
         codice, giudizio, testo = parte_caduta(self.cartella, righe, PIASTRA, KERF, "program_parte_piastra")
         self.assertEqual(codice, 0, "rs274 refused the program: " + testo)
