@@ -79,6 +79,57 @@ CPuntoXYZ FineEnte(CEnte* e)
     return p;
 }
 
+// The exchange sort "for i before j, exchange when j goes before i" (prima(j, i)), leaving ties in
+// the order its exchanges leave them, without its n² comparisons: pass i carries the element at i
+// along and drops it where one that goes before it stands, taking that one on; the next such place
+// is found through a tree of the strongest element of each stretch.
+template <class Prima>
+void OrdinaPerScambio(std::vector<CProfilo*>& v, Prima prima)
+{
+    const size_t n = v.size();
+    if (n < 2) return;
+    size_t m = 1;
+    while (m < n) m <<= 1;
+    constexpr size_t NESSUNO = static_cast<size_t>(-1);
+    // Each node holds the position of its stretch's strongest element still to be placed.
+    std::vector<size_t> albero(2 * m, NESSUNO);
+    auto forte = [&](size_t a, size_t b) {
+        if (a == NESSUNO) return b;
+        if (b == NESSUNO) return a;
+        return prima(v[b], v[a]) ? b : a;
+    };
+    auto aggiorna = [&](size_t posizione, bool vivo) {
+        size_t k = posizione + m;
+        albero[k] = vivo ? posizione : NESSUNO;
+        for (k /= 2; k >= 1; k /= 2) albero[k] = forte(albero[2 * k], albero[2 * k + 1]);
+    };
+    for (size_t i = 0; i < n; ++i) albero[i + m] = i;
+    for (size_t k = m - 1; k >= 1; --k) albero[k] = forte(albero[2 * k], albero[2 * k + 1]);
+    // The first position after p whose element goes before h, in the stretch of the node.
+    auto cerca = [&](auto&& cerca, size_t nodo, size_t inizio, size_t ampiezza, size_t p, const CProfilo* h) -> size_t {
+        if (inizio + ampiezza <= p + 1) return NESSUNO;
+        const size_t migliore = albero[nodo];
+        if (migliore == NESSUNO || !prima(v[migliore], h)) return NESSUNO;
+        if (ampiezza == 1) return inizio;
+        const size_t meta = ampiezza / 2;
+        const size_t sinistra = cerca(cerca, 2 * nodo, inizio, meta, p, h);
+        return sinistra != NESSUNO ? sinistra : cerca(cerca, 2 * nodo + 1, inizio + meta, meta, p, h);
+    };
+    for (size_t i = 0; i + 1 < n; ++i) {
+        aggiorna(i, false);
+        CProfilo* portato = v[i];
+        size_t p = i;
+        for (;;) {
+            const size_t q = cerca(cerca, 1, 0, m, p, portato);
+            if (q == NESSUNO) break;
+            std::swap(portato, v[q]);
+            aggiorna(q, true);
+            p = q;
+        }
+        v[i] = portato;
+    }
+}
+
 // The lines of the ordering: profiles of one depth and layer key, by their start points.
 struct GruppoOrdineRapidi
 {
@@ -278,9 +329,9 @@ bool CRapidiAutomatici::RaccogliProfili(CArrayProfili& lista, CVantrelDoc* docum
         p->Ricalcola(tolleranzaRun);
     }
 
-    // Largest area first; equal areas keep their order.
+    // Largest area first, equal areas in the order the exchange sort leaves them.
     std::vector<CProfilo*> v(lista.GetData(), lista.GetData() + lista.GetSize());
-    std::stable_sort(v.begin(), v.end(), [](const CProfilo* a, const CProfilo* b) { return a->Area > b->Area; });
+    OrdinaPerScambio(v, [](const CProfilo* a, const CProfilo* b) { return a->Area > b->Area; });
     for (size_t i = 0; i < v.size(); ++i) lista[static_cast<INT_PTR>(i)] = v[i];
 
     // Nesting, through a grid of the extents so that a profile tests only those near it.
@@ -343,8 +394,8 @@ void CRapidiAutomatici::Ordina()
     const INT_PTR n = profili.GetSize();
     if (n == 0) return;
     std::vector<CProfilo*> v(profili.GetData(), profili.GetData() + n);
-    // Deepest first; within a depth, lower layer keys first; the area order otherwise.
-    std::stable_sort(v.begin(), v.end(), [](const CProfilo* a, const CProfilo* b) {
+    // Deepest first; within a depth, lower layer keys first; ties as the exchange sort leaves them.
+    OrdinaPerScambio(v, [](const CProfilo* a, const CProfilo* b) {
         if (a->Profondita != b->Profondita) return a->Profondita > b->Profondita;
         return a->CodiceProfilo < b->CodiceProfilo;
     });

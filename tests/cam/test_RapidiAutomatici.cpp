@@ -69,6 +69,38 @@ TEST_F(DisegnoCam, APariDistanzaVinceIlPrimoPerArea)
     EXPECT_EQ(r.ProfiloPiuVicino(0, 0, 0, 0), -2);
 }
 
+// Real ties: equal areas, and equal depth and layer, at equal distances. The exchange sorts leave
+// the tied profiles in their own order, which a stable sort would not, and the earlier in the
+// list is cut first.
+TEST_F(DisegnoCam, APariAreaEProfonditaLOrdineDelloScambio)
+{
+    {
+        SCOPED_TRACE("equal areas");
+        // Two small squares drawn first, 45 from the origin, then a large one: by area the
+        // exchanges give large, second small, first small.
+        TaglioQuadrato(30, 32, 8);
+        TaglioQuadrato(39, 23, 8);
+        TaglioQuadrato(100, 100, 20);
+        CRapidiAutomatici r;
+        ASSERT_TRUE(r.Esegui(&doc, 0.001, nullptr));
+        EXPECT_EQ(Partenze(r), (std::vector<Partenza>{{36, 27}, {27, 36}, {97, 110}}));
+    }
+    {
+        SCOPED_TRACE("equal depth and layer");
+        PreparaLivelli(doc, 3);
+        doc.annulla.New(&doc, nullptr);
+        // A small square on layer 0, two larger ones on layer 1 at equal distance from its end
+        // (-2, 7). By area: the two on layer 1, the small one; by layer the exchanges leave the
+        // second of layer 1 before the first.
+        TaglioQuadrato(0, 0, 8, 0);
+        TaglioQuadrato(1, 52, 10, 1);
+        TaglioQuadrato(1, -48, 10, 1);
+        CRapidiAutomatici r;
+        ASSERT_TRUE(r.Esegui(&doc, 0.001, nullptr));
+        EXPECT_EQ(Partenze(r), (std::vector<Partenza>{{-3, 4}, {-2, -43}, {-2, 57}}));
+    }
+}
+
 TEST_F(DisegnoCam, LivelliMistiDopoQuelliVeri)
 {
     TaglioQuadrato(0, 0, 10, 1);
