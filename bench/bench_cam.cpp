@@ -16,7 +16,7 @@
 namespace {
 
 constexpr COLORREF BENCH_ENTRATA = 0x00FF00, BENCH_USCITA = 0x000080, BENCH_TAGLIO = 0x0000FF,
-                   BENCH_RAPIDO = 0x800000;
+                   BENCH_RAPIDO = 0x800000, BENCH_MARCATURA = 0xFFFFFF;
 
 void SegmentoBench(CVantrelDoc& doc, double x1, double y1, double x2, double y2, COLORREF c)
 {
@@ -141,7 +141,41 @@ void BM_RapidiAutomatici(benchmark::State& state)
     state.counters["rapidi"] = rapidi;
 }
 
+// n marking strokes: chains of five joined strokes in rows, every other chain with a stroke drawn
+// backwards; the aim is well under half a second for 10,000.
+void BM_Marcature(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    Visualizzazione().indiciAttacchi[3] = 15;
+    size_t catene = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto doc = std::make_unique<CVantrelDoc>();
+        doc->DeleteContents();
+        doc->livelli.Add(new CLivello(0, "0", 0, 1, 0, LIVELLO_STANDARD));
+        doc->livelloCorrente = doc->livelli[0];
+        const int colonne = static_cast<int>(std::ceil(std::sqrt(n / 5.0)));
+        for (int k = 0; k < n; ++k) {
+            const int catena = k / 5, tratto = k % 5;
+            const double x = (catena % colonne) * 60.0 + tratto * 10, y = (catena / colonne) * 10.0;
+            if (catena % 2 && tratto == 2) SegmentoBench(*doc, x + 10, y, x, y, BENCH_MARCATURA);
+            else SegmentoBench(*doc, x, y, x + 10, y, BENCH_MARCATURA);
+        }
+        CRapidiAutomatici r;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(r.Esegui(doc.get(), 0.001, nullptr));
+        state.PauseTiming();
+        catene = static_cast<size_t>(r.profili.GetSize());
+        r.EliminaProfili();
+        doc.reset();
+        state.ResumeTiming();
+    }
+    state.counters["tratti"] = n;
+    state.counters["catene"] = static_cast<double>(catene);
+}
+
 } // namespace
 
+BENCHMARK(BM_Marcature)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RapidiAutomatici<FoglioAnnidato>)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RapidiAutomatici<Sparsi>)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);

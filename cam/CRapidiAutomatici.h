@@ -121,6 +121,8 @@ public:
     int rapidiNonAggiunti = 0;
     // The last RaccogliProfili found no lead-in to start a profile from.
     bool senzaAttacchi = false;
+    // The user stopped the last collection of marking chains (ESC, confirmed).
+    bool marcatureInterrotte = false;
     int contatoreSottoprogrammi = 0;
     int contatoreAssiemi = 0;
     bool chiediKerfAncora = true;
@@ -139,6 +141,10 @@ public:
     CTabellaCianfrini* tabellaCianfrini = nullptr;
 
 private:
+    // The ends of the marking strokes, built once per collection of marking chains.
+    struct IndiceMarcature;
+    IndiceMarcature* indiceMarcature = nullptr;
+
     bool CercaPassiCianfrino(const CString& chiave, double spessoreDocumento,
                              std::vector<const RigaCianfrino*>& passi);
     // The piece's members from the lead-in on replaced by their offset: 1 done, 0 nothing to offset,

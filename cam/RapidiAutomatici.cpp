@@ -19,6 +19,7 @@
 #include "ui/DescrizioneFinestra.h"
 #include "geometry/ProfiloApplicazione.h"
 #include "platform/core/Hooks.h"
+#include "platform/ui/VirtualKeys.h"
 #include "profiles/edit/CatenaProfili.h"
 #include "profiles/edit/IndiceSpaziale.h"
 
@@ -76,6 +77,57 @@ CPuntoXYZ FineEnte(CEnte* e)
     CPuntoXYZ p;
     e->PuntoFinale(p);
     return p;
+}
+
+// The exchange sort "for i before j, exchange when j goes before i" (prima(j, i)), leaving ties in
+// the order its exchanges leave them, without its n² comparisons: pass i carries the element at i
+// along and drops it where one that goes before it stands, taking that one on; the next such place
+// is found through a tree of the strongest element of each stretch.
+template <class Prima>
+void OrdinaPerScambio(std::vector<CProfilo*>& v, Prima prima)
+{
+    const size_t n = v.size();
+    if (n < 2) return;
+    size_t m = 1;
+    while (m < n) m <<= 1;
+    constexpr size_t NESSUNO = static_cast<size_t>(-1);
+    // Each node holds the position of its stretch's strongest element still to be placed.
+    std::vector<size_t> albero(2 * m, NESSUNO);
+    auto forte = [&](size_t a, size_t b) {
+        if (a == NESSUNO) return b;
+        if (b == NESSUNO) return a;
+        return prima(v[b], v[a]) ? b : a;
+    };
+    auto aggiorna = [&](size_t posizione, bool vivo) {
+        size_t k = posizione + m;
+        albero[k] = vivo ? posizione : NESSUNO;
+        for (k /= 2; k >= 1; k /= 2) albero[k] = forte(albero[2 * k], albero[2 * k + 1]);
+    };
+    for (size_t i = 0; i < n; ++i) albero[i + m] = i;
+    for (size_t k = m - 1; k >= 1; --k) albero[k] = forte(albero[2 * k], albero[2 * k + 1]);
+    // The first position after p whose element goes before h, in the stretch of the node.
+    auto cerca = [&](auto&& cerca, size_t nodo, size_t inizio, size_t ampiezza, size_t p, const CProfilo* h) -> size_t {
+        if (inizio + ampiezza <= p + 1) return NESSUNO;
+        const size_t migliore = albero[nodo];
+        if (migliore == NESSUNO || !prima(v[migliore], h)) return NESSUNO;
+        if (ampiezza == 1) return inizio;
+        const size_t meta = ampiezza / 2;
+        const size_t sinistra = cerca(cerca, 2 * nodo, inizio, meta, p, h);
+        return sinistra != NESSUNO ? sinistra : cerca(cerca, 2 * nodo + 1, inizio + meta, meta, p, h);
+    };
+    for (size_t i = 0; i + 1 < n; ++i) {
+        aggiorna(i, false);
+        CProfilo* portato = v[i];
+        size_t p = i;
+        for (;;) {
+            const size_t q = cerca(cerca, 1, 0, m, p, portato);
+            if (q == NESSUNO) break;
+            std::swap(portato, v[q]);
+            aggiorna(q, true);
+            p = q;
+        }
+        v[i] = portato;
+    }
 }
 
 // The lines of the ordering: profiles of one depth and layer key, by their start points.
@@ -277,9 +329,9 @@ bool CRapidiAutomatici::RaccogliProfili(CArrayProfili& lista, CVantrelDoc* docum
         p->Ricalcola(tolleranzaRun);
     }
 
-    // Largest area first; equal areas keep their order.
+    // Largest area first, equal areas in the order the exchange sort leaves them.
     std::vector<CProfilo*> v(lista.GetData(), lista.GetData() + lista.GetSize());
-    std::stable_sort(v.begin(), v.end(), [](const CProfilo* a, const CProfilo* b) { return a->Area > b->Area; });
+    OrdinaPerScambio(v, [](const CProfilo* a, const CProfilo* b) { return a->Area > b->Area; });
     for (size_t i = 0; i < v.size(); ++i) lista[static_cast<INT_PTR>(i)] = v[i];
 
     // Nesting, through a grid of the extents so that a profile tests only those near it.
@@ -342,8 +394,8 @@ void CRapidiAutomatici::Ordina()
     const INT_PTR n = profili.GetSize();
     if (n == 0) return;
     std::vector<CProfilo*> v(profili.GetData(), profili.GetData() + n);
-    // Deepest first; within a depth, lower layer keys first; the area order otherwise.
-    std::stable_sort(v.begin(), v.end(), [](const CProfilo* a, const CProfilo* b) {
+    // Deepest first; within a depth, lower layer keys first; ties as the exchange sort leaves them.
+    OrdinaPerScambio(v, [](const CProfilo* a, const CProfilo* b) {
         if (a->Profondita != b->Profondita) return a->Profondita > b->Profondita;
         return a->CodiceProfilo < b->CodiceProfilo;
     });
@@ -388,18 +440,73 @@ void CRapidiAutomatici::Ordina()
     for (size_t i = 0; i < ordine.size(); ++i) profili[static_cast<INT_PTR>(i)] = ordine[i];
 }
 
+// The ends of the marking strokes of the selectable layers, reversed copies added as they come.
+struct CRapidiAutomatici::IndiceMarcature
+{
+    struct Estremo
+    {
+        CEnte* ente;
+        bool inizio;
+        CPuntoXYZ p;
+    };
+    explicit IndiceMarcature(double raggio) : griglia(std::max(raggio * 4, 1e-3)) {}
+    void Aggiungi(CEnte* e)
+    {
+        CPuntoXYZ a, b;
+        if (!InizioFine(e, a, b)) return;
+        griglia.Aggiungi(a.x, a.y, static_cast<int>(estremi.size()));
+        estremi.push_back({e, true, a});
+        griglia.Aggiungi(b.x, b.y, static_cast<int>(estremi.size()));
+        estremi.push_back({e, false, b});
+    }
+    std::vector<Estremo> estremi;
+    CGrigliaPunti griglia;
+};
+
 bool CRapidiAutomatici::RaccogliMarcature(CArrayProfili& lista)
 {
     CVantrelDoc* doc = documentoCorrente;
+    marcatureInterrotte = false;
     if (!doc) return false;
     const int marcatura = IndiceRuoloRapidi(RUOLO_MARCATURA);
-    std::vector<CProfilo*> trovati;
+    // One index of the strokes' ends for the whole collection, not one per chain.
+    IndiceMarcature indice(std::max(std::fabs(tolleranza), 1e-9));
+    std::vector<CLivello*> livelli, selezionabili;
+    int totale = 0;
     for (INT_PTR i = 0; i < doc->livelli.GetSize(); ++i) {
         CLivello* l = doc->livelli[i];
-        if (l->numero < 0 || !l->Selezionabile(nullptr) || !l->HaEnti(false)) continue;
+        if (!l->Selezionabile(nullptr)) continue;
+        selezionabili.push_back(l);
         for (INT_PTR k = 0; k < l->enti.GetSize(); ++k) {
             CEnte* e = l->enti[k];
+            if (e->Cancellato() || IndiceColoreCLF(e) != marcatura) continue;
+            indice.Aggiungi(e);
+            ++totale;
+        }
+        if (l->numero >= 0 && l->HaEnti(false)) livelli.push_back(l);
+    }
+    if (totale == 0) return false;
+    indiceMarcature = &indice;
+    const bool avanzamento = totale > 1000 && CVantrelDoc::avanzamentoProfili;
+    if (avanzamento) CVantrelDoc::avanzamentoProfili(0, totale);
+    if (!interrompiCLF) GetAsyncKeyState(VK_ESCAPE); // an earlier press does not count
+    auto esc = [&] {
+        const bool premuto = interrompiCLF ? interrompiCLF() : (GetAsyncKeyState(VK_ESCAPE) & 0x8001) != 0;
+        if (!premuto) return false;
+        AvanzamentoDaParte domanda(doc);
+        return AfxMessageBox(TraduciTesto("Annulla l'operazione in corso"), MB_YESNO | MB_ICONQUESTION) == IDYES;
+    };
+    std::vector<CProfilo*> trovati;
+    int visti = 0;
+    for (CLivello* l : livelli) {
+        // Reversed copies join the layer's end as the chains take them; they come up already taken.
+        for (INT_PTR k = 0; k < l->enti.GetSize() && !marcatureInterrotte; ++k) {
+            CEnte* e = l->enti[k];
             if (e->marca != 0 || e->Cancellato() || IndiceColoreCLF(e) != marcatura) continue;
+            if ((++visti & 255) == 0) {
+                if (avanzamento) CVantrelDoc::avanzamentoProfili(1, std::min(visti, totale));
+                if (esc()) marcatureInterrotte = true;
+            }
             auto* p = new CProfilo;
             p->Add(e);
             e->marca = 1;
@@ -407,6 +514,15 @@ bool CRapidiAutomatici::RaccogliMarcature(CArrayProfili& lista)
             p->MarcaEnti(1);
             trovati.push_back(p);
         }
+    }
+    indiceMarcature = nullptr;
+    if (avanzamento) CVantrelDoc::avanzamentoProfili(2, 0);
+    // The marks stay until every chain is found, so that no stroke goes into two chains.
+    for (CLivello* l : selezionabili)
+        for (INT_PTR k = 0; k < l->enti.GetSize(); ++k) l->enti[k]->marca = 0;
+    if (marcatureInterrotte) {
+        for (CProfilo* p : trovati) delete p;
+        return false;
     }
     // Marking chains are cut first, the last found at the front.
     for (CProfilo* p : trovati) lista.InsertAt(0, p);
@@ -417,46 +533,33 @@ void CRapidiAutomatici::CatenaMarcatura(CEnte* ente, CProfilo* profilo)
 {
     CVantrelDoc* doc = documentoCorrente;
     if (!doc || !ente || !profilo) return;
-    const int entrata = IndiceRuoloRapidi(RUOLO_ENTRATA), uscita = IndiceRuoloRapidi(RUOLO_USCITA);
+    const int marcatura = IndiceRuoloRapidi(RUOLO_MARCATURA);
     const double raggio = std::max(std::fabs(tolleranza), 1e-9);
-    // The ends of the selectable layers' entities, once for the whole chain.
-    struct EstremoMarcatura
-    {
-        CEnte* ente;
-        bool inizio;
-        CPuntoXYZ p;
-    };
-    std::vector<EstremoMarcatura> estremi;
-    CGrigliaPunti griglia(std::max(raggio * 4, 1e-3));
-    std::vector<CLivello*> selezionabili;
-    for (INT_PTR i = 0; i < doc->livelli.GetSize(); ++i) {
-        CLivello* l = doc->livelli[i];
-        if (!l->Selezionabile(nullptr)) continue;
-        selezionabili.push_back(l);
-        for (INT_PTR k = 0; k < l->enti.GetSize(); ++k) {
-            CEnte* e = l->enti[k];
-            if (e->Cancellato()) continue;
-            CPuntoXYZ a, b;
-            if (!InizioFine(e, a, b)) continue;
-            griglia.Aggiungi(a.x, a.y, static_cast<int>(estremi.size()));
-            estremi.push_back({e, true, a});
-            griglia.Aggiungi(b.x, b.y, static_cast<int>(estremi.size()));
-            estremi.push_back({e, false, b});
+    // Called alone, the chain builds its own index and clears the marks when done.
+    std::unique_ptr<IndiceMarcature> proprio;
+    IndiceMarcature* indice = indiceMarcature;
+    if (!indice) {
+        proprio = std::make_unique<IndiceMarcature>(raggio);
+        indice = proprio.get();
+        for (INT_PTR i = 0; i < doc->livelli.GetSize(); ++i) {
+            CLivello* l = doc->livelli[i];
+            if (!l->Selezionabile(nullptr)) continue;
+            for (INT_PTR k = 0; k < l->enti.GetSize(); ++k)
+                if (!l->enti[k]->Cancellato() && IndiceColoreCLF(l->enti[k]) == marcatura) indice->Aggiungi(l->enti[k]);
         }
     }
     CEnte* corrente = ente;
     for (;;) {
         CPuntoXYZ fine;
         if (!corrente->PuntoFinale(fine)) break;
-        const bool daEntrata = IndiceColoreCLF(corrente) == entrata;
         CEnte* migliore = nullptr;
         CEnte* rovescio = nullptr;
         double angolo = 1e37;
-        griglia.Cerca(fine.x, fine.y, raggio, [&](int id) {
-            const EstremoMarcatura& x = estremi[static_cast<size_t>(id)];
+        // Only marking strokes carry a marking chain on.
+        indice->griglia.Cerca(fine.x, fine.y, raggio, [&](int id) {
+            const IndiceMarcature::Estremo& x = indice->estremi[static_cast<size_t>(id)];
             CEnte* e = x.ente;
             if (e->marca != 0 || e->Cancellato() || e == corrente) return;
-            if (daEntrata && IndiceColoreCLF(e) == uscita) return;
             if (Distanza(x.p, fine) > raggio) return;
             if (!x.inizio) {
                 if (!rovescio) rovescio = e;
@@ -470,23 +573,20 @@ void CRapidiAutomatici::CatenaMarcatura(CEnte* ente, CProfilo* profilo)
         });
         if (!migliore && rovescio) {
             migliore = InvertiNelPasso(doc, rovescio);
-            if (migliore != rovescio) {
-                // The reversed copy takes the place of the entity in the index.
-                CPuntoXYZ a, b;
-                InizioFine(migliore, a, b);
-                griglia.Aggiungi(a.x, a.y, static_cast<int>(estremi.size()));
-                estremi.push_back({migliore, true, a});
-                griglia.Aggiungi(b.x, b.y, static_cast<int>(estremi.size()));
-                estremi.push_back({migliore, false, b});
-            }
+            // The reversed copy takes the place of the entity in the index.
+            if (migliore != rovescio) indice->Aggiungi(migliore);
         }
         if (!migliore) break;
         profilo->Add(migliore);
         migliore->marca = 1;
         corrente = migliore;
     }
-    for (CLivello* l : selezionabili)
-        for (INT_PTR k = 0; k < l->enti.GetSize(); ++k) l->enti[k]->marca = 0;
+    if (proprio)
+        for (INT_PTR i = 0; i < doc->livelli.GetSize(); ++i) {
+            CLivello* l = doc->livelli[i];
+            if (!l->Selezionabile(nullptr)) continue;
+            for (INT_PTR k = 0; k < l->enti.GetSize(); ++k) l->enti[k]->marca = 0;
+        }
 }
 
 bool CRapidiAutomatici::VerificaLivelliAttacchi(CVantrelDoc* documento)

@@ -253,7 +253,12 @@ bool CRapidiAutomatici::ScriviCLF(CVantrelDoc* documento, double tolleranzaRun, 
         if (conAvanzamento) avanzamento.Avanza(static_cast<int>(5 * i + 1));
         if (ScriviCLFSottoprogrammiBlocchi(&t2, documento, l)) scrittoT2 = true;
         if (conAvanzamento) avanzamento.Avanza(static_cast<int>(5 * i + 2));
-        if (!Esegui(documento, tolleranzaRun, l)) continue;
+        const bool eseguito = Esegui(documento, tolleranzaRun, l);
+        if (marcatureInterrotte) {
+            abbandonato = true;
+            break;
+        }
+        if (!eseguito) continue;
         tagli = true;
         if (conAvanzamento) avanzamento.Avanza(static_cast<int>(5 * i + 3));
         if (scrittoT2) {

@@ -33,13 +33,15 @@ void TorceAttacchi(CEnte* e, int torce, int maschera, double px, double py)
     e->ImpostaAttributoReale(-13, py);
 }
 
-// The cutting program knows a lead-in by its first entity: how many entities lead in (-15) and
-// the kind of lead-in (-18: the command's shape, 1 step and arc, 2 arc, 3 straight).
-void SegnaEntrataAttacchi(CEnte* e, int entita, int comando)
+// The cutting program knows a lead-in by its first entity: how many entities lead in (-15), the
+// kind of lead-in (-18: the command's shape, 1 step and arc, 2 arc, 3 straight) and its length
+// (-19), which the program's lead-in record carries.
+void SegnaEntrataAttacchi(CEnte* e, int entita, int comando, double lunghezza)
 {
     if (!e) return;
     e->ImpostaAttributoIntero(-15, entita);
     e->ImpostaAttributoIntero(-18, comando - 33390);
+    e->ImpostaAttributoReale(-19, lunghezza);
 }
 
 // The last lead-out entity ends the cut (-16: how many entities lead out).
@@ -153,7 +155,7 @@ bool CVantrelDoc::CreaAttacco(CEnte* a, CEnte* b, CPuntoXYZ punto, int comando, 
             const CPuntoXYZ I = piu(P, H, n), J = piu(I, -aa, t), K = piu(J, -bb, n), L = piu(P, aa, n);
             CEnte* primo = CreaSegmento(I, J);
             TorceAttacchi(primo, torce, mascheraTorce, passoX, passoY);
-            SegnaEntrataAttacchi(primo, 3, comando);
+            SegnaEntrataAttacchi(primo, 3, comando, H);
             CreaSegmento(J, K);
             CEnte* arco = s > 0 ? CreaArcoCentroPartenzaArrivo(L, K, P) : CreaArcoCentroRaggio(L, -aa, C + giro, C + PI_GRECO);
             if (arco) arco->Evidenzia(evidenzia);
@@ -162,7 +164,7 @@ bool CVantrelDoc::CreaAttacco(CEnte* a, CEnte* b, CPuntoXYZ punto, int comando, 
             const CPuntoXYZ M = piu(P, H / 2, n), S = piu(M, -H / 2, t);
             CEnte* arco = s > 0 ? CreaArcoCentroPartenzaArrivo(M, S, P) : CreaArcoCentroRaggio(M, -H / 2, C + giro, C + PI_GRECO);
             TorceAttacchi(arco, torce, mascheraTorce, passoX, passoY);
-            SegnaEntrataAttacchi(arco, 1, comando);
+            SegnaEntrataAttacchi(arco, 1, comando, H);
             if (arco) arco->Evidenzia(evidenzia);
             inizio = S;
         } else if (comando == 33393) {
@@ -170,7 +172,7 @@ bool CVantrelDoc::CreaAttacco(CEnte* a, CEnte* b, CPuntoXYZ punto, int comando, 
             const CPuntoXYZ I = piu(P, H, d);
             CEnte* seg = CreaSegmento(I, P);
             TorceAttacchi(seg, torce, mascheraTorce, passoX, passoY);
-            SegnaEntrataAttacchi(seg, 1, comando);
+            SegnaEntrataAttacchi(seg, 1, comando, H);
             if (seg) seg->Evidenzia(evidenzia);
             inizio = I;
         }

@@ -1,6 +1,8 @@
 // The cutting order: nesting, nearest starts, marking chains first, the rapids drawn.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "SupportoCam.h"
 
 namespace {
@@ -65,6 +67,38 @@ TEST_F(DisegnoCam, APariDistanzaVinceIlPrimoPerArea)
     // Starts (7, 5) and (-23, 6): the nearer to the origin wins regardless of area.
     EXPECT_EQ(Partenze(r).front(), Partenza(7, 5));
     EXPECT_EQ(r.ProfiloPiuVicino(0, 0, 0, 0), -2);
+}
+
+// Real ties: equal areas, and equal depth and layer, at equal distances. The exchange sorts leave
+// the tied profiles in their own order, which a stable sort would not, and the earlier in the
+// list is cut first.
+TEST_F(DisegnoCam, APariAreaEProfonditaLOrdineDelloScambio)
+{
+    {
+        SCOPED_TRACE("equal areas");
+        // Two small squares drawn first, 45 from the origin, then a large one: by area the
+        // exchanges give large, second small, first small.
+        TaglioQuadrato(30, 32, 8);
+        TaglioQuadrato(39, 23, 8);
+        TaglioQuadrato(100, 100, 20);
+        CRapidiAutomatici r;
+        ASSERT_TRUE(r.Esegui(&doc, 0.001, nullptr));
+        EXPECT_EQ(Partenze(r), (std::vector<Partenza>{{36, 27}, {27, 36}, {97, 110}}));
+    }
+    {
+        SCOPED_TRACE("equal depth and layer");
+        PreparaLivelli(doc, 3);
+        doc.annulla.New(&doc, nullptr);
+        // A small square on layer 0, two larger ones on layer 1 at equal distance from its end
+        // (-2, 7). By area: the two on layer 1, the small one; by layer the exchanges leave the
+        // second of layer 1 before the first.
+        TaglioQuadrato(0, 0, 8, 0);
+        TaglioQuadrato(1, 52, 10, 1);
+        TaglioQuadrato(1, -48, 10, 1);
+        CRapidiAutomatici r;
+        ASSERT_TRUE(r.Esegui(&doc, 0.001, nullptr));
+        EXPECT_EQ(Partenze(r), (std::vector<Partenza>{{-3, 4}, {-2, -43}, {-2, 57}}));
+    }
 }
 
 TEST_F(DisegnoCam, LivelliMistiDopoQuelliVeri)
@@ -144,6 +178,112 @@ TEST_F(DisegnoCam, NessunAttaccoNessunRapido)
     CRapidiAutomatici r;
     EXPECT_FALSE(r.Esegui(&doc, 0.001, nullptr));
     EXPECT_TRUE(messaggi.Mostrati().empty());
+}
+
+} // namespace
+
+namespace {
+
+// Every profile of the run: a cut one takes no marking or rapid and ends in the lead-out colour,
+// a marking one holds marking strokes only; no entity is in two profiles. The marking strokes
+// found, counted.
+int ControllaCatene(CRapidiAutomatici& r)
+{
+    std::set<const CEnte*> visti;
+    int marcature = 0;
+    for (INT_PTR i = 0; i < r.profili.GetSize(); ++i) {
+        CProfilo* p = r.profili[i];
+        const bool marcatura = p->GetSize() > 0 && p->PrimoEnte()->colore == CAM_MARCATURA;
+        for (INT_PTR m = 0; m < p->GetSize(); ++m) {
+            const CEnte* e = p->GetAt(m);
+            EXPECT_TRUE(visti.insert(e).second) << "an entity in two profiles, profile " << i;
+            EXPECT_FALSE(e->Cancellato());
+            if (marcatura) {
+                EXPECT_EQ(e->colore, CAM_MARCATURA) << "profile " << i;
+                ++marcature;
+            } else {
+                EXPECT_NE(e->colore, CAM_MARCATURA) << "profile " << i;
+                EXPECT_NE(e->colore, CAM_RAPIDO) << "profile " << i;
+            }
+        }
+        if (!marcatura) EXPECT_EQ(p->UltimoEnte()->colore, CAM_USCITA) << "profile " << i;
+    }
+    return marcature;
+}
+
+// A marking stroke ending on a cut square's corner stays out of the cut chain, which keeps its
+// four sides and its lead-out; the stroke is marked once.
+TEST_F(DisegnoCam, UnaMarcaturaSullAngoloNonEntraNelTaglio)
+{
+    for (const bool indietro : {false, true}) {
+        SCOPED_TRACE(indietro);
+        PreparaLivelli(doc, 3);
+        doc.annulla.New(&doc, nullptr);
+        TaglioQuadrato(0, 0, 10);
+        if (indietro) Segmento(0, 10, -5, 15, CAM_MARCATURA);
+        else Segmento(-5, 15, 0, 10, CAM_MARCATURA);
+        Segmento(10, 0, 14, -4, CAM_MARCATURA); // on the lower right corner, leaving it
+        NuovoPasso();
+        CRapidiAutomatici r;
+        ASSERT_TRUE(r.Esegui(&doc, 0.001, nullptr));
+        EXPECT_EQ(ControllaCatene(r), 2);
+        ASSERT_EQ(r.profili.GetSize(), 3);
+        EXPECT_EQ(r.profili[2]->GetSize(), 7);
+    }
+}
+
+// No marking stroke is marked twice: a chain holding a stroke drawn backwards with another after
+// it, and two chains whose strokes are drawn interleaved.
+TEST_F(DisegnoCam, NessunaMarcaturaDueVolte)
+{
+    Segmento(0, 0, 10, 0, CAM_MARCATURA);
+    Segmento(20, 0, 10, 0, CAM_MARCATURA); // backwards
+    Segmento(20, 0, 30, 0, CAM_MARCATURA);
+    Segmento(100, 0, 110, 0, CAM_MARCATURA);
+    Segmento(200, 0, 210, 0, CAM_MARCATURA);
+    Segmento(110, 0, 120, 0, CAM_MARCATURA);
+    Segmento(210, 0, 220, 0, CAM_MARCATURA);
+    NuovoPasso();
+    CRapidiAutomatici r;
+    ASSERT_TRUE(r.Esegui(&doc, 0.001, nullptr));
+    EXPECT_EQ(ControllaCatene(r), 7);
+    EXPECT_EQ(r.profili.GetSize(), 3);
+    // The run leaves no stroke taken.
+    for (INT_PTR j = 0; j < doc.livelli[0]->enti.GetSize(); ++j) EXPECT_EQ(doc.livelli[0]->enti[j]->marca, 0);
+}
+
+// Many marking strokes: the collection shows its progress and ESC, confirmed, stops it with no
+// chain; not confirmed, it goes on to the end.
+TEST_F(DisegnoCam, MoltiTrattiDiMarcaturaConAvanzamentoEdEsc)
+{
+    for (int k = 0; k < 1500; ++k) Segmento(k * 3.0, 0, k * 3.0 + 1, 1, CAM_MARCATURA);
+    NuovoPasso();
+    std::vector<int> avanzamenti;
+    CVantrelDoc::avanzamentoProfili = [&](int azione, int) { avanzamenti.push_back(azione); };
+    int chieste = 0;
+    CRapidiAutomatici::interrompiCLF = [&] { return ++chieste == 2; };
+    messaggi.Rispondi(IDYES);
+    {
+        CRapidiAutomatici r;
+        EXPECT_FALSE(r.Esegui(&doc, 0.001, nullptr));
+        EXPECT_TRUE(r.marcatureInterrotte);
+        EXPECT_EQ(r.profili.GetSize(), 0);
+        ASSERT_EQ(messaggi.Testi().size(), 1u);
+        EXPECT_EQ(std::string(messaggi.Testi()[0].GetString()), "Annulla l'operazione in corso");
+    }
+    ASSERT_FALSE(avanzamenti.empty());
+    EXPECT_EQ(avanzamenti.front(), 0);
+    EXPECT_EQ(avanzamenti.back(), 2);
+    chieste = 0;
+    messaggi.Rispondi(IDNO);
+    {
+        CRapidiAutomatici r;
+        EXPECT_TRUE(r.Esegui(&doc, 0.001, nullptr));
+        EXPECT_FALSE(r.marcatureInterrotte);
+        EXPECT_EQ(ControllaCatene(r), 1500);
+    }
+    CRapidiAutomatici::interrompiCLF = nullptr;
+    CVantrelDoc::avanzamentoProfili = nullptr;
 }
 
 } // namespace

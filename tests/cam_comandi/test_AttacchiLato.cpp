@@ -319,6 +319,8 @@ protected:
             ASSERT_TRUE(t.conPrimoTaglio) << testo;
             EXPECT_GE(t.uscite, 1);
             for (const auto& p : t.punti) EXPECT_FALSE(NellaParte(p.first, p.second, k > 0 ? k / 2 : 1e-3)) << p.first << " " << p.second;
+            // The lead-in record carries the lead-in length of the command.
+            EXPECT_NEAR(t.lunghezzaAttacco, a.G().Attacchi.Entrata, 1e-6);
             ASSERT_TRUE(t.compensazione == "LFT" || t.compensazione == "RGT") << t.compensazione;
             EXPECT_EQ(t.conOffset, k == 0);
             // The compensation's side of the first cut element, a little off it, is scrap.
