@@ -671,3 +671,62 @@ def parte_caduta(cartella, righe, anelli, raggio, nome):
                         "--tolleranza", "0.02", "--immagine", os.path.join(ARTEFATTI, nome + ".png")],
                        stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=300)
     return 0, g.returncode, g.stdout.decode(errors="replace").strip()
+
+
+
+def parti_che_cadono(uscita_rs274, kerf, lastra, disegnata):
+    """The pieces a cutting program cuts out of the stock: the torch's centre along rs274's
+    canonical feeds (traverses leave the sheet alone) swept by the kerf radius, and what is left of
+    the stock (lastra, WKT) that does not touch its edge. Each piece as its area and the area of its
+    symmetric difference with the drawn part (disegnata, WKT), largest first. Shapely comes from the
+    system's Python when this one has none."""
+    import json
+    import math
+    try:
+        from shapely import wkt
+        from shapely.geometry import LineString
+        from shapely.ops import unary_union
+    except ImportError:
+        codice = ("import json, sys; sys.path.insert(0, %r); import programma; "
+                  "print(json.dumps(programma.parti_che_cadono(*json.load(sys.stdin))))"
+                  % os.path.dirname(os.path.abspath(__file__)))
+        esito = subprocess.run(["/usr/bin/python3", "-c", codice], input=json.dumps([uscita_rs274, kerf, lastra,
+                                                                                     disegnata]),
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, universal_newlines=True, timeout=300)
+        if esito.returncode:
+            raise AssertionError("shapely: " + esito.stderr[-2000:])
+        return [tuple(p) for p in json.loads(esito.stdout)]
+    tratti, corrente, x, y = [], [], 0.0, 0.0
+    numero = r"(-?\d+(?:\.\d+)?)"
+    for riga in uscita_rs274.splitlines():
+        m = re.search(r"STRAIGHT_(TRAVERSE|FEED)\(%s, %s" % (numero, numero), riga)
+        a = re.search(r"ARC_FEED\(%s, %s, %s, %s, (-?\d+)" % (numero, numero, numero, numero), riga)
+        if m:
+            nx, ny = float(m.group(2)), float(m.group(3))
+            if m.group(1) == "TRAVERSE":
+                if len(corrente) > 1:
+                    tratti.append(corrente)
+                corrente = [(nx, ny)]
+            else:
+                corrente = (corrente or [(x, y)]) + [(nx, ny)]
+            x, y = nx, ny
+        elif a:
+            ex, ey, cx, cy = (float(a.group(k)) for k in range(1, 5))
+            giri = int(a.group(5))
+            r = math.hypot(x - cx, y - cy)
+            a0, a1 = math.atan2(y - cy, x - cx), math.atan2(ey - cy, ex - cx)
+            ampiezza = (a1 - a0) % (2 * math.pi) if giri > 0 else -((a0 - a1) % (2 * math.pi))
+            if abs(ampiezza) < 1e-12:
+                ampiezza = 2 * math.pi if giri > 0 else -2 * math.pi
+            passi = max(8, int(abs(ampiezza) * max(r, 1) * 20))
+            corrente = corrente or [(x, y)]
+            corrente += [(cx + r * math.cos(a0 + ampiezza * k / passi), cy + r * math.sin(a0 + ampiezza * k / passi))
+                         for k in range(1, passi + 1)]
+            x, y = ex, ey
+    if len(corrente) > 1:
+        tratti.append(corrente)
+    stock, parte = wkt.loads(lastra), wkt.loads(disegnata)
+    taglio = unary_union([LineString(t).buffer(kerf, 64) for t in tratti])
+    resto = stock.difference(taglio)
+    cadono = [p for p in getattr(resto, "geoms", [resto]) if not p.intersects(stock.exterior)]
+    return sorted(((p.area, p.symmetric_difference(parte).area) for p in cadono), key=lambda p: -p[0])

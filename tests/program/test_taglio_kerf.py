@@ -3,7 +3,8 @@ and a hole of radius 0.8 with a short lead-in from its centre; "Scrive il CLF" w
 The hole cannot be cut compensated: a message names it (highlighted over the drawing) before
 anything is cut; Cancel stops the run and leaves no program behind, OK writes the sheet alone. The
 hole was written on its drawn circle under "68,OFFSETCAM" with no "4,OFFSET": the machine cut a hole
-of radius 1.8 without a word."""
+of radius 1.8 without a word. The program written is judged by the piece that falls out: its path
+through LinuxCNC's rs274 swept by the kerf."""
 
 import math
 import os
@@ -12,7 +13,7 @@ import unittest
 
 import test_f6 as f6
 import test_f12 as f12
-from programma import ProvaProgramma, attendi, colori_in
+from programma import ProvaProgramma, attendi, colori_in, parti_che_cadono
 
 # The sheet cut from the middle of its left side, its lead-in (colour 6, -15) from outside and its
 # lead-out (colour 12, -16); the hole at (100, 125) in two halves, its lead-in from the centre and a
@@ -89,7 +90,15 @@ class TaglioKerf(ProvaProgramma):
             if c[0] in ("1", "2", "3"):
                 self.assertGreater(math.hypot(float(c[2]) - 100, float(c[3]) - 125), 10, c)
         self.schermo.schermata("program_taglio_kerf_scritto")
-        self.rs274_accetta(righe, "taglio_kerf.ngc")
+        uscita = self.rs274_accetta(righe, "taglio_kerf.ngc")
+        if uscita is not None:
+            # The sheet falls out whole, as drawn but for the hole that could not be cut.
+            foro = ",".join("%f %f" % (100 + 0.8 * math.cos(k * math.pi / 128), 125 + 0.8 * math.sin(k * math.pi / 128))
+                            for k in range(257))
+            disegnata = "POLYGON((0 0,400 0,400 250,0 250,0 0),(%s))" % foro
+            cadono = parti_che_cadono(uscita, 1, "POLYGON((-50 -50,450 -50,450 300,-50 300,-50 -50))", disegnata)
+            self.assertEqual(len(cadono), 1, cadono)
+            self.assertLess(cadono[0][1], math.pi * 0.8 ** 2 + 0.05, cadono)
         self.vivo(p)
 
 
