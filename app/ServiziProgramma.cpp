@@ -46,6 +46,8 @@ void RegistraServiziProgramma()
         if (!doc || !vista) return;
         if (CorniceComandi().aggiornaBarraTasti) CorniceComandi().aggiornaBarraTasti(33400);
         doc->Simulazione(vista);
+        // The simulation's text leaves the status bar: the running command's prompt comes back.
+        g.TestoDaAggiornare = true;
     };
     RegistraComando(33400, simulazione);
 

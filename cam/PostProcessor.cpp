@@ -46,6 +46,21 @@ void MessaggioPostProcessor(const CString& testo, UINT icona)
 
 } // namespace
 
+CString TestoNessunPostProcessor(const char* cartellaPostProcessor, const char* percorsoLista)
+{
+    const CString lista = percorsoLista ? percorsoLista : "";
+    const CString cartellaCLF = lista.Left(lista.ReverseFind('/') + 1);
+    CString testo;
+    testo.Format("%s\n\n%s:\n%s\n\n%s:\n%s\n%s:\n%s\n\n%s",
+                 TraduciTesto("Nessun post-processor configurato.").GetString(),
+                 TraduciTesto("I file CLF sono stati scritti nella cartella").GetString(), cartellaCLF.GetString(),
+                 TraduciTesto("Per lanciarne uno dopo la scrittura, elencarlo nel file").GetString(), lista.GetString(),
+                 TraduciTesto("con il programma nella cartella dei post-processor").GetString(),
+                 cartellaPostProcessor && *cartellaPostProcessor ? cartellaPostProcessor : "-",
+                 TraduciTesto("Una riga per post-processor: 1 PROGRAMMA configurazione [Descrizione]").GetString());
+    return testo;
+}
+
 bool ProgrammaPostProcessorAmmesso(const CString& programma)
 {
     if (programma.IsEmpty() || programma == "." || programma == "..") return false;
@@ -89,6 +104,10 @@ int CDialogoPostProcessor::LeggiListaPostProcessor(const char* cartella, const c
 {
     voci.clear();
     CLettoreTesto file;
+    if (percorsoLista && *percorsoLista && !PercorsoEsiste(percorsoLista)) {
+        MessaggioPostProcessor(TestoNessunPostProcessor(cartella, percorsoLista), MB_ICONINFORMATION);
+        return 2;
+    }
     if (!percorsoLista || !*percorsoLista || !file.Apri(percorsoLista)) {
         CString testo;
         testo.Format("%s\n\n%s", TraduciTesto("Impossibile aprire il file").GetString(),

@@ -20,6 +20,9 @@ struct VocePostProcessor
 bool LeggiVocePostProcessor(const CString& riga, VocePostProcessor& voce);
 // Whether the program name names a file inside the folder (no path of its own).
 bool ProgrammaPostProcessorAmmesso(const CString& programma);
+// What a run without a post-processor list says: none is configured, where the cutting programs
+// went, and the list file and programs' folder that name one.
+CString TestoNessunPostProcessor(const char* cartellaPostProcessor, const char* percorsoLista);
 
 class CDialogoPostProcessor : public CDialogoBase
 {

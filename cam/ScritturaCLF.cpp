@@ -143,6 +143,8 @@ bool CRapidiAutomatici::ScriviCLF(CVantrelDoc* documento, double tolleranzaRun, 
     }
 
     const CString cartella = LeggiPercorsoCLF();
+    // A fresh profile's folder, or one just moved by the folder editor, exists from the first run on.
+    PreparaCartella(cartella);
     CString percorsoT2 = cartella.IsEmpty() ? CString() : cartella + "T2.CLF";
     CString percorsoQDX2 = cartella.IsEmpty() ? CString() : cartella + "QDX2.CLF";
     auto scegli = [&](CString& percorso, const ChiaveIntera& scelta, const ChiaveTesto& ricordo, const char* filtro) {

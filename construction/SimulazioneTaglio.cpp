@@ -1,7 +1,12 @@
 // The cut of the drawing's cutting groups animated on a view.
 #include "construction/SimulazioneTaglio.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "document/ChiaviOpzioni.h"
 #include "document/CVantrelDoc.h"
@@ -10,6 +15,8 @@
 #include "platform/gdi/CDC.h"
 #include "platform/ui/CView.h"
 #include "profiles/CProfilo.h"
+#include "profiles/edit/CatenaProfili.h"
+#include "profiles/edit/IndiceSpaziale.h"
 
 namespace {
 
@@ -53,23 +60,96 @@ void ProfiliSimulazione(CVantrelDoc& doc, std::vector<ProfiloSimulato>& lista)
             profili.Add(p.release());
         }
     }
+    // Chains whose members had to be turned round, held on copies that own their members.
+    std::unordered_set<CProfilo*> copie;
+    std::vector<CEnte*> marcati;
     for (INT_PTR l = 0; l < doc.livelli.GetSize(); ++l) {
         CLivello* livello = doc.livelli[l];
-        if (livello->Selezionabile(nullptr) && livello->numero >= 0 && livello->enti.GetSize() > 0)
-            doc.OrdinaProfili(profili, false, livello, nullptr, true);
+        if (!livello->Selezionabile(nullptr) || livello->numero < 0 || livello->enti.GetSize() == 0) continue;
+        // Each cut is chained from the lead-in its command placed, as the cutting program takes it:
+        // from any other member the chain may turn, where lead-in, contour and lead-out meet, from
+        // the lead-in straight into the lead-out and leave the contour out.
+        const double tolleranza = std::fabs(DistanzaMinimaMotore());
+        // The lead-ins in cutting order: first those no rapid arrives at, whose chains run on along
+        // the rapids into the cuts that follow them.
+        const int rapidi = IndiceColoreSimulazione(ChiaviOpzioni::ColoreRapidi);
+        CGrigliaPunti arrivi(std::max(tolleranza * 4, 1e-3));
+        std::vector<CPuntoXYZ> puntiArrivo;
+        std::vector<CEnte*> entrate;
+        // Where each entity starts: chaining turns members round, and the drawing must not change.
+        std::unordered_map<CEnte*, CPuntoXYZ> partenze;
+        for (INT_PTR k = 0; k < livello->enti.GetSize(); ++k) {
+            CEnte* e = livello->enti[k];
+            int valore = 0;
+            if (e->Cancellato() || !(e->Tipo() & (ENTE_SEGMENTO | ENTE_ARCO))) continue;
+            CPuntoXYZ fine, inizio;
+            if (e->PuntoIniziale(inizio)) partenze[e] = inizio;
+            if (IndiceColore16(e->colore) == rapidi && e->PuntoFinale(fine)) {
+                arrivi.Aggiungi(fine.x, fine.y, static_cast<int>(puntiArrivo.size()));
+                puntiArrivo.push_back(fine);
+            }
+            if (e->LeggiAttributoIntero(-15, valore) >= 0) entrate.push_back(e);
+        }
+        auto raggiunta = [&](CEnte* e) {
+            CPuntoXYZ inizio;
+            bool si = false;
+            if (e->PuntoIniziale(inizio))
+                arrivi.Cerca(inizio.x, inizio.y, tolleranza, [&](int id) {
+                    si = si || Distanza3D(puntiArrivo[static_cast<size_t>(id)], inizio) < tolleranza;
+                });
+            return si;
+        };
+        std::stable_partition(entrate.begin(), entrate.end(), [&](CEnte* e) { return !raggiunta(e); });
+        for (CEnte* e : entrate) {
+            if (e->marca != 0) continue; // in an earlier chain
+            auto p = std::make_unique<CProfilo>();
+            if (!doc.CostruisciProfilo(e, nullptr, nullptr, *p, tolleranza, livello->numero, false, false, 0, false,
+                                       true) ||
+                p->GetSize() == 0)
+                continue;
+            p->MarcaEnti(1);
+            for (INT_PTR m = 0; m < p->GetSize(); ++m) marcati.push_back(p->GetAt(m));
+            std::vector<CEnte*> girati;
+            for (INT_PTR m = 0; m < p->GetSize(); ++m) {
+                CEnte* membro = p->GetAt(m);
+                CPuntoXYZ ora;
+                const auto it = partenze.find(membro);
+                if (it != partenze.end() && membro->PuntoIniziale(ora) && Distanza3D(ora, it->second) > tolleranza)
+                    girati.push_back(membro);
+            }
+            if (!girati.empty()) {
+                // The chain's directions on a copy; the drawing's own come back.
+                CProfilo* copia = p->Clona();
+                for (CEnte* g : girati) g->Inverti();
+                if (!copia) continue;
+                copie.insert(copia);
+                profili.Add(copia);
+                continue;
+            }
+            profili.Add(p.release());
+        }
+        const INT_PTR altri = profili.GetSize();
+        doc.OrdinaProfili(profili, false, livello, nullptr, true);
+        for (INT_PTR k = altri; k < profili.GetSize(); ++k) profili[k]->MarcaEnti(0);
+        for (CEnte* e : marcati) e->marca = 0;
+        marcati.clear();
     }
     for (INT_PTR k = 0; k < profili.GetSize(); ++k) {
-        std::unique_ptr<CProfilo> p(profili[k]);
         ProfiloSimulato s;
-        switch (ClassificaSimulazione(*p)) {
-        case ClasseSimulazione::Tieni: s.profilo = std::move(p); break;
-        case ClasseSimulazione::Inverti:
+        s.profilo.reset(profili[k]);
+        s.copia = copie.count(profili[k]) != 0;
+        switch (ClassificaSimulazione(*s.profilo)) {
+        case ClasseSimulazione::Tieni: break;
+        case ClasseSimulazione::Inverti: {
             // Reversed on a copy: simulating leaves the drawing's directions alone.
-            s.profilo.reset(p->Clona());
-            if (!s.profilo) continue;
+            CProfilo* rovescio = s.profilo->Clona();
+            if (!rovescio) continue;
+            if (s.copia) s.profilo->EliminaEnti();
+            s.profilo.reset(rovescio);
             s.copia = true;
             s.profilo->Inverti(false);
             break;
+        }
         case ClasseSimulazione::Scarta: continue;
         }
         lista.push_back(std::move(s));

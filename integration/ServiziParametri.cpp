@@ -7,6 +7,7 @@
 #include "integration/ServiziSistema.h"
 #include "platform/core/FileSystem.h"
 #include "platform/core/Hooks.h"
+#include "platform/core/InfoFile.h"
 #include "platform/ui/CWinApp.h"
 
 namespace {
@@ -112,6 +113,30 @@ void CComponentiEsterni::InformazioniSu()
 }
 
 // ---- Folder helpers ----
+
+bool CartellaDellInstallazione(const char* cartella)
+{
+    const CString programma = PercorsoProgramma();
+    if (programma.IsEmpty()) return false;
+    CString c = NormalizzaPercorso(cartella);
+    if (!c.IsEmpty() && c.Right(1) != "/") c += "/";
+    // The program's folder, and the libraries' folder beside it or below it.
+    CString sopra = programma.Left(programma.GetLength() - 1);
+    sopra = sopra.Left(sopra.ReverseFind('/') + 1);
+    for (const CString& installata : {programma, sopra + "lib/", sopra + "lib64/"})
+        if (c.Left(installata.GetLength()) == installata) return true;
+    return false;
+}
+
+bool PreparaCartella(const char* cartella)
+{
+    const CString c = Testo(cartella);
+    if (c.IsEmpty() || c[0] != '/') return false;
+    if (EUnaCartella(c)) return true;
+    // Never made inside the installation: a folder missing there is a fault of the installation.
+    if (CartellaDellInstallazione(c)) return false;
+    return CreaCartelle(c);
+}
 
 CString PercorsoCartella(const char* nome, bool programmaPredefinito)
 {

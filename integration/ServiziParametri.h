@@ -4,6 +4,12 @@
 
 #include "platform/core/CString.h"
 
+// Whether the folder lies in the installation: the program's folder or the libraries' folder
+// beside or below it.
+bool CartellaDellInstallazione(const char* cartella);
+// Makes an absolute folder with its parents when missing, never inside the installation; true
+// when it is there. Writers call it before their first file goes into a data folder.
+bool PreparaCartella(const char* cartella);
 // The declared folder of the name; without the integration object, read from the registry
 // (the program folder as default when asked).
 CString PercorsoCartella(const char* nome, bool programmaPredefinito);

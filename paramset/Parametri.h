@@ -297,6 +297,11 @@ CString Maiuscolo(CString testo);
 CString Rifilato(CString testo);
 // Doubled separators collapsed, native separators, a trailing one added.
 void NormalizzaCartella(CString& cartella);
+// What the macro "<DOCUMENTI>" of the declaration file stands for: the user's documents folder
+// (the home folder without one), with its separator.
+CString CartellaDocumentiDichiarazioni();
+// The built-in folder "Pellor" when nothing is stored: the user's data folder, with its separator.
+CString CartellaPellorPredefinita();
 // The given locale item (decimal or thousands separator) of the user.
 CString InfoLocale(SHORT elemento);
 // A value as text; one that does not convert gives empty text.

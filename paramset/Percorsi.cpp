@@ -9,6 +9,7 @@
 #include "paramset/Parametri.h"
 #include "platform/com/ServerCom.h"
 #include "platform/core/Hooks.h"
+#include "platform/core/InfoFile.h"
 
 namespace {
 
@@ -45,6 +46,15 @@ double LeggiNumero(const CString& testo)
 }
 
 } // namespace
+
+CString CartellaDocumentiDichiarazioni()
+{
+    CString cartella = PercorsoCartellaUtente(CartellaUtente::Documenti);
+    NormalizzaCartella(cartella);
+    return cartella;
+}
+
+CString CartellaPellorPredefinita() { return CartellaDiSistema(CartellaSistema::Dati); }
 
 void NormalizzaCartella(CString& cartella)
 {
@@ -219,13 +229,19 @@ bool Parametri::CaricaPercorsi()
     pellor.Default = valorePellor;
     pellor.DefaultV = valorePellor;
 
-    auto macro = [&](int j) { return j == p ? CString("<PROGRAM>") : "<" + Maiuscolo(m_percorsi[static_cast<size_t>(j)].Nome) + ">"; };
+    // Past the table stand the program folder and the user's documents folder.
+    const int documenti = p + 1;
+    auto macro = [&](int j) {
+        if (j == p) return CString("<PROGRAM>");
+        if (j == documenti) return CString("<DOCUMENTI>");
+        return "<" + Maiuscolo(m_percorsi[static_cast<size_t>(j)].Nome) + ">";
+    };
 
     for (int i = 1; i <= n; ++i) {
         TipoPercorsi& voce = m_percorsi[static_cast<size_t>(i)];
         voce.Rif = -1;
         const CString predefinito = Maiuscolo(voce.Default);
-        for (int j = 0; j <= p; ++j) {
+        for (int j = 0; j <= documenti; ++j) {
             if (predefinito.Find(macro(j)) < 0) continue;
             if (j == i) return errore("Circular reference in default value for folder " + voce.Nome + "\n" + voce.Default);
             if (voce.Rif >= 0) return errore("More then one <> in default value for folder " + voce.Nome + "\n" + voce.Default);
@@ -241,7 +257,7 @@ bool Parametri::CaricaPercorsi()
         }
         // Bounded walk: a loop elsewhere ends it and is reported at its own folders.
         int r = voce.Rif;
-        for (int passi = 0; r != -1 && r != p && r != i && passi <= n; ++passi) r = m_percorsi[static_cast<size_t>(r)].Rif;
+        for (int passi = 0; r != -1 && r < p && r != i && passi <= n; ++passi) r = m_percorsi[static_cast<size_t>(r)].Rif;
         if (r == i) return errore("Circular reference in default value for folder " + voce.Nome + "\n" + voce.Default);
     }
     for (int i = 1; i <= n; ++i) {
@@ -249,7 +265,9 @@ bool Parametri::CaricaPercorsi()
         const int r = voce.Rif;
         if (r < 0) continue;
         const CString m = macro(r);
-        const CString valore = r == p ? PercorsoPrincipale() : m_percorsi[static_cast<size_t>(r)].DefaultV;
+        const CString valore = r == p           ? PercorsoPrincipale()
+                               : r == documenti ? CartellaDocumentiDichiarazioni()
+                                                : m_percorsi[static_cast<size_t>(r)].DefaultV;
         const int dove = Maiuscolo(voce.DefaultV).Find(m);
         if (dove >= 0) voce.DefaultV = voce.DefaultV.Left(dove) + valore + voce.DefaultV.Mid(dove + m.GetLength());
     }
@@ -304,7 +322,8 @@ CString Parametri::Percorso(const CString& nomePercorso)
     StatoComponente& s = Stato();
     if (predefinito.IsEmpty()) {
         if (trovato && nomeValore == "PercorsoPellor") {
-            predefinito = PercorsoPrincipale() + "Pellor/";
+            // The user's own data folder: an installed program folder is not the user's to write.
+            predefinito = CartellaPellorPredefinita();
         } else {
             if (m_debugPercorsi) MostraMessaggio("Missing folder \n" + nomePercorso, kNomeComponente, MB_ICONERROR);
             nomeValore = maiuscolo.Left(8) == "PERCORSO" ? nomeRifilato : "Percorso" + nomeRifilato;

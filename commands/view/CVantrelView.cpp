@@ -5,6 +5,8 @@
 #include <ctime>
 #include <memory>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "commands/CGestoreComandi.h"
 #include "commands/ServiziCornice.h"
@@ -55,18 +57,26 @@ bool InserimentoBlocco(CEnte* ente, CPuntoXYZ* punto)
 }
 
 // Black entities drawn on the screen buffer in the background's contrasting colour while it
-// lives: a DXF's colour 7 is black, invisible on the dark view. Files and prints keep black.
+// lives: a DXF's colour 7 is black, invisible on the dark view. So are the palette's colours
+// too close to the background (rapids in dark blue, lead-outs in dark red), made to stand out.
+// Files and prints keep their colours.
 class NeroVistaContrastato
 {
 public:
     NeroVistaContrastato(CDC* dc, const CVantrelDoc* doc) : m_dc(dc)
     {
-        if (dc && doc && !dc->IsPrinting()) m_prima = ImpostaSostitutoNero(dc, NeroSuSfondo(doc->coloriSfondo));
-        else m_dc = nullptr;
+        if (dc && doc && !dc->IsPrinting()) {
+            m_prima = ImpostaSostitutoNero(dc, NeroSuSfondo(doc->coloriSfondo));
+            m_primi = ImpostaSostitutiColore(dc, ColoriTavolozzaSuSfondo(doc->coloriSfondo));
+        } else {
+            m_dc = nullptr;
+        }
     }
     ~NeroVistaContrastato()
     {
-        if (m_dc) ImpostaSostitutoNero(m_dc, m_prima);
+        if (!m_dc) return;
+        ImpostaSostitutoNero(m_dc, m_prima);
+        ImpostaSostitutiColore(m_dc, m_primi);
     }
     NeroVistaContrastato(const NeroVistaContrastato&) = delete;
     NeroVistaContrastato& operator=(const NeroVistaContrastato&) = delete;
@@ -74,6 +84,7 @@ public:
 private:
     CDC* m_dc;
     COLORREF m_prima = CLR_INVALID;
+    std::vector<std::pair<COLORREF, COLORREF>> m_primi;
 };
 
 } // namespace

@@ -141,6 +141,7 @@ BEGIN_MESSAGE_MAP(FormPercorsi, CDialog)
     ON_BN_CLICKED(ID_DEPENDBUTTON, OnDipendenze)
     ON_BN_CLICKED(ID_CAMBIAPERCORSO, OnCambiaPercorso)
     ON_BN_CLICKED(ID_CANCELBUTTON, OnCancel)
+    ON_EN_CHANGE(ID_PERCORSOCORRENTE, OnTestoPercorso)
     ON_NOTIFY(LVN_ITEMCHANGED, ID_LISTAPERCORSI, OnSelezione)
     ON_NOTIFY(NM_DBLCLK, ID_LISTAPERCORSI, OnDoppioClic)
     ON_NOTIFY(LVN_COLUMNCLICK, ID_LISTAPERCORSI, OnColonna)
@@ -288,8 +289,24 @@ void FormPercorsi::OnCambiaPercorso()
     NuovoPercorso();
 }
 
+void FormPercorsi::OnTestoPercorso()
+{
+    // Texts set while the window is built come before the list and the button.
+    if (!GetDlgItem(ID_LISTAPERCORSI) || !GetDlgItem(ID_OKBUTTON)) return;
+    const int riga = RigaScelta();
+    if (riga < 0) return;
+    CString testo;
+    GetDlgItemText(ID_PERCORSOCORRENTE, testo);
+    // A folder typed is there to be applied, Enter or not.
+    bool daApplicare = TestoNuovoPercorso(testo) != m_righe[static_cast<size_t>(riga)].valore;
+    for (const RigaPercorso& r : m_righe) daApplicare = daApplicare || r.cambiata;
+    GetDlgItem(ID_OKBUTTON)->EnableWindow(daApplicare ? TRUE : FALSE);
+}
+
 void FormPercorsi::OnApplica()
 {
+    // What the text box holds counts as taken, as Enter would have.
+    NuovoPercorso();
     for (size_t i = 0; i < m_righe.size(); ++i) {
         RigaPercorso& r = m_righe[i];
         // A value still holding a macro is no folder: it stays changed and unwritten.

@@ -68,6 +68,7 @@ protected:
     BOOL OnInitDialog() override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
     void OnApplica();
+    void OnTestoPercorso();
     void OnDefault();
     void OnDipendenze();
     void OnCambiaPercorso();

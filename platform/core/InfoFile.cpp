@@ -60,8 +60,11 @@ bool ScriviFileAtomico(const char* percorso, const void* dati, std::size_t dimen
 
 CString PercorsoCartellaUtente(CartellaUtente quale)
 {
-    return DaQString(QStandardPaths::writableLocation(quale == CartellaUtente::Immagini ? QStandardPaths::PicturesLocation
-                                                                                      : QStandardPaths::DocumentsLocation));
+    const QString cartella = QStandardPaths::writableLocation(
+        quale == CartellaUtente::Immagini ? QStandardPaths::PicturesLocation : QStandardPaths::DocumentsLocation);
+    // As xdg-user-dir answers: a documents folder that is not there is the home folder.
+    if (quale == CartellaUtente::Documenti && !QFileInfo(cartella).isDir()) return DaQString(QDir::homePath());
+    return DaQString(cartella);
 }
 
 std::vector<FileTrovato> FileDellaCartella(const char* cartella, const char* modello)

@@ -34,7 +34,8 @@ enum class CartellaUtente
     Documenti,
     Immagini
 };
-// The user's standard folder of that kind; empty when the system has none.
+// The user's standard folder of that kind; empty when the system has none. The documents folder
+// is the home folder when the one the user's folder settings name does not exist.
 CString PercorsoCartellaUtente(CartellaUtente quale);
 
 // The files (hidden ones too, no folders) of a folder whose names match a wildcard pattern, in

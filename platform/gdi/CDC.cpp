@@ -172,6 +172,20 @@ COLORREF ImpostaSostitutoNero(CDC* dc, COLORREF sostituto)
     return prima;
 }
 
+std::vector<std::pair<COLORREF, COLORREF>> ImpostaSostitutiColore(CDC* dc, const std::vector<std::pair<COLORREF, COLORREF>>& tabella)
+{
+    gdi::ContestoDC* c = dc ? dc->Contesto() : nullptr;
+    if (!c) return {};
+    std::vector<std::pair<COLORREF, COLORREF>> prima;
+    for (const auto& [da, a] : c->sostituti) prima.emplace_back(RGB(qRed(da), qGreen(da), qBlue(da)), RGB(qRed(a), qGreen(a), qBlue(a)));
+    c->sostituti.clear();
+    for (const auto& [da, a] : tabella)
+        if ((da & 0x00FFFFFFu) != (a & 0x00FFFFFFu))
+            c->sostituti.emplace_back(qRgb(GetRValue(da), GetGValue(da), GetBValue(da)), qRgb(GetRValue(a), GetGValue(a), GetBValue(a)));
+    c->StatoCambiato();
+    return prima;
+}
+
 // ---- objects ----
 
 HGDIOBJ CDC::SelectObject(HGDIOBJ object)

@@ -82,7 +82,7 @@ COLORREF CDC::SetPixel(int x, int y, COLORREF color)
     if (!c) return CLR_INVALID;
     // A plain colour on a 32-bit picture whose logical points are device points, without clip or
     // recorder: the pixel of a repaint's tiny entity, stored as ScriviPixel stores it.
-    if ((color >> 24) == 0 && ((color & 0x00FFFFFFu) != 0 || c->sostitutoNero == CLR_INVALID) && !c->registro && !c->s.conClip && c->s.modoMappa == MM_TEXT &&
+    if ((color >> 24) == 0 && ((color & 0x00FFFFFFu) != 0 || c->sostitutoNero == CLR_INVALID) && c->sostituti.empty() && !c->registro && !c->s.conClip && c->s.modoMappa == MM_TEXT &&
         c->s.orgFinestra.x == c->s.orgViewport.x && c->s.orgFinestra.y == c->s.orgViewport.y && c->PuoDisegnare() &&
         (c->immagine || c->Dib32())) {
         if (x < 0 || y < 0 || x >= c->larghezza || y >= c->altezza) return CLR_INVALID;

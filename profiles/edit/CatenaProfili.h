@@ -10,6 +10,9 @@ class CEnte;
 class CLivello;
 class CVantrelDoc;
 
+// The joining distance of profile chains: the setting "DistMin" of section "Tolleranze" (0.001).
+double DistanzaMinimaMotore();
+
 // The end points of the entities of the document's editable layers, in layer and entity order.
 // While one exists, CVantrelDoc::CostruisciProfilo looks its candidates up here instead of
 // indexing the drawing for each call: callers that chain many times over an unchanged drawing

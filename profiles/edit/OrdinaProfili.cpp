@@ -39,13 +39,6 @@ bool LeggiEstremi(CProfilo* p, EstremiOrdina& e)
     return e.primo && e.ultimo && e.primo->PuntoIniziale(e.inizio) && e.ultimo->PuntoFinale(e.fine);
 }
 
-double DistanzaMinimaMotore()
-{
-    CProfiloApplicazione* profilo = ProfiloApplicazione();
-    if (!profilo) return 0.001;
-    const CString testo = profilo->GetProfileString("Tolleranze", "DistMin", "0.001");
-    return LeggiNumeroC(testo);
-}
 
 bool OrdinamentoAttivo()
 {
@@ -128,6 +121,14 @@ void OrdinaPerVicinanza(CArray<CProfilo*, CProfilo*>& profili, int primo, bool c
 }
 
 } // namespace
+
+double DistanzaMinimaMotore()
+{
+    CProfiloApplicazione* profilo = ProfiloApplicazione();
+    if (!profilo) return 0.001;
+    const CString testo = profilo->GetProfileString("Tolleranze", "DistMin", "0.001");
+    return LeggiNumeroC(testo);
+}
 
 void CVantrelDoc::MarcaEnti(int valore)
 {

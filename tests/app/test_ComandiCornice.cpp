@@ -1718,6 +1718,30 @@ TEST(ComandiCornice, Simulazioni)
     ImpostaVelocitaSimulazione(1);
 }
 
+// After the cut simulation the status bar shows the running command's prompt again: the
+// simulation's own text was cleared at its end and nothing put the prompt back.
+TEST(ComandiCornice, DopoLaSimulazioneIlTestoDelComando)
+{
+    AvvioCornice p;
+    CMainFrame* f = p.Cornice();
+    CVantrelDoc* d = p.Attivo();
+    ASSERT_NE(d, nullptr);
+    auto* s = new CSegmento(0, 0, 0, 10, 0, 0);
+    ASSERT_TRUE(d->AggiungiEnte(s));
+    CGestoreComandi& m = f->GestoreComandi;
+    f->SendMessage(WM_COMMAND, 33072, 0);
+    ASSERT_TRUE(m.ComandoAttivo(33072));
+    m.TestoStato();
+    ASSERT_FALSE(m.TestoDaAggiornare);
+    ImpostaVelocitaSimulazione(1000);
+    f->SendMessage(WM_COMMAND, 33400, 0);
+    ImpostaVelocitaSimulazione(1);
+    EXPECT_TRUE(m.ComandoAttivo(33072));
+    EXPECT_TRUE(m.TestoDaAggiornare);
+    EXPECT_EQ(m.TestoStato().Find("Lineare: "), 0);
+    m.AvviaComando(0);
+}
+
 // The TrueType import confirmed: the font is converted and the frame's text dialog opens on it.
 TEST(TestiCornice, ImportaTrueTypeConfermato)
 {

@@ -25,6 +25,7 @@
 #include "integration/outside/Gestionale.h"
 #include "platform/core/FileSystem.h"
 #include "platform/core/Hooks.h"
+#include "platform/gdi/CBitmap.h"
 #include "platform/ui/CDocTemplate.h"
 #include "platform/ui/ProvaDialoghi.h"
 #include "ui/DescrizioneFinestra.h"
@@ -271,6 +272,33 @@ TEST(ComandiRaggiungibili, AggiornaEdElencoDeiBlocchi)
 // "Corregge le discontinuita'": the form "MakeUp" with the two thresholds (the minimum from the
 // engine, the maximum from the settings); cancelled nothing changes; confirmed the gap is closed,
 // the thresholds kept, and one undo brings the gap back.
+// The lead-in value forms show their pictures: the straight lead-in (Ctrl+3) asks with picture
+// 873, and the pictures of the arc lead-in (872) and the lead-in at an angle (929) are there too,
+// each filling the form's 141 x 141 frame. The frame stood empty.
+TEST(ComandiRaggiungibili, FigureDeiModuliDegliAttacchi)
+{
+    for (UINT id : {872u, 873u, 929u}) {
+        SCOPED_TRACE(id);
+        CBitmap figura;
+        ASSERT_TRUE(figura.LoadBitmap(id));
+        BITMAP b{};
+        ASSERT_NE(figura.GetBitmap(&b), 0);
+        EXPECT_EQ(b.bmWidth, 141);
+        EXPECT_EQ(b.bmHeight, 141);
+    }
+    ProgrammaAperto p(ScriviDisegnoConSalto("attacchi.qdx"));
+    ASSERT_NE(p.doc, nullptr);
+    DialoghiRegistrati dialoghi;
+    UINT immagine = 0;
+    dialoghi.Registra(IDD_DESCRIZIONE_FINESTRA, [&](CWnd& w) {
+        immagine = dynamic_cast<CDescrizioneFinestra&>(w).m_nImmagine;
+        CliccaControllo(w, IDCANCEL);
+    });
+    p.cornice->SendMessage(WM_COMMAND, 33393, 0);
+    ASSERT_EQ(dialoghi.Aperti().size(), 1u);
+    EXPECT_EQ(immagine, 873u);
+}
+
 TEST(ComandiRaggiungibili, CorreggeLeDiscontinuita)
 {
     ProgrammaAperto p(ScriviDisegnoConSalto("salto.qdx"));

@@ -169,6 +169,23 @@ TEST_F(LancioPostProcessor, ListaMancanteOVuotaDetta)
     EXPECT_EQ(Registro(), "<missing>");
 }
 
+// No list in the CLF folder: one message that no post-processor is configured, naming the folder
+// the programs went to, the list file and the programs' folder; nothing started.
+TEST_F(LancioPostProcessor, SenzaListaDettoNessunPostProcessor)
+{
+    CDialogoPostProcessor d;
+    EXPECT_EQ(d.LeggiListaPostProcessor(cartella, cartella + "clf/procqdxw.mac"), 2);
+    ASSERT_EQ(messaggi.Mostrati().size(), 1u);
+    const CString testo = messaggi.Mostrati()[0].testo;
+    EXPECT_EQ(messaggi.Mostrati()[0].titolo, "Post-Processor");
+    EXPECT_EQ(testo.Find("Nessun post-processor configurato."), 0) << testo.GetString();
+    EXPECT_GE(testo.Find(cartella + "clf/\n"), 0) << testo.GetString();
+    EXPECT_GE(testo.Find(cartella + "clf/procqdxw.mac"), 0) << testo.GetString();
+    EXPECT_GE(testo.Find(cartella + "\n"), 0) << testo.GetString();
+    EXPECT_LT(testo.Find("Impossibile"), 0) << testo.GetString();
+    EXPECT_EQ(Registro(), "<missing>");
+}
+
 TEST(PostProcessor, LetturaMutataNonCade)
 {
     const CString cartella = CartellaTest() + "/mutata/";

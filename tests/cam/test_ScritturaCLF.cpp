@@ -242,6 +242,20 @@ TEST_F(ScritturaCLF, LaDomandaDelKerfNonStaSottoLAvanzamento)
     EXPECT_TRUE(Esiste("QDX2.CLF"));
 }
 
+// A CLF folder that is not there yet (a fresh profile, or one just moved by the folder editor) is
+// made with its parents on the first run, and the program goes into it.
+TEST_F(ScritturaCLF, CartellaMancanteCreataAlPrimoUso)
+{
+    cartella = CartellaTest() + "nuovo/utente/CLF/";
+    QDir(QString::fromLocal8Bit((CartellaTest() + "nuovo").GetString())).removeRecursively();
+    ScriviRegistroStringa(RadiceRegistro(), cartella, "PercorsoCLF", "");
+    TaglioQuadrato(0, 0, 20);
+    ASSERT_TRUE(Esegui());
+    EXPECT_TRUE(messaggi.Mostrati().empty()) << messaggi.Testi()[0].GetString();
+    EXPECT_TRUE(Esiste("QDX2.CLF"));
+    EXPECT_EQ(lanci, 1);
+}
+
 TEST_F(ScritturaCLF, SenzaCartellaMessaggioENienteScritto)
 {
     SvuotaRegistroSoftware();

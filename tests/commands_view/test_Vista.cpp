@@ -1,3 +1,5 @@
+#include <set>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -6,6 +8,7 @@
 #include "AmbienteVista.h"
 #include "platform/ui/ProvaDialoghi.h"
 #include "commands/view/LogicaVista.h"
+#include "integration/Sfondo.h"
 #include "commands/CGestoreComandi.h"
 #include "entities/CArco.h"
 #include "entities/CCerchio.h"
@@ -501,6 +504,66 @@ TEST(Vista, IlNeroSulloSfondoScuroSiVedeEInStampaRestaNero)
             neri += (pagina.Immagine()->pixel(m) & 0xFFFFFFu) == 0;
         }
     EXPECT_GT(neri, 0);
+}
+
+// The palette on screen over each background: a colour too close to it is drawn with more
+// contrast than it had, a colour far enough stays as it is, and no two colours of the palette,
+// black aside, become one. On the default view the rapids' dark blue is drawn lighter, by an
+// entity hint and by a paint; the entity and the printed page keep it.
+TEST(Vista, IColoriScuriSulloSfondoScuroSiVedono)
+{
+    const ColoriSfondo sfondi[] = {
+        ColoriSfondo{},
+        ColoriSfondo{false, RGB(255, 255, 255), 0, 0, 0},
+        ColoriSfondo{false, RGB(0, 0, 128), 0, 0, 0},
+        ColoriSfondo{false, RGB(128, 128, 128), 0, 0, 0},
+    };
+    for (const ColoriSfondo& sfondo : sfondi) {
+        const COLORREF fondo = sfondo.sfumato ? ColoreSfumato(sfondo.sfondo1, sfondo.sfondo2, 0.5) : sfondo.sfondo0;
+        SCOPED_TRACE(testing::Message() << std::hex << fondo);
+        std::set<COLORREF> visti;
+        for (COLORREF c : TabellaColori16) {
+            if (c == 0) continue; // black keeps its own rule
+            const COLORREF schermo = ColoreSuSfondo(c, sfondo);
+            if (RapportoContrasto(c, fondo) >= 3) {
+                EXPECT_EQ(schermo, c) << std::hex << c;
+            } else {
+                EXPECT_GT(RapportoContrasto(schermo, fondo), RapportoContrasto(c, fondo)) << std::hex << c;
+            }
+            visti.insert(schermo);
+        }
+        EXPECT_EQ(visti.size(), 15u);
+    }
+    const ColoriSfondo predefinito{};
+    for (COLORREF c : {COLORREF(0x800000), COLORREF(0x000080)}) {
+        EXPECT_NE(ColoreSuSfondo(c, predefinito), c) << std::hex << c;
+        EXPECT_GE(RapportoContrasto(ColoreSuSfondo(c, predefinito), ColoreSfumato(predefinito.sfondo1, predefinito.sfondo2, 0.5)), 3);
+    }
+
+    AmbienteVista a;
+    CVantrelView* v = a.NuovoDisegno();
+    ASSERT_NE(v, nullptr);
+    CVantrelDoc* doc = v->GetDocument();
+    doc->coloriSfondo = ColoriSfondo{};
+    auto* rapido = static_cast<CSegmento*>(Aggiungi(doc, new CSegmento(CPuntoXYZ(-300, 0), CPuntoXYZ(300, 0))));
+    rapido->colore = 0x800000;
+    rapido->spessore = 1;
+    int x = 0, y = 0;
+    v->m_Scala.MondoASchermoIntero(0, 0, &x, &y);
+    const COLORREF atteso = ColoreSuSfondo(0x800000, doc->coloriSfondo);
+    const QRgb attesoQt = qRgb(GetRValue(atteso), GetGValue(atteso), GetBValue(atteso)) & 0xFFFFFFu;
+    auto coloreSulSegmento = [&] { return ImmagineBuffer(*v).pixel(x, y) & 0xFFFFFFu; };
+    v->OnUpdate(nullptr, 0, rapido);
+    EXPECT_EQ(coloreSulSegmento(), attesoQt);
+    Dipingi(*v);
+    EXPECT_EQ(coloreSulSegmento(), attesoQt);
+    EXPECT_EQ(rapido->colore, COLORREF(0x800000));
+    CDCRegistratore pagina(400, 300, true);
+    pagina.ImpostaStampa(true);
+    v->OnDraw(&pagina);
+    bool blu = false;
+    for (const RecordDC& r : pagina.Record()) blu = blu || (r.tipo == TipoRecordDC::Linea && r.colorePenna == COLORREF(0x800000));
+    EXPECT_TRUE(blu);
 }
 
 TEST(Vista, LAreaDiPickLeggePickRangeComeLoSnap)

@@ -156,3 +156,31 @@ TEST(ChiaveApplicazione, NoveCaratteriTolti)
     };
     for (const auto& [radice, chiave] : casi) EXPECT_EQ(ChiaveApplicazioneDaRadice(radice), chiave) << radice;
 }
+
+// A data folder is made with its parents when first written to, never inside the installation
+// (the program's folder and the libraries' folder beside it), never relative.
+TEST_F(AmbienteComponenti, CartelleCreateFuoriDallInstallazione)
+{
+    const CString base = CartellaTest();
+    std::filesystem::remove_all((base + "utente").GetString());
+    std::filesystem::remove_all((base + "lib").GetString());
+    struct Caso
+    {
+        CString cartella;
+        bool installazione, pronta;
+    };
+    const Caso casi[] = {
+        {base + "utente/dati/CLF/", false, true},
+        {base + "utente/dati/CLF/", false, true}, // already there
+        {cartella + "Pellor/CLF/", true, false},
+        {base + "lib/Pellor/CLF/", true, false},
+        {"relativa/CLF/", false, false},
+        {"", false, false},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.cartella.GetString());
+        EXPECT_EQ(CartellaDellInstallazione(c.cartella), c.installazione);
+        EXPECT_EQ(PreparaCartella(c.cartella), c.pronta);
+        if (!c.cartella.IsEmpty()) EXPECT_EQ(std::filesystem::is_directory(c.cartella.GetString()), c.pronta);
+    }
+}

@@ -160,6 +160,30 @@ TEST_F(PercorsiFinestra, NuovoPercorsoApplicaScriveSoloIRigheCambiati)
     EXPECT_EQ(m_p->Percorso("Altro"), "/nessuna/altro/");
 }
 
+// A folder typed into the text box, without Enter: "Applica" is enabled at once and stores it;
+// typing the row's own value back leaves nothing to apply.
+TEST_F(PercorsiFinestra, CartellaDigitataApplicabileSenzaInvio)
+{
+    const CString nuova = m_cartella + "digitata/";
+    EXPECT_TRUE(Apri("", [&](CWnd& w) {
+        const int clf = Riga(w, "Clf");
+        Seleziona(w, clf);
+        CWnd* testo = w.GetDlgItem(ID_PERCORSOCORRENTE);
+        ImpostaTestoControllo(w, ID_PERCORSOCORRENTE, "");
+        DigitaTesto(*testo, nuova);
+        EXPECT_TRUE(w.GetDlgItem(ID_OKBUTTON)->IsWindowEnabled());
+        ImpostaTestoControllo(w, ID_PERCORSOCORRENTE, m_cartella + "clf/");
+        EXPECT_FALSE(w.GetDlgItem(ID_OKBUTTON)->IsWindowEnabled());
+        ImpostaTestoControllo(w, ID_PERCORSOCORRENTE, "");
+        DigitaTesto(*testo, m_cartella + "digitata");
+        CliccaControllo(w, ID_OKBUTTON);
+        EXPECT_TRUE(Form(w).Applicato());
+        EXPECT_FALSE(Form(w).Righe()[static_cast<size_t>(clf)].cambiata);
+        PremiTasto(w, VK_ESCAPE);
+    }));
+    EXPECT_EQ(m_p->Percorso("Clf"), nuova);
+}
+
 // "..." opens the folder browser on the row's folder; a choice becomes the row's value, a cancel
 // changes nothing.
 TEST_F(PercorsiFinestra, SfogliaCartella)

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -352,8 +353,9 @@ TEST_F(Componente, RisoluzioneCartelle)
     const auto creato = ValoreGrezzo(HKEY_CURRENT_USER, "SOFTWARE\\Fendra", "PercorsoCLF", &tipo);
     EXPECT_EQ(CString(reinterpret_cast<const char*>(creato.data())), cartella + "Clf/");
     EXPECT_EQ(Testo(d, "Percorso", {CVariant::Testo("Sotto")}), cartella + "Clf/sub/");
-    EXPECT_EQ(Testo(d, "Percorso", {CVariant::Testo("Immagini")}), cartella + "Pellor/Immagini/");
-    EXPECT_EQ(Testo(d, "PercorsoPellor"), cartella + "Pellor/");
+    // The built-in folder is the user's data folder: an installed component's folder is read-only.
+    EXPECT_EQ(Testo(d, "Percorso", {CVariant::Testo("Immagini")}), CartellaDiSistema(CartellaSistema::Dati) + "Immagini/");
+    EXPECT_EQ(Testo(d, "PercorsoPellor"), CartellaDiSistema(CartellaSistema::Dati));
     EXPECT_FALSE(ValoreGrezzo(HKEY_LOCAL_MACHINE, "SOFTWARE\\Fendra", "PercorsoPellor", &tipo).empty());
     // Undeclared: the component's folder, nothing written.
     EXPECT_EQ(Testo(d, "Percorso", {CVariant::Testo("Custom4")}), cartella);
@@ -389,6 +391,49 @@ TEST_F(Componente, RisoluzioneCartelle)
         EXPECT_EQ(TestoDaBstr(nome), "CLF");
     }
     for (BSTR b : {nome, def, valore, filtro}) SysFreeString(b);
+}
+
+// "<DOCUMENTI>" stands for the user's documents folder as xdg-user-dirs names it, the home folder
+// when it names none that exists; a folder built on a documents-based folder follows it.
+TEST_F(Componente, CartellaDocumentiDellUtente)
+{
+    MessaggiRegistrati messaggi;
+    const CString cartella = Prepara("documenti", "FOLDERS = 2\nFOLDER1 = Disegni, <DOCUMENTI>, VANTREL\n"
+                                                  "FOLDER2 = Sotto, <disegni>Sub/\n");
+    const CString casa = CartellaTest() + "casa_documenti";
+    fs::remove_all(casa.GetString());
+    fs::create_directories((casa + "/config").GetString());
+    const std::string homePrima = std::getenv("HOME") ? std::getenv("HOME") : "";
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    const std::string xdgPrima = xdg ? xdg : "";
+    setenv("HOME", casa, 1);
+    setenv("XDG_CONFIG_HOME", casa + "/config", 1);
+    struct Caso
+    {
+        const char* userDirs; // the line of user-dirs.dirs, none when null
+        const char* crea;     // the folder made under the home folder, none when null
+        const char* attesa;   // under the home folder
+    };
+    const Caso casi[] = {
+        {nullptr, nullptr, "/"},
+        {"XDG_DOCUMENTS_DIR=\"$HOME/Carte\"\n", "Carte", "/Carte/"},
+        {"XDG_DOCUMENTS_DIR=\"$HOME/Manca\"\n", nullptr, "/"},
+    };
+    for (const Caso& c : casi) {
+        SvuotaRegistroSoftware();
+        fs::remove(((casa + "/config/user-dirs.dirs").GetString()));
+        if (c.userDirs) std::ofstream((casa + "/config/user-dirs.dirs").GetString()) << c.userDirs;
+        if (c.crea) fs::create_directories((casa + "/" + c.crea).GetString());
+        CDispatchDriver d;
+        ASSERT_EQ(Crea(d), S_OK);
+        EXPECT_EQ(Testo(d, "Percorso", {CVariant::Testo("Disegni")}), casa + c.attesa) << (c.userDirs ? c.userDirs : "-");
+        EXPECT_EQ(Testo(d, "Percorso", {CVariant::Testo("Sotto")}), casa + c.attesa + "Sub/");
+    }
+    setenv("HOME", homePrima.c_str(), 1);
+    if (xdg) setenv("XDG_CONFIG_HOME", xdgPrima.c_str(), 1);
+    else unsetenv("XDG_CONFIG_HOME");
+    EXPECT_TRUE(messaggi.Testi().empty()) << (messaggi.Testi().empty() ? "" : messaggi.Testi()[0].GetString());
+    (void)cartella;
 }
 
 TEST_F(Componente, TraduzioneDaDatabase)

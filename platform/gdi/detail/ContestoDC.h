@@ -90,6 +90,8 @@ public:
     std::vector<RecordDC>* registro = nullptr;
     // Black drawn in this colour instead (a view's entities on a dark background); CLR_INVALID: none.
     COLORREF sostitutoNero = CLR_INVALID;
+    // Other colours drawn in another colour (plain RGB, first to second); empty: none.
+    std::vector<std::pair<QRgb, QRgb>> sostituti;
     CWnd* finestra = nullptr; // the window whose client area a window DC paints
     int indiceStile = 0; // position in the pen's dash pattern along LineTo chains
     // An entity selecting its pen and putting the old one back swaps the two without a lookup.
@@ -144,6 +146,8 @@ public:
         // Black in any form (plain, palette-relative, a palette's entry).
         if ((v & 0x00FFFFFFu) == 0 && sostitutoNero != CLR_INVALID)
             return qRgb(GetRValue(sostitutoNero), GetGValue(sostitutoNero), GetBValue(sostitutoNero));
+        for (const auto& [da, a] : sostituti)
+            if (((v ^ da) & 0x00FFFFFFu) == 0) return a;
         return v;
     }
     bool PennaNulla() const;
