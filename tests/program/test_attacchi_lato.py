@@ -1,0 +1,232 @@
+"""Lead-ins on the scrap side, as a shop places them on a fresh install: a 400 x 250 plate with a
+round hole, a square hole drawn the other way round and a hole of two arcs; lead-ins placed with
+the lead-in commands as offered (picks after Crea > Attacchi > "Crea attacco diritto", and the
+profile sequence of Ctrl+1 walked with End), "Rapidi automatici", "Scrive il CLF" at kerf 0 and at
+kerf 1. The program has a cut per contour; each cut starts in the scrap, its compensation lies on
+the scrap side of its path, and its path never enters the part. A drawing whose lead-ins were
+placed while another layer was current, and one with no lead-in at all, say so and leave no
+program."""
+
+import math
+import os
+import time
+import unittest
+
+from programma import ProvaProgramma, attendi, record, registro_utente
+
+# The part: the plate less its holes.
+FORO_TONDO = (100.0, 125.0, 30.0)
+FORO_QUADRO = (250.0, 80.0, 330.0, 170.0)
+FORO_ARCHI = (180.0, 60.0, 20.0)
+
+
+def disegno(livello, livello_nome="Pezzi", altri=()):
+    """The plate counter-clockwise, the round hole, the square hole clockwise, the two-arc hole, on
+    the layer; the other layers (number, name) empty."""
+    righe = ["*** MIRKOL v 2.0/1998 ***", "200,%d,43,1,0,14,%s" % (livello, livello_nome)]
+    righe += ["200,%d,43,1,0,14,%s" % altro for altro in altri]
+    lastra = [(0, 0), (400, 0), (400, 250), (0, 250)]
+    x1, y1, x2, y2 = FORO_QUADRO
+    quadro = [(x1, y1), (x1, y2), (x2, y2), (x2, y1)]
+    for punti in (lastra, quadro):
+        for k, (a, b) in enumerate(punti):
+            c, d = punti[(k + 1) % len(punti)]
+            righe.append("2,%g,%g,%g,%g,14,1,1,%d" % (a, b, c, d, livello))
+    righe.append("4,%g,%g,%g,14,1,1,%d" % (FORO_TONDO + (livello,)))
+    xa, ya, ra = FORO_ARCHI
+    righe.append("3,%g,%g,%g,0,180,14,1,1,%d" % (xa, ya, ra, livello))
+    righe.append("3,%g,%g,%g,180,360,14,1,1,%d" % (xa, ya, ra, livello))
+    return "\n".join(righe) + "\n"
+
+
+def nella_parte(x, y, margine):
+    """Inside the part, at least margine from its boundary."""
+    if x < margine or x > 400 - margine or y < margine or y > 250 - margine:
+        return False
+    cx, cy, r = FORO_TONDO
+    if math.hypot(x - cx, y - cy) < r + margine:
+        return False
+    x1, y1, x2, y2 = FORO_QUADRO
+    if x1 - margine < x < x2 + margine and y1 - margine < y < y2 + margine:
+        return False
+    cx, cy, r = FORO_ARCHI
+    return math.hypot(x - cx, y - cy) >= r + margine
+
+
+def tagli(righe):
+    """Each cut of the program: its pierce point, its compensation side, its lead-in length, the
+    start and leaving direction of its first cut element, and points along its whole path."""
+    esiti = []
+    for i, c in enumerate(righe):
+        if c[:3] != ["13", "DEF", "ON"]:
+            continue
+        rapido = max(j for j in range(i) if righe[j][0] == "1")
+        x, y = float(righe[rapido][2]), float(righe[rapido][3])
+        fine = next((j for j in range(i, len(righe)) if righe[j][:3] == ["13", "DEF", "OFF"]), len(righe))
+        taglio = {"attacco": (x, y), "lato": None, "punti": [], "lunghezza": None}
+        attacchi = 0
+        elementi = 0
+        for r in righe[i:fine]:
+            if r[0] in ("4", "68") and r[2] in ("LFT", "RGT"):
+                taglio["lato"] = r[2]
+            elif r[0] == "30":
+                attacchi = int(r[2])
+                taglio["lunghezza"] = float(r[5])
+            elif r[0] in ("2", "3"):
+                nx, ny = float(r[2]), float(r[3])
+                if r[0] == "2":
+                    direzione = math.atan2(ny - y, nx - x)
+                    passi = [(x + (nx - x) * k / 10, y + (ny - y) * k / 10) for k in range(1, 11)]
+                else:
+                    cx, cy, raggio = float(r[4]), float(r[5]), float(r[6])
+                    direzione = math.atan2(y - cy, x - cx) + (math.pi / 2 if raggio > 0 else -math.pi / 2)
+                    a1, a2 = math.atan2(y - cy, x - cx), math.atan2(ny - cy, nx - cx)
+                    ampiezza = (a2 - a1) if raggio > 0 else (a1 - a2)
+                    while ampiezza <= 1e-9:
+                        ampiezza += 2 * math.pi
+                    segno = 1 if raggio > 0 else -1
+                    passi = [(cx + abs(raggio) * math.cos(a1 + segno * ampiezza * k / 20),
+                              cy + abs(raggio) * math.sin(a1 + segno * ampiezza * k / 20)) for k in range(1, 21)]
+                if elementi == attacchi:
+                    taglio["inizio"] = (x, y, direzione)
+                taglio["punti"].extend(passi)
+                x, y = nx, ny
+                elementi += 1
+        esiti.append(taglio)
+    return esiti
+
+
+class AttacchiLato(ProvaProgramma):
+
+    def prepara(self, testo):
+        casa = os.path.join(self.cartella, "casa")
+        self.clf = os.path.join(self.cartella, "clf")
+        for c in (casa, self.clf):
+            os.makedirs(c, exist_ok=True)
+        with open(os.path.join(casa, "HKEY_CURRENT_USER.reg"), "w") as f:
+            f.write(registro_utente({"PercorsoCLF": self.clf}))
+        return self.file("lastra.qdx", testo)
+
+    def mappa(self, cornice, nome):
+        """World to screen from the plate's outline: its outermost green columns are x 0 and 400,
+        its outermost green rows y 250 and 0."""
+        verdi = self.punti_verdi(cornice, nome)
+        self.assertTrue(verdi, "the plate is not on screen")
+        colonne, righe = {x for x, y in verdi}, {y for x, y in verdi}
+        x0, x1, y1, y0 = min(colonne), max(colonne), min(righe), max(righe)
+        return lambda x, y: (round(x0 + (x1 - x0) * x / 400), round(y0 - (y0 - y1) * y / 250))
+
+    def avvisi(self, p):
+        """The notices a lead-in on a full circle shows, answered."""
+        for avviso in self.schermo.finestre("^Attenzione$", p.pid):
+            self.schermo.attiva(avviso)
+            self.schermo.tasti("Return")
+            time.sleep(1)
+
+    def scrivi_clf(self, p, cornice, kerf, nome):
+        """"Scrive il CLF" (the thirteenth entry of Crea > Attacchi), its kerf question answered;
+        the post-processor message after the files are in, answered."""
+        self.voce_attacchi(p, cornice, 12)
+        domanda = self.mostrata(p, "^Scrittura CLF$")
+        self.schermo.schermata(nome)
+        self.schermo.attiva(domanda)
+        self.schermo.tasti("ctrl+a")
+        self.schermo.scrivi(kerf)
+        self.schermo.tasti("Return")
+        self.conferma(p, "^Post-Processor$", "the post-processor message closed")
+        return self.record_scritti(os.path.join(self.clf, "QDX2.CLF"))
+
+    def nello_scarto(self, righe, kerf, pezzi, lunghezza):
+        esiti = tagli(righe)
+        self.assertEqual(len(esiti), pezzi, righe)
+        for t in esiti:
+            x, y = t["attacco"]
+            self.assertFalse(nella_parte(x, y, 1e-3), "a pierce in the part at %g %g" % (x, y))
+            self.assertIn(t["lato"], ("LFT", "RGT"), righe)
+            self.assertAlmostEqual(t["lunghezza"], lunghezza, 4)
+            self.assertIn("inizio", t, "a cut without its contour")
+            sx, sy, d = t["inizio"]
+            n = d + (math.pi / 2 if t["lato"] == "LFT" else -math.pi / 2)
+            px, py = sx + 0.5 * math.cos(d) + 0.5 * math.cos(n), sy + 0.5 * math.sin(d) + 0.5 * math.sin(n)
+            self.assertFalse(nella_parte(px, py, 0.1), "compensation %s into the part at %g %g" % (t["lato"], px, py))
+            margine = kerf / 2 if kerf > 0 else 1e-3
+            dentro = [q for q in t["punti"] if nella_parte(q[0], q[1], margine)]
+            self.assertFalse(dentro, "the path enters the part: %s" % dentro[:5])
+
+    def test_attacchi_dal_menu_nello_scarto(self):
+        """Picks on each contour after "Crea attacco diritto" with its values as offered."""
+        percorso = self.prepara(disegno(13, "Tredici"))
+        p, cornice = self.avvia_disegno(percorso, r"lastra\.qdx", "program_attacchi_lato_avvio")
+        punto = self.mappa(cornice, "program_attacchi_lato_vista")
+        self.voce_attacchi(p, cornice, 2)
+        self.parametri_attacco(p, (), "program_attacchi_lato_modulo")
+        x1, y1, x2, y2 = FORO_QUADRO
+        for x, y in ((200, 0), (100, 155), ((x1 + x2) / 2, y1), (180, 80), (400, 125)):
+            self.scegli(punto(x, y))
+            self.avvisi(p)
+        self.schermo.tasti("Escape")
+        self.schermo.schermata("program_attacchi_lato_attacchi")
+        self.voce_attacchi(p, cornice, 8)
+        for kerf in ("0", "1"):
+            righe = self.scrivi_clf(p, cornice, kerf, "program_attacchi_lato_kerf_" + kerf)
+            # Five lead-ins: the plate got two, one on its bottom and one on its right side.
+            self.nello_scarto(righe, float(kerf), 5, 10)
+            os.remove(os.path.join(self.clf, "QDX2.CLF"))
+        self.vivo(p)
+
+    def test_sequenza_ctrl_nello_scarto(self):
+        """Ctrl+1 with its values as offered, End on every profile of the sequence."""
+        percorso = self.prepara(disegno(13, "Tredici"))
+        p, cornice = self.avvia_disegno(percorso, r"lastra\.qdx", "program_attacchi_lato_seq_avvio")
+        self.schermo.tasti("ctrl+1")
+        self.parametri_attacco(p, (), "program_attacchi_lato_seq_modulo")
+        self.schermo.attiva(cornice)
+        for _ in range(4):
+            self.schermo.tasti("End")
+            time.sleep(1.5)
+            self.avvisi(p)
+            self.schermo.attiva(cornice)
+        self.schermo.tasti("Escape")
+        self.schermo.schermata("program_attacchi_lato_seq_attacchi")
+        righe = self.scrivi_clf(p, cornice, "1", "program_attacchi_lato_seq_kerf")
+        self.nello_scarto(righe, 1.0, 4, 10)
+        self.vivo(p)
+
+    def test_attacchi_su_altro_livello_e_nessun_profilo(self):
+        """Contours on layer 1, the drawing opened on layer 13: lead-ins placed there are named with
+        both layers before anything is written. Undone, no lead-in is left: "Scrive il CLF" says
+        there is no profile. Neither leaves a program."""
+        percorso = self.prepara(disegno(1, "Uno", ((13, "Tredici"),)))
+        p, cornice = self.avvia_disegno(percorso, r"lastra\.qdx", "program_attacchi_lato_livelli_avvio")
+        punto = self.mappa(cornice, "program_attacchi_lato_livelli_vista")
+        self.voce_attacchi(p, cornice, 2)
+        self.parametri_attacco(p, ())
+        self.scegli(punto(200, 0))
+        self.schermo.tasti("Escape")
+        self.voce_attacchi(p, cornice, 12)
+        messaggio = self.domanda(p)
+        time.sleep(0.5)
+        self.schermo.schermata("program_attacchi_lato_livelli_messaggio")
+        self.assertFalse(self.schermo.finestre("^Scrittura CLF$", p.pid), "the kerf was asked all the same")
+        self.schermo.attiva(messaggio)
+        self.schermo.tasti("Return")
+        attendi(lambda: self.vivo(p) and not self.domande(p), "the message closed")
+        self.assertEqual(os.listdir(self.clf), [])
+
+        # The lead-in taken back: nothing to cut.
+        self.schermo.attiva(cornice)
+        self.schermo.tasti("ctrl+z")
+        time.sleep(1)
+        self.voce_attacchi(p, cornice, 12)
+        messaggio = self.domanda(p)
+        time.sleep(0.5)
+        self.schermo.schermata("program_attacchi_lato_nessun_profilo")
+        self.schermo.attiva(messaggio)
+        self.schermo.tasti("Return")
+        attendi(lambda: self.vivo(p) and not self.domande(p), "the message closed")
+        self.assertEqual(os.listdir(self.clf), [])
+        self.vivo(p)
+
+
+if __name__ == "__main__":
+    unittest.main()
