@@ -3,7 +3,9 @@ and a hole of radius 0.8 with a short lead-in from its centre; "Scrive il CLF" w
 The hole cannot be cut compensated: a message names it (highlighted over the drawing) before
 anything is cut; Cancel stops the run and leaves no program behind, OK writes the sheet alone. The
 hole was written on its drawn circle under "68,OFFSETCAM" with no "4,OFFSET": the machine cut a hole
-of radius 1.8 without a word. The program written is judged by the piece that falls out: its path
+of radius 1.8 without a word. A sheet with a small half-round notch and a round hole entered by an
+arc, written with a kerf of 1: the leads go with the offset path and the path dips round the notch,
+so the sheet falls out as drawn. Each program is judged by the piece that falls out: its path
 through LinuxCNC's rs274 swept by the kerf."""
 
 import math
@@ -28,6 +30,26 @@ LASTRA_CON_FORELLINO = (
     "98,2\n2,100,125,99.2,125,6,1,1,1\n99,-15,1,1\n99,-18,1,3\n"
     "3,100,125,0.8,0,180,4,1,1,1\n3,100,125,0.8,180,360,4,1,1,1\n"
     "98,1\n2,99.2,125,99.6,125.1,12,1,1,1\n99,-16,1,1\n")
+
+# A sheet 200 x 100 cut from its left side, with a half-round notch of radius 0.8 down from the
+# middle of its top side, and a round hole of radius 15 at (60, 50) entered by an arc tangent to it
+# at (45, 50) and left by a short straight lead-out.
+LASTRA_CON_TACCA_E_FORO = (
+    "*** MIRKOL v 2.0/1998 ***\n"
+    "200,1,43,1,0,14,Uno\n"
+    "98,2\n2,-10,40,0,40,6,1,1,1\n99,-15,1,1\n99,-18,1,3\n"
+    "2,0,40,0,0,4,1,1,1\n2,0,0,200,0,4,1,1,1\n2,200,0,200,100,4,1,1,1\n2,200,100,100.8,100,4,1,1,1\n"
+    "3,100,100,0.8,180,360,4,1,1,1\n2,99.2,100,0,100,4,1,1,1\n2,0,100,0,40,4,1,1,1\n"
+    "98,1\n2,0,40,-5,45,12,1,1,1\n99,-16,1,1\n"
+    "98,2\n3,50,50,5,90,180,6,1,1,1\n99,-15,1,1\n99,-18,1,2\n"
+    "3,60,50,15,0,180,4,1,1,1\n3,60,50,15,180,360,4,1,1,1\n"
+    "98,1\n2,45,50,50,48,12,1,1,1\n99,-16,1,1\n")
+
+
+def cerchio_wkt(cx, cy, r, senso=1):
+    """A ring of points round the circle, for a polygon's hole."""
+    return ",".join("%f %f" % (cx + r * math.cos(senso * k * math.pi / 256), cy + r * math.sin(senso * k * math.pi / 256))
+                    for k in range(513))
 
 
 class TaglioKerf(ProvaProgramma):
@@ -100,6 +122,32 @@ class TaglioKerf(ProvaProgramma):
             self.assertEqual(len(cadono), 1, cadono)
             self.assertLess(cadono[0][1], math.pi * 0.8 ** 2 + 0.05, cadono)
         self.vivo(p)
+
+    def test_il_pezzo_che_cade_a_kerf_vero(self):
+        """The sheet with the notch and the hole written with a kerf of 1 and judged by the piece
+        that falls out: the drawn sheet, the notch as far as the kerf reaches into it. The hole's
+        arc lead-in and its lead-out stayed on the drawn circle (a line joined them to the path):
+        the torch took a bite out of the part at the pierce and at the exit; over the notch the
+        path climbed on an arc round one corner and came back on a slant, a wedge along the top."""
+        disegno = self.prepara(LASTRA_CON_TACCA_E_FORO, "tacca.qdx")
+        p, cornice = self.avvia_disegno(disegno, r"tacca\.qdx", "program_taglio_kerf_tacca_avvio")
+        self.chiedi_kerf(p, cornice, "1", "program_taglio_kerf_tacca_domanda")
+        self.conferma(p, "^Post-Processor$", "the message closed")
+        righe = self.record_scritti(os.path.join(self.clf, "QDX2.CLF"))
+        self.assertEqual(len([c for c in righe if c[:3] == ["13", "DEF", "ON"]]), 2, righe)
+        self.schermo.schermata("program_taglio_kerf_tacca_scritto")
+        uscita = self.rs274_accetta(righe, "tacca.ngc")
+        if uscita is None:
+            self.skipTest("rs274 not installed")
+        # The tacca: the lower half of the circle round (100, 100), as the outline runs.
+        tacca = ",".join("%f %f" % (100 + 0.8 * math.cos(math.pi * k / 128), 100 - 0.8 * math.sin(math.pi * k / 128))
+                         for k in range(129))
+        disegnata = "POLYGON((0 0,200 0,200 100,%s,0 100,0 0),(%s))" % (tacca, cerchio_wkt(60, 50, 15))
+        cadono = parti_che_cadono(uscita, 1, "POLYGON((-50 -50,250 -50,250 150,-50 150,-50 -50))", disegnata)
+        # The sheet and the hole's slug.
+        self.assertEqual(len(cadono), 2, cadono)
+        # Only what the kerf cannot reach of the notch (its area is 1.005) differs.
+        self.assertLess(cadono[0][1], 1.01, cadono)
 
 
 if __name__ == "__main__":
