@@ -104,7 +104,7 @@ class UsciteMacchina(test_m2.FiloProva):
     def test_dxf_con_nome_di_livello_lunghissimo(self):
         """A DXF whose outline stands on a layer named by 1.1 million letters. The import wrote a
         layer record its own reader refuses, so the outline had no layer and the drawing opened
-        without it; now the name is cut and the outline is drawn."""
+        without it; now the name is cut, the import note says so and the outline is drawn."""
         nome = "L" * 1100000
         lati = ((0, 0, 400, 0), (400, 0, 400, 250), (400, 250, 0, 250), (0, 250, 0, 0))
         dxf = self.file("lungo.dxf", "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n70\n1\n0\nLAYER\n2\n" + nome +
@@ -115,6 +115,10 @@ class UsciteMacchina(test_m2.FiloProva):
         opzioni = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Import", p.pid), "the import options")[0]
         self.schermo.attiva(opzioni)
         self.schermo.tasti("Return")
+        # The import note says the name was cut.
+        self.mostrata(p, "^Note$")
+        self.schermo.schermata("program_uscite_dxf_nota")
+        self.conferma(p, "^Note$", "the import note closed")
         cornice = attendi(lambda: self.vivo(p) and self.schermo.finestre(r"lungo", p.pid), "the DXF's frame")[0]
 
         def chiari():
