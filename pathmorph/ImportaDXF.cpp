@@ -22,9 +22,9 @@
 #include <cstring>
 #include <fstream>
 #include <map>
-#include <set>
 #include <memory>
 #include <new>
+#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -390,9 +390,11 @@ Controllo ControllaFile(const std::string& dati)
                 char* const cifre = fatto;
                 fatto = std::to_chars(fatto, fatto + 24, n).ptr;
                 if (polilinea.attiva && codice == 90) {
+                    // dxflib starts the vertex list afresh at its count: vertices before it are lost.
                     polilinea.posizione = r.testo.size() + static_cast<std::size_t>(cifre - coppia);
                     polilinea.lunghezza = static_cast<std::size_t>(fatto - cifre);
                     polilinea.conteggio = n;
+                    polilinea.vertici = 0;
                 }
             } else if (CodiceReale(codice) && Vuoto(valore)) {
                 // Read as 0, as an unreadable number is, instead of whatever the reader's memory held.

@@ -820,13 +820,16 @@ TEST(ImportaDXF, CerchiArchiEPolilineeGuastiContati)
                                                 "0\nLWPOLYLINE\n8\n0\n90\n5\n70\n0\n10\n0\n20\n0\n10\n1\n20\n0\n10\n1\n20\n1\n"
                                                 "0\nLWPOLYLINE\n8\n0\n90\n2\n70\n0\n10\n0\n20\n0\n10\n2\n20\n0\n10\n2\n20\n2\n10\n0\n20\n2\n"
                                                 "0\nLWPOLYLINE\n8\n0\n90\n3\n70\n0\n10\n5\n20\n5\n10\n6\n20\n5\n10\n6\n20\n6\n"
+                                                // A vertex before the count: dxflib starts afresh at the count.
+                                                "0\nLWPOLYLINE\n8\n0\n10\n9\n20\n9\n90\n2\n70\n0\n10\n7\n20\n7\n10\n8\n20\n7\n"
                                                 "0\nCIRCLE\n8\n0\n10\n0\n20\n0\n40\n3\n"
                                                 "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n1\n0\nENDSEC\n0\nEOF\n");
     ASSERT_EQ(c.codice, PATHMORPH_OK);
     const std::vector<EnteLetto> enti = Enti(*c.doc);
-    // The polylines keep the vertices they list, whatever their count said: 2 + 3 + 2 sides, and
-    // the line.
-    EXPECT_EQ(DiTipo(enti, ENTE_SEGMENTO).size(), 8u);
+    // The polylines keep the vertices they list, whatever their count said: 2 + 3 + 2 + 1 sides,
+    // and the line.
+    EXPECT_EQ(DiTipo(enti, ENTE_SEGMENTO).size(), 9u);
+    EXPECT_TRUE(HaSegmento(enti, 7, 7, 8, 7));
     EXPECT_TRUE(HaSegmento(enti, 1, 0, 1, 1));
     EXPECT_TRUE(HaSegmento(enti, 2, 2, 0, 2));
     EXPECT_EQ(DiTipo(enti, ENTE_CERCHIO).size(), 1u);
