@@ -464,7 +464,9 @@ bool CPercorsoIncisione::AggiungiAvvolto(bool secondoBuffer, bool traccia, const
             CPuntoXYZ bp;
             double ab = 0;
             int ib = 0;
-            if (!PuntoSviluppo(s + (passo > 0 ? 1e-9 : -1e-9), bp, ab, ib)) return false;
+            // The corner keeps the tool axis of the member being left: the tool turns there, not
+            // at the start of the move.
+            if (!PuntoSviluppo(s + (passo > 0 ? -1e-9 : 1e-9), bp, ab, ib)) return false;
             if (!aggiungi(g.x1, p.y + (q.y - p.y) * f, g.y1, p.z + (q.z - p.z) * f, ab,
                           lavoro ? PERCORSO_LAVORO : PERCORSO_SOLLEVA, lavoro))
                 return false;

@@ -24,6 +24,7 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -68,6 +69,10 @@ namespace {
 constexpr std::size_t kPuntiSplineMassimi = std::size_t(1) << 18;
 constexpr std::size_t kDimensioneMassimaFile = std::size_t(1) << 31;
 constexpr std::size_t kLunghezzaMassimaValore = 1000;
+// Layer and block names: their records in the program's own file are read as lines of at most
+// 511 characters.
+constexpr int kLunghezzaMassimaNome = 255;
+constexpr int kLunghezzaMassimaNota = 500;
 constexpr int kProfonditaMassimaBlocchi = 16;
 constexpr long long kEntiMassimi = 20'000'000;
 constexpr long long kRipetizioniMassimeInserto = 10'000;
@@ -137,6 +142,27 @@ struct Controllo
     std::size_t chiusura = std::string::npos;
     std::string premessa; // the comments and the version before the section, for each piece
     int commentiPremessa = 0;
+    long polilineeCorrette = 0; // LWPOLYLINEs whose vertex count was made their vertices'
+};
+
+// An LWPOLYLINE being checked: where its vertex count's digits lie in the text, and its vertices.
+// dxflib sizes the vertex list by the count, padding it with vertices at the origin or writing the
+// vertices past it over the last one.
+struct ConteggioPolilinea
+{
+    bool attiva = false;
+    std::size_t posizione = std::string::npos, lunghezza = 0;
+    long conteggio = 0, vertici = 0;
+
+    // At the polyline's end: a count that is not its vertices' is made theirs.
+    void Correggi(Controllo& r)
+    {
+        if (attiva && posizione != std::string::npos && vertici != conteggio) {
+            r.testo.replace(posizione, lunghezza, std::to_string(vertici));
+            ++r.polilineeCorrette;
+        }
+        *this = ConteggioPolilinea{};
+    }
 };
 
 // dxflib keeps the lists of a polyline, a spline, a leader and a hatch from one entity to the next
@@ -253,6 +279,7 @@ Controllo ControllaFile(const std::string& dati)
         return true;
     };
     std::string_view rigaCodice, rigaValore;
+    ConteggioPolilinea polilinea;
     // A pair as it is added: the code, a count or the value (at most kLunghezzaMassimaValore),
     // two line ends.
     char coppia[24 + 24 + kLunghezzaMassimaValore + 2];
@@ -311,6 +338,13 @@ Controllo ControllaFile(const std::string& dati)
                 return r;
             }
         }
+        if (codice == 0) {
+            // Before this pair's place is taken: the correction may change the text's length.
+            polilinea.Correggi(r);
+            polilinea.attiva = Uguale(SpuntaTutto(valore), "LWPOLYLINE");
+        } else if (polilinea.attiva && codice == 10) {
+            ++polilinea.vertici;
+        }
         const std::size_t inizioCoppia = r.testo.size();
         if (versioneAttesa && codice == 1 && !inEntita && r.dopoApertura == std::string::npos)
             versione = std::string(SpuntaTutto(valore));
@@ -353,7 +387,15 @@ Controllo ControllaFile(const std::string& dati)
                 long n = std::strtol(v.c_str(), nullptr, 10);
                 if (n < 0) n = 0;
                 if (n > limiteConteggio) n = limiteConteggio;
+                char* const cifre = fatto;
                 fatto = std::to_chars(fatto, fatto + 24, n).ptr;
+                if (polilinea.attiva && codice == 90) {
+                    // dxflib starts the vertex list afresh at its count: vertices before it are lost.
+                    polilinea.posizione = r.testo.size() + static_cast<std::size_t>(cifre - coppia);
+                    polilinea.lunghezza = static_cast<std::size_t>(fatto - cifre);
+                    polilinea.conteggio = n;
+                    polilinea.vertici = 0;
+                }
             } else if (CodiceReale(codice) && Vuoto(valore)) {
                 // Read as 0, as an unreadable number is, instead of whatever the reader's memory held.
                 *fatto++ = '0';
@@ -372,6 +414,7 @@ Controllo ControllaFile(const std::string& dati)
             inEntita = true;
         }
     }
+    polilinea.Correggi(r);
     if (!primaSezione) r.esito = PATHMORPH_FORMATO_SBAGLIATO;
     // Pieces are read only where the section is whole and starts with an entity.
     if (indivisibile || r.dopoApertura == std::string::npos || r.chiusura == std::string::npos || r.inizi.empty() ||
@@ -448,6 +491,26 @@ DatiQuota DatiDi(const DL_DimensionData& q, const DL_DimAngular3PData& d)
 DatiQuota DatiDi(const DL_DimensionData& q, const DL_DimOrdinateData& d)
 {
     return {6, 0, PuntiQuota(q, {{d.dpx1, d.dpy1}, {d.dpx2, d.dpy2}})};
+}
+
+// Whether each of the codes the entity holds is a finite number as written. dxflib reads a value
+// that is none ("nan", "inf", letters) as 0 and one beyond the doubles as the largest: a circle
+// or an arc so given is no entity of the file, to be told in the note rather than lost or bent.
+bool NumeriFinitiDxf(DL_Dxf* dxf, std::initializer_list<int> codici)
+{
+    if (!dxf) return true;
+    static const std::string kAssente("\n");
+    for (const int codice : codici) {
+        std::string valore = dxf->getStringValue(codice, kAssente);
+        if (valore == kAssente) continue;
+        std::replace(valore.begin(), valore.end(), ',', '.');
+        std::string_view v = SpuntaTutto(valore);
+        if (!v.empty() && v.front() == '+') v.remove_prefix(1);
+        double reale = 0;
+        const auto [fine, errore] = std::from_chars(v.data(), v.data() + v.size(), reale);
+        if (v.empty() || errore != std::errc() || fine != v.data() + v.size() || !std::isfinite(reale)) return false;
+    }
+    return true;
 }
 
 // The block a dimension names (group 2), which dxflib keeps among the entity's values.
@@ -557,6 +620,12 @@ public:
         fatti.RemoveAll();
     }
 
+    // What the check of the file set right before reading.
+    void ContaCorretti(const char* voce, long n)
+    {
+        if (n > 0) m_corretti[voce] += n;
+    }
+
     // What could not be carried, for the drawing's note.
     CString Resoconto() const
     {
@@ -578,8 +647,19 @@ public:
             riga.Format("%sLTYPE %s (solid): %lld", testo.IsEmpty() ? "" : ", ", Testo(nome).GetString(), conta);
             testo += riga;
         }
-        if (testo.IsEmpty()) return testo;
-        return "DXF: non importati " + testo;
+        CString corretti;
+        for (const auto& [voce, conta] : m_corretti) {
+            CString riga;
+            riga.Format("%s%s: %lld", corretti.IsEmpty() ? "" : ", ", voce.c_str(), conta);
+            corretti += riga;
+        }
+        if (!corretti.IsEmpty()) corretti = "corretti " + corretti;
+        if (testo.IsEmpty() && corretti.IsEmpty()) return testo;
+        CString nota = testo.IsEmpty() ? "DXF: " + corretti
+                                       : "DXF: non importati " + testo + (corretti.IsEmpty() ? CString() : "; " + corretti);
+        // The note is one record of the drawing's file, read as a line of at most 511 characters.
+        if (nota.GetLength() > kLunghezzaMassimaNota) nota = nota.Left(kLunghezzaMassimaNota - 3) + "...";
+        return nota;
     }
 
     void setVariableInt(const std::string& chiave, int valore, int) override
@@ -678,16 +758,27 @@ public:
         p.v[0] = d.x1, p.v[1] = d.y1, p.v[2] = d.z1, p.v[3] = d.x2, p.v[4] = d.y2, p.v[5] = d.z2;
         Aggiungi(std::move(p));
     }
-    void addArc(const DL_ArcData& d) override
+    void addArc(const DL_ArcData& d) override { AggiungiArco(d, NumeriFinitiDxf(m_dxf, {40, 50, 51})); }
+    void addCircle(const DL_CircleData& d) override { AggiungiCerchio(d, NumeriFinitiDxf(m_dxf, {40})); }
+    // Valid: the radius and the angles as written are finite numbers.
+    void AggiungiArco(const DL_ArcData& d, bool valido)
     {
+        if (!valido || !std::isfinite(d.radius) || !std::isfinite(d.angle1) || !std::isfinite(d.angle2)) {
+            Scarta("ARC (invalid)");
+            return;
+        }
         Primitiva p = Nuova(Primitiva::Arco);
         p.v[0] = d.cx, p.v[1] = d.cy, p.v[2] = d.radius;
         p.v[3] = d.angle1 * kPi / 180, p.v[4] = d.angle2 * kPi / 180;
         if (!Piano(p)) return;
         Aggiungi(std::move(p));
     }
-    void addCircle(const DL_CircleData& d) override
+    void AggiungiCerchio(const DL_CircleData& d, bool valido)
     {
+        if (!valido || !std::isfinite(d.radius)) {
+            Scarta("CIRCLE (invalid)");
+            return;
+        }
         Primitiva p = Nuova(Primitiva::Cerchio);
         p.v[0] = d.cx, p.v[1] = d.cy, p.v[2] = d.radius;
         if (!Piano(p)) return;
@@ -1116,6 +1207,19 @@ private:
     }
 
     CString Testo(const std::string& s) const { return m_utf8 ? CP1252DaUtf8(s) : CString(s.c_str()); }
+    // A layer's or a block's name as the drawing keeps it: cut to what its record carries, each
+    // name cut told once in the note.
+    CString NomeNelDisegno(const std::string& nome, const char* tipo)
+    {
+        CString t = Testo(nome);
+        if (t.GetLength() <= kLunghezzaMassimaNome) return t;
+        if (m_nomiAccorciati.insert(std::string(tipo) + '\n' + nome).second) {
+            char voce[64];
+            std::snprintf(voce, sizeof voce, "%s (name cut to %d characters)", tipo, kLunghezzaMassimaNome);
+            ++m_corretti[voce];
+        }
+        return t.Left(kLunghezzaMassimaNome);
+    }
 
     // A multi-line text's codes as the formatted text reads them: colours by index become
     // colours, paragraph settings and strike-through go, Unicode characters come in the code page.
@@ -1240,7 +1344,7 @@ private:
             info = m_livelli["0"];
             return info;
         }
-        CString nomeLivello = Testo(nome);
+        CString nomeLivello = NomeNelDisegno(nome, "LAYER");
         if (nomeLivello.IsEmpty()) nomeLivello = "0";
         CLivello* l = new CLivello(m_prossimoLivello++, nomeLivello, ColoreDaAci(7), 1, 0, LIVELLO_STANDARD);
         m_doc.livelli.Add(l);
@@ -1991,7 +2095,7 @@ private:
         m_attivi.insert(p.testo);
         const double cs = std::cos(p.v[4]), sn = std::sin(p.v[4]);
         const bool esplodi = (m_opzioni & PATHMORPH_ESPLODI_BLOCCHI) != 0;
-        const CString nome = Testo(p.testo);
+        const CString nome = NomeNelDisegno(p.testo, "BLOCK");
         for (int r = 0; r < static_cast<int>(righe) && !m_fermato; ++r)
             for (int c = 0; c < static_cast<int>(colonne) && !m_fermato; ++c) {
                 if (++m_posizionamenti > kPosizionamentiMassimi || m_enti >= kEntiMassimi) {
@@ -2063,6 +2167,8 @@ private:
     std::string m_ultimoTipo;
     int m_ultimoStile = 0;
     std::map<std::string, long long> m_tipiNonResi;
+    std::map<std::string, long long> m_corretti;            // carried, but set right on the way
+    std::set<std::string> m_nomiAccorciati;
     std::map<std::string, long long> m_immagini;           // by the definition's handle
     std::map<std::string, std::string> m_fileImmagini;
     long long m_scartati3D = 0;
@@ -2125,8 +2231,15 @@ public:
     PATHMORPH_REGISTRA(addBlock, DL_BlockData)
     PATHMORPH_REGISTRA(addPoint, DL_PointData)
     PATHMORPH_REGISTRA(addLine, DL_LineData)
-    PATHMORPH_REGISTRA(addArc, DL_ArcData)
-    PATHMORPH_REGISTRA(addCircle, DL_CircleData)
+    // Their values are judged as written while dxflib holds them.
+    void addArc(const DL_ArcData& d) override
+    {
+        Registra([d, valido = NumeriFinitiDxf(m_dxf, {40, 50, 51})](Lettore& l) { l.AggiungiArco(d, valido); });
+    }
+    void addCircle(const DL_CircleData& d) override
+    {
+        Registra([d, valido = NumeriFinitiDxf(m_dxf, {40})](Lettore& l) { l.AggiungiCerchio(d, valido); });
+    }
     PATHMORPH_REGISTRA(addEllipse, DL_EllipseData)
     PATHMORPH_REGISTRA(addPolyline, DL_PolylineData)
     PATHMORPH_REGISTRA(addVertex, DL_VertexData)
@@ -2421,6 +2534,7 @@ int ImportaDXF(const char* sorgente, const char* destinazione, int opzioni, Funz
         } cartellaFont;
         const SessioneTesti sessioneTesti;
         auto lettore = std::make_unique<Lettore>(opzioni, progresso, contesto, controllo.entiStimati);
+        lettore->ContaCorretti("LWPOLYLINE (vertex count)", controllo.polilineeCorrette);
         {
             DxfAzzerato dxf;
             lettore->ImpostaDxf(dxf.dxf);

@@ -475,10 +475,11 @@ int CEsecuzioneLavorazione::GeneraRecord(CScrittoreBinario& file, int selettore,
             if (p.tipo != 3) continue;
             ++ripresa;
             const bool dispari = ripresa % 2 == 1;
-            // A take at the contour repeats an earlier one at the contour in its direction; with
-            // none such (the takes before it had offsets) it is cut itself.
+            // Only a take with an allowance left (a value above 0) is cut anew; one at the contour
+            // repeats an earlier take at the contour in its direction, and with none such (the
+            // takes before it had offsets) it is cut itself.
             CPassataFilo* daRipetere = rinfilaOgniFinitura || dispari ? primaPresa : secondaPresa;
-            const bool scrivi = p.valore != 0 || ripresa == 1 || (ripresa == 2 && !rinfilaOgniFinitura) || !daRipetere;
+            const bool scrivi = p.valore > 0 || ripresa == 1 || (ripresa == 2 && !rinfilaOgniFinitura) || !daRipetere;
             CPassataFilo* ripetuta = nullptr;
             if (!copia) {
                 int lato2 = latoBase, verso2 = versoContorno;

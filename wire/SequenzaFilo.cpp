@@ -3,6 +3,7 @@
 #include "document/CVantrelDoc.h"
 #include "platform/registry/ProfiloApplicazione.h"
 #include "wire/CDialogoSequenzaFilo.h"
+#include "wire/DatiFilo.h"
 
 namespace {
 // The live sequences: a step one of them holds is theirs, any other step the undo journal's.
@@ -16,6 +17,8 @@ std::unordered_set<const CDialogoSequenzaFilo*>& SequenzeVive()
 CDialogoSequenzaFilo::CDialogoSequenzaFilo(CVantrelDoc* doc) : CDialogoBase(IDD), documento(doc)
 {
     posizioneFinestra.length = sizeof posizioneFinestra;
+    // A new sequence cuts on the machine the user last chose, without a visit to its parameters.
+    CopiaMacchinaCorrente(Tabelle().macchinaCorrente, macchina);
     SequenzeVive().insert(this);
 }
 

@@ -203,8 +203,9 @@ bool CDialogoSequenzaFilo::LeggiSezione(CLettoreTesto& file, int& contatore)
     CFiloStep* ultimo = nullptr;
     bool annullato = false;
 
-    // The pending step, then the pending sub-step, built; false when the user cancels.
-    const auto costruisci = [&]() {
+    // The pending step, then the pending sub-step, built; false when the user cancels. A step
+    // that cannot be made is questioned only when a Step line closes it (chiedi).
+    const auto costruisci = [&](bool chiedi) {
         if (passo.tipo >= 0) {
             CFiloStep* s = CostruisciPasso(passo);
             if (s) {
@@ -214,7 +215,7 @@ bool CDialogoSequenzaFilo::LeggiSezione(CLettoreTesto& file, int& contatore)
                 ultimo = s;
             } else {
                 ultimo = nullptr;
-                if (!Chiedi(passo.nome, contatore)) return false;
+                if (chiedi && !Chiedi(passo.nome, contatore)) return false;
             }
             passo.Svuota();
         }
@@ -259,7 +260,7 @@ bool CDialogoSequenzaFilo::LeggiSezione(CLettoreTesto& file, int& contatore)
         const CString valore = linea.Mid(uguale + 1);
         const CampiSezione campi(valore);
         if (chiave.Left(7) == "SUBSTEP") {
-            if (!costruisci()) return false;
+            if (!costruisci(false)) return false;
             sotto.Svuota();
             sotto.tipo = campi.Intero(0);
             if (sotto.tipo < 0) sotto.tipo = -1;
@@ -267,7 +268,7 @@ bool CDialogoSequenzaFilo::LeggiSezione(CLettoreTesto& file, int& contatore)
             LeggiCampiPasso(campi, sotto, true);
             if (sotto.tipo < 0) sotto.Svuota();
         } else if (chiave.Left(4) == "STEP") {
-            if (!costruisci()) return false;
+            if (!costruisci(true)) return false;
             const int tipo = campi.Intero(0);
             if (tipo < 0) return true;
             passo.tipo = tipo;
@@ -351,12 +352,12 @@ bool CDialogoSequenzaFilo::LeggiSezione(CLettoreTesto& file, int& contatore)
                 numeroInferiore = campi.Intero(2);
             }
         } else if (chiave.Left(11) == "LAVORAZIONE") {
-            if (!costruisci()) return false;
+            if (!costruisci(false)) return false;
             if (ultimo) {
                 if (auto l = LeggiRigaLavorazione(file, &contatore)) ultimo->lavorazione.Copia(*l);
             }
         }
     }
     // A section cut short keeps the step it was reading.
-    return costruisci();
+    return costruisci(true);
 }

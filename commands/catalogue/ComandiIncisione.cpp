@@ -199,12 +199,12 @@ void VoronoiIncisione(CGestoreComandi& g, CVantrelDoc* d, CArray<CProfilo*, CPro
     profili.RemoveAll();
 }
 
-double g_raggioAutomatico = 1, g_angoloAutomatico = 90;
+double g_raggioAutomatico = 0, g_angoloAutomatico = 175;
 
 bool ChiediAutomatico(CGestoreComandi& g, bool cava)
 {
-    g_raggioAutomatico = std::atof(LeggiProfiloStringa("", CHIAVE_RAGGIO_AUTO, "1"));
-    g_angoloAutomatico = std::atof(LeggiProfiloStringa("", CHIAVE_ANGOLO_AUTO, "90"));
+    g_raggioAutomatico = std::atof(LeggiProfiloStringa("", CHIAVE_RAGGIO_AUTO, "0"));
+    g_angoloAutomatico = std::atof(LeggiProfiloStringa("", CHIAVE_ANGOLO_AUTO, "175"));
     if (cava) {
         // The pocket asks the radius only; the angle is the automatic engraving's.
         if (!ChiediReale(g, IDS_RAGGIO_INCISIONE, g_raggioAutomatico)) return false;

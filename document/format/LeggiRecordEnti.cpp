@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "document/CVantrelDoc.h"
@@ -454,18 +455,20 @@ CEnte* CVantrelDoc::LeggiRecord(CLettoreTesto* file, int codice, const char* res
         break;
     }
     case 14: {
-        if (c.numero < 11) break;
-        char riga[LUNGHEZZA_RIGA];
-        if (!file || !file->LeggiRiga(riga, LUNGHEZZA_RIGA)) break;
+        // The text line is taken before the fields are judged: a damaged record loses itself, not
+        // the records after it.
+        std::string testo;
+        if (!LeggiRigaTestoRecord(file, LUNGHEZZA_RIGA - 1, testo)) break;
         ++contatore;
-        // The text is the line without its end, cut at the record's length, made in place.
-        size_t lunghezzaTesto = std::strlen(riga);
-        while (lunghezzaTesto > 0 && (riga[lunghezzaTesto - 1] == '\n' || riga[lunghezzaTesto - 1] == '\r')) --lunghezzaTesto;
+        if (c.numero < 11) {
+            ScartaAttributi(file, contatore, conAttributi, numeroAttributi, prefissato);
+            break;
+        }
+        // The text is cut at the record's length.
         const int n = c.Intero(10);
-        if (n >= 0 && static_cast<size_t>(n) < lunghezzaTesto) lunghezzaTesto = static_cast<size_t>(n);
-        riga[lunghezzaTesto] = '\0';
+        if (n >= 0 && static_cast<size_t>(n) < testo.size()) testo.resize(static_cast<size_t>(n));
         double h = c.Reale(2);
-        ente = new CTesto(c.Reale(0), c.Reale(1) - h / 10, riga, "Arial", 400, 0, h * 4 / 3);
+        ente = new CTesto(c.Reale(0), c.Reale(1) - h / 10, testo.c_str(), "Arial", 400, 0, h * 4 / 3);
         impostaColore = true;
         colore = ColoreDaCodice(c.Intero(8));
         livello = c.Intero(9);

@@ -2,6 +2,7 @@
 
 #include "document/format/Sezioni.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -10,6 +11,7 @@
 #include <map>
 
 #include "geometry/FormatoNumeri.h"
+#include "platform/core/LettoreTesto.h"
 
 namespace {
 std::map<int, LettoreRecord>& Lettori()
@@ -161,6 +163,24 @@ void TogliFineRiga(CString& riga)
     int n = riga.GetLength();
     while (n > 0 && (riga[n - 1] == '\n' || riga[n - 1] == '\r')) --n;
     riga.Truncate(n);
+}
+
+bool LeggiRigaTestoRecord(CLettoreTesto* file, size_t massimo, std::string& testo)
+{
+    testo.clear();
+    if (!file) return false;
+    char pezzo[512];
+    bool letta = false;
+    while (file->LeggiRiga(pezzo, sizeof pezzo)) {
+        letta = true;
+        size_t n = std::strlen(pezzo);
+        const bool fine = n > 0 && pezzo[n - 1] == '\n';
+        if (fine) --n;
+        if (testo.size() < massimo) testo.append(pezzo, std::min(n, massimo - testo.size()));
+        if (fine) break;
+    }
+    while (!testo.empty() && (testo.back() == '\n' || testo.back() == '\r')) testo.pop_back();
+    return letta;
 }
 
 namespace {

@@ -2,6 +2,9 @@
 // own (blocks, hatches, dimensions, …) and the trailing sections they read and write.
 #pragma once
 
+#include <cstddef>
+#include <string>
+
 #include "geometry/CampiRecord.h"
 #include "platform/core/CString.h"
 
@@ -74,6 +77,10 @@ bool CodiceConTesti(int codice);
 CString TestoSuUnaRiga(const CString& testo);
 // The line end ("\n", "\r\n") cut from a line read.
 void TogliFineRiga(CString& riga);
+// A record's text line: its first massimo characters without the line end, the rest of the line
+// read and dropped, so that the next record starts on the next line whatever the text held;
+// false at the end of the file.
+bool LeggiRigaTestoRecord(CLettoreTesto* file, size_t massimo, std::string& testo);
 
 // Draws the drawing into the preview picture written into every full file (373 × 280 pixels);
 // without one the picture stays plain.

@@ -331,3 +331,70 @@ TEST(PercorsoIncisione, CerchioPiccoloNonSiPerde)
         EXPECT_NEAR(giro.front()->y, giro.back()->y, 1e-5);
     }
 }
+
+// Mode 2 around a square: a stroke that crosses corners is cut on each side with that side's
+// tool axis, and the tool turns on the spot at the corner. Every move keeps the tip on the side
+// whose outward normal is the tool angle at both of its ends, whichever way the stroke runs and
+// wherever the profile starts.
+TEST(PercorsoIncisione, AvvoltoGiraAlloSpigolo)
+{
+    const double pi = std::acos(-1.0);
+    const struct
+    {
+        double x0, x1;
+        int inizio;  // first side of the profile
+        int spigoli; // corners crossed
+    } casi[] = {{0, 150, 0, 3}, {150, 0, 0, 3}, {10, 70, 1, 1}, {70, 10, 2, 1}, {35, 45, 3, 1}, {-30, 50, 0, 2}};
+    for (const auto& c : casi) {
+        SCOPED_TRACE(testing::Message() << c.x0 << " -> " << c.x1 << " from side " << c.inizio);
+        const CPuntoXYZ angoli[4] = {CPuntoXYZ(-20, -20, 0), CPuntoXYZ(20, -20, 0), CPuntoXYZ(20, 20, 0), CPuntoXYZ(-20, 20, 0)};
+        ProfiliProva profili, disegno;
+        std::initializer_list<CEnte*> lati = {
+            new CSegmento(angoli[c.inizio % 4], angoli[(c.inizio + 1) % 4]),
+            new CSegmento(angoli[(c.inizio + 1) % 4], angoli[(c.inizio + 2) % 4]),
+            new CSegmento(angoli[(c.inizio + 2) % 4], angoli[(c.inizio + 3) % 4]),
+            new CSegmento(angoli[(c.inizio + 3) % 4], angoli[c.inizio % 4])};
+        CProfilo* quadrato = profili.Aggiungi(lati);
+        disegno.Aggiungi({new CSegmento(CPuntoXYZ(c.x0, 0, 1), CPuntoXYZ(c.x1, 0, 1))});
+        CParametriIncisione p = ParametriBase();
+        p.TipoIncisione = 2;
+        p.SvincoloSpigoli = false;
+        IngressoIncisione in;
+        in.disegno = disegno.Lista();
+        in.profiloLavoro = quadrato;
+        in.puntiLavoro = {angoli[c.inizio % 4]};
+        CPercorsoIncisione percorso;
+        ASSERT_EQ(percorso.CalcolaPercorsoIncisione(p, in), 1);
+        // The point of the profile under each path point, and the side whose normal the tool has.
+        struct Sul
+        {
+            double x, z, angolo;
+        };
+        std::vector<Sul> punti;
+        for (const PuntoPercorso& q : percorso.principale) {
+            const double f = q.angolo, l = q.t + p.Lunghezza;
+            punti.push_back({q.x - std::cos(f) * l, q.z - std::sin(f) * l, f});
+        }
+        // On the side with outward normal at angle f: the square's side x = 20 for 0, y = −20 for −π/2…
+        const auto sulLato = [&](const Sul& s, double f) {
+            const double nx = std::cos(f), nz = std::sin(f);
+            if (std::fabs(std::fabs(nx) + std::fabs(nz) - 1) > 1e-3) return false;
+            return std::fabs(s.x * nx + s.z * nz - 20) < 1e-3 && std::fabs(s.x) < 20 + 1e-3 && std::fabs(s.z) < 20 + 1e-3;
+        };
+        int lavori = 0, svolte = 0;
+        for (size_t i = 1; i < percorso.principale.size(); ++i) {
+            if (percorso.principale[i].codice != PERCORSO_LAVORO) continue;
+            ++lavori;
+            const Sul& a = punti[i - 1];
+            const Sul& b = punti[i];
+            if (std::hypot(a.x - b.x, a.z - b.z) < 1e-6) {
+                if (std::fabs(a.angolo - b.angolo) > 1e-6) ++svolte;
+                continue;
+            }
+            EXPECT_TRUE(sulLato(a, b.angolo)) << i << ": from " << a.x << " " << a.z << " angle " << b.angolo * 180 / pi;
+            EXPECT_TRUE(sulLato(b, b.angolo)) << i << ": to " << b.x << " " << b.z << " angle " << b.angolo * 180 / pi;
+        }
+        EXPECT_GT(lavori, 0);
+        EXPECT_EQ(svolte, c.spigoli);
+    }
+}

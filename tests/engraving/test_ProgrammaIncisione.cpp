@@ -393,11 +393,15 @@ TEST(ProgrammaIncisione, AvvoltoConInversioneEFuoriLimiti)
             EXPECT_NEAR(r[x.indice].v[k + 1], x.v[k], std::fabs(x.v[k]) * 1e-12 + 2e-6) << x.indice << " V" << k + 1;
     }
     EXPECT_EQ(r[13].codice, 107); // PRIMO ENTE
-    // The first work move ends at the corner (20, −20) with the right side's angle 0: the tip
-    // 1 inside along X, at X 19 and Z −20.
+    // The first work move ends at the corner (20, −20) still with the lower side's angle −π/2: the
+    // tip 1 inside along Z, at X 20 and Z −19. There the tool turns to the right side's angle 0:
+    // the tip 1 inside along X, at X 19 and Z −20.
     EXPECT_EQ(r[14].etichetta, "LAVORO");
-    EXPECT_NEAR(r[14].v[4], 19, 1e-5);
-    EXPECT_NEAR(r[14].v[6], -20, 1e-5);
+    EXPECT_NEAR(r[14].v[4], 20, 1e-5);
+    EXPECT_NEAR(r[14].v[6], -19, 1e-5);
+    EXPECT_EQ(r[15].etichetta, "LAVORO");
+    EXPECT_NEAR(r[15].v[4], 19, 1e-5);
+    EXPECT_NEAR(r[15].v[6], -20, 1e-5);
 
     // Axes out of their limits: the previous program stays, 62934 is shown.
     MessaggiRegistrati messaggi;

@@ -3,6 +3,7 @@
 // and its limit; the automatic engraving whose every depth is the distance to the outline,
 // checked against Boost.Geometry.
 #include <cmath>
+#include <cstdlib>
 #include <set>
 
 // Boost.Geometry still includes a header Boost marks as deprecated.
@@ -15,6 +16,8 @@
 #include "entities/CCerchio.h"
 #include "entities/CEnte.h"
 #include "entities/CSegmento.h"
+#include "ui/ModelliDialoghiCondivisi.h"
+#include "platform/ui/CWinApp.h"
 
 namespace {
 namespace bg = boost::geometry;
@@ -147,6 +150,35 @@ TEST_F(ComandiIncisione, AutomaticoSullAnelloEProfonditaComeBoost)
     }
     EXPECT_TRUE(doc->Annulla());
     EXPECT_TRUE(Incisi().empty());
+}
+
+// On first use the automatic engraving offers radius 0 and angle 175; what the user gives is
+// offered the next time.
+TEST_F(ComandiIncisione, AutomaticoPropone0E175AlPrimoUso)
+{
+    AfxGetApp()->WriteProfileString("", "IncisioneAutoRaggio", nullptr);
+    AfxGetApp()->WriteProfileString("", "IncisioneAutoAngolo", nullptr);
+    const auto offerti = [this](bool conferma) {
+        std::vector<double> valori;
+        DialoghiRegistrati dialoghi;
+        dialoghi.RegistraProssimo([&](CWnd& w) {
+            for (int riga = 0; riga < 2; ++riga)
+                valori.push_back(std::atof(TestoControllo(w, kRigheDescrizioneFinestra[riga].formula)));
+            if (conferma) {
+                ImpostaTestoControllo(w, kRigheDescrizioneFinestra[0].formula, "2.5");
+                ImpostaTestoControllo(w, kRigheDescrizioneFinestra[1].formula, "120");
+                CliccaControllo(w, IDOK);
+            } else {
+                CliccaControllo(w, IDCANCEL);
+            }
+        });
+        G().AvviaComando(33063);
+        return valori;
+    };
+    EXPECT_EQ(offerti(true), (std::vector<double>{0, 175}));
+    EXPECT_EQ(offerti(false), (std::vector<double>{2.5, 120}));
+    AfxGetApp()->WriteProfileString("", "IncisioneAutoRaggio", nullptr);
+    AfxGetApp()->WriteProfileString("", "IncisioneAutoAngolo", nullptr);
 }
 
 TEST_F(ComandiIncisione, AutomaticoSuSegmentiProfonditaDistanzaDalContorno)

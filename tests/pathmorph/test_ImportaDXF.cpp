@@ -769,3 +769,73 @@ TEST(ImportaDXF, QuoteComeLineeSulLoroLivello)
 }
 
 } // namespace
+
+// A layer or block name longer than a record of the program's own file can carry is cut on import
+// and said in the note: the drawing written reads back whole, the entities after it too.
+TEST(ImportaDXF, NomiLunghiAccorciatiNelDisegnoCheSiRilegge)
+{
+    const std::string livello(1100000, 'L'), blocco(3000, 'B');
+    const CString dxf = PercorsoTest("nomi.dxf");
+    ScriviFile(dxf, "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n70\n1\n0\nLAYER\n2\n" + livello +
+                        "\n70\n0\n62\n1\n6\nCONTINUOUS\n0\nENDTAB\n0\nENDSEC\n"
+                        "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\n" + blocco + "\n70\n0\n10\n0\n20\n0\n30\n0\n3\n" + blocco +
+                        "\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n0\n0\nENDBLK\n8\n0\n0\nENDSEC\n"
+                        "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n" + livello + "\n10\n0\n20\n0\n11\n5\n21\n5\n"
+                        "0\nINSERT\n8\n0\n2\n" + blocco + "\n10\n10\n20\n10\n"
+                        "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n7\n21\n0\n0\nENDSEC\n0\nEOF\n");
+    Conversione c = ConvertiDxf(dxf, PATHMORPH_NO_DEFINIZIONI_BLOCCHI);
+    ASSERT_EQ(c.codice, PATHMORPH_OK);
+    ASSERT_TRUE(c.doc);
+    const std::vector<EnteLetto> enti = Enti(*c.doc);
+    EXPECT_TRUE(HaSegmento(enti, 0, 0, 5, 5));
+    EXPECT_TRUE(HaSegmento(enti, 0, 0, 7, 0));
+    EXPECT_TRUE(HaSegmento(enti, 10, 10, 11, 10));
+    bool lungo = false;
+    for (const EnteLetto& e : enti)
+        if (e.livello.GetLength() > 1) {
+            lungo = true;
+            EXPECT_EQ(e.livello.GetLength(), 255);
+            EXPECT_EQ(std::string(e.livello.GetString()), livello.substr(0, 255));
+        }
+    EXPECT_TRUE(lungo);
+    const std::vector<EnteLetto> blocchi = DiTipo(Enti(*c.doc, false), ENTE_BLOCCO);
+    ASSERT_EQ(blocchi.size(), 1u);
+    EXPECT_EQ(static_cast<CBlocco*>(blocchi[0].ente)->nome.GetLength(), 255);
+    EXPECT_NE(c.doc->nota.Find("LAYER (name cut to 255 characters): 1"), -1) << c.doc->nota.GetString();
+    EXPECT_NE(c.doc->nota.Find("BLOCK (name cut to 255 characters): 1"), -1) << c.doc->nota.GetString();
+}
+
+// Circles and arcs whose radius or angles are not numbers or infinite are left out and counted in
+// the note instead of vanishing; polylines whose vertex count is not that of the vertices they
+// list keep those vertices (no vertex at the origin added, none dropped) and are counted too.
+TEST(ImportaDXF, CerchiArchiEPolilineeGuastiContati)
+{
+    Conversione c = ConvertiTesto("guasti.dxf", "0\nSECTION\n2\nENTITIES\n"
+                                                "0\nCIRCLE\n8\n0\n10\n0\n20\n0\n40\nnan\n"
+                                                "0\nCIRCLE\n8\n0\n10\n0\n20\n0\n40\ninf\n"
+                                                "0\nCIRCLE\n8\n0\n10\n0\n20\n0\n40\n1e999\n"
+                                                "0\nARC\n8\n0\n10\n0\n20\n0\n40\n2\n50\nnan\n51\n10\n"
+                                                "0\nARC\n8\n0\n10\n0\n20\n0\n40\n2\n50\n0\n51\n-inf\n"
+                                                "0\nARC\n8\n0\n10\n0\n20\n0\n40\nNaN\n50\n0\n51\n90\n"
+                                                "0\nLWPOLYLINE\n8\n0\n90\n5\n70\n0\n10\n0\n20\n0\n10\n1\n20\n0\n10\n1\n20\n1\n"
+                                                "0\nLWPOLYLINE\n8\n0\n90\n2\n70\n0\n10\n0\n20\n0\n10\n2\n20\n0\n10\n2\n20\n2\n10\n0\n20\n2\n"
+                                                "0\nLWPOLYLINE\n8\n0\n90\n3\n70\n0\n10\n5\n20\n5\n10\n6\n20\n5\n10\n6\n20\n6\n"
+                                                // A vertex before the count: dxflib starts afresh at the count.
+                                                "0\nLWPOLYLINE\n8\n0\n10\n9\n20\n9\n90\n2\n70\n0\n10\n7\n20\n7\n10\n8\n20\n7\n"
+                                                "0\nCIRCLE\n8\n0\n10\n0\n20\n0\n40\n3\n"
+                                                "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n1\n0\nENDSEC\n0\nEOF\n");
+    ASSERT_EQ(c.codice, PATHMORPH_OK);
+    const std::vector<EnteLetto> enti = Enti(*c.doc);
+    // The polylines keep the vertices they list, whatever their count said: 2 + 3 + 2 + 1 sides,
+    // and the line.
+    EXPECT_EQ(DiTipo(enti, ENTE_SEGMENTO).size(), 9u);
+    EXPECT_TRUE(HaSegmento(enti, 7, 7, 8, 7));
+    EXPECT_TRUE(HaSegmento(enti, 1, 0, 1, 1));
+    EXPECT_TRUE(HaSegmento(enti, 2, 2, 0, 2));
+    EXPECT_EQ(DiTipo(enti, ENTE_CERCHIO).size(), 1u);
+    EXPECT_TRUE(DiTipo(enti, ENTE_ARCO).empty());
+    const CString nota = c.doc->nota;
+    EXPECT_NE(nota.Find("CIRCLE (invalid): 3"), -1) << nota.GetString();
+    EXPECT_NE(nota.Find("ARC (invalid): 3"), -1) << nota.GetString();
+    EXPECT_NE(nota.Find("LWPOLYLINE (vertex count): 2"), -1) << nota.GetString();
+}

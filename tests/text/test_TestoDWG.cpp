@@ -10,6 +10,7 @@
 #include "geometry/Trasformazione.h"
 #include "support/DisegniMutati.h"
 #include "support/Mutazioni.h"
+#include "support/RecordDueRighe.h"
 #include "platform/core/LettoreTesto.h"
 
 namespace {
@@ -242,6 +243,40 @@ TEST(RecordTesto, FontMancanteTieneIlTesto)
     EXPECT_TRUE(letto.LeggiDisegno(PercorsoTest("senzafont.qdx")));
     EXPECT_EQ(TestiDi(letto).size(), 1u);
     ImpostaCartellaFont(CartellaFontProva());
+}
+
+// The formatted text record's two lines are taken together: a damaged field loses that text alone
+// and the drawing after it is read.
+TEST(RecordTesto, DanneggiatoPerdeSoloSeStesso)
+{
+    const struct
+    {
+        const char* nome;
+        std::string prima;
+        int testi, domande;
+    } casi[] = {
+        {"sound", "16,1,2,0,0,1,1,1,1,1,0,0,1,0,0,1,1,8,1", 1, 0},
+        {"a field not a number", "16,1,2,0,0,1,1,1,1,1,0,0,x,0,0,1,1,8,1", 0, 1},
+        {"fields missing", "16,1,2,0,0,1,1,1,1,1,0,0,1,0,0,8,1", 0, 1},
+        {"a length beyond the bound", "16,1,2,0,0,1,1,1,1,1,0,0,1,0,0,1,1,99999999999,1", 0, 1},
+        {"a negative length", "16,1,2,0,0,1,1,1,1,1,0,0,1,0,0,1,1,-5,1", 0, 1},
+    };
+    for (const bool attributi : {false, true}) {
+        for (const auto& c : casi) {
+            SCOPED_TRACE(std::string(c.nome) + (attributi ? " (with an attribute)" : ""));
+            const LetturaDueRighe r = LeggiRecordDueRighe(c.prima, "\\fTXT;AB", attributi);
+            EXPECT_TRUE(r.letto);
+            EXPECT_EQ(r.puntiPrima, 1);
+            EXPECT_EQ(r.puntiDopo, 2);
+            EXPECT_EQ(r.altri, c.testi);
+            EXPECT_EQ(r.domande, c.domande);
+        }
+    }
+}
+
+TEST(RecordTesto, CampoMutatoPerdeSoloSeStesso)
+{
+    VerificaRecordDueRighe("16,1,2,0,0,1,1,1,1,1,0,0,1,0,0,1,1,8,1", "\\fTXT;AB", 6122, 300);
 }
 
 TEST(RecordTesto, MutantiDelLettore)

@@ -8,6 +8,7 @@
 #include "entities/CCerchio.h"
 #include "platform/ui/VirtualKeys.h"
 #include "support/Messaggi.h"
+#include "wire/DatiFilo.h"
 
 namespace {
 // A go-to, a square cut with a roughing and four finishing takes repeated on a 2 × 3 grid, a
@@ -322,6 +323,41 @@ TEST(LavoroFilo, RifiutiEdEscape)
     }
 }
 
+// A new drawing's sequence takes the machines table's current machine: the job writes its program
+// for that machine without the wire parameters being opened first.
+TEST(LavoroFilo, NuovaSequenzaConLaMacchinaCorrente)
+{
+    MessaggiRegistrati messaggi;
+    TabelleFilo& t = Tabelle();
+    for (const char* nome : {"Agie 1", "Agie 2"}) {
+        auto m = std::make_unique<CMacchinaFilo>(nome);
+        m->formato = nome[5] == '2' ? 3 : 1;
+        m->tolleranzaCorda = 0.05;
+        m->lunghezzaMinima = 0.1;
+        t.macchine.push_back(std::move(m));
+    }
+    t.macchinaCorrente = "Agie 2";
+    {
+        LavoroProva p("corrente");
+        CDialogoSequenzaFilo& s = p.d.Sequenza();
+        EXPECT_EQ(s.macchina.nome, CString("Agie 2"));
+        s.spessore = 20;
+        CArrayEnti quadro;
+        QuadratoFilo(p.d, quadro, 0, 0, 20);
+        auto* passo = new CFiloStepCilindrico(CPuntoXYZ(10, 10, 0), quadro, 2);
+        passo->lavorazione.nome = "L";
+        passo->lavorazione.passate.push_back(PassataFilo("S", 1, 0));
+        s.AggiungiPasso(passo);
+        EXPECT_EQ(p.lavoro.EseguiLavorazione(), IDOK) << (messaggi.Testi().empty() ? "" : messaggi.Testi()[0].GetString());
+        const auto r = LeggiProgrammaFilo(p.Programma());
+        ASSERT_FALSE(r.empty());
+        EXPECT_EQ(r[0].codice, 9999);
+        EXPECT_EQ(r[0].valori[4], 3);
+    }
+    t.macchine.clear();
+    t.macchinaCorrente.Empty();
+}
+
 TEST(LavoroFilo, EscapeDallaTastiera)
 {
     MessaggiRegistrati messaggi;
@@ -419,6 +455,8 @@ TEST(LavoroFilo, FinitureAlContornoDopoFinitureConOffset)
         {"offsets then the contour twice", {0.1, 0.05, 0, 0}, 0, 0},
         {"four at the contour", {0, 0, 0, 0}, 0, 2},
         {"re-threaded, offset then the contour", {0.1, 0, 0}, 1, 1},
+        // A value below 0 leaves no allowance: the take repeats the first take at the contour.
+        {"a take below the contour", {0, 0, -0.05}, 0, 1},
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.nome);

@@ -144,6 +144,11 @@ TEST(SezioneErosione, Lettore)
                                          "        SubEnteXY=4\n        SubEnteXY=-1\nStep1=-1\n",
          1, 2, "C"},
         {"chiave ignota", intestazione + "Cosa=1\nStep0=2,1,Vai\n    EnteXY=" + punto + "Step1=-1\n", 1, 0, "Vai"},
+        // A step without entities is questioned only when a Step line closes it.
+        {"senza enti chiuso da SubStep", intestazione + "Step0=1,1,0,1,C\n    SubStep=5,1,0,0,S\nStep1=2,1,Vai\n"
+                                                        "    EnteXY=" + punto + "Step2=-1\n", 1, 0, "Vai"},
+        {"senza enti chiuso da Lavorazione", intestazione + "Step0=1,1,0,1,C\nLavorazione=Segue codice della lavorazione\n"
+                                                            "Step1=2,1,Vai\n    EnteXY=" + punto + "Step2=-1\n", 1, 0, "Vai"},
     };
     for (const Caso& c : casi) {
         MessaggiRegistrati messaggi;

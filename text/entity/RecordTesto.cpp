@@ -14,26 +14,12 @@
 namespace {
 constexpr int CAMPI_RECORD_TESTO = 18;
 
-// The line after the record, its first lunghezza characters; false at the end of the file.
-bool LeggiTestoCodificato(ContestoRecord& c, int lunghezza, CString& testo)
+// An attribute block of a record that is not kept is taken off the file all the same.
+void ScartaAttributiTesto(ContestoRecord& c)
 {
-    if (!c.file) return false;
-    char pezzo[512];
-    std::string linea;
-    bool letta = false;
-    while (c.file->LeggiRiga(pezzo, sizeof pezzo)) {
-        letta = true;
-        const size_t n = std::strlen(pezzo);
-        const bool fine = n > 0 && pezzo[n - 1] == '\n';
-        if (linea.size() < static_cast<size_t>(lunghezza)) linea.append(pezzo, std::min(n, static_cast<size_t>(lunghezza) - linea.size() + 2));
-        if (fine) break;
-    }
-    if (!letta) return false;
-    ++c.contatore;
-    while (!linea.empty() && (linea.back() == '\n' || linea.back() == '\r')) linea.pop_back();
-    if (linea.size() > static_cast<size_t>(lunghezza)) linea.resize(static_cast<size_t>(lunghezza));
-    testo = linea.c_str();
-    return true;
+    if (c.numeroAttributi == 0) return;
+    CEnte scarto;
+    scarto.LeggiAttributi(c.file, c.contatore, c.numeroAttributi, c.prefissato);
 }
 } // namespace
 
@@ -55,18 +41,14 @@ CEnte* LeggiRecordTestoDWG(ContestoRecord& c)
     const CampiRecord s(c.riga, CampiRecord::MASSIMO, "fffffffiiiiiiiiiii");
     // 17 fields in older files (no 3-D flag), 18 now; anything else is damage.
     const int campi = ContaVirgole(c.riga) + 1;
-    if ((s.numero != 17 && s.numero != CAMPI_RECORD_TESTO) || campi != s.numero) {
-        c.errore = true;
-        return nullptr;
-    }
-    const int lunghezza = s.Intero(16);
-    if (lunghezza < 0 || lunghezza > MASSIMA_LUNGHEZZA_TESTO_DWG) {
-        c.errore = true;
-        return nullptr;
-    }
-    CString testo;
+    const bool campiBuoni = (s.numero == 17 || s.numero == CAMPI_RECORD_TESTO) && campi == s.numero;
+    const int lunghezza = campiBuoni ? s.Intero(16) : 0;
+    const bool buono = campiBuoni && lunghezza >= 0 && lunghezza <= MASSIMA_LUNGHEZZA_TESTO_DWG;
+    // The text line is taken before the fields are judged: a damaged record loses itself, not the
+    // records after it.
+    std::string riga;
     try {
-        if (!LeggiTestoCodificato(c, lunghezza, testo)) {
+        if (!LeggiRigaTestoRecord(c.file, buono ? static_cast<size_t>(lunghezza) : 0, riga)) {
             c.errore = true;
             return nullptr;
         }
@@ -74,6 +56,13 @@ CEnte* LeggiRecordTestoDWG(ContestoRecord& c)
         c.errore = true;
         return nullptr;
     }
+    ++c.contatore;
+    if (!buono) {
+        ScartaAttributiTesto(c);
+        c.errore = true;
+        return nullptr;
+    }
+    const CString testo(riga.c_str());
     std::unique_ptr<CTestoDWG> t(new (std::nothrow) CTestoDWG(testo));
     if (!t) {
         c.errore = true;
@@ -100,10 +89,7 @@ CEnte* LeggiRecordTestoDWG(ContestoRecord& c)
     t->Ricalcola();
     if (t->Tipo() == 0) {
         // Beyond the drawing's bounds: refused, its attribute lines still taken from the file.
-        if (c.numeroAttributi > 0) {
-            CEnte scarto;
-            scarto.LeggiAttributi(c.file, c.contatore, c.numeroAttributi, c.prefissato);
-        }
+        ScartaAttributiTesto(c);
         c.errore = true;
         return nullptr;
     }

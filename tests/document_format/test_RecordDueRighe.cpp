@@ -1,0 +1,46 @@
+// The simple text record: its two lines are taken together, so a damaged field loses that text
+// alone and the drawing after it is read.
+#include <gtest/gtest.h>
+
+#include "support/RecordDueRighe.h"
+
+TEST(RecordDueRighe, TestoSempliceDanneggiatoPerdeSoloSeStesso)
+{
+    const struct
+    {
+        const char* nome;
+        std::string prima;
+        int testi, domande;
+    } casi[] = {
+        {"sound", "14,1,2,3,0,0,1,7,16,16,1,5", 1, 0},
+        {"a field not a number", "14,1,2,x,0,0,1,7,16,16,1,5", 0, 1},
+        {"fields missing", "14,1,2,3,0,0,1,7", 0, 1},
+        {"empty", "14,", 0, 1},
+    };
+    for (const bool attributi : {false, true}) {
+        for (const auto& c : casi) {
+            SCOPED_TRACE(std::string(c.nome) + (attributi ? " (with an attribute)" : ""));
+            const LetturaDueRighe r = LeggiRecordDueRighe(c.prima, "testo", attributi);
+            EXPECT_TRUE(r.letto);
+            EXPECT_EQ(r.puntiPrima, 1);
+            EXPECT_EQ(r.puntiDopo, 2);
+            EXPECT_EQ(r.altri, c.testi);
+            EXPECT_EQ(r.domande, c.domande);
+        }
+    }
+}
+
+// A text line longer than a record line is taken whole.
+TEST(RecordDueRighe, RigaDiTestoLungaPresaIntera)
+{
+    const LetturaDueRighe r = LeggiRecordDueRighe("14,1,2,3,0,0,1,7,16,16,1,2000", std::string(2000, 'a'), false);
+    EXPECT_TRUE(r.letto);
+    EXPECT_EQ(r.puntiDopo, 2);
+    EXPECT_EQ(r.altri, 1);
+    EXPECT_EQ(r.domande, 0);
+}
+
+TEST(RecordDueRighe, TestoSempliceMutato)
+{
+    VerificaRecordDueRighe("14,1,2,3,0,0,1,7,16,16,1,5", "testo", 6120, 300);
+}
