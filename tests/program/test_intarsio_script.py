@@ -12,7 +12,7 @@ import unittest
 import test_f8
 import test_m4c
 
-from programma import DISEGNO, ProvaProgramma, attendi, registro_utente, righe_segmenti
+from programma import DISEGNO, ProvaProgramma, attendi, pixel_in, registro_utente, righe_segmenti
 
 
 def rettangolo(x0, y0, x1, y1, colore, livello=0):
@@ -130,6 +130,42 @@ class IntarsioEScript(ProvaProgramma):
         attendi(scritti_senza_finestra, "the programs written again")
         self.assertEqual(finestre, set(), "a progress window after No")
         self.assertEqual(self.domande(p), [])
+
+    def test_banco_riaperto_grande_dipinto_tutto(self):
+        """The workbench made larger, closed and opened again at the size it remembers: its drawing
+        area is painted to its edges (it stayed white beyond the size of the window's template
+        until the window was resized)."""
+        disegno = self.file("pavimento.qdx", PAVIMENTO)
+        p, cornice = self.avvia_disegno(disegno, r"pavimento\.qdx", "program_intarsio_script_banco")
+        self.menu_intarsio(cornice, 1)
+        banco = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Pavimento$", p.pid), "the inlay workbench")[0]
+        time.sleep(2)
+        self.schermo.esegui("xdotool", "windowsize", str(banco), "1180", "900")
+        attendi(lambda: self.vivo(p) and self.schermo.geometria(banco)[2] >= 1100, "the workbench made larger")
+        time.sleep(2)
+        # "Esci", the last of the four buttons at the lower right.
+        bx, by, bw, bh = self.schermo.geometria(banco)
+        self.schermo.attiva(banco)
+        self.schermo.clic(bx + bw - 54, by + bh - 42)
+
+        def chiuso():
+            self.vivo(p)
+            for d in self.domande(p):
+                self.schermo.attiva(d)
+                self.schermo.tasti("Return")
+            return not self.schermo.finestre("^Pavimento$", p.pid)
+        attendi(chiuso, "the workbench closed")
+        time.sleep(1)
+        self.menu_intarsio(cornice, 1)
+        banco = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Pavimento$", p.pid), "the workbench again")[0]
+        x, y, w, h = attendi(lambda: self.vivo(p) and (lambda g: g if g and g[2] >= 1100 else None)(
+            self.schermo.geometria(banco)), "the workbench at its remembered size")
+        time.sleep(3)
+        pixel = self.schermo.pixel(self.schermo.schermata("program_intarsio_script_banco_riaperto"))
+        # The area's lower right part, inside its frame: the drawing's dark background, not white.
+        bianchi = [(c, r) for c in range(x + w - 200, x + w - 20, 20) for r in range(y + h - 300, y + h - 130, 20)
+                   if min(pixel_in(pixel, c, r)) > 230]
+        self.assertEqual(bianchi, [], "white beyond the template's size")
 
     def test_script_senza_fine_fermato_da_esc(self):
         """Ctrl+D, the looping figure, 1 typed and Enter: the run draws and traces for ever until
