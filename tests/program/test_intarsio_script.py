@@ -10,6 +10,7 @@ import time
 import unittest
 
 import test_f8
+import test_m3
 import test_m4c
 
 from programma import DISEGNO, ProvaProgramma, attendi, pixel_in, registro_utente, righe_segmenti
@@ -35,6 +36,25 @@ INTARSIO = (["[INTARSIO]", "NomeProgetto=Pavimento", "Parametri=16512", "Tollera
 PAVIMENTO = ("*** MIRKOL v 2.0/1998 ***\n200,1,139,1,0,8388608,Livello_1\n" +
              "".join(r + "\n" for q in PEZZI for r in rettangolo(*q, GIALLO, 1)) + "0\n\n" +
              "\n".join(INTARSIO) + "\n")
+
+# Tile mode (0x800, contours ordered 0x80), tiles 100 by 100 of the tile colour (yellow, code 2):
+# two pieces cut from one tile by a green diagonal, each with two tile sides.
+TESSERE = (((0, 0), (100, 0), (0, 100)), ((100, 0), (100, 100), (0, 100)))
+PIASTRELLE = ["[INTARSIO]", "NomeProgetto=Pavimento", "Parametri=2176", "ColorePiastrella=65535",
+              "PiastrellaX=100.000000", "PiastrellaY=100.000000", "Tolleranza=0.000200", "ScalaX=1.000000",
+              "ScalaY=1.000000", "VersioneIntarsio=2"]
+for i, (a, b, c) in enumerate(TESSERE):
+    lati = ((a, b, 2), (b, c, VERDE if i == 0 else 2), (c, a, VERDE if i == 1 else 2))
+    PIASTRELLE += ['"Tessera","Bianco<RGB(250,250,250)>",%d,%d,0,1,3,0,0,0,0,0,0,0,0' % (i + 1, 10000 + i)]
+    PIASTRELLE += ["2,%d,%d,%d,%d,%d,1,1,0" % (p[0], p[1], q[0], q[1], k) for p, q, k in lati]
+for i, (a, b, c) in enumerate(TESSERE):
+    PIASTRELLE += ['"","",%d,0,0,0,3,0,0,0,0,0,0,0,0' % (10000 + i)]
+    PIASTRELLE += ["2,%d,%d,%d,%d,2,1,1,0" % (p[0], p[1], q[0], q[1]) for p, q in ((a, b), (b, c), (c, a))]
+PIASTRELLE += ["[FINE]"]
+PIASTRELLE_QDX = ("*** MIRKOL v 2.0/1998 ***\n200,1,139,1,0,8388608,Livello_1\n" +
+                  "".join("2,%d,%d,%d,%d,2,1,1,1\n" % s for s in ((0, 0, 100, 0), (100, 0, 100, 100),
+                                                                (100, 100, 0, 100), (0, 100, 0, 0))) +
+                  "2,100,0,0,100,6,1,1,1\n0\n\n" + "\n".join(PIASTRELLE) + "\n")
 
 # The export options' "Parquet" button from the dialog's top; the parquet tooling's OK in its own
 # units (the template is 330 by 236, OK at 214, 215, 52 by 14).
@@ -129,6 +149,42 @@ class IntarsioEScript(ProvaProgramma):
             return len(self.programmi_iso()) == 3
         attendi(scritti_senza_finestra, "the programs written again")
         self.assertEqual(finestre, set(), "a progress window after No")
+        self.assertEqual(self.domande(p), [])
+
+    def test_esportazione_piastrelle_mostra_la_simulazione(self):
+        """Esporta > "Piastrelle": QDX2.CLF is written while the progress window, titled by the
+        project, shows each tile piece's cut; the window goes when the program is complete."""
+        clf = test_m3.Incisione.cartella_clf(self)
+        disegno = self.file("pavimento.qdx", PIASTRELLE_QDX)
+        p, cornice = self.avvia_disegno(disegno, r"pavimento\.qdx", "program_intarsio_script_piastrelle")
+        self.menu_intarsio(cornice, 1)
+        banco = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Pavimento$", p.pid), "the inlay workbench")[0]
+        time.sleep(2)
+        bx, by, bw, bh = self.schermo.geometria(banco)
+        self.schermo.attiva(banco)
+        self.schermo.clic(bx + bw - 54, by + bh - 93)
+        esporta = self.mostrata(p, "^Parametri per l'export$")
+        time.sleep(1)
+        self.clic_in_dialogo(esporta, 236, 150, 118, 105)
+        avanzamento = attendi(lambda: self.vivo(p) and [f for f in self.schermo.finestre("^Pavimento$", p.pid)
+                                                         if f != banco], "the progress window")[0]
+        self.assertNotEqual(self.schermo.geometria(avanzamento), self.schermo.geometria(banco))
+        self.schermo.schermata("program_intarsio_script_piastrelle_simulazione")
+        programma = os.path.join(clf, "QDX2.CLF")
+
+        def completo():
+            self.vivo(p)
+            if [f for f in self.schermo.finestre("^Pavimento$", p.pid) if f != banco]:
+                return False
+            if not os.path.exists(programma):
+                return False
+            with open(programma, errors="replace") as f:
+                return f.read().endswith("11,RWD")
+        attendi(completo, "QDX2.CLF written and the window gone")
+        with open(programma, errors="replace") as f:
+            righe = f.read().splitlines()
+        self.assertTrue(righe[0].startswith("15,PROGRAM,Pavimento,"), righe[:2])
+        self.assertEqual(sum(1 for r in righe if r.startswith("2,LINE")), 2, righe)
         self.assertEqual(self.domande(p), [])
 
     def test_banco_riaperto_grande_dipinto_tutto(self):
