@@ -73,6 +73,20 @@ CICLO_PAR = ("$IMAGE:\n"
              "$TRACE: LINE = 0 , 0 , 1 , 1\n")
 
 
+# A figure drawn on layer 41 only.
+LIVELLO_PAR = ("$IMAGE:\n"
+               "$INPUT:L     40        Lato\n"
+               "$TRACE: LAYER = 41\n"
+               "$TRACE: LINE = 0 , 0 , L , 0\n")
+
+
+def livelli(percorso):
+    """The numbers of the drawing's own layers (0 and up) in a saved file."""
+    with open(percorso, errors="replace") as f:
+        return sorted(int(r.split(",")[1]) for r in f.read().splitlines()
+                      if r.startswith("200,") and int(r.split(",")[1]) >= 0)
+
+
 class IntarsioEScript(ProvaProgramma):
 
     menu_intarsio = test_m4c.IntarsioDaMenu.menu_intarsio
@@ -268,6 +282,53 @@ class IntarsioEScript(ProvaProgramma):
                 "the drawing saved")
         self.assertEqual(len(righe_segmenti(disegno)), 4, righe_segmenti(disegno))
 
+
+    def test_figura_sul_livello_41_porta_solo_il_suo_livello(self):
+        """Ctrl+D, a figure drawn on layer 41, OK and a click to place it: the drawing saved gains
+        layer 41 and the figure's line, and no other layer (the figure's own drawing began as a
+        new drawing, and its standard layers came along)."""
+        disegno = self.file("pezzo.qdx", DISEGNO)
+        figura = self.file("LIVELLO.PAR", LIVELLO_PAR)
+        p = self.avvia(disegno)
+        cornice = self.vista_dipinta(p, r"pezzo\.qdx", "program_intarsio_script_livello_aperto")
+        time.sleep(3)
+        self.schermo.attiva(cornice)
+        self.schermo.tasti("ctrl+s")
+        attendi(lambda: self.vivo(p) and livelli(disegno), "the drawing saved")
+        prima = livelli(disegno)
+        self.schermo.tasti("ctrl+d")
+        scelta = attendi(lambda: self.vivo(p) and self.schermo.finestre(test_f8.SCELTA_FIGURA, p.pid),
+                         "the open dialog")[0]
+        self.schermo.attiva(scelta)
+        self.schermo.scrivi(figura)
+        self.schermo.tasti("Return")
+        time.sleep(1)
+        self.chiudi_domande(p, "program_intarsio_script_livello_avviso")
+        dialogo = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Figura parametrica", p.pid),
+                          "the figure's dialog")[0]
+        self.schermo.attiva(dialogo)
+        time.sleep(1)
+        self.schermo.tasti("ctrl+a")
+        self.schermo.scrivi("100")
+        self.schermo.tasti("Return")
+        time.sleep(1)
+        # OK: the figure follows the mouse; a click in the middle of the drawing places it.
+        self.clic_in_dialogo(dialogo, 420, 290, 314, 275)
+        time.sleep(2)
+        x, y, w, h = self.area_vista(cornice, tutta=True)
+        cx, cy = x + w // 2, y + h // 2
+        for k in range(5):
+            self.schermo.esegui("xdotool", "mousemove", "--sync", str(cx - 60 + 12 * k), str(cy - 30 + 6 * k))
+            time.sleep(0.2)
+        self.schermo.clic(cx, cy)
+        time.sleep(1)
+        self.schermo.schermata("program_intarsio_script_livello_posta")
+        self.schermo.tasti("Escape")
+        self.schermo.attiva(cornice)
+        righe = self.salva_e_attendi(disegno, 5)
+        segmenti = [[float(v) for v in r.split(",")[1:5]] for r in righe]
+        self.assertTrue(any(abs(abs(s[2] - s[0]) - 100) < 1e-6 and abs(s[3] - s[1]) < 1e-6 for s in segmenti), segmenti)
+        self.assertEqual(livelli(disegno), sorted(prima + [41]))
 
 if __name__ == "__main__":
     unittest.main()
