@@ -179,14 +179,15 @@ void NumeraPezzi(CDatiIntarsio& dati, bool tieniUnici, bool posizionaEtichette)
         return c;
     };
     {
-        // Each piece is counted under one head only.
+        // A later head takes over a piece (or a whole group) counted earlier: the model collects its
+        // group whatever the order of the list, so a group never splits when the list is reordered.
         const auto gruppi = raggruppa();
         for (INT_PTR i = 0; i < n; ++i) {
             CProfilo* testa = pezzi[i];
             if (testa->NumeroCopie != 1) continue;
             for (INT_PTR j : candidati(gruppi, testa)) {
                 CProfilo* g = pezzi[j];
-                if (g == testa || g->NumeroCopie != 1 || g->TestoAggiuntivo != testa->TestoAggiuntivo) continue;
+                if (g == testa || g->NumeroCopie == -1 || g->TestoAggiuntivo != testa->TestoAggiuntivo) continue;
                 if (!StessoGruppoNumera(testa, g)) continue;
                 ++testa->NumeroCopie;
                 g->NumeroCopie = 0;

@@ -9,6 +9,8 @@
 #include <climits>
 #include <cmath>
 #include <memory>
+#include <queue>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -283,6 +285,126 @@ struct Radice
     }
     void Unisci(int a, int b) { padre[static_cast<size_t>(Trova(a))] = Trova(b); }
 };
+
+struct FacciaIntarsio
+{
+    CProfilo* profilo;
+    std::vector<int> giro;
+    int radice;    // the group (connected entities) it belongs to
+    bool contorno; // the group's outer boundary
+};
+
+// The order of a walk from the outside, whatever the order of the entities in the drawing: the
+// groups by their entity nearest the reference point (the top-left corner of everything raised by
+// 10), each group's contour, then its regions from the one beside that entity on, each next region
+// reached across the side nearest the reference point; each profile starts at the side it was
+// reached by. Loose circles are groups of their own (a contour and a piece).
+void OrdinaFacceIntarsio(GrafoIntarsio& g, const std::vector<int>& faccia, std::vector<FacciaIntarsio>& facce,
+                         CArray<CProfilo*, CProfilo*>& contorni, std::vector<std::pair<CProfilo*, int>>& pezzi, double t)
+{
+    CQuadrotto tutto;
+    bool vuoto = true;
+    auto unisci = [&](CEnte* e) {
+        const CQuadrotto q = e->Estensione();
+        if (vuoto) tutto = q;
+        else tutto.Unisci(q);
+        vuoto = false;
+    };
+    for (const Lato& l : g.lati)
+        if (!l.tolto) unisci(l.ente);
+    for (CEnte* e : g.cerchi) unisci(e);
+    if (vuoto) return;
+    const CPuntoXYZ riferimento(tutto.xmin, tutto.ymax + 10, 0);
+    // Distance from the reference point, then the middle of the extents (left first, then higher),
+    // on a fine grid so that equal values compare equal.
+    using Chiave = std::tuple<long long, long long, long long>;
+    auto griglia = [](double v) { return std::llround(v * 1e8); };
+    auto chiave = [&](CEnte* e) {
+        const CQuadrotto q = e->Estensione();
+        return Chiave{griglia(e->DistanzaDaPunto(riferimento)), griglia(q.CentroX()), -griglia(q.CentroY())};
+    };
+    std::vector<Chiave> chiaveLato(g.lati.size());
+    for (size_t k = 0; k < g.lati.size(); ++k)
+        if (!g.lati[k].tolto) chiaveLato[k] = chiave(g.lati[k].ente);
+
+    // The groups: the nearest side of each, or a loose circle (negative: -1 - its index).
+    std::unordered_map<int, int> migliore;
+    for (size_t k = 0; k < g.lati.size(); ++k) {
+        if (g.lati[k].tolto || faccia[2 * k] < 0) continue;
+        const int radice = facce[static_cast<size_t>(faccia[2 * k])].radice;
+        auto it = migliore.find(radice);
+        if (it == migliore.end() || chiaveLato[k] < chiaveLato[static_cast<size_t>(it->second)])
+            migliore[radice] = static_cast<int>(k);
+    }
+    std::vector<std::pair<Chiave, int>> gruppi;
+    for (const auto& [radice, k] : migliore) gruppi.push_back({chiaveLato[static_cast<size_t>(k)], k});
+    for (size_t c = 0; c < g.cerchi.size(); ++c) gruppi.push_back({chiave(g.cerchi[c]), -1 - static_cast<int>(c)});
+    std::sort(gruppi.begin(), gruppi.end());
+
+    std::vector<bool> fatta(facce.size(), false);
+    // The profile turned to start at the member of side k.
+    auto daLato = [&](FacciaIntarsio& f, int k) {
+        for (size_t i = 0; i < f.giro.size(); ++i)
+            if (f.giro[i] / 2 == k) {
+                if (i > 0 && f.profilo->Chiuso && f.profilo->GetSize() == static_cast<INT_PTR>(f.giro.size())) {
+                    f.profilo->RuotaInizio(static_cast<int>(i));
+                    f.profilo->Ricalcola(t);
+                }
+                return;
+            }
+    };
+    for (const auto& gruppo : gruppi) {
+        if (gruppo.second < 0) {
+            CEnte* e = g.cerchi[static_cast<size_t>(-1 - gruppo.second)];
+            e->geometria.flag |= MARCA_LATO_1 | MARCA_LATO_2;
+            CProfilo* c = ProfiloDaCerchio(e, t);
+            CProfilo* p = ProfiloDaCerchio(e, t);
+            contorni.Add(c);
+            pezzi.push_back({p, -1});
+            p->Contenitore = c;
+            continue;
+        }
+        const int kb = gruppo.second;
+        int inizio = -1;
+        for (int lato : {2 * kb, 2 * kb + 1}) {
+            const int id = faccia[static_cast<size_t>(lato)];
+            FacciaIntarsio& f = facce[static_cast<size_t>(id)];
+            if (f.contorno) {
+                if (!fatta[static_cast<size_t>(id)]) {
+                    daLato(f, kb);
+                    contorni.Add(f.profilo);
+                    fatta[static_cast<size_t>(id)] = true;
+                }
+            } else if (inizio < 0) {
+                inizio = id;
+            }
+        }
+        std::priority_queue<std::pair<Chiave, int>, std::vector<std::pair<Chiave, int>>, std::greater<>> fronte;
+        auto emetti = [&](int id, int k) {
+            FacciaIntarsio& f = facce[static_cast<size_t>(id)];
+            fatta[static_cast<size_t>(id)] = true;
+            daLato(f, k);
+            pezzi.push_back({f.profilo, f.radice});
+            for (int h : f.giro) fronte.push({chiaveLato[static_cast<size_t>(h / 2)], h / 2});
+        };
+        if (inizio >= 0) emetti(inizio, kb);
+        while (!fronte.empty()) {
+            const int k = fronte.top().second;
+            fronte.pop();
+            for (int lato : {2 * k, 2 * k + 1}) {
+                const int id = faccia[static_cast<size_t>(lato)];
+                if (id < 0 || fatta[static_cast<size_t>(id)] || facce[static_cast<size_t>(id)].contorno) continue;
+                emetti(id, k);
+            }
+        }
+    }
+    // A region no side leads to (none in a connected group) keeps the walk's order.
+    for (size_t id = 0; id < facce.size(); ++id)
+        if (!fatta[id]) {
+            if (facce[id].contorno) contorni.Add(facce[id].profilo);
+            else pezzi.push_back({facce[id].profilo, facce[id].radice});
+        }
+}
 
 double LatoMinimoRegistro()
 {
@@ -610,15 +732,16 @@ int CVantrelDoc::TrovaProfiliChiusi(int opzioni, CArray<CProfilo*, CProfilo*>* r
         if (!l.tolto) componenti.Unisci(l.da, l.a);
     std::unordered_map<int, CProfilo*> contornoDi;
     std::vector<std::pair<CProfilo*, int>> pezziComponente;
+    std::vector<FacciaIntarsio> facce;
     int numeroFaccia = 0;
     if (avanzamento) avanzamento->ApriConId(static_cast<int>(std::min<size_t>(faccia.size(), INT_MAX)), 62817);
     for (size_t h0 = 0; h0 < faccia.size(); ++h0) {
         if (g.lati[h0 / 2].tolto || faccia[h0] >= 0) continue;
         if (avanzamento) avanzamento->Avanza(static_cast<int>(std::min<size_t>(h0, INT_MAX)));
         if (esc()) {
-            for (auto& coppia : pezziComponente) {
-                coppia.first->EliminaEnti();
-                delete coppia.first;
+            for (FacciaIntarsio& f : facce) {
+                f.profilo->EliminaEnti();
+                delete f.profilo;
             }
             return ferma();
         }
@@ -633,29 +756,37 @@ int CVantrelDoc::TrovaProfiliChiusi(int opzioni, CArray<CProfilo*, CProfilo*>* r
         for (int m : giro) g.lati[static_cast<size_t>(m / 2)].ente->geometria.flag |= m % 2 ? MARCA_LATO_2 : MARCA_LATO_1;
         CProfilo* p = ProfiloDaMezzi(g, giro, t);
         const int radice = componenti.Trova(OrigineMezzo(g, giro[0]));
+        facce.push_back({p, std::move(giro), radice, false});
+        FacciaIntarsio& f = facce.back();
         if (p->Verso == VERSO_ORARIO || !p->Chiuso) {
-            // The group's outer boundary (walked with the outside on the left).
-            if (contornoDi.count(radice)) {
-                // A second clockwise walk of one group only comes from entities crossing without
-                // a vertex: taken as a piece all the same.
-                pezziComponente.push_back({p, radice});
-            } else {
-                contornoDi[radice] = p;
-                contorni.Add(p);
+            // The group's outer boundary (walked with the outside on the left). A second clockwise
+            // walk of one group only comes from entities crossing without a vertex: taken as a
+            // piece all the same.
+            if (!contornoDi.count(f.radice)) {
+                contornoDi[f.radice] = p;
+                f.contorno = true;
             }
-        } else {
-            pezziComponente.push_back({p, radice});
         }
     }
-    // Loose circles (and full arcs): a contour and a piece each.
-    for (CEnte* e : g.cerchi) {
-        e->geometria.flag |= MARCA_LATO_1 | MARCA_LATO_2;
-        CProfilo* c = ProfiloDaCerchio(e, t);
-        CProfilo* p = ProfiloDaCerchio(e, t);
-        contorni.Add(c);
-        pezziComponente.push_back({p, -1});
-        p->Contenitore = c;
-    }
+    OrdinaFacceIntarsio(g, faccia, facce, contorni, pezziComponente, t);
+    // The minimum side (closed and open pieces alike): 0 keeps the piece, 1 drops it, -1 stops
+    // (No to the question).
+    auto latoTroppoPiccolo = [&](CProfilo* p) {
+        if (!(opzioni & INTARSIO_LATO_MINIMO)) return 0;
+        double lato = 0;
+        const int codice = p->CodiceFigura;
+        p->AngoloMinimoIngombro(false, t, &lato);
+        p->CodiceFigura = codice;
+        if (!(lato < latoMinimo)) return 0;
+        if (interattivo) {
+            CString domanda;
+            domanda.Format("%s: %s. %s", TraduciTesto("ATTENZIONE").GetString(),
+                           TraduciTesto("Ho trovato un profilo troppo piccolo").GetString(),
+                           TraduciTesto("Continuo?").GetString());
+            if (AfxMessageBox(domanda, MB_YESNO | MB_ICONSTOP) != IDYES) return -1;
+        }
+        return 1;
+    };
     for (size_t indice = 0; indice < pezziComponente.size(); ++indice) {
         CProfilo*& p = pezziComponente[indice].first;
         const int radice = pezziComponente[indice].second;
@@ -663,32 +794,21 @@ int CVantrelDoc::TrovaProfiliChiusi(int opzioni, CArray<CProfilo*, CProfilo*>* r
             auto it = contornoDi.find(radice);
             p->Contenitore = it != contornoDi.end() ? it->second : nullptr;
         }
-        if (opzioni & INTARSIO_LATO_MINIMO) {
-            double lato = 0;
-            const int codice = p->CodiceFigura;
-            p->AngoloMinimoIngombro(false, t, &lato);
-            p->CodiceFigura = codice;
-            if (lato < latoMinimo) {
-                if (interattivo) {
-                    CString domanda;
-                    domanda.Format("%s: %s. %s", TraduciTesto("ATTENZIONE").GetString(),
-                                   TraduciTesto("Ho trovato un profilo troppo piccolo").GetString(),
-                                   TraduciTesto("Continuo?").GetString());
-                    if (AfxMessageBox(domanda, MB_YESNO | MB_ICONSTOP) != IDYES) {
-                        // The pieces not yet taken into the list go here, the others with it.
-                        for (size_t k = indice; k < pezziComponente.size(); ++k)
-                            if (CProfilo* q = pezziComponente[k].first) {
-                                q->EliminaEnti();
-                                delete q;
-                            }
-                        return ferma();
-                    }
+        const int piccolo = latoTroppoPiccolo(p);
+        if (piccolo < 0) {
+            // The pieces not yet taken into the list go here, the others with it.
+            for (size_t k = indice; k < pezziComponente.size(); ++k)
+                if (CProfilo* q = pezziComponente[k].first) {
+                    q->EliminaEnti();
+                    delete q;
                 }
-                p->EliminaEnti();
-                delete p;
-                p = nullptr;
-                continue;
-            }
+            return ferma();
+        }
+        if (piccolo > 0) {
+            p->EliminaEnti();
+            delete p;
+            p = nullptr;
+            continue;
         }
         pezzi.Add(p);
     }
@@ -718,20 +838,30 @@ int CVantrelDoc::TrovaProfiliChiusi(int opzioni, CArray<CProfilo*, CProfilo*>* r
             }
             return mezzi;
         };
+        // False when the run stops.
         auto aggiungiAperto = [&](const std::vector<int>& mezzi) {
-            if (mezzi.empty()) return;
+            if (mezzi.empty()) return true;
             for (int m : mezzi) g.lati[static_cast<size_t>(m / 2)].ente->geometria.flag |= MARCA_LATO_1 | MARCA_LATO_2;
             CProfilo* c = ProfiloDaMezzi(g, mezzi, t);
+            const int piccolo = latoTroppoPiccolo(c);
+            if (piccolo != 0) {
+                c->EliminaEnti();
+                delete c;
+                return piccolo > 0;
+            }
             CProfilo* p = ProfiloDaMezzi(g, mezzi, t);
             p->Contenitore = c;
             contorni.Add(c);
             pezzi.Add(p);
+            return true;
         };
         // From the loose ends first, so that a line is one profile end to end.
         for (size_t v = 0; v < incidenti.size(); ++v)
-            if (incidenti[v].size() == 1 && g.uscenti[v].empty()) aggiungiAperto(catena(static_cast<int>(v)));
+            if (incidenti[v].size() == 1 && g.uscenti[v].empty() && !aggiungiAperto(catena(static_cast<int>(v))))
+                return ferma();
         for (int k : rami)
-            if (!preso[static_cast<size_t>(k)]) aggiungiAperto(catena(g.lati[static_cast<size_t>(k)].da));
+            if (!preso[static_cast<size_t>(k)] && !aggiungiAperto(catena(g.lati[static_cast<size_t>(k)].da)))
+                return ferma();
     }
 
     // Finishing.

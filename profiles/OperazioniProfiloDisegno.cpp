@@ -202,7 +202,8 @@ bool CProfilo::ScriviRecordProfilo(CScrittoreTesto* file)
         if (e->LeggiAttributoIntero(-200, valore) >= 0) file->Scrivi("10200,%i\n", valore);
         const int flag = e->geometria.flag;
         e->geometria.flag |= FLAG_GRUPPO;
-        e->ScriviRecord(file, 0, -1);
+        // The member's layer is kept: equal pieces may have to differ by it.
+        e->ScriviRecord(file, e->numeroLivello, -1);
         e->geometria.flag = flag;
     }
     return !file->Fallito();

@@ -118,9 +118,9 @@ CString DisegnoDaScript(const CString& cartellaScript, const CString& nome)
 
 CFiguraParametrica::CFiguraParametrica() : m_disegno(std::make_unique<CVantrelDoc>())
 {
-    // The figure's own drawing: the sixteen layers of a new drawing, no model drawing, no undo.
+    // The figure's own drawing starts empty: no layers, no axes, nothing the user's drawing would
+    // take over with the figure. No model drawing, no undo.
     m_disegno->disegnoModello = false;
-    m_disegno->OnNewDocument();
     m_disegno->annulla.Suspend();
 }
 
@@ -168,12 +168,11 @@ bool CFiguraParametrica::PassoEtichette(const std::string& testo)
             continue;
         }
         if (riga.size() >= 7 && CString(riga.substr(0, 6).c_str()).CompareNoCase("$LABEL") == 0 && riga[6] == ':') {
-            // Kept as the statements read them: upper case, without the comment.
+            // Kept as written: a jump (upper case, without comments) reaches a label written
+            // otherwise only by searching forward for it.
             CString nome(riga.substr(7).c_str());
-            nome.MakeUpper();
             const int apice = nome.Find('\'');
-            if (apice >= 0) nome = nome.Left(apice);
-            if (nome.GetLength() > MAX_NOME_ETICHETTA) {
+            if ((apice >= 0 ? apice : nome.GetLength()) > MAX_NOME_ETICHETTA) {
                 Ferma(IDS_FIGURA_TROPPO_LUNGA, "Errore sintattico: riga o nome troppo lungo su riga :",
                       TroncaRigaFigura(CString(riga.c_str())), true, true);
                 return false;
@@ -261,11 +260,17 @@ bool CFiguraParametrica::Esegui(const char* percorso, BOOL* ok)
             Ferma(IDS_FIGURA_LIMITE,
                   "Esecuzione della figura parametrica interrotta: superato il numero massimo di istruzioni", coda,
                   false, true);
+            // A figure cut short is no figure: nothing of it is left to insert. The values the
+            // user typed stay for the next run.
+            LiberaListaNodi();
+            SvuotaDisegno();
             return false;
         }
         if (m_istruzioni % PASSO_ESC_FIGURA == 0 && CDialogoAvanzamento::EscPremuto()) {
             m_interrotta = true;
             Ferma(IDS_FIGURA_INTERROTTA, "Esecuzione della figura parametrica interrotta.", nullptr, false, true);
+            LiberaListaNodi();
+            SvuotaDisegno();
             return false;
         }
 
@@ -332,7 +337,7 @@ bool CFiguraParametrica::Esegui(const char* percorso, BOOL* ok)
     return true;
 }
 
-void CFiguraParametrica::ScegliLivelloCorrente()
+void CFiguraParametrica::ScegliLivelloCorrente(bool crea)
 {
     // A template read from a file may name no current layer: the commands need one.
     CVantrelDoc& d = *m_disegno;
@@ -345,6 +350,12 @@ void CFiguraParametrica::ScegliLivelloCorrente()
             d.livelloCorrente = l;
             break;
         }
+    // The empty drawing gets the preferred layer as "LAYER" would make it.
+    if (!d.livelloCorrente && crea) {
+        auto* l = new CLivello(preferito, "", ColoreDaIndice(13), 1, 0, LIVELLO_STANDARD);
+        d.livelli.Add(l);
+        d.livelloCorrente = l;
+    }
 }
 
 bool CFiguraParametrica::DirettivaImage(const CString& resto)
@@ -362,11 +373,8 @@ bool CFiguraParametrica::DirettivaImage(const CString& resto)
             m_disegno->stato = false;
             if (file.IsEmpty() || !m_disegno->OnOpenDocument(file)) {
                 m_debug.AggiungiRiga("$IMAGE ? " + resto);
+                // Back to the empty drawing the figure starts from.
                 m_disegno->DeleteContents();
-                if (!m_disegno->OnNewDocument()) {
-                    Ferma(IDS_FIGURA_MEMORIA, "ERRORE DI SISTEMA: memoria insufficiente!", nullptr, true, false);
-                    return false;
-                }
                 modello = FALSE;
             }
         }

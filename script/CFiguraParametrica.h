@@ -133,7 +133,8 @@ private:
     bool Direttiva(const CString& riga, const CString& chiave, const CString& resto, BOOL* ok, bool& fine,
                    bool& esito);
     bool DirettivaImage(const CString& resto);
-    void ScegliLivelloCorrente();
+    // A layer for the commands: the preferred one, else the first; with crea, made when there is none.
+    void ScegliLivelloCorrente(bool crea = false);
     bool DirettivaInput(const CString& resto);
     bool Salta(const CString& etichetta);
     void Ferma(UINT id, const char* testo, const char* coda, bool pulisci, bool chiudiAvanzamento);

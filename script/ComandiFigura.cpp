@@ -105,6 +105,8 @@ bool CFiguraParametrica::EseguiComando()
     const CString& c = m_nome;
     auto e = [&](const char* nome) { return c.CompareNoCase(nome) == 0; };
     bool esito = true;
+    // Commands that draw need a current layer; only they make one in the empty drawing.
+    if (!e("UWAIT") && !e("WAIT") && !e("COLVAL") && !e("LAYER") && !e("PIVOT")) ScegliLivelloCorrente(true);
     if (e("UWAIT")) {
         m_avanzamento.Avanza(InteroFigura(ProssimoNumero()), nullptr);
     } else if (e("WAIT")) {

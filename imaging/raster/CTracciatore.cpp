@@ -88,12 +88,12 @@ bool CTracciatore::Inizio(CZevBitmap& bitmap, const CString& uscita, int massimo
     }
     CString testo;
     if (massimoPunti < 100 || massimoPunti > 10000000) {
-        testo.Format("ERROR: max points (%i) is out of range (100 ÷ 10,000,000)", massimoPunti);
+        testo.Format("ERROR: max points (%i) is out of range (100 \xF7 10,000,000)", massimoPunti);
         ErroreTracciatore(testo, DidascaliaIntervalli);
         return false;
     }
     if (tolleranza < 0 || tolleranza > 100) {
-        testo.Format("ERROR: link tollerance (%i) is out of range (0 ÷ 100)", tolleranza);
+        testo.Format("ERROR: link tollerance (%i) is out of range (0 \xF7 100)", tolleranza);
         ErroreTracciatore(testo, DidascaliaIntervalli);
         return false;
     }

@@ -126,7 +126,8 @@ int ClasseFormaCommessa(int codice, bool isole, bool intera)
 }
 
 void ScriviRecordPezzoCommessa(CScrittoreTesto& file, CProfilo& p, CProfilo& q, double spessore, double larghezzaBlocco,
-                               double altezzaBlocco, const std::vector<CProfilo*>& isole, bool intera)
+                               double altezzaBlocco, const std::vector<CProfilo*>& isole, bool intera,
+                               const char* nomeDff)
 {
     double tagli[16] = {};
     bool conIsole = false;
@@ -142,7 +143,10 @@ void ScriviRecordPezzoCommessa(CScrittoreTesto& file, CProfilo& p, CProfilo& q, 
         for (INT_PTR i = 0; i < c->GetSize(); ++i) somma(c->GetAt(i));
     }
     const MaterialeCommessa m = ScomponiMaterialeCommessa(p.TestoAggiuntivo);
-    file.Scrivi("4,\"%i\",%i,%i,%.15g,\"%s\",%i,%i,%.15g,%.15g,%.15g,%.15g,%.15g,%.15g,%.15g,%.15g", p.NumeroProfilo,
+    CString nome;
+    if (nomeDff && *nomeDff) nome = nomeDff;
+    else nome.Format("%i", p.NumeroProfilo);
+    file.Scrivi("4,\"%s\",%i,%i,%.15g,\"%s\",%i,%i,%.15g,%.15g,%.15g,%.15g,%.15g,%.15g,%.15g,%.15g", nome.GetString(),
                 p.NumeroProfilo, p.NumeroCopie, spessore, CampoCommessa(m.nome).GetString(), 1,
                 ClasseFormaCommessa(q.CodiceFigura, conIsole, intera), p.Area, p.Ingombro.Area(), q.Ingombro.Larghezza(),
                 q.Ingombro.Altezza(), larghezzaBlocco, altezzaBlocco, q.Baricentro.x, q.Baricentro.y);
@@ -256,8 +260,20 @@ void CCommessaIntarsio::Pezzo(PezzoEsportato& pezzo, double spessore, const std:
 {
     CProfilo& p = pezzo.pezzo;
     CBlocco& b = pezzo.blocco;
-    CString dff;
-    dff.Format("%s%i.DFF", m_cartella.GetString(), p.NumeroProfilo);
+    // One file a piece: a mark already taken by another piece gets "_2", "_3"...
+    CString nome;
+    nome.Format("%i", p.NumeroProfilo);
+    for (int n = 2;; ++n) {
+        const auto preso = std::find_if(m_nomiDff.begin(), m_nomiDff.end(),
+                                        [&](const auto& d) { return d.first.CompareNoCase(nome) == 0; });
+        if (preso == m_nomiDff.end()) {
+            m_nomiDff.emplace_back(nome, &p);
+            break;
+        }
+        if (preso->second == &p) break;
+        nome.Format("%i_%i", p.NumeroProfilo, n);
+    }
+    const CString dff = m_cartella + nome + ".DFF";
     // The block centred on the origin, inserted there.
     b.Ricalcola();
     Trasformazione t;
@@ -293,7 +309,7 @@ void CCommessaIntarsio::Pezzo(PezzoEsportato& pezzo, double spessore, const std:
     if (m_file) {
         const CQuadrotto& posto = b.enti.IngombroAusiliario;
         ScriviRecordPezzoCommessa(*m_file, p, pezzo.copia, spessore, posto.Larghezza(), posto.Altezza(), isole,
-                                  pezzo.intera);
+                                  pezzo.intera, nome);
     }
 }
 

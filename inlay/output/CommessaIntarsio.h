@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "document/CDatiIntarsio.h"
@@ -32,9 +33,11 @@ void ScriviTestaCommessa(CScrittoreTesto& file, const CDatiIntarsio& dati, const
 int ClasseFormaCommessa(int codiceFigura, bool isole, bool piastrellaIntera);
 // Record 4 of a piece: pezzo the head, copia its working copy, larghezzaBlocco and altezzaBlocco
 // the placed extents of its block, the islands of the piece.
+// The first field names the piece's job DFF: its mark number, or the name given (the second
+// tile of a pair, sharing the mark, "<mark>_2").
 void ScriviRecordPezzoCommessa(CScrittoreTesto& file, CProfilo& pezzo, CProfilo& copia, double spessore,
                                double larghezzaBlocco, double altezzaBlocco, const std::vector<CProfilo*>& isole,
-                               bool piastrellaIntera);
+                               bool piastrellaIntera, const char* nomeDff = nullptr);
 
 // One placement of the appended inlay block.
 struct PosaDffIntarsio
@@ -96,6 +99,8 @@ public:
     void Inizia(const char* percorsoBitmap, const std::vector<CString>& materiali);
     // The piece's job DFF ("<temporary folder><mark>.DFF" from its block, centred on the origin,
     // "Riprovare?" while the export fails) with the inlay block and the area, then its record 4.
+    // A mark another piece of this job already took (the two tiles of a pair) gives
+    // "<mark>_2.DFF", "<mark>_3.DFF"..., and record 4 names that file.
     void Pezzo(PezzoEsportato& pezzo, double spessore, const std::vector<PosaDffIntarsio>& pose,
                const std::vector<CProfilo*>& isole);
     // Closes the file; when the loop ran to its end, the job name the component gave back (empty:
@@ -114,4 +119,6 @@ private:
     CString m_cartella;
     CString m_percorsoInt;
     std::unique_ptr<CScrittoreTesto> m_file;
+    // The DFF names given in this job and their pieces.
+    std::vector<std::pair<CString, const CProfilo*>> m_nomiDff;
 };

@@ -106,7 +106,7 @@ bool CDialogoSimulazione::AnimaProfilo(CProfilo& p, int passi)
         {
             CClientDC schermo(area);
             schermo.IntersectClipRect(&r);
-            if (p.SimulaLavorazione(&schermo, m_vista, passi, false)) return true;
+            if (!p.SimulaLavorazione(&schermo, m_vista, passi, false)) return true;
         }
         // Interrupted: OK abandons, Cancel plays the same cut again.
         if (AfxMessageBox(TraduciTesto("Annulla l'operazione in corso"), MB_OKCANCEL | MB_ICONQUESTION) == IDOK)

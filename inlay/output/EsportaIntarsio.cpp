@@ -23,6 +23,7 @@
 #include "imaging/image/CxImageZev.h"
 #include "inlay/output/CommessaIntarsio.h"
 #include "inlay/output/DialogoParametriExport.h"
+#include "inlay/output/DialogoSimulazione.h"
 #include "inlay/output/ProgrammaPiastrelle.h"
 #include "inlay/output/ProgrammiISO.h"
 #include "inlay/workbench/DialogoIntarsio.h"
@@ -422,11 +423,17 @@ void EsportaIntarsio(CDialogoIntarsio& banco)
     const bool soloSpuntati = dlg.soloSelezionati != 0;
     const std::vector<CProfilo*> teste = TesteDaEsportare(banco, soloSpuntati);
     if (dlg.piastrelle) {
-        if (banco.documento) EsportaPiastrelle(*banco.documento, teste, copie.isole);
+        if (!banco.documento) return;
+        // The progress window shows each tile path, drawn or simulated, while the program is written.
+        CDialogoSimulazione finestra(&banco);
+        VistaProgrammaPiastrelle vista = finestra.VistaPiastrelle(d);
+        vista.inizia = [&](int pezzi) { finestra.Apri(d.NomeProgetto, pezzi); };
+        vista.chiudi = [&] { finestra.Chiudi(); };
+        EsportaPiastrelle(*banco.documento, teste, copie.isole, &vista);
         return;
     }
     if (dlg.parquet) {
-        ScriviISOIntarsio(d, teste);
+        CDialogoSimulazione::ScriviISOConFinestra(d, teste, &banco);
         return;
     }
     if (dlg.documento) {
@@ -479,7 +486,8 @@ void EsportaIntarsio(CDialogoIntarsio& banco)
             d.NomeProgetto = lavoro;
             banco.SetWindowText(lavoro);
             banco.banco.modificato = true;
-            if (d.Parametri & INTARSIO_MASCHIO_FEMMINA) ScriviISOIntarsio(d, TesteDaEsportare(banco, soloSpuntati));
+            if (d.Parametri & INTARSIO_MASCHIO_FEMMINA)
+                CDialogoSimulazione::ScriviISOConFinestra(d, TesteDaEsportare(banco, soloSpuntati), &banco);
         }
     }
     banco.esportazioneInCorso = false;

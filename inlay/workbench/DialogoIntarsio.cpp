@@ -154,6 +154,7 @@ LRESULT CAreaBancoIntarsio::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
         CPaintDC dc(this);
         CRect r;
         GetClientRect(&r);
+        if (banco) banco->AdeguaSuperficie();
         if (banco && banco->Superficie() && banco->Anteprima + banco->Render > 0)
             dc.BitBlt(0, 0, r.Width(), r.Height(), banco->Superficie(), 0, 0, SRCCOPY);
         else
@@ -502,6 +503,17 @@ void CDialogoIntarsio::CostruisciSuperficie()
     Adatta(false);
     vistaAdattata = vista;
     superficiePronta = true;
+}
+
+void CDialogoIntarsio::AdeguaSuperficie()
+{
+    CWnd* a = GetDlgItem(IDC_INT_AREA);
+    if (!superficiePronta || !a) return;
+    CRect r;
+    a->GetClientRect(&r);
+    if (r.Size() == m_area.Size() || r.IsRectEmpty()) return;
+    CostruisciSuperficie();
+    Ridisegna(true);
 }
 
 void CDialogoIntarsio::Adatta(bool ridisegna)

@@ -159,6 +159,9 @@ public:
     // A dialog-client point taken to the area, false when outside.
     bool InArea(CPoint& punto) const;
     CDC* Superficie() { return superficiePronta ? &m_superficie : nullptr; }
+    // The surface made again at the area's size when they differ (a size the window took while
+    // hidden reaches the area without a size message the surface would follow).
+    void AdeguaSuperficie();
     void RiempiMateriali();
     void AggiungiVoceMateriale(const CString& testo, const CString& chiave, bool seleziona);
     void CambioMateriale();

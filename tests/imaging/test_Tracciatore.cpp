@@ -97,9 +97,9 @@ TEST(Tracciatore, MessaggiDiIntervalloEUscita)
         const char* titolo;
     };
     const Caso casi[] = {
-        {uscita, 1000, 101, "ERROR: link tollerance (101) is out of range (0 ÷ 100)", "SetScala_SLTrace"},
-        {uscita, 99, 101, "ERROR: max points (99) is out of range (100 ÷ 10,000,000)", "SetScala_SLTrace"},
-        {uscita, 10000001, 0, "ERROR: max points (10000001) is out of range (100 ÷ 10,000,000)", "SetScala_SLTrace"},
+        {uscita, 1000, 101, "ERROR: link tollerance (101) is out of range (0 \xF7 100)", "SetScala_SLTrace"},
+        {uscita, 99, 101, "ERROR: max points (99) is out of range (100 \xF7 10,000,000)", "SetScala_SLTrace"},
+        {uscita, 10000001, 0, "ERROR: max points (10000001) is out of range (100 \xF7 10,000,000)", "SetScala_SLTrace"},
         {"", 1000, 0, "ERROR: bad output file name", "TraceHide"},
         {CartellaTest() + "manca/x.txt", 1000, 0, nullptr, "TraceHide"},
     };

@@ -93,6 +93,13 @@ TEST_F(Riconoscimento, TabellaDiDisegniPiccoli)
              AggiungiRettangolo(d, 1, 20, 0, 22, 2);
          },
          base | INTARSIO_LATO_MINIMO, 2, 1, {100}},
+        {"lato minimo anche per i profili aperti",
+         [](CVantrelDoc& d) {
+             AggiungiRettangolo(d, 1, 0, 0, 10, 10);
+             Polilinea(d, {{20, 0, 0}, {22, 0, 0}, {22, 2, 0}});
+             Polilinea(d, {{30, 0, 0}, {45, 0, 0}, {45, 15, 0}});
+         },
+         base | INTARSIO_PROFILI_APERTI | INTARSIO_LATO_MINIMO, 2, 2, {}},
     };
     for (const CasoRiconoscimento& c : casi) {
         CVantrelDoc doc;

@@ -306,3 +306,148 @@ TEST_F(SezioneIntarsio, FileMutatiNonRomponoIlLettore)
     const int letti = LeggiDisegniMutati(coda, muta, 20261216, 300);
     EXPECT_GT(letti, 0);
 }
+
+namespace {
+// A grid of equal square cells drawn as single lines (every shared side once), on the layer.
+void GrigliaCelle(CVantrelDoc& doc, int colonne, int righe, double lato, int livello = 1)
+{
+    for (int r = 0; r <= righe; ++r)
+        for (int c = 0; c < colonne; ++c)
+            doc.AggiungiEnteAlNumero(new CSegmento(CPuntoXYZ(c * lato, r * lato, 0), CPuntoXYZ((c + 1) * lato, r * lato, 0)),
+                                     livello, false);
+    for (int c = 0; c <= colonne; ++c)
+        for (int r = 0; r < righe; ++r)
+            doc.AggiungiEnteAlNumero(new CSegmento(CPuntoXYZ(c * lato, r * lato, 0), CPuntoXYZ(c * lato, (r + 1) * lato, 0)),
+                                     livello, false);
+}
+
+std::string SezioneDi(const std::string& testo)
+{
+    const size_t k = testo.find("[INTARSIO]");
+    return k == std::string::npos ? std::string() : testo.substr(k);
+}
+
+// One head counts every piece of the group; the others are counted under it.
+void VerificaUnGruppo(const CDatiIntarsio& d, int quanti)
+{
+    int teste = 0, contati = 0;
+    for (INT_PTR i = 0; i < d.Pezzi.GetSize(); ++i) {
+        if (d.Pezzi[i]->NumeroCopie == quanti) ++teste;
+        if (d.Pezzi[i]->NumeroCopie == 0) ++contati;
+        EXPECT_EQ(d.Pezzi[i]->NumeroProfilo, 1) << i;
+    }
+    EXPECT_EQ(teste, 1);
+    EXPECT_EQ(contati, quanti - 1);
+}
+} // namespace
+
+TEST_F(SezioneIntarsio, NoveTessereUgualiSalvaRiapriSalvaDaLoStessoFile)
+{
+    CVantrelDoc a;
+    NuovoDocumentoIntarsio(a);
+    GrigliaCelle(a, 3, 3, 10);
+    ASSERT_EQ(a.TrovaProfiliChiusi(INTARSIO_NORMALIZZA | INTARSIO_ORDINA | INTARSIO_RIPETIZIONI, nullptr, 0.001, 0.0015,
+                                   false, false, false, -1),
+              10);
+    ASSERT_EQ(a.datiIntarsio.Pezzi.GetSize(), 9);
+    VerificaUnGruppo(a.datiIntarsio, 9);
+    const std::string primo = SezioneDi(ScriviELeggiTesto(a, "nove1.qdx"));
+    CVantrelDoc b;
+    ASSERT_TRUE(b.LeggiDisegno(PercorsoTest("nove1.qdx")));
+    VerificaUnGruppo(b.datiIntarsio, 9);
+    const std::string secondo = SezioneDi(ScriviELeggiTesto(b, "nove2.qdx"));
+    ASSERT_FALSE(primo.empty());
+    EXPECT_EQ(secondo, primo);
+    CVantrelDoc c;
+    ASSERT_TRUE(c.LeggiDisegno(PercorsoTest("nove2.qdx")));
+    EXPECT_EQ(SezioneDi(ScriviELeggiTesto(c, "nove3.qdx")), primo);
+}
+
+TEST_F(SezioneIntarsio, NumerazioneNonDivideIGruppiInNessunOrdine)
+{
+    // The workbench numbers again after each change, with the list in the last numbering's order:
+    // whichever place the model has in the list, the group stays one.
+    for (int posizioneModello = 0; posizioneModello < 9; ++posizioneModello)
+        for (bool tieniUnici : {false, true}) {
+            SCOPED_TRACE(posizioneModello);
+            CDatiIntarsio d;
+            for (int i = 0; i < 9; ++i) d.Pezzi.Add(ProfiloRettangolo(10.0 * (i % 3), 10.0 * (i / 3), 10.0 * (i % 3) + 10, 10.0 * (i / 3) + 10));
+            CProfilo* modello = d.Pezzi[posizioneModello];
+            for (int i = 0; i < 9; ++i)
+                if (d.Pezzi[i] != modello) d.Pezzi[i]->Modello = modello;
+            NumeraPezzi(d, tieniUnici, false);
+            VerificaUnGruppo(d, 9);
+            // Again on the numbered order, as the workbench does.
+            NumeraPezzi(d, true, false);
+            VerificaUnGruppo(d, 9);
+            EXPECT_EQ(modello->NumeroCopie, 9);
+            EliminaProfiliIntarsio(d.Pezzi);
+        }
+}
+
+TEST_F(SezioneIntarsio, IlLivelloDeiMembriRestaNelFile)
+{
+    CVantrelDoc a;
+    CreaIntarsio(a);
+    CDatiIntarsio& d = a.datiIntarsio;
+    // The third piece repeats the first but lies on another layer.
+    for (INT_PTR k = 0; k < d.Pezzi[0]->GetSize(); ++k) d.Pezzi[0]->GetAt(k)->numeroLivello = 4;
+    for (INT_PTR k = 0; k < d.Pezzi[2]->GetSize(); ++k) d.Pezzi[2]->GetAt(k)->numeroLivello = 7;
+    ScriviELeggiTesto(a, "livelli.qdx");
+    CVantrelDoc b;
+    ASSERT_TRUE(b.LeggiDisegno(PercorsoTest("livelli.qdx")));
+    CProfilo* primo = PezzoA(b.datiIntarsio, 0);
+    CProfilo* terzo = PezzoA(b.datiIntarsio, 20);
+    ASSERT_TRUE(primo && terzo);
+    for (INT_PTR k = 0; k < primo->GetSize(); ++k) EXPECT_EQ(static_cast<int>(primo->GetAt(k)->numeroLivello), 4);
+    for (INT_PTR k = 0; k < terzo->GetSize(); ++k) EXPECT_EQ(static_cast<int>(terzo->GetAt(k)->numeroLivello), 7);
+    // So the "same layer" comparison still tells them apart.
+    EXPECT_FALSE(primo->StessaForma(*terzo, 0.01, 0.015, false, false, true, false, false, nullptr));
+    EXPECT_TRUE(primo->StessaForma(*terzo, 0.01, 0.015, false, false, false, false, false, nullptr));
+}
+
+// Which equal piece is the model, the order of the pieces and where each chain starts come from
+// the drawing, not from the order of its entities in the file: the same drawing written in any
+// order, and with its lines drawn either way, saves the same inlay.
+TEST_F(SezioneIntarsio, IlRiconoscimentoNonDipendeDallOrdineDegliEnti)
+{
+    struct Linea
+    {
+        CPuntoXYZ a, b;
+    };
+    std::vector<Linea> linee;
+    const double lato = 10;
+    for (int r = 0; r <= 3; ++r)
+        for (int c = 0; c < 3; ++c) linee.push_back({CPuntoXYZ(c * lato, r * lato, 0), CPuntoXYZ((c + 1) * lato, r * lato, 0)});
+    for (int c = 0; c <= 3; ++c)
+        for (int r = 0; r < 3; ++r) linee.push_back({CPuntoXYZ(c * lato, r * lato, 0), CPuntoXYZ(c * lato, (r + 1) * lato, 0)});
+    // An island in the middle cell and a group of its own to the right.
+    const std::vector<Linea> isola = {{CPuntoXYZ(12, 12, 0), CPuntoXYZ(18, 12, 0)}, {CPuntoXYZ(18, 12, 0), CPuntoXYZ(18, 18, 0)},
+                                      {CPuntoXYZ(18, 18, 0), CPuntoXYZ(12, 18, 0)}, {CPuntoXYZ(12, 18, 0), CPuntoXYZ(12, 12, 0)}};
+    linee.insert(linee.end(), isola.begin(), isola.end());
+    const std::vector<Linea> destra = {{CPuntoXYZ(40, 0, 0), CPuntoXYZ(50, 0, 0)}, {CPuntoXYZ(50, 0, 0), CPuntoXYZ(50, 10, 0)},
+                                       {CPuntoXYZ(50, 10, 0), CPuntoXYZ(40, 10, 0)}, {CPuntoXYZ(40, 10, 0), CPuntoXYZ(40, 0, 0)}};
+    linee.insert(linee.end(), destra.begin(), destra.end());
+
+    std::string atteso;
+    const size_t n = linee.size();
+    for (int caso = 0; caso < 6; ++caso) {
+        SCOPED_TRACE(caso);
+        std::vector<Linea> ordine = linee;
+        if (caso == 1 || caso == 4) std::reverse(ordine.begin(), ordine.end());
+        if (caso == 2 || caso == 5) std::rotate(ordine.begin(), ordine.begin() + static_cast<std::ptrdiff_t>(n / 3), ordine.end());
+        if (caso == 3) std::rotate(ordine.begin(), ordine.begin() + static_cast<std::ptrdiff_t>(n - 5), ordine.end());
+        if (caso >= 3)
+            for (Linea& l : ordine) std::swap(l.a, l.b);
+        CVantrelDoc doc;
+        NuovoDocumentoIntarsio(doc);
+        for (const Linea& l : ordine) doc.AggiungiEnteAlNumero(new CSegmento(l.a, l.b), 1, false);
+        ASSERT_GT(doc.TrovaProfiliChiusi(INTARSIO_NORMALIZZA | INTARSIO_ORDINA | INTARSIO_RIPETIZIONI, nullptr, 0.001,
+                                         0.0015, false, false, false, -1),
+                  0);
+        const std::string sezione = SezioneDi(ScriviELeggiTesto(doc, "ordine.qdx"));
+        ASSERT_FALSE(sezione.empty());
+        if (caso == 0) atteso = sezione;
+        else EXPECT_EQ(sezione, atteso);
+    }
+}

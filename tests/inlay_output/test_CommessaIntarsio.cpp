@@ -368,3 +368,48 @@ TEST_F(CommessaIntarsio, LavoroDaUnEsportazione)
         EXPECT_EQ(messaggi.Testi()[1], "Intarsio non esportato");
     }
 }
+
+// The two tiles of a pair share their mark: each gets its own job DFF ("5.DFF", "5_2.DFF") and
+// its record 4 names it, so neither overwrites the other; the same piece again keeps its name.
+TEST_F(CommessaIntarsio, CoppiaDiPiastrelleDueFileDff)
+{
+    CDatiIntarsio d;
+    d.NomeProgetto = "Coppia";
+    d.Tolleranza = 0.001;
+    ProfiloCommessa a(ProfiloRettangolo(0, 0, 10, 10));
+    ProfiloCommessa b(ProfiloRettangolo(20, 0, 30, 10));
+    a->TestoAggiuntivo = "Nero<RGB(0,0,0)>";
+    b->TestoAggiuntivo = "Bianco<RGB(255,255,255)>";
+    a->NumeroProfilo = b->NumeroProfilo = 5;
+    a->NumeroCopie = b->NumeroCopie = 1;
+    const CString cartella = CartellaTest() + "/coppia/";
+    ::CreateDirectory(cartella, nullptr);
+    CListaFileTemporanei temporanei;
+    CCommessaIntarsio lavoro(d, temporanei, cartella);
+    std::vector<std::pair<CString, size_t>> fatti;
+    lavoro.esportaDff = [&](CBlocco&, const char* percorso) {
+        // Each file made tells its size, so an overwritten one would show.
+        const size_t dimensione = 500 + 10 * fatti.size();
+        ScriviBytesDff(percorso, FileDff(dimensione, true, 0));
+        fatti.emplace_back(percorso, dimensione);
+        return 1;
+    };
+    lavoro.aggiornaAssiemi = [](const char*) { return CString(); };
+    lavoro.Inizia("c.bmp", {a->TestoAggiuntivo, b->TestoAggiuntivo});
+    ASSERT_TRUE(lavoro.FileAperto());
+    for (CProfilo* p : {a.get(), b.get(), a.get()}) {
+        CBlocco blocco;
+        blocco.AggiungiEnte(new CSegmento(CPuntoXYZ(0, 0, 0), CPuntoXYZ(1, 1, 0)));
+        PezzoEsportato e{*p, *p, blocco, cartella + "pezzo.qdx", "P (5)", false, p == a.get()};
+        lavoro.Pezzo(e, 10, {}, {});
+    }
+    ASSERT_EQ(fatti.size(), 3u);
+    EXPECT_EQ(fatti[0].first, cartella + "5.DFF");
+    EXPECT_EQ(fatti[1].first, cartella + "5_2.DFF");
+    EXPECT_EQ(fatti[2].first, cartella + "5.DFF");
+    EXPECT_EQ(BytesDff(cartella + "5_2.DFF").size(), 510u + 4);
+    lavoro.Fine(false);
+    const std::string testo = LeggiFileUscita(cartella + "Coppia.int");
+    EXPECT_NE(testo.find("\r\n4,\"5\",5,1,"), std::string::npos) << testo;
+    EXPECT_NE(testo.find("\r\n4,\"5_2\",5,1,"), std::string::npos) << testo;
+}

@@ -7,6 +7,7 @@
 #include "SupportoUscite.h"
 #include "inlay/output/DialogoSimulazione.h"
 #include "platform/core/FileSystem.h"
+#include "platform/core/Hooks.h"
 #include "platform/ui/CWinApp.h"
 #include "platform/ui/ControlliComuni.h"
 #include "platform/ui/ProvaDialoghi.h"
@@ -205,6 +206,38 @@ TEST_F(DialogoSimulazione, TagliMostratiEAbbandono)
         p->EliminaEnti();
         delete p;
     }
+}
+
+// Yes to the question: each cut is animated in the window to its end and the programs are
+// written whole; an animation that ran through is no interruption, so "Annulla l'operazione in
+// corso" is never asked.
+TEST_F(DialogoSimulazione, SimulazioneCompletaNonChiedeDiAnnullare)
+{
+    CDatiIntarsio d;
+    d.NomeProgetto = "Intera";
+    d.dt[0] = 4;
+    d.ft[0] = 1000;
+    d.zSicurezza = 20;
+    CProfilo* p = PezzoColorato({{CPuntoXYZ(0, 0, 0), SIM_VERDE},
+                                 {CPuntoXYZ(80, 0, 0), SIM_VERDE},
+                                 {CPuntoXYZ(80, 30, 0), SIM_VERDE},
+                                 {CPuntoXYZ(0, 30, 0), SIM_VERDE}});
+    p->NomeProfilo = "Listello";
+    p->NumeroProfilo = 3;
+    p->NumeroCopie = 1;
+    const CString commesse = CartellaTest() + "/commesse_intera/";
+    ::CreateDirectory(commesse, nullptr);
+    AzzeraStatoTasti();
+    messaggi.Svuota();
+    messaggi.Rispondi(IDYES);
+    const EsitoProgrammiISO esito = CDialogoSimulazione::ScriviISOConFinestra(d, {p}, nullptr, commesse);
+    EXPECT_EQ(esito.scritti, 1);
+    EXPECT_FALSE(esito.abbandonato);
+    ASSERT_EQ(messaggi.Testi().size(), 1u);
+    EXPECT_EQ(messaggi.Testi()[0], "Lancio simulazione delle lavorazioni selezionate");
+    EXPECT_NE(LeggiFileUscita(commesse + "Intera/00000003.iso").find("M02"), std::string::npos);
+    p->EliminaEnti();
+    delete p;
 }
 
 // The tile preview: the tile less its joint, the bevel dashed, the piece hatched and its partner

@@ -558,6 +558,43 @@ TEST_F(BancoFinestra, RidimensionaConESenzaTrascinamentoPieno)
     }
 }
 
+// Made larger and closed, the workbench opens again at the size it remembers: its surface is the
+// size of its drawing area once the area is painted (it stayed the template's size, the rest of
+// the area unpainted, until the window was resized).
+TEST_F(BancoFinestra, RiapertoAllaMisuraRicordataSuperficieIntera)
+{
+    dialoghi.Registra(IDD_INTARSIO, [&](CWnd& w) {
+        CRect finestra;
+        w.GetWindowRect(&finestra);
+        ImpostaRettangoloFinestra(&w, CRect(finestra.left, finestra.top, finestra.left + 1100, finestra.top + 800));
+        w.SendMessage(WM_TIMER, 1);
+        CliccaControllo(w, IDCANCEL);
+    });
+    {
+        CDialogoIntarsio d(doc.datiIntarsio, &doc);
+        d.DoModal();
+    }
+    CRect area, superficie;
+    dialoghi.Registra(IDD_INTARSIO, [&](CWnd& w) {
+        auto& d = static_cast<CDialogoIntarsio&>(w);
+        CWnd* a = d.GetDlgItem(IDC_INT_AREA);
+        a->GetClientRect(&area);
+        a->SendMessage(WM_PAINT);
+        superficie = d.RettangoloArea();
+        if (CDC* s = d.Superficie())
+            if (CBitmap* b = s->GetCurrentBitmap()) {
+                BITMAP info{};
+                b->GetBitmap(&info);
+                superficie = CRect(0, 0, info.bmWidth, info.bmHeight);
+            }
+        CliccaControllo(w, IDCANCEL);
+    });
+    CDialogoIntarsio d(doc.datiIntarsio, &doc);
+    d.DoModal();
+    EXPECT_GT(area.Height(), 500);
+    EXPECT_EQ(superficie.Size(), area.Size());
+}
+
 // "Percorso": a new folder is asked about; Yes keeps it in the settings, No and the same folder
 // change nothing.
 TEST_F(BancoFinestra, CartellaDellaLibreria)

@@ -7,6 +7,8 @@
 
 #include "blocks/Registra.h"
 #include "construction/Registra.h"
+#include "document/CLivello.h"
+#include "document/CVantrelDoc.h"
 #include "dimensions/Registra.h"
 #include "platform/core/Hooks.h"
 #include "support/Mutazioni.h"
@@ -144,6 +146,54 @@ TEST_F(ScriptFuzz, CicliSenzaFine)
     EXPECT_EQ(figura.UltimoMessaggio(), IDS_FIGURA_INTERROTTA);
     EXPECT_TRUE(figura.Interrotta());
     EXPECT_LE(figura.IstruzioniEseguite(), 256);
+}
+
+// A loop ended by the statement limit or by ESC says so and leaves no figure behind: the drawing
+// of the figure holds nothing to insert, and the run's own drawing never reaches the user's.
+TEST_F(ScriptFuzz, CicloFermatoNonLasciaNulla)
+{
+    ScriviFileScript(cartella + "CICLO.PAR", "$IMAGE:\n$LABEL: A\n$TRACE: LINE = 0,0,1,1\n$JUMP: A\n");
+    auto enti = [](CFiguraParametrica& f) {
+        int n = 0;
+        CVantrelDoc& d = *f.Disegno();
+        for (INT_PTR i = 0; i < d.livelli.GetSize(); ++i)
+            for (INT_PTR j = 0; j < d.livelli[i]->enti.GetSize(); ++j)
+                if (!d.livelli[i]->enti[j]->Cancellato()) ++n;
+        return n;
+    };
+    {
+        CFiguraParametrica figura;
+        messaggi.Svuota();
+        BOOL ok = TRUE;
+        EXPECT_FALSE(figura.Esegui((cartella + "CICLO.PAR").c_str(), &ok));
+        EXPECT_EQ(figura.UltimoMessaggio(), IDS_FIGURA_LIMITE);
+        ASSERT_FALSE(messaggi.Testi().empty());
+        EXPECT_NE(messaggi.Testi().back().Find("(3000)"), -1) << static_cast<const char*>(messaggi.Testi().back());
+        EXPECT_EQ(enti(figura), 0);
+    }
+    {
+        profilo.WriteProfileInt("", "LimiteIstruzioniParametriche", 1000000);
+        AzzeraStatoTasti();
+        ImpostaStatoTasto(VK_ESCAPE, true);
+        ImpostaStatoTasto(VK_ESCAPE, false);
+        CFiguraParametrica figura;
+        BOOL ok = TRUE;
+        EXPECT_FALSE(figura.Esegui((cartella + "CICLO.PAR").c_str(), &ok));
+        EXPECT_EQ(figura.UltimoMessaggio(), IDS_FIGURA_INTERROTTA);
+        EXPECT_EQ(enti(figura), 0);
+    }
+}
+
+// The figure's drawing starts empty: no standard layers, no axes.
+TEST_F(ScriptFuzz, DisegnoDellaFiguraIniziaVuoto)
+{
+    CFiguraParametrica figura;
+    EXPECT_EQ(figura.Disegno()->livelli.GetSize(), 0);
+    ScriviFileScript(cartella + "LIVELLO.PAR", "$IMAGE:\n$TRACE: LAYER = 41\n$TRACE: LINE = 0,0,1,1\n");
+    BOOL ok = TRUE;
+    ASSERT_TRUE(figura.Esegui((cartella + "LIVELLO.PAR").c_str(), &ok));
+    ASSERT_EQ(figura.Disegno()->livelli.GetSize(), 1);
+    EXPECT_EQ(figura.Disegno()->livelli[0]->numero, 41);
 }
 
 } // namespace
