@@ -177,6 +177,11 @@ bool LeggiContorniPelle(const CString& testo, std::vector<std::unique_ptr<CProfi
         p->Ricalcola(CHIUSURA_PELLE);
         RiordinaProfiloPelle(*p);
         p->Ricalcola(CHIUSURA_PELLE);
+        // A record whose points fold back on themselves (a damaged file) encloses nothing: no outline.
+        if (!p->Chiuso) {
+            p->EliminaEnti();
+            continue;
+        }
         profili.push_back(std::move(p));
     }
     std::fclose(f);

@@ -19,6 +19,7 @@
 #include "platform/core/ScrittoreTesto.h"
 #include "platform/registry/ProfiloApplicazione.h"
 #include "support/Messaggi.h"
+#include "support/Rs274.h"
 
 constexpr COLORREF CAM_ENTRATA = 0x00FF00;  // index 10
 constexpr COLORREF CAM_USCITA = 0x000080;   // index 4
@@ -109,6 +110,7 @@ protected:
         s->numeroLivello = livello;
         EXPECT_TRUE(doc.AggiungiEnteNelSuoLivello(s));
         s->colore = colore;
+        if (colore != CAM_RAPIDO) disegnati.push_back(SegmentoDisegnato(x1, y1, x2, y2));
         return s;
     }
     CEnte* Arco(double xc, double yc, double r, double a1, double a2, COLORREF colore, int livello = 0)
@@ -117,6 +119,7 @@ protected:
         a->numeroLivello = livello;
         EXPECT_TRUE(doc.AggiungiEnteNelSuoLivello(a));
         a->colore = colore;
+        if (colore != CAM_RAPIDO) disegnati.push_back(ArcoDisegnato(xc, yc, r, a1, a2));
         return a;
     }
     // A clockwise square cut of side s from the middle of its left edge, a lead-in from the left
@@ -142,4 +145,6 @@ protected:
     MessaggiRegistrati messaggi;
     double kerf = 0;
     bool annullaKerf = false;
+    // What the helpers drew to be cut (leads, cuts and markings; not the rapids).
+    std::vector<TrattoDisegno> disegnati;
 };

@@ -9,9 +9,11 @@
 #include <QDir>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -52,7 +54,23 @@ TEST_F(ProfiliCLF, LavoroConKerfZero)
 {
     Lavoro();
     CRapidiAutomatici r;
-    ConfrontaOro("lavoro_kerf0.clf", Scrivi(r));
+    const std::string testo = Scrivi(r);
+    ConfrontaOro("lavoro_kerf0.clf", testo);
+
+    // Read back by rs274, the golden cuts what was drawn, and cuts the hole before the outline
+    // round it: the rapid to the hole's lead-in comes before the rapid to the outline's.
+    SALTA_SENZA_RS274();
+    const std::vector<MotoRs274> moti = MotiCLFDaRs274(testo);
+    ControllaTaglioSulDisegno(moti, disegnati);
+    std::vector<std::pair<double, double>> partenze;
+    for (const MotoRs274& m : moti)
+        if (m.tipo == MotoRs274::Rapido) partenze.emplace_back(m.x, m.y);
+    const auto dove = [&](double x, double y) {
+        return std::find(partenze.begin(), partenze.end(), std::pair{x, y}) - partenze.begin();
+    };
+    EXPECT_LT(dove(4, 10), dove(-3, 10));
+    EXPECT_LT(dove(-3, 10), static_cast<long>(partenze.size()));
+    EXPECT_LT(dove(62, 10), static_cast<long>(partenze.size()));
 }
 
 TEST_F(ProfiliCLF, CerchioOrarioInDueArchiSulCerchio)
@@ -69,6 +87,18 @@ TEST_F(ProfiliCLF, CerchioOrarioInDueArchiSulCerchio)
     // Both halves clockwise, the first ending at the point opposite the start.
     EXPECT_NE(testo.find("3,CIRCLE,15.000000,0.000000,10.000000,0.000000,-5.000000"), std::string::npos) << testo;
     EXPECT_NE(testo.find("3,CIRCLE,5.000000,0.000000,10.000000,0.000000,-5.000000"), std::string::npos) << testo;
+
+    // Read back by rs274: both halves clockwise about the drawn centre, the whole circle cut once.
+    SALTA_SENZA_RS274();
+    const std::vector<MotoRs274> moti = MotiCLFDaRs274(testo);
+    ControllaTaglioSulDisegno(moti, disegnati);
+    int archi = 0;
+    for (const MotoRs274& m : moti)
+        if (m.tipo == MotoRs274::Arco && std::hypot(m.cx - 10, m.cy) < 1e-3) {
+            EXPECT_EQ(m.verso, -1);
+            ++archi;
+        }
+    EXPECT_EQ(archi, 2);
 }
 
 // The compensation side is the lead-in's side of the path as it is cut, also when the outline's

@@ -7,6 +7,8 @@
 #include "profiles/RecordTaglio.h"
 #include "support/LocaleVirgola.h"
 
+#include <vector>
+
 namespace {
 
 struct CasoDefinizione
@@ -155,6 +157,61 @@ TEST_F(DisegnoCam, IntestazioneConLastraEConIngombro)
     CScrittoreTesto f;
     EXPECT_FALSE(r2.ScriviCLFIntestazione(f, CartellaTest() + "/manca/x.clf", &doc, 0, "A", "B", 0, 0));
     ASSERT_EQ(messaggi.Mostrati().size(), 1u);
+}
+
+// The slab size of the header comes from the first live block definition whose name holds "LASTRA"
+// in any case (its extent); the drawing's size follows it. Without one, both are the drawing's.
+TEST_F(DisegnoCam, IntestazioneConLaLastraDelBloccoChiamatoLastra)
+{
+    struct Caso
+    {
+        const char* nome;
+        bool cancellato;
+        bool altraLastraDopo;
+        const char* atteso;
+    };
+    const Caso casi[] = {
+        {"LASTRA", false, true, "15,PROGRAM,Pezzo,300,200,1,1,VANTREL,100,50,0\n"},
+        {"lastra grande", false, true, "15,PROGRAM,Pezzo,300,200,1,1,VANTREL,100,50,0\n"},
+        {"Nuova_Lastra_3", false, false, "15,PROGRAM,Pezzo,300,200,1,1,VANTREL,100,50,0\n"},
+        {"Piastra", false, false, "15,PROGRAM,Pezzo,100,50,1,1,VANTREL,100,50,0\n"},
+        {"Lastrone", false, true, "15,PROGRAM,Pezzo,20,10,1,1,VANTREL,100,50,0\n"},
+        {"LASTRA", true, false, "15,PROGRAM,Pezzo,100,50,1,1,VANTREL,100,50,0\n"},
+        {"LASTRA", true, true, "15,PROGRAM,Pezzo,20,10,1,1,VANTREL,100,50,0\n"},
+    };
+    Segmento(0, 0, 100, 50, CAM_TAGLIO);
+    doc.SetTitle("Pezzo.qdx");
+    doc.CreaLivelliSistema();
+    ASSERT_TRUE(doc.livelloBlocchi);
+    std::vector<CBlocco*> definizioni;
+    const auto blocco = [&](const char* nome, double x0, double y0, double x1, double y1) {
+        auto* b = new CBlocco(nome, x0, y0);
+        b->AggiungiEnte(new CSegmento(CPuntoXYZ(x0, y0), CPuntoXYZ(x1, y1)));
+        b->Ricalcola();
+        b->numeroLivello = LIVELLO_BLOCCHI;
+        EXPECT_TRUE(doc.AggiungiEnteNelSuoLivello(b));
+        definizioni.push_back(b);
+        return b;
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(testing::Message() << c.nome << (c.cancellato ? " deleted" : ""));
+        // Another block first, then the block named (300 x 200), then perhaps a second slab (20 x 10).
+        blocco("Vite", 0, 0, 7, 7);
+        blocco(c.nome, -10, -20, 290, 180)->Cancella(c.cancellato);
+        if (c.altraLastraDopo) blocco("LASTRA piccola", 0, 0, 20, 10);
+        const CString percorso = CartellaTest() + "/lastra.clf";
+        {
+            CRapidiAutomatici r;
+            CScrittoreTesto f;
+            ASSERT_TRUE(r.ScriviCLFIntestazione(f, percorso, &doc, 0, "M", "N", 0, 0));
+            ASSERT_TRUE(f.Chiudi());
+        }
+        const std::string testo = LeggiTestoCam(percorso);
+        EXPECT_EQ(testo.substr(0, testo.find('\n') + 1), c.atteso);
+        // The case's blocks leave: deleted, as a delete leaves them in the drawing.
+        for (CBlocco* b : definizioni) b->Cancella(true);
+        definizioni.clear();
+    }
 }
 
 } // namespace

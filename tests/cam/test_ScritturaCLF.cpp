@@ -158,10 +158,15 @@ TEST_F(ScritturaCLF, DueLivelliSenzaSottoprogrammi)
     TaglioQuadrato(30, 0, 10);
     ASSERT_TRUE(Esegui());
     EXPECT_FALSE(Esiste("T2.CLF"));
-    ConfrontaOro("comando_qdx2.clf", LeggiTestoCam(cartella + "QDX2.CLF"));
+    const std::string qdx2 = LeggiTestoCam(cartella + "QDX2.CLF");
+    ConfrontaOro("comando_qdx2.clf", qdx2);
     EXPECT_EQ(lanci, 1);
     // The rapids stay in the drawing, in one undoable step.
     EXPECT_TRUE(doc.Annulla());
+
+    // Read back by rs274, the program cuts the two squares as drawn.
+    SALTA_SENZA_RS274();
+    ControllaTaglioSulDisegno(MotiCLFDaRs274(qdx2), disegnati);
 }
 
 TEST_F(ScritturaCLF, BlocchiABAComeSottoprogrammi)

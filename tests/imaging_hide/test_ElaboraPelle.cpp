@@ -427,9 +427,30 @@ TEST_F(ElaboraPelle, TrattiDirittiDiventanoAsole)
     }
 }
 
+// Whether every entity left on the layers has a finite extent (a reader that takes a record must
+// give geometry, never NaN or an unset box), counting them.
+bool EntiBenFormati(CVantrelDoc& d, int& quanti)
+{
+    quanti = 0;
+    for (INT_PTR i = 0; i < d.livelli.GetSize(); ++i)
+        for (INT_PTR j = 0; j < d.livelli[i]->enti.GetSize(); ++j) {
+            CEnte* e = d.livelli[i]->enti[j];
+            if (e->Cancellato()) continue;
+            const CQuadrotto q = e->Estensione();
+            if (!(std::isfinite(q.xmin) && std::isfinite(q.xmax) && std::isfinite(q.ymin) && std::isfinite(q.ymax) &&
+                  q.xmin <= q.xmax && q.ymin <= q.ymax))
+                return false;
+            ++quanti;
+        }
+    return true;
+}
+
 TEST_F(ElaboraPelle, FileDiScambioMutati)
 {
-    // The readers of the exchange files under the sanitizers: whatever the bytes, no crash, no leak.
+    // The readers of the exchange files under the sanitizers: whatever the bytes, no crash, no leak;
+    // and in any build each reader either refuses (no ESC was pressed, so it goes on, taking
+    // nothing) or gives well-formed geometry: closed outlines of finite points, sign blocks and an
+    // elaborated hide whose every entity has a finite extent.
     const std::string contorni = "4,0,1\n0,0\n100,0\n100,100\n0,100\n3,0,1\n10,10\n20,10\n20,20\n";
     const std::string segni = SegnoPixel(3, -1, {{10, 10}, {40, 10}, {40, 40}, {10, 40}, {10, 11}}) +
                               SegnoPixel(2, -2, {{0, 0}, {60, 0}}) + SegnoPixel(4, -2, {{0, 0}, {0, 30}, {30, 30}, {30, 0}, {5, 0}});
@@ -443,17 +464,29 @@ TEST_F(ElaboraPelle, FileDiScambioMutati)
     for (int giro = 0; giro < GiriFuzz(40); ++giro) {
         messaggi.Svuota();
         std::vector<std::unique_ptr<CProfilo>> profili;
+        SCOPED_TRACE(giro);
         Scrivi(T + "c.txt", MutaTesto(contorni, caso, regole));
-        LeggiContorniPelle(T + "c.txt", profili);
-        for (auto& p : profili) p->EliminaEnti();
+        EXPECT_TRUE(LeggiContorniPelle(T + "c.txt", profili));
+        for (auto& p : profili) {
+            EXPECT_GT(p->GetSize(), 0);
+            EXPECT_TRUE(p->Chiuso);
+            const CQuadrotto& q = p->Ingombro;
+            EXPECT_TRUE(std::isfinite(q.xmin) && std::isfinite(q.xmax) && std::isfinite(q.ymin) &&
+                        std::isfinite(q.ymax) && q.xmin <= q.xmax && q.ymin <= q.ymax);
+            p->EliminaEnti();
+        }
         LivelliPelle(doc);
         Scrivi(T + "s.txt", MutaTesto(segni, caso, regole));
-        LeggiSegniPelle(doc, T + "s.txt", 100);
+        EXPECT_TRUE(LeggiSegniPelle(doc, T + "s.txt", 100));
+        int segniLetti = 0;
+        EXPECT_TRUE(EntiBenFormati(doc, segniLetti));
         T = CartellaPelle();
         Scrivi(T + "SLBordo.kvr", MutaTesto(kvr, caso, regole));
         Scrivi(T + "SLDirezioni.txt", MutaTesto(direzioni, caso, regole));
         CVantrelDoc d;
         d.ElaboraPelle();
+        int elaborati = 0;
+        EXPECT_TRUE(EntiBenFormati(d, elaborati));
     }
 }
 

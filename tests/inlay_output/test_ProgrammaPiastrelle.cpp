@@ -1,6 +1,7 @@
 // The tile cutting paths and QDX2.CLF: the golden program (also through rs274), the abandon, and
 // the path geometry as a table.
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 #include "SupportoUscite.h"
@@ -97,6 +98,47 @@ TEST_F(ProgrammaPiastrelle, ProgrammaDiRiferimento)
     SALTA_SENZA_RS274();
     const EsitoRs274 e = EseguiRs274(TraduciInIsoPerProva(testo));
     EXPECT_EQ(e.codice, 0) << e.uscita;
+
+    // Read back by rs274, each cut follows its piece's cut edge as drawn, moved by its tile's corner
+    // to the tile's own origin, in the program's order: the half tile's island and its edge (Ardesia),
+    // then the triangle's diagonal twice (Marmo).
+    struct Taglio
+    {
+        TrattoDisegno tratto;
+        double x0, y0;
+    };
+    const Taglio attesi[] = {
+        {ArcoDisegnato(125, 50, 10, 0, 0), 100, 0},
+        {SegmentoDisegnato(150, 0, 150, 100), 100, 0},
+        {SegmentoDisegnato(100, 0, 0, 100), 0, 0},
+        {SegmentoDisegnato(100, 0, 0, 100), 0, 0},
+    };
+    // Each cut goes along the whole drawn edge once.
+    std::vector<double> tagliato;
+    double x = 0, y = 0;
+    for (const MotoRs274& m : MotiRs274(e.uscita)) {
+        if (m.tipo == MotoRs274::Rapido) {
+            tagliato.push_back(0);
+        } else {
+            ASSERT_FALSE(tagliato.empty());
+            const size_t k = tagliato.size() - 1;
+            ASSERT_LT(k, std::size(attesi));
+            TrattoDisegno t = attesi[k].tratto;
+            t.x1 -= attesi[k].x0;
+            t.x2 -= attesi[k].x0;
+            t.cx -= attesi[k].x0;
+            t.y1 -= attesi[k].y0;
+            t.y2 -= attesi[k].y0;
+            t.cy -= attesi[k].y0;
+            EXPECT_TRUE(MotoSulTratto(m, x, y, t, 1e-3)) << "cut " << k << " to (" << m.x << ", " << m.y << ")";
+            tagliato.back() += LunghezzaMotoRs274(m, x, y);
+        }
+        x = m.x;
+        y = m.y;
+    }
+    ASSERT_EQ(tagliato.size(), std::size(attesi));
+    for (size_t i = 0; i < std::size(attesi); ++i)
+        EXPECT_NEAR(tagliato[i], LunghezzaTratto(attesi[i].tratto), 1e-3) << "cut " << i;
 }
 
 // Esc answered Yes stops before the first piece: no program is left, not even an older one; a
@@ -129,16 +171,26 @@ TEST_F(ProgrammaPiastrelle, GeometriaDelPercorso)
     {
         int origine;
         double angolo;
+        double fuga, bisello;
     };
     // A tile piece of figure code 4 cut by one green side: the green side runs from (0,0) to
-    // (0,40) before the turn.
+    // (0,40) before the turn. With a joint and a bevel the piece keeps half the joint and the bevel
+    // from its tile's corner.
     const Caso casi[] = {
-        {2, 0},
-        {3, 0},
+        {2, 0, 0, 0},
+        {3, 0, 0, 0},
+        {1, 0, 2, 1.5},
+        {2, 0, 2, 1.5},
+        {3, 0, 2, 1.5},
+        {4, 0, 2, 1.5},
+        {2, 0, 3, 0},
+        {4, 0, 0, 0.5},
     };
     for (const Caso& c : casi) {
-        SCOPED_TRACE(c.origine);
+        SCOPED_TRACE(testing::Message() << c.origine << " joint " << c.fuga << " bevel " << c.bisello);
         d.OriginePiastrella = c.origine;
+        d.FugaPiastrella = c.fuga;
+        d.BiselloPiastrella = c.bisello;
         CProfilo* p = PezzoColorato({{CPuntoXYZ(0, 0, 0), TILE},
                                      {CPuntoXYZ(100, 0, 0), TILE},
                                      {CPuntoXYZ(100, 40, 0), TILE},
@@ -154,6 +206,19 @@ TEST_F(ProgrammaPiastrelle, GeometriaDelPercorso)
         percorso.profili[0]->PuntoFinale(b);
         // The start is the end nearer the origin.
         EXPECT_LE(std::hypot(a.x, a.y), std::hypot(b.x, b.y) + 1e-9);
+        // The anchor corner (left for origins 1 and 2, bottom for 2 and 3) half the joint and the
+        // bevel inside the tile's corner at the origin; a quarter turn for origins 1 and 3.
+        const double o = c.fuga / 2 + c.bisello;
+        const CQuadrotto& g = percorso.copia->Ingombro;
+        const bool sinistra = c.origine <= 2, basso = c.origine == 2 || c.origine == 3;
+        EXPECT_NEAR(sinistra ? g.xmin : g.xmax, sinistra ? o : -o, 1e-9);
+        EXPECT_NEAR(basso ? g.ymin : g.ymax, basso ? o : -o, 1e-9);
+        EXPECT_NEAR(g.Larghezza(), c.origine % 2 ? 40 : 100, 1e-9);
+        if (c.fuga + c.bisello > 0) {
+            p->EliminaEnti();
+            delete p;
+            continue;
+        }
         if (c.origine == 2) {
             EXPECT_NEAR(percorso.copia->Ingombro.xmin, 0, 1e-9);
             EXPECT_NEAR(percorso.copia->Ingombro.ymin, 0, 1e-9);
@@ -169,6 +234,7 @@ TEST_F(ProgrammaPiastrelle, GeometriaDelPercorso)
     }
 
     // A cut of three times the long-cut length: two halves both ending at its middle.
+    d.FugaPiastrella = d.BiselloPiastrella = 0;
     d.OriginePiastrella = 2;
     d.ProfiliPiastrella = 30;
     {

@@ -6,6 +6,8 @@ import os
 import re
 import shutil
 import signal
+import stat
+import struct
 import subprocess
 import tempfile
 import time
@@ -491,6 +493,42 @@ class ProvaProgramma(unittest.TestCase):
                     verdi.append((x, y))
         return verdi
 
+    def rettangolo_sullo_schermo(self, cornice, nome):
+        """A function from drawing points to screen points: the drawing's green rectangle
+        (0, 0)-(400, 250) found in a screenshot of the view."""
+        verdi = self.punti_verdi(cornice, nome)
+        self.assertTrue(verdi, "the rectangle drawn")
+        fondo, cima = max(y for x, y in verdi), min(y for x, y in verdi)
+        sinistra = min(x for x, y in verdi if y == fondo)
+        destra = max(x for x, y in verdi if y == fondo)
+        return lambda wx, wy: (round(sinistra + wx / 400 * (destra - sinistra)), round(fondo - wy / 250 * (fondo - cima)))
+
+    def geometria_assoluta(self, finestra):
+        """(x, y, width, height) of a window on the screen, whatever frame the window manager gave it."""
+        testo = self.schermo.uscita(["xwininfo", "-id", str(finestra)])
+        valori = dict(re.findall(r"(Absolute upper-left [XY]|Width|Height):\s+(-?\d+)", testo))
+        return tuple(int(valori[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
+
+    def menu_intarsio(self, cornice, giu):
+        """Strumenti (seven menus right of Crea) > Intarsio (third from the end, above Navigator and
+        Filo) > the entry `giu` rows down."""
+        self.schermo.attiva(cornice)
+        self.schermo.tasti("alt+c", *(["Right"] * 7))
+        time.sleep(0.5)
+        self.schermo.tasti("Up", "Up", "Up", "Right")
+        time.sleep(0.5)
+        self.schermo.tasti(*(["Down"] * giu), "Return")
+
+    def cartella_clf(self):
+        """The cutting programs' folder, named in the user settings the program starts with."""
+        casa = os.path.join(self.cartella, "casa")
+        clf = os.path.join(self.cartella, "clf")
+        for c in (casa, clf):
+            os.makedirs(c, exist_ok=True)
+        with open(os.path.join(casa, "HKEY_CURRENT_USER.reg"), "w") as f:
+            f.write(registro_cartella_clf(clf))
+        return clf
+
     def scrivi_valore(self, p, valore, schermata=None):
         """The program's value dialog (titled with its name alone) once shown, a picture of it when
         named, the value typed over its own, Enter; waits until it has gone."""
@@ -605,6 +643,376 @@ class ProvaProgramma(unittest.TestCase):
         uscita = esito.stdout.decode(errors="replace")
         self.assertEqual(esito.returncode, 0, uscita[-2000:])
         return uscita
+
+
+# What several program tests share: their drawings, the readers of the files the program writes for
+# them, and the steps of the windows they drive.
+
+# A 400 x 250 sheet whose lower right corner is rounded (radius 50), a hole of radius 30 at
+# (100, 125) and a square hole 80 x 90 at (250, 80), all on layer 1.
+LAMIERA = ("*** MIRKOL v 2.0/1998 ***\n"
+           "200,1,43,1,0,14,Uno\n"
+           "2,0,0,350,0,14,1,1,1\n"
+           "3,350,50,50,270,360,14,1,1,1\n"
+           "2,400,50,400,250,14,1,1,1\n"
+           "2,400,250,0,250,14,1,1,1\n"
+           "2,0,250,0,0,14,1,1,1\n"
+           "4,100,125,30,14,1,1,1\n"
+           "2,250,80,330,80,14,1,1,1\n"
+           "2,330,80,330,170,14,1,1,1\n"
+           "2,330,170,250,170,14,1,1,1\n"
+           "2,250,170,250,80,14,1,1,1\n")
+
+# A 400 x 250 sheet with a square hole 80 x 90 at (250, 80), all on layer 1.
+LASTRA = ("*** MIRKOL v 2.0/1998 ***\n"
+          "200,1,43,1,0,14,Uno\n"
+          "2,0,0,400,0,14,1,1,1\n"
+          "2,400,0,400,250,14,1,1,1\n"
+          "2,400,250,0,250,14,1,1,1\n"
+          "2,0,250,0,0,14,1,1,1\n"
+          "2,250,80,330,80,14,1,1,1\n"
+          "2,330,80,330,170,14,1,1,1\n"
+          "2,330,170,250,170,14,1,1,1\n"
+          "2,250,170,250,80,14,1,1,1\n")
+
+
+def lati_coerenti(righe):
+    """For each piece: whether its compensation side ("4,OFFSET" or "68,OFFSETCAM") is the side of
+    its first cut element's travel where the lead-in starts (left of an arc: towards its centre
+    when it runs counter-clockwise)."""
+    esiti = []
+    for i, c in enumerate(righe):
+        if c[:3] != ["13", "DEF", "ON"]:
+            continue
+        rapido = max(j for j in range(i) if righe[j][0] == "1")
+        rx, ry = float(righe[rapido][2]), float(righe[rapido][3])
+        lato = next(r[2] for r in righe[i:] if r[0] in ("4", "68") and r[2] in ("LFT", "RGT"))
+        n = int(next(r[2] for r in righe[i:] if r[0] == "30"))
+        moto = [r for r in righe[i:] if r[0] in ("2", "3")]
+        if moto[n][0] == "3":
+            cx, cy, r = float(moto[n][4]), float(moto[n][5]), float(moto[n][6])
+            dentro = (rx - cx) ** 2 + (ry - cy) ** 2 < r * r
+            sinistra = dentro == (r > 0)
+        else:
+            sx, sy = float(moto[n - 1][2]), float(moto[n - 1][3])
+            ex, ey = float(moto[n][2]), float(moto[n][3])
+            sinistra = (ex - sx) * (ry - sy) - (ey - sy) * (rx - sx) > 0
+        esiti.append(lato == ("LFT" if sinistra else "RGT"))
+    return esiti
+
+
+def entrate(percorso):
+    with open(percorso, errors="replace") as f:
+        return [r for r in f if r.startswith("99,-15,")]
+
+
+class ProvaTaglio(ProvaProgramma):
+    """The cutting program's steps: the sheet mapped to the screen, the kerf question, the lead-ins."""
+
+    def prepara(self, testo, nome="lastra.qdx"):
+        casa = os.path.join(self.cartella, "casa")
+        self.clf = os.path.join(self.cartella, "clf")
+        self.postproc = os.path.join(self.cartella, "postproc")
+        for c in (casa, self.clf, self.postproc):
+            os.makedirs(c, exist_ok=True)
+        with open(os.path.join(casa, "HKEY_CURRENT_USER.reg"), "w") as f:
+            f.write(registro_utente({"PercorsoCLF": self.clf, "PercorsoPostProc": self.postproc}))
+        return self.file(nome, testo)
+
+    def mappa(self, cornice, nome):
+        """World to screen from the sheet's outline: its leftmost and rightmost green columns are
+        x 0 and 400, its top and bottom green rows y 250 and 0."""
+        verdi = self.punti_verdi(cornice, nome)
+        self.assertTrue(verdi, "the sheet is not on screen")
+        colonne, righe = {x for x, y in verdi}, {y for x, y in verdi}
+        x0, x1, y1, y0 = min(colonne), max(colonne), min(righe), max(righe)
+        return lambda x, y: (round(x0 + (x1 - x0) * x / 400), round(y0 - (y0 - y1) * y / 250))
+
+    modulo = ProvaProgramma.mostrata
+
+    def davanti(self, finestra):
+        """No window of the program lies over the window: the progress window stays above all
+        others and the window manager does not place it, so it is a child of the root named
+        "Vantrel"; one shown over the window covers it."""
+        gx, gy, gw, gh = self.schermo.geometria(finestra)
+        for riga in self.schermo.uscita(["xwininfo", "-root", "-children"]).splitlines():
+            parti = riga.split()
+            if len(parti) < 2 or parti[1] != '"Vantrel":':
+                continue
+            info = self.schermo.uscita(["xwininfo", "-id", parti[0]])
+            if "IsViewable" not in info:
+                continue
+            v = dict(re.findall(r"(Absolute upper-left X|Absolute upper-left Y|Width|Height):\s+(-?\d+)", info))
+            x, y, w, h = (int(v[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
+            if x < gx + gw and gx < x + w and y < gy + gh and gy < y + h:
+                return False
+        return True
+
+    def scrivi_clf(self, p, cornice, kerf, nome):
+        """"Scrive il CLF" (the thirteenth entry): its kerf question answered (None: Esc)."""
+        self.voce_attacchi(p, cornice, 12)
+        domanda = self.modulo(p, "^Scrittura CLF$")
+        time.sleep(1)
+        self.schermo.schermata(nome)
+        self.assertTrue(self.davanti(domanda), "the kerf question lies under another window")
+        self.schermo.attiva(domanda)
+        if kerf is None:
+            self.schermo.tasti("Escape")
+            return
+        self.schermo.tasti("ctrl+a")
+        self.schermo.scrivi(kerf)
+        self.schermo.tasti("Return")
+        # No post-processor list in the CLF folder: its message comes after the files are in.
+        self.conferma(p, "^Post-Processor$", "the message closed")
+
+    def attacco_ad_arco(self, p, cornice, punto, dove, valori=()):
+        """"Crea attacco ad arco" (Crea > Attacchi, the second entry) with the values typed (Tab to the
+        next), a pick on each place (a circle's notice answered), Esc."""
+        self.crea_attacchi(p, cornice, 1, punto, dove, valori, avvisi=True)
+
+
+# A go-to point, then a cylindrical step round the rectangle (100,50)-(300,200) with its machining:
+# one roughing pass, lead-in 5, on the machine "Prova".
+SEZIONE_LAVORAZIONE = ("[EROSIONE]\n"
+                       "Layer=0,\n"
+                       "Data=30,0,0,0\n"
+                       "Generali=0,0,2,0,\"Prova\"\n"
+                       "Step0=2,0,Vai\n"
+                       "    EnteXY=10,80,50,0,16777218,0,-2\n"
+                       "Step1=1,1,0,1,Cilindrico\n"
+                       "    EnteXY0=2,100,50,300,50,16,1,1,-2\n"
+                       "    EnteXY1=2,300,50,300,200,16,1,1,-2\n"
+                       "    EnteXY2=2,300,200,100,200,16,1,1,-2\n"
+                       "    EnteXY3=2,100,200,100,50,16,1,1,-2\n"
+                       "Lavorazione=Segue codice della lavorazione\n"
+                       "\"Pezzo\",0,5,0,0,0,0,0,0,0,0,1,0,0,1\n"
+                       "\"Sgrossatura\",0,0,1,acqua\n"
+                       "Step2=-1\n"
+                       "[FINE]\n")
+
+# The post-processor: started with its own path alone, in the cutting programs' folder; it writes
+# how it was started and what it found there.
+POST_PROCESSORE = """#!/usr/bin/env python3
+import os, sys
+with open("Vishel.clf", "rb") as f:
+    dati = f.read()
+with open("uscita-post.txt", "w") as f:
+    f.write("%d\\n%s\\n%s\\n%d\\n" % (len(sys.argv), sys.argv[0], os.getcwd(), len(dati)))
+sys.exit(CODICE)
+"""
+
+# Two rectangles for a taper cut: the outer (100, 50)-(300, 200), the inner (150, 80)-(250, 170).
+RETTANGOLI_CONICI = ("2,100,50,300,50,14,1,1,1\n2,300,50,300,200,14,1,1,1\n"
+                     "2,300,200,100,200,14,1,1,1\n2,100,200,100,50,14,1,1,1\n"
+                     "2,150,80,250,80,14,1,1,1\n2,250,80,250,170,14,1,1,1\n"
+                     "2,250,170,150,170,14,1,1,1\n2,150,170,150,80,14,1,1,1\n")
+
+RECORD_FILO = struct.Struct("<h30sh20d30s")
+
+
+def record_clf(percorso):
+    """The 224-byte records of a wire cutting program as (code, name, values, text)."""
+    with open(percorso, "rb") as f:
+        dati = f.read()
+    assert len(dati) % RECORD_FILO.size == 0, "a whole number of records"
+    uscita = []
+    for i in range(0, len(dati), RECORD_FILO.size):
+        codice, nome, n, *resto = RECORD_FILO.unpack_from(dati, i)
+        valori, testo = resto[:20], resto[20]
+        uscita.append((codice, nome.rstrip(b" \0").decode("cp1252"), list(valori[:max(0, min(n, 20))]),
+                       testo.rstrip(b" \0").decode("cp1252")))
+    return uscita
+
+
+def sezione_salvata(percorso):
+    with open(percorso, errors="replace") as f:
+        testo = f.read()
+    return testo[testo.find("[EROSIONE]"):] if "[EROSIONE]" in testo else ""
+
+
+class FiloProva(ProvaProgramma):
+    """Settings with a cutting programs' folder and a machine table, and the wire popup."""
+
+    def prepara_filo(self, sezione, codice=0):
+        """The settings with a cutting programs' folder and a data folder holding the machine
+        table, whose one machine runs the test's post-processor; a drawing with the section."""
+        casa = os.path.join(self.cartella, "casa")
+        self.clf = os.path.join(self.cartella, "clf")
+        dati = os.path.join(self.cartella, "db")
+        for c in (casa, self.clf, dati):
+            os.makedirs(c, exist_ok=True)
+        self.post = self.file("post.py", POST_PROCESSORE.replace("CODICE", str(codice)))
+        os.chmod(self.post, os.stat(self.post).st_mode | stat.S_IXUSR)
+        with open(os.path.join(dati, "VishelM.dat"), "w", newline="") as f:
+            f.write('"Prova",0,0,0,0,0,0,1,0.05,0.1,"%s"\n' % self.post)
+        with open(os.path.join(casa, "HKEY_CURRENT_USER.reg"), "w") as f:
+            f.write(registro_utente({"PercorsoCLF": self.clf, "PercorsoDBTornex": dati}))
+        return self.file("pezzo.qdx", DISEGNO + "0\n\n" + sezione)
+
+    def menu_filo(self, su):
+        """Strumenti > Filo by the keyboard, then the item su places above the first (the menu wraps)."""
+        self.schermo.tasti("alt+c", *(["Right"] * 7), "f")
+        self.schermo.tasti(*(["Up"] * su), "Return")
+
+    def generazione_post(self, p, cornice, schermata=None):
+        """"Generazione file post-processor..." (fourth from the end of the wire popup) on the
+        frame, the CLF tolerance reminder (a picture of it when named) answered Yes."""
+        self.schermo.attiva(cornice)
+        self.menu_filo(4)
+        promemoria = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Attenzione$", p.pid),
+                             "the CLF tolerance reminder")[0]
+        if schermata:
+            self.schermo.schermata(schermata)
+        self.schermo.attiva(promemoria)
+        self.schermo.tasti("Return")
+
+    def punto_disegno(self, cornice, nome, x, y):
+        """The screen point of drawing point (x, y): the drawing's green outline (0,0)-(400,250)
+        found in a screenshot of the view."""
+        verdi = self.punti_verdi(cornice, nome)
+        self.assertTrue(verdi, "the drawing's lines seen")
+        x0, x1 = min(v[0] for v in verdi), max(v[0] for v in verdi)
+        y0, y1 = min(v[1] for v in verdi), max(v[1] for v in verdi)
+        return (round(x0 + (x1 - x0) * x / 400.0), round(y1 - (y1 - y0) * y / 250.0))
+
+    def geometria(self, finestra):
+        """The client area's place on the screen as xwininfo gives it (xdotool counts the window
+        manager's frame in twice), once it holds still."""
+        def leggi():
+            testo = self.schermo.uscita(["xwininfo", "-id", str(finestra)])
+            valori = dict(re.findall(r"(Absolute upper-left [XY]|Width|Height):\s+(-?\d+)", testo))
+            if len(valori) < 4:
+                return None
+            return tuple(int(valori[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
+        precedente = [None]
+
+        def ferma():
+            g = leggi()
+            fermo = g is not None and g == precedente[0]
+            precedente[0] = g
+            if not fermo:
+                time.sleep(0.3)
+            return fermo and g
+        return attendi(ferma, "the window in place", 30)
+
+    def apri_sequenza(self, p, cornice, disegno):
+        """"Visualizza sequenza": the window titled with the drawing's path."""
+        self.schermo.attiva(cornice)
+        self.menu_filo(2)
+        finestra = attendi(lambda: self.vivo(p) and [f for f in self.schermo.finestre(r"pezzo\.qdx", p.pid)
+                                                     if self.schermo.titolo(f) == disegno], "the sequence window")[0]
+        self.schermo.attiva(finestra)
+        return finestra
+
+
+# The 292-byte records of the engraving program: code, count, label, 21 values, three texts.
+RECORD_INCISIONE = struct.Struct("<hh30s21d30s30s30s")
+
+
+def record_incisione(percorso):
+    """The records of ZEVFRES.CLF as (code, label, values used)."""
+    with open(percorso, "rb") as f:
+        dati = f.read()
+    assert len(dati) % RECORD_INCISIONE.size == 0, "a whole number of records"
+    uscita = []
+    for i in range(0, len(dati), RECORD_INCISIONE.size):
+        codice, conta, etichetta, *resto = RECORD_INCISIONE.unpack_from(dati, i)
+        valori = resto[:21]
+        uscita.append((codice, etichetta.split(b"\0")[0].rstrip(b" ").decode("cp1252"),
+                       list(valori[1:1 + max(0, min(conta, 20))])))
+    return uscita
+
+
+def registro_cartella_clf(cartella):
+    """The user settings file naming the cutting programs' folder."""
+    return ("VANTREL REGISTRY 1\n\n[HKEY_CURRENT_USER\\SOFTWARE\\Fendra]\n"
+            '"PercorsoCLF"="%s"\n' % cartella.replace("\\", "\\\\"))
+
+
+# Two squares side by side and a square with a square hole: three closed regions.
+REGIONI = ("*** MIRKOL v 2.0/1998 ***\n"
+           "200,1,43,1,0,14,Uno\n"
+           "2,0,0,100,0,14,1,1,1\n"
+           "2,100,0,100,100,14,1,1,1\n"
+           "2,100,100,0,100,14,1,1,1\n"
+           "2,0,100,0,0,14,1,1,1\n"
+           "2,110,0,210,0,14,1,1,1\n"
+           "2,210,0,210,100,14,1,1,1\n"
+           "2,210,100,110,100,14,1,1,1\n"
+           "2,110,100,110,0,14,1,1,1\n"
+           "2,140,30,180,30,14,1,1,1\n"
+           "2,180,30,180,70,14,1,1,1\n"
+           "2,180,70,140,70,14,1,1,1\n"
+           "2,140,70,140,30,14,1,1,1\n")
+
+
+def bmp_grigi(percorso, larghezza, altezza, valore):
+    """An 8-bit grey BMP of one value, as the vision product leaves its pictures."""
+    riga = (larghezza + 3) // 4 * 4
+    tavolozza = b"".join(struct.pack("<BBBB", i, i, i, 0) for i in range(256))
+    dati = (bytes([valore]) * larghezza + b"\0" * (riga - larghezza)) * altezza
+    inizio = 14 + 40 + len(tavolozza)
+    with open(percorso, "wb") as f:
+        f.write(struct.pack("<2sIHHI", b"BM", inizio + len(dati), 0, 0, inizio))
+        f.write(struct.pack("<IiiHHIIiiII", 40, larghezza, altezza, 1, 8, 0, len(dati), 2835, 2835, 256, 0))
+        f.write(tavolozza)
+        f.write(dati)
+
+
+def scambio_pelle(prova):
+    """The temporary folder of the vision product's exchange files: a confirmed outline (a 200 by
+    100 rectangle), the grey photograph, no signs, one direction mark in the middle."""
+    runtime = os.path.join(prova.cartella, "runtime")
+    os.makedirs(runtime, mode=0o700)
+    os.chmod(runtime, 0o700)
+    scambio = os.path.join(runtime, "Vantrel")
+    os.makedirs(scambio, mode=0o700)
+    with open(os.path.join(scambio, "SLBordo.kvr"), "w") as f:
+        f.write("1\n5  20000  1\n100  100\n300  100\n300  200\n100  200\n100  100\n0\n")
+    bmp_grigi(os.path.join(scambio, "SLPelle.bmp"), 400, 300, 90)
+    bmp_grigi(os.path.join(scambio, "SLDifetti.bmp"), 400, 300, 0)
+    with open(os.path.join(scambio, "SLDirezioni.txt"), "w") as f:
+        f.write("1\n200 150\n")
+    prova.schermo.env["XDG_RUNTIME_DIR"] = runtime
+    return scambio
+
+
+class ProvaPelle(ProvaProgramma):
+    """A hide seen in the view: its outline and its toolbar found in screenshots."""
+
+    def magenta(self, cornice, nome):
+        """The hide outline's magenta pixels in the view: their bounding box (x0, y0, x1, y1)."""
+        pixel = self.schermo.pixel(self.schermo.schermata(nome))
+        x, y, w, h = self.area_vista(cornice, tutta=True)
+        xs, ys = [], []
+        for yy in range(y, y + h):
+            for xx in range(x, x + w):
+                c = pixel_in(pixel, xx, yy)
+                if c[0] > 200 and c[2] > 200 and c[1] < 80:
+                    xs.append(xx)
+                    ys.append(yy)
+        return len(xs) > 100 and (min(xs), min(ys), max(xs), max(ys))
+
+    def barra_pelle(self, nome):
+        """The hide toolbar's layer buttons: the first pixel of the yellow, green, blue and red
+        squares of one row; None while the bar is not shown."""
+        pixel = self.schermo.pixel(self.schermo.schermata(nome))
+        larghezza, altezza, _ = pixel
+        for y in range(0, min(altezza, 400)):
+            for x in range(larghezza - 100):
+                if pixel_in(pixel, x, y) != (255, 255, 0) or pixel_in(pixel, x - 1, y) == (255, 255, 0):
+                    continue
+                colori = [(0, 255, 0), (0, 0, 255), (255, 0, 0)]
+                trovati = [x]
+                for c in colori:
+                    dopo = next((xx for xx in range(trovati[-1] + 8, trovati[-1] + 50) if pixel_in(pixel, xx, y) == c), None)
+                    if dopo is None:
+                        break
+                    trovati.append(dopo)
+                if len(trovati) == 4:
+                    return trovati, y
+        return None
+
 
 class FoglioPieno(ProvaProgramma):
     """Tests on a new drawing whose sheet fills the view as it opens."""

@@ -1,0 +1,254 @@
+"""Parametric figures, background pictures and inlays walked as a user walks them: typed values,
+wrong values, undo after each step and the saved drawing read back."""
+
+import os
+import re
+import time
+import unittest
+
+import subprocess
+
+from programma import DISEGNO, ProvaProgramma, attendi, colori_in, luci_telecamera, pixel_in, righe_file, righe_segmenti
+
+# The chooser of a parametric figure's script, titled as Ctrl+D asks.
+SCELTA_FIGURA = "^File Parametrica$"
+
+# A rectangle of typed width and height.
+RETTANGOLO_PAR = ("$IMAGE:\n"
+                  "$INPUT:L     40        Larghezza\n"
+                  "$INPUT:H     20        Altezza\n"
+                  "$TRACE: LINE = 0 , 0 , L , 0\n"
+                  "$TRACE: LINE = L , 0 , L , H\n"
+                  "$TRACE: LINE = L , H , 0 , H\n"
+                  "$TRACE: LINE = 0 , H , 0 , 0\n")
+
+
+
+def segmenti_numeri(righe):
+    return [tuple(float(v) for v in r.split(",")[1:5]) for r in righe]
+
+
+class FigureEImmagini(ProvaProgramma):
+
+    def clic_in_dialogo(self, finestra, larghezza_du, altezza_du, x_du, y_du):
+        """A click at a point given in the dialog's own units (its template's width and height)."""
+        testo = self.schermo.uscita(["xwininfo", "-id", str(finestra)])
+        valori = dict(re.findall(r"(Absolute upper-left [XY]|Width|Height):\s+(-?\d+)", testo))
+        x, y, w, h = (int(valori[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
+        self.schermo.clic(x + int(x_du * w / larghezza_du), y + int(y_du * h / altezza_du))
+
+    def chiudi_domande(self, p, nome):
+        """Every message box answered with Return, each kept as a picture; their count."""
+        n = 0
+        while not self.nessuna_domanda(p, 2.0):
+            self.schermo.schermata("%s_%d" % (nome, n))
+            self.schermo.attiva(self.domande(p)[0])
+            self.schermo.tasti("Return")
+            n += 1
+            time.sleep(0.5)
+        return n
+
+    def figura_100_per_50(self, nome):
+        """The drawing opened, Ctrl+D, the rectangle's script chosen, 100 and 50 typed row after row
+        (OK not pressed yet)."""
+        disegno = self.file("pezzo.qdx", DISEGNO)
+        figura = self.file("RETT.PAR", RETTANGOLO_PAR)
+        p = self.avvia(disegno)
+        cornice = self.vista_dipinta(p, r"pezzo\.qdx", nome + "_aperto")
+        time.sleep(3)
+        self.schermo.attiva(cornice)
+        self.schermo.tasti("ctrl+d")
+        scelta = attendi(lambda: self.vivo(p) and self.schermo.finestre(SCELTA_FIGURA, p.pid), "the open dialog")[0]
+        self.schermo.attiva(scelta)
+        self.schermo.scrivi(figura)
+        self.schermo.tasti("Return")
+        # A template without dimensions is said once.
+        time.sleep(1)
+        self.chiudi_domande(p, nome + "_avviso")
+        dialogo = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Figura parametrica", p.pid),
+                          "the figure's dialog")[0]
+        self.schermo.attiva(dialogo)
+        time.sleep(1)
+        self.schermo.schermata(nome + "_dialogo")
+        self.schermo.tasti("ctrl+a")
+        self.schermo.scrivi("100")
+        self.schermo.tasti("Return", "ctrl+a")
+        self.schermo.scrivi("50")
+        self.schermo.tasti("Return")
+        time.sleep(1)
+        return disegno, figura, p, cornice, dialogo
+
+    def test_figura_parametrica(self):
+        """Ctrl+D: the open dialog (it read freed memory and ended the program), the figure's
+        dialog with the first value ready to be typed over (Enter pressed the file button and
+        opened the chooser again), the values typed row after row, OK keeps them beside the
+        script; Annulla closes, the drawing unchanged."""
+        disegno, figura, p, cornice, dialogo = self.figura_100_per_50("program_figure_parametriche_e_immagini_par")
+        self.schermo.schermata("program_figure_parametriche_e_immagini_par_valori")
+        self.assertFalse(self.schermo.finestre(SCELTA_FIGURA, p.pid), "Enter in a value opened the file chooser")
+        self.assertTrue(self.nessuna_domanda(p, 1), "values typed without a question")
+        # OK (the button): the values are kept beside the script.
+        self.clic_in_dialogo(dialogo, 420, 290, 314, 275)
+        dat = figura[:-4] + ".DAT"
+        valori = attendi(lambda: self.vivo(p) and os.path.exists(dat) and " ".join(righe_file(dat)).split(), "the values kept")
+        self.assertEqual([float(v) for v in valori], [100.0, 50.0])
+        self.schermo.tasti("Escape")
+        time.sleep(1)
+        # Annulla: the dialog closes; nothing was placed.
+        dialogo = self.schermo.finestre("^Figura parametrica", p.pid)
+        if dialogo:
+            self.clic_in_dialogo(dialogo[0], 420, 290, 383, 275)
+            attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Figura parametrica", p.pid), "closed")
+        self.schermo.attiva(cornice)
+        self.schermo.tasti("ctrl+z")
+        time.sleep(1)
+        self.schermo.tasti("ctrl+s")
+        time.sleep(2)
+        self.assertEqual(len(righe_segmenti(disegno)), 4)
+        self.vivo(p)
+
+    def lato_orizzontale(self, png, cx, cy):
+        """Some row near the cursor holds a light (inverted over the blue) horizontal run of 100 pixels: an edge of the
+        dragged rectangle (the rubber line from its reference point is slanted)."""
+        pixel = self.schermo.pixel(png)
+        for y in range(cy - 150, cy + 150):
+            corsa = 0
+            for x in range(cx - 300, cx + 300):
+                r, g, _ = pixel_in(pixel, x, y)
+                corsa = corsa + 1 if r > 100 and g > 100 else 0
+                if corsa >= 100:
+                    return True
+        return False
+
+    def visibile(self, finestra):
+        testo = self.schermo.uscita(["xwininfo", "-id", str(finestra)])
+        return "IsViewable" in testo
+
+    def test_figura_posta_col_clic(self):
+        """Ctrl+D, values 100 and 50, OK: the main window stays on screen, the figure follows the
+        mouse and a click places it there; saved, then Ctrl+Z takes it away."""
+        disegno, _, p, cornice, dialogo = self.figura_100_per_50("program_figure_parametriche_e_immagini")
+        self.clic_in_dialogo(dialogo, 420, 290, 314, 275)
+        time.sleep(2)
+        self.schermo.schermata("program_figure_parametriche_e_immagini_dopo_ok")
+        self.assertTrue(self.visibile(cornice), "the main window went away with the figure's dialog")
+        # The figure follows the mouse; a click in the middle of the drawing places it.
+        x, y, w, h = self.area_vista(cornice, tutta=True)
+        cx, cy = x + w // 2, y + h // 2
+        for k in range(5):
+            self.schermo.esegui("xdotool", "mousemove", "--sync", str(cx - 60 + 12 * k), str(cy - 30 + 6 * k))
+            time.sleep(0.2)
+        time.sleep(1)
+        trascina = self.schermo.schermata("program_figure_parametriche_e_immagini_trascina")
+        self.assertTrue(self.lato_orizzontale(trascina, cx, cy), "the figure does not follow the mouse")
+        self.schermo.clic(cx, cy)
+        time.sleep(1)
+        self.schermo.schermata("program_figure_parametriche_e_immagini_posta")
+        self.schermo.esegui("xdotool", "mousemove", "--sync", str(cx + 150), str(cy + 100))
+        time.sleep(1)
+        self.schermo.schermata("program_figure_parametriche_e_immagini_dopo_posta")
+        self.schermo.tasti("Escape")
+        self.schermo.attiva(cornice)
+        righe = self.salva_e_attendi(disegno, 8)
+        nuovi = [s for s in segmenti_numeri(righe) if s not in segmenti_numeri(righe_segmenti(self.file("x.qdx", DISEGNO)))]
+        self.assertEqual(len(nuovi), 4, righe)
+        xs = [v for s in nuovi for v in (s[0], s[2])]
+        ys = [v for s in nuovi for v in (s[1], s[3])]
+        self.assertAlmostEqual(max(xs) - min(xs), 100, 3)
+        self.assertAlmostEqual(max(ys) - min(ys), 50, 3)
+        # Clicked in the middle of the 400 x 250 outline the figure lies near its middle.
+        centro = ((max(xs) + min(xs)) / 2, (max(ys) + min(ys)) / 2)
+        self.assertLess(abs(centro[0] - 200), 80, centro)
+        self.assertLess(abs(centro[1] - 125), 80, centro)
+        self.schermo.tasti("ctrl+z")
+        time.sleep(1)
+        self.salva_e_attendi(disegno, 4)
+        self.vivo(p)
+
+
+    def pulsante_telecamera(self, nome):
+        """The camera button of the shown image toolbar (red light, grey body, blue lens)."""
+        for x, y in luci_telecamera(self.schermo.pixel(self.schermo.schermata(nome)), corpo=0):
+            return x + 2, y + 5
+        return None
+
+    def bianchi_nella_vista(self, cornice, nome):
+        conti = colori_in(self.schermo.pixel(self.schermo.schermata(nome)), self.area_vista(cornice, tutta=True))
+        return sum(n for c, n in conti.items() if min(c) > 240)
+
+    def immagine_dal_file(self, p, x, y, percorso, nome):
+        """The camera button with "File Image" chosen: its configuration (once) answered, the
+        file typed in the chooser."""
+        self.schermo.clic(x, y)
+        def chiesta():
+            self.vivo(p)
+            for c in self.schermo.finestre("^Configurazione$", p.pid):
+                self.schermo.attiva(c)
+                self.schermo.tasti("Return")
+                time.sleep(1)
+            return self.schermo.finestre("^File Bitmap$", p.pid)
+        scelta = attendi(chiesta, "the picture's chooser", 30)[0]
+        self.schermo.schermata(nome)
+        self.schermo.attiva(scelta)
+        self.schermo.scrivi(percorso)
+        self.schermo.tasti("Return")
+
+    def test_immagine_da_file(self):
+        """The image toolbar's "File Image" device: a file that is no picture is said (nothing
+        happened before); a picture becomes the background, is saved with the drawing and read
+        again; "Linee dall'immagine" traces the centre line of its black bar, one undo step."""
+        disegno = self.file("lastra.qdx", DISEGNO)
+        immagine = self.file("foto.png")
+        subprocess.run(["convert", "-size", "200x120", "xc:white", "-fill", "black", "-draw",
+                        "rectangle 40,30 160,90", immagine], check=True)
+        finta = self.file("finta.png", "not a picture\n")
+        p = self.avvia(disegno)
+        cornice = self.cornice(p, r"lastra\.qdx")
+        time.sleep(3)
+        self.schermo.attiva(cornice)
+        # Visualizza > Barre > Immagine; in its device list "File Image", below the scanner.
+        self.schermo.tasti("alt+v", "Down", "Down", "Down", "Down", "Down", "Down", "Right", "Up", "Return")
+        x, y = attendi(lambda: self.pulsante_telecamera("program_figure_parametriche_e_immagini_img_barra"), "the image toolbar", 20)
+        self.schermo.clic(x - 230, y)
+        time.sleep(1)
+        self.schermo.tasti("Down", "Return")
+        time.sleep(1)
+
+        self.immagine_dal_file(p, x, y, finta, "program_figure_parametriche_e_immagini_img_scelta_finta")
+        domanda = self.domanda(p)
+        self.schermo.schermata("program_figure_parametriche_e_immagini_img_finta")
+        self.schermo.attiva(domanda)
+        self.schermo.tasti("Return")
+        attendi(lambda: self.vivo(p) and not self.domande(p), "the message answered")
+        self.assertLess(self.bianchi_nella_vista(cornice, "program_figure_parametriche_e_immagini_img_niente"), 1000, "no picture")
+
+        self.immagine_dal_file(p, x, y, immagine, "program_figure_parametriche_e_immagini_img_scelta")
+        attendi(lambda: self.vivo(p) and self.bianchi_nella_vista(cornice, "program_figure_parametriche_e_immagini_img_sfondo") > 5000,
+                "the picture under the drawing", 30)
+        self.assertFalse(self.domande(p), "a picture loads without a question")
+        self.schermo.attiva(cornice)
+        self.schermo.tasti("ctrl+s")
+        attendi(lambda: any(r.startswith("1202,") for r in righe_file(disegno)), "the background saved", 30)
+
+        # Modifica > "Linee dall'immagine..." (the last item), threshold 100: the bar's centre line.
+        self.linee_dall_immagine(p, cornice, "100", "program_figure_parametriche_e_immagini_img_linee")
+        segmenti = self.salva_e_attendi(disegno, 5)
+        nuova = [float(v) for v in segmenti[4].split(",")[1:5]]
+        for ottenuto, atteso in zip(nuova, (70.5, 59.5, 130.5, 59.5)):
+            self.assertAlmostEqual(ottenuto, atteso, delta=1.5, msg=segmenti[4])
+        self.schermo.tasti("ctrl+z")
+        time.sleep(1)
+        self.salva_e_attendi(disegno, 4)
+        self.schermo.tasti("alt+F4")
+        self.finito(p, 60)
+
+        # Opened again: the picture is there.
+        p = self.avvia(disegno)
+        cornice = self.cornice(p, r"lastra\.qdx")
+        attendi(lambda: self.vivo(p) and self.bianchi_nella_vista(cornice, "program_figure_parametriche_e_immagini_img_riaperto") > 5000,
+                "the picture read again", 30)
+        self.assertFalse(self.domande(p), "opened without a question")
+
+
+if __name__ == "__main__":
+    unittest.main()
