@@ -122,8 +122,10 @@ void RegistraDialoghiCornice()
         CVantrelDoc* doc = DocumentoAttivoCornice();
         double spessore = doc ? doc->spessoreMateriale : 0;
         CDialogoCianfrino dialogo(AfxGetMainWnd());
-        if (dialogo.Modifica(motore->Attacchi.CianfrinoPar, motore->Attacchi.CianfrinoInt, spessore) != IDOK || !doc)
-            return;
+        if (dialogo.Modifica(motore->Attacchi.CianfrinoPar, motore->Attacchi.CianfrinoInt, spessore) != IDOK) return;
+        // The bevel lead-ins made from now on use what was chosen, not what the program started with.
+        motore->ScriviImpostazioniCianfrino();
+        if (!doc) return;
         if (spessore != doc->spessoreMateriale) {
             doc->spessoreMateriale = spessore;
             doc->SetModifiedFlag(TRUE);

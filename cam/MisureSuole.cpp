@@ -137,6 +137,11 @@ CString PercorsoFileMisureModificabile()
     return copia.Chiudi() ? dati : CString();
 }
 
+double MisuraInMillimetri(const StileMisure& stile, int i)
+{
+    return stile.pollici[i] ? stile.valori[i] * MILLIMETRI_PER_POLLICE : stile.valori[i];
+}
+
 bool FattoreScalatura(double larghezza, double differenza, double fissa, double& fattore)
 {
     const double variabile = larghezza - fissa;
@@ -149,18 +154,18 @@ bool FattoreScalatura(double larghezza, double differenza, double fissa, double&
 
 void ScalaMembri(std::vector<MembroScalatura>& membri, double g)
 {
-    double k = 0, j = 0;
+    double k = 0;
     for (MembroScalatura& m : membri) {
         if (!m.spesso) {
             m.x1 = g * m.x1 + k * (1 - g);
             m.x2 = g * m.x2 + k * (1 - g);
-            j = m.x2;
         } else {
+            // Placed where a thin member ending at its start would end, also as the first member
+            // of a profile that starts away from x = 0.
             const double e = m.x2 - m.x1;
-            m.x1 = j;
-            m.x2 = j + e;
+            m.x1 = g * m.x1 + k * (1 - g);
+            m.x2 = m.x1 + e;
             k += e;
-            j = m.x2;
         }
     }
 }

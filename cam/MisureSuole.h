@@ -41,6 +41,10 @@ CString PercorsoFileMisureModificabile();
 // for. The message of a failure, empty when there is none.
 bool ModificaFileMisure(CString& messaggio);
 
+inline constexpr double MILLIMETRI_PER_POLLICE = 25.4;
+// The size value i of the style in millimetres, the drawing's unit: inch sizes converted.
+double MisuraInMillimetri(const StileMisure& stile, int i);
+
 // The stretch factor G = (F + d - P) / (F - P) of a side profile of width F with fixed length P to
 // a size d longer; false when there is no usable factor (F = P, negative, not a number).
 bool FattoreScalatura(double larghezza, double differenza, double fissa, double& fattore);
@@ -52,5 +56,5 @@ struct MembroScalatura
     bool spesso = false;
 };
 // Maps the members of one profile in order: x' = G x + K (1 - G) for thin members, thick ones
-// moved on keeping their extent (K, J start at 0 for every profile).
+// moved on keeping their extent (K starts at 0 for every profile).
 void ScalaMembri(std::vector<MembroScalatura>& membri, double fattore);

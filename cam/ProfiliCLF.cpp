@@ -548,7 +548,8 @@ bool CRapidiAutomatici::CercaPassiCianfrino(const CString& chiave, double spesso
         bool conChiave = false;
         double sotto = -1, sopra = -1;
         for (int i = 1; i < t.Conta(); ++i) {
-            if (t.ChiaveCianfrino(i) != chiave) continue;
+            // Keys are chosen case-blind in the dialog, so they are matched the same way here.
+            if (t.ChiaveCianfrino(i).CompareNoCase(chiave) != 0) continue;
             conChiave = true;
             const double s = t.righe[static_cast<size_t>(i)].spessore;
             if (std::fabs(s - cercato) <= std::fabs(tolleranza)) passi.push_back(&t.righe[static_cast<size_t>(i)]);

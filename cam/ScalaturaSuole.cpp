@@ -300,7 +300,7 @@ EsitoScalatura ScalaSuole(CVantrelDoc& doc, const StileMisure* stile, CLivello* 
     for (int i = 0; i < NUMERO_SCALATE; ++i) {
         daFare[i] = (s.scalate[i].selezionata || i == riferimento) && stile->valori[i] > 0;
         if (!daFare[i]) continue;
-        if (!FattoreScalatura(F, stile->valori[i] - stile->valori[riferimento], P, fattori[i])) {
+        if (!FattoreScalatura(F, MisuraInMillimetri(*stile, i) - MisuraInMillimetri(*stile, riferimento), P, fattori[i])) {
             primaLato.Rimetti(s.profili->profilo);
             primaSopra.Rimetti(s.profili->profiloY);
             primaGrezzo.Rimetti(s.profili->grezzo);
@@ -360,11 +360,13 @@ EsitoScalatura ScalaSuole(CVantrelDoc& doc, const StileMisure* stile, CLivello* 
             return EsitoScalatura::Interrotta;
         }
         avanzamento.Avanza(++fatte, stile->nomi[i]);
-        const double d = stile->valori[i] - stile->valori[riferimento];
+        const double d = MisuraInMillimetri(*stile, i) - MisuraInMillimetri(*stile, riferimento);
         const double g = fattori[i];
+        // The graded length in the unit of the size, as the size table gives it.
+        const double lunghezza = stile->pollici[i] ? F * g / MILLIMETRI_PER_POLLICE : F * g;
         CString nome;
         nome.Format("%s [%s] %s %s", s.prodotto.GetString(), stile->nomi[i].GetString(),
-                    FormattaNumero(F * g, true).GetString(), stile->pollici[i] ? "\"" : "mm");
+                    FormattaNumero(lunghezza, true).GetString(), stile->pollici[i] ? "\"" : "mm");
         ++n;
         NuovoLivelloScalatura(doc, *livelloLato, n, nome);
         r.livelloLato = n;

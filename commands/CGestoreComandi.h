@@ -214,6 +214,8 @@ public:
     // Settings.
     void LeggiImpostazioni();
     void ScriviImpostazioni();
+    // The bevel flags word and key, written at once: the bevel lead-ins read them from the profile.
+    void ScriviImpostazioniCianfrino();
     void LeggiTolleranze();
     bool LeggiImpostazioniAttacchi();
     bool ChiediAngoloQuota();

@@ -125,6 +125,12 @@ void CGestoreComandi::LeggiImpostazioni()
     if (CorniceComandi().aggiornaPulsantiAttacchi) CorniceComandi().aggiornaPulsantiAttacchi();
 }
 
+void CGestoreComandi::ScriviImpostazioniCianfrino()
+{
+    ScriviInteroTesto("Attacchi", "CianfrinoPar", Attacchi.CianfrinoPar);
+    ScriviTesto("Attacchi", "CianfrinoInt", Attacchi.CianfrinoInt);
+}
+
 void CGestoreComandi::ScriviImpostazioni()
 {
     ScriviReale("SPline", "Tolleranza", ToleranzaSpline);
@@ -133,7 +139,7 @@ void CGestoreComandi::ScriviImpostazioni()
     ScriviIntero("Spline", "Punti", PuntiSpline);
     for (const CampoReale& c : kRealiAttacchi) ScriviReale("Attacchi", c.chiave, Attacchi.*c.campo);
     for (const CampoIntero& c : kInteriAttacchi) ScriviInteroTesto("Attacchi", c.chiave, Attacchi.*c.campo);
-    ScriviTesto("Attacchi", "CianfrinoInt", Attacchi.CianfrinoInt);
+    ScriviImpostazioniCianfrino();
     ScriviTesto("Attacchi", "LivelloAttacchi", LivelloAttacchi ? "1" : "0");
     ScriviReale("", "DMin", DMin);
     ScriviReale("", "DMax", DMax);

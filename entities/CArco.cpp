@@ -193,7 +193,11 @@ void CArco::ScriviRecord(CScrittoreTesto* file, int livello, int segnoRaggio)
     double a1 = g.angolo1 * GRADI_PER_RADIANTE, a2 = g.angolo2 * GRADI_PER_RADIANTE;
     if (g.z1 != 0 || g.z2 != 0) {
         file->ScriviRecordNumeri(5, {g.xc, g.yc, g.raggio, a1, a2, g.z1, g.z2},
-                                 {static_cast<int>(colore), (g.flag & FLAG_AUSILIARIO) ? 5 : stile, spessore, livello});
+                                 {static_cast<int>(colore),
+                                  (g.flag & FLAG_AUSILIARIO)        ? CAMPO_STILE_AUSILIARIO
+                                  : stile == CAMPO_STILE_AUSILIARIO ? CAMPO_STILE_NON_AUSILIARIO
+                                                                    : static_cast<int>(stile),
+                                  spessore, livello});
     } else {
         double r = (MembroGruppo() || segnoRaggio != 0) ? g.raggio : std::fabs(g.raggio);
         file->ScriviRecordNumeri(3, {g.xc, g.yc, r, a1, a2}, {CodiceColore16(colore), stile + 1, spessore, livello});

@@ -45,6 +45,10 @@ constexpr int ENTE_TESTODWG = 2048;
 
 // Bits of the element's flag word.
 constexpr int FLAG_AUSILIARIO = 1;
+// Segment and arc records with heights mark an auxiliary piece by the style field 5; a line style
+// whose field would be 5 is written as this value instead, so it reads back as a style.
+constexpr int CAMPO_STILE_AUSILIARIO = 5;
+constexpr int CAMPO_STILE_NON_AUSILIARIO = -5;
 constexpr int FLAG_GRUPPO = 2;
 constexpr int FLAG_FRECCIA = 16;
 constexpr int FLAG_FASCIA = 128;

@@ -151,9 +151,11 @@ void CSegmento::ScriviRecord(CScrittoreTesto* file, int livello, int)
     bool righe = ScriviPrefissoOIntestazione(file);
     int c = CodiceColore16(colore);
     if (g.flag & FLAG_AUSILIARIO)
-        file->ScriviRecordNumeri(2, {g.x1, g.y1, g.x2, g.y2, g.z1, g.z2}, {c, 5, spessore, livello});
+        file->ScriviRecordNumeri(2, {g.x1, g.y1, g.x2, g.y2, g.z1, g.z2}, {c, CAMPO_STILE_AUSILIARIO, spessore, livello});
     else if (std::fabs(g.z1) > 0.0001 || std::fabs(g.z2) > 0.0001)
-        file->ScriviRecordNumeri(2, {g.x1, g.y1, g.x2, g.y2, g.z1, g.z2}, {c, stile + 1, spessore, livello});
+        file->ScriviRecordNumeri(2, {g.x1, g.y1, g.x2, g.y2, g.z1, g.z2},
+                                 {c, stile + 1 == CAMPO_STILE_AUSILIARIO ? CAMPO_STILE_NON_AUSILIARIO : stile + 1,
+                                  spessore, livello});
     else
         file->ScriviRecordNumeri(2, {g.x1, g.y1, g.x2, g.y2}, {c, stile + 1, spessore, livello});
     if (righe) ScriviAttributi(file, -1);

@@ -54,6 +54,17 @@ double ValoreDaListaFP(CString testo)
     return LeggiNumeroFigura(testo);
 }
 
+// The value a row applies: the figure's stored value whole while the row still shows it (the list
+// rounds to two decimals), what the user typed otherwise.
+double ValoreApplicatoFP(const CFiguraParametrica& f, const CString& etichetta, const CString& testo)
+{
+    for (int i = 0; i < f.numeroRecord; ++i) {
+        const RecordFigura& r = f.record[i];
+        if (r.etichetta == etichetta && !r.testo && ValoreInListaFP(r.valore) == testo) return r.valore;
+    }
+    return ValoreDaListaFP(testo);
+}
+
 CVantrelDoc* DocumentoAttivoFP()
 {
     auto* cornice = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
@@ -550,7 +561,7 @@ BOOL CFiguraParametricaDlg::AggiornaValori()
             v.testo2 = TestoColonnaFP(m_Lista, riga, 2);
             v.valore = 0;
         } else {
-            v.valore = ValoreDaListaFP(TestoColonnaFP(m_Lista, riga, 1));
+            v.valore = ValoreApplicatoFP(f, TestoColonnaFP(m_Lista, riga, 0), TestoColonnaFP(m_Lista, riga, 1));
             v.testo1.Empty();
         }
     };

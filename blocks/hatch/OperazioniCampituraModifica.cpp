@@ -2,8 +2,10 @@
 // one boundary, and collecting the holes of an outline for a new hatch.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
+#include "blocks/CBlocco.h"
 #include "blocks/hatch/CCampitura.h"
 #include "document/CLivello.h"
 #include "document/CVantrelDoc.h"
@@ -35,6 +37,47 @@ std::vector<CCampitura*> CampitureDaTrattare(CVantrelDoc& doc, CCampitura* campi
     return lista;
 }
 
+// The top-level block holding the hatch at any depth, and the hatch's place among the block's
+// hatches; none when the hatch stands on a layer itself.
+CBlocco* BloccoDellaCampitura(CVantrelDoc& doc, CCampitura* h, INT_PTR& indice)
+{
+    for (INT_PTR i = 0; i < doc.livelli.GetSize(); ++i) {
+        CLivello* l = doc.livelli[i];
+        for (INT_PTR j = 0; l && j < l->enti.GetSize(); ++j) {
+            CEnte* e = l->enti[j];
+            if (!e || e == h || e->Cancellato() || e->Tipo() != ENTE_BLOCCO) continue;
+            auto* b = dynamic_cast<CBlocco*>(e);
+            CArrayEnti campiture;
+            if (!b || !b->RaccogliEnti(ENTE_CAMPITURA, campiture, true)) continue;
+            for (INT_PTR k = 0; k < campiture.GetSize(); ++k)
+                if (campiture[k] == h) {
+                    indice = k;
+                    return b;
+                }
+        }
+    }
+    return nullptr;
+}
+
+// A hatch picked inside a block stays there: the block is replaced by a copy whose hatch changed.
+// How many hatches changed (0 or 1); -1 when the hatch is in no block.
+template <typename Modifica>
+int SostituisciNelBlocco(CVantrelDoc& doc, CCampitura* h, Modifica& modifica)
+{
+    INT_PTR indice = -1;
+    CBlocco* blocco = BloccoDellaCampitura(doc, h, indice);
+    if (!blocco) return -1;
+    std::unique_ptr<CBlocco> copia(dynamic_cast<CBlocco*>(blocco->Clona()));
+    CArrayEnti campiture;
+    if (!copia || copia->RaccogliEnti(ENTE_CAMPITURA, campiture, true) <= indice) return 0;
+    auto* nuova = dynamic_cast<CCampitura*>(campiture[indice]);
+    if (!nuova) return 0;
+    modifica(*nuova);
+    copia->Ricalcola();
+    doc.EliminaEnte(blocco);
+    return doc.AggiungiEnteNelSuoLivello(copia.release()) ? 1 : 0;
+}
+
 // Replaces each hatch by a clone changed by the function, on the layer the hatch names.
 template <typename Modifica>
 int SostituisciCampiture(CVantrelDoc& doc, CCampitura* campitura, Modifica modifica)
@@ -42,6 +85,15 @@ int SostituisciCampiture(CVantrelDoc& doc, CCampitura* campitura, Modifica modif
     CWaitCursor attesa;
     CQuadrotto unione;
     int conta = 0;
+    if (campitura) {
+        const CQuadrotto q = campitura->ingombro;
+        const int nelBlocco = SostituisciNelBlocco(doc, campitura, modifica);
+        if (nelBlocco >= 0) {
+            unione.Unisci(q);
+            doc.UpdateAllViews(nullptr, 1, unione);
+            return nelBlocco;
+        }
+    }
     for (CCampitura* h : CampitureDaTrattare(doc, campitura)) {
         unione.Unisci(h->ingombro);
         auto* clone = dynamic_cast<CCampitura*>(h->Clona());

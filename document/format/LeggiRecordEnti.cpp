@@ -381,8 +381,10 @@ CEnte* CVantrelDoc::LeggiRecord(CLettoreTesto* file, int codice, const char* res
         impostaColore = impostaSpessore = true;
         colore = ColoreDaCodice(c.Intero(k));
         int v = c.Intero(k + 1);
-        if (v == 5 && (std::fabs(z1) > 0.0002 || std::fabs(z2) > 0.0002))
+        if (v == CAMPO_STILE_AUSILIARIO && (std::fabs(z1) > 0.0002 || std::fabs(z2) > 0.0002))
             flagDopo = FLAG_AUSILIARIO;
+        else if (v == CAMPO_STILE_NON_AUSILIARIO)
+            impostaStile = true, stile = CAMPO_STILE_AUSILIARIO - 1;
         else
             impostaStile = true, stile = StileMenoUno(v);
         spessore = c.Intero(k + 2);
@@ -412,8 +414,10 @@ CEnte* CVantrelDoc::LeggiRecord(CLettoreTesto* file, int codice, const char* res
         impostaColore = impostaSpessore = true;
         colore = static_cast<COLORREF>(c.Intero(7));
         int v = c.Intero(8);
-        if (v == 5)
+        if (v == CAMPO_STILE_AUSILIARIO)
             flagDopo = FLAG_AUSILIARIO;
+        else if (v == CAMPO_STILE_NON_AUSILIARIO)
+            impostaStile = true, stile = CAMPO_STILE_AUSILIARIO;
         else
             impostaStile = true, stile = v;
         spessore = c.Intero(9);

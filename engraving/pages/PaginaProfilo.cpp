@@ -370,7 +370,8 @@ LRESULT CPaginaProfilo::OnWizardNext()
         AfxMessageBox(risultati.ultimoErrore, MB_OK);
         return -1;
     }
-    if (PassoX * PassoY > MASSIMO_PUNTI_TASTATURA) {
+    // The grid counts only when the piece is probed: without probing its points are never taken.
+    if (TipoTastatura != 0 && PassoX * PassoY > MASSIMO_PUNTI_TASTATURA) {
         CString testo;
         testo.Format("%s : %s (%i x %i = %i)", TraduciTesto("ERRORE").GetString(), TraduciTesto("Troppi punti").GetString(),
                      Arrotonda(PassoX), Arrotonda(PassoY), Arrotonda(PassoX * PassoY));

@@ -1865,3 +1865,32 @@ TEST(ComandiCornice, ComandiDelleSuole)
     }
     EXPECT_FALSE(evidenziato->Evidenziato());
 }
+
+// The bevel technology confirmed with OK reaches the bevel lead-ins at once, without a restart;
+// a cancel leaves what they read alone.
+TEST(ComandiCornice, CianfrinoConfermatoValeSubito)
+{
+    AvvioCornice p;
+    p.app->WriteProfileString("Attacchi", "CianfrinoPar", "2048");
+    p.Cornice()->GestoreComandi.LeggiImpostazioni();
+    ASSERT_EQ(p.Cornice()->GestoreComandi.Attacchi.CianfrinoPar, 2048);
+    {
+        DialoghiRegistrati dialoghi; // cancelled
+        p.Cornice()->SendMessage(WM_COMMAND, 33869, 0);
+        ElaboraMessaggiInCoda();
+        ASSERT_EQ(dialoghi.Aperti().size(), 1u);
+        EXPECT_EQ(p.app->GetProfileString("Attacchi", "CianfrinoPar", ""), "2048");
+    }
+    DialoghiRegistrati dialoghi;
+    dialoghi.Registra(925, [](CWnd& w) {
+        CliccaControllo(w, 1102); // "Laccio sui tagli dritti"
+        CliccaControllo(w, IDOK);
+    });
+    p.Cornice()->SendMessage(WM_COMMAND, 33869, 0);
+    ElaboraMessaggiInCoda();
+    ASSERT_EQ(dialoghi.Aperti().size(), 1u);
+    EXPECT_EQ(dialoghi.Aperti()[0].risultato, IDOK);
+    const int flag = p.Cornice()->GestoreComandi.Attacchi.CianfrinoPar;
+    EXPECT_NE(flag & 0x200, 0);
+    EXPECT_EQ(p.app->GetProfileString("Attacchi", "CianfrinoPar", ""), CString(std::to_string(flag).c_str()));
+}

@@ -6,12 +6,14 @@
 #include <QGuiApplication>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <set>
 #include <utility>
 #include <vector>
 
+#include "blocks/CBlocco.h"
 #include "blocks/hatch/CCampitura.h"
 #include "blocks/hatch/RegistraCampiture.h"
 #include "document/CLivello.h"
@@ -335,6 +337,59 @@ TEST_F(Documento, ParallelaEOrigineSostituisconoLeCampiture)
         EXPECT_EQ(lista[0]->stileCampitura.origineX, 1);
         EXPECT_EQ(lista[0]->stileCampitura.origineY, 0.5);
     });
+}
+
+// A hatch picked inside a block gets its new origin or angle there: no hatch appears on the layer,
+// the block holds the changed one, and undo gives the block back as it was.
+TEST_F(Documento, CampituraNelBloccoRestaNelBlocco)
+{
+    CEnte* esterno = Quadrato(0, 0, 100);
+    auto* riferimento = new CSegmento(0, 0, 0, 10, 10 * std::tan(30 * M_PI / 180), 0);
+    ASSERT_TRUE(doc.AggiungiEnte(riferimento));
+    CCampitura* h = CampituraDi({Catena(esterno)});
+    ASSERT_TRUE(h);
+    CLivello* l = doc.TrovaLivello(h->numeroLivello);
+    ASSERT_TRUE(l);
+    for (INT_PTR i = l->enti.GetSize() - 1; i >= 0; --i)
+        if (l->enti[i] == h) l->enti.RemoveAt(i);
+    auto* blocco = new CBlocco("B", 0, 0);
+    blocco->AggiungiEnte(h);
+    blocco->Ricalcola();
+    ASSERT_TRUE(doc.AggiungiEnte(blocco));
+    auto campituraNelBlocco = [&]() -> CCampitura* {
+        CCampitura* trovata = nullptr;
+        for (CEnte* e : Presenti()) {
+            auto* b = e->Tipo() == ENTE_BLOCCO ? dynamic_cast<CBlocco*>(e) : nullptr;
+            CArrayEnti lista;
+            if (b && b->RaccogliEnti(ENTE_CAMPITURA, lista, true) == 1) trovata = dynamic_cast<CCampitura*>(lista[0]);
+        }
+        return trovata;
+    };
+    const struct
+    {
+        const char* nome;
+        std::function<int()> esegui;
+        std::function<bool(const CStileCampitura&)> cambiata;
+    } casi[] = {
+        {"Origine", [&] { return doc.OrigineCampiture(CPuntoXYZ(1, 0.5), h); },
+         [](const CStileCampitura& s) { return s.origineX == 1 && s.origineY == 0.5; }},
+        {"Parallela", [&] { return doc.ParallelaCampiture(riferimento, h); },
+         [](const CStileCampitura& s) { return std::fabs(s.angolo1 - 30) < 1e-9; }},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        ConAnnulla([&] {
+            EXPECT_EQ(c.esegui(), 1);
+            EXPECT_TRUE(Campiture().empty());
+            CCampitura* nuova = campituraNelBlocco();
+            ASSERT_TRUE(nuova);
+            EXPECT_NE(nuova, h);
+            EXPECT_TRUE(c.cambiata(nuova->stileCampitura));
+            EXPECT_GT(nuova->riempimento.GetSize(), 0);
+        });
+        EXPECT_EQ(campituraNelBlocco(), h);
+        EXPECT_FALSE(c.cambiata(h->stileCampitura));
+    }
 }
 
 TEST_F(Documento, EsplodiLasciaIlRiempimentoSelezionato)

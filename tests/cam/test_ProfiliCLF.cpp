@@ -233,6 +233,20 @@ TEST_F(CianfriniCLF, SpessoreMancanteSceltoUnaVoltaPerCorsa)
     EXPECT_FALSE(esito);
 }
 
+// The key a drawing carries finds its rows whatever the case it was typed in: the dialog offers
+// keys case-blind, so "FERRO 130a dritto" is the table's "Ferro 130A Dritto".
+TEST_F(CianfriniCLF, ChiaveTrovataSenzaMaiuscole)
+{
+    doc.spessoreMateriale = 10;
+    LavoroCianfrino();
+    CRapidiAutomatici esatta;
+    const std::string atteso = Scrivi(esatta);
+    NuovoPasso();
+    doc.livelli[0]->enti[0]->ImpostaAttributoStringa(-60, "FERRO 130a dritto");
+    CRapidiAutomatici r;
+    EXPECT_EQ(Scrivi(r), atteso);
+}
+
 // Squares of the bevel cut without lead-ins, the first side naming the bevel and the side: each
 // piece is offset by the table's half kerf, and the rapid (the torches' too) goes to where the
 // offset path starts, not to the corner as drawn, which made the first side slant.

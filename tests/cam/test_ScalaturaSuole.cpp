@@ -3,6 +3,8 @@
 // layers.
 #include <algorithm>
 #include <array>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -126,6 +128,66 @@ TEST_F(Scalatura, ParteFissaTieneLaLunghezzaEIlProfiloSopraNonSiSposta)
     const double g = (200.0 + 10 - 30) / (200 - 30);
     EXPECT_NEAR(sopraMin, 0, 1e-9);
     EXPECT_NEAR(sopraMax, 200 * g, 1e-9);
+}
+
+// Sizes given in inches grade a millimetre drawing by their length in millimetres: 10.25" against
+// a reference of 10" is 6.35 mm longer, whether the reference is in inches or in millimetres; the
+// layer names the length in the size's own unit.
+TEST_F(Scalatura, MisureInPolliciConvertite)
+{
+    const struct
+    {
+        double riferimento;
+        bool riferimentoPollici;
+        const char* nome;
+    } casi[] = {{10, true, "Mocassino [39] 10.25 \""}, {254, false, "Mocassino [39] 10.25 \""}};
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.riferimento);
+        for (int i = 0; i < 6; ++i) stile.pollici[i] = true;
+        stile.valori[0] = c.riferimento;
+        stile.pollici[0] = c.riferimentoPollici;
+        stile.valori[1] = 10.25;
+        const int livello = c.riferimentoPollici ? 2 : 3;
+        Lato({{0, 0, 254, 0, 1}}, livello);
+        Prendi(ProfiloSuola::Lato, livello);
+        doc.datiSuole.scalate[1].selezionata = true;
+        messaggi.Rispondi(IDYES);
+        ASSERT_EQ(ScalaSuole(doc, &stile, doc.TrovaLivello(livello), doc.TrovaLivello(livello)), EsitoScalatura::Fatta);
+        double xmin, xmax, spesso;
+        Estensione(102, xmin, xmax, spesso);
+        EXPECT_NEAR(xmin, 0, 1e-9);
+        EXPECT_NEAR(xmax, 254 + 6.35, 1e-9);
+        EXPECT_EQ(doc.TrovaLivello(102)->nome, c.nome);
+    }
+}
+
+// A side profile that starts right of x = 0 with a thick member stays one chain after grading:
+// each member starts where the one before it ends, the thick ones keep their length, and the
+// whole grows by the size's difference.
+TEST_F(Scalatura, ProfiloLontanoDallOrigineSenzaBuchi)
+{
+    Lato({{20, 0, 50, 0, 2}, {50, 0, 150, 10, 1}, {150, 10, 170, 10, 2}, {170, 10, 220, 0, 1}});
+    Prendi(ProfiloSuola::Lato, 2);
+    doc.datiSuole.scalate[1].selezionata = true;
+    ASSERT_EQ(ScalaSuole(doc, &stile, doc.TrovaLivello(2), doc.TrovaLivello(2)), EsitoScalatura::Fatta);
+    CLivello* l = doc.TrovaLivello(102);
+    ASSERT_TRUE(l);
+    std::vector<std::pair<CPuntoXYZ, CPuntoXYZ>> membri;
+    double spesso = 0;
+    for (INT_PTR i = 0; i < l->enti.GetSize(); ++i) {
+        CEnte* e = l->enti[i];
+        if (e->Cancellato()) continue;
+        CPuntoXYZ a, b;
+        e->PuntoIniziale(a);
+        e->PuntoFinale(b);
+        membri.emplace_back(a, b);
+        if (e->Spessore() > 1) spesso += b.x - a.x;
+    }
+    std::sort(membri.begin(), membri.end(), [](const auto& p, const auto& q) { return p.first.x < q.first.x; });
+    ASSERT_GE(membri.size(), 4u);
+    for (size_t i = 1; i < membri.size(); ++i) EXPECT_NEAR(membri[i].first.x, membri[i - 1].second.x, 1e-9) << i;
+    EXPECT_NEAR(spesso, 50, 1e-9);
+    EXPECT_NEAR(membri.back().second.x - membri.front().first.x, 200 + 10, 1e-9);
 }
 
 TEST_F(Scalatura, LivelliDelleMisureEQuelliTolti)

@@ -688,6 +688,47 @@ TEST_F(FileNativo, DisegnoMistoUgualeAlFileDiRiferimento)
     EXPECT_EQ(ImprontaFnv(testo), 0xCC02A2D13BA0A392ULL);
 }
 
+// Segments and arcs with heights keep every line style through a save and a read, by either way
+// of reading, and an auxiliary piece stays auxiliary: the style that shares the auxiliary mark's
+// field value does not turn into it.
+TEST_F(FileNativo, EntiConQuoteRileggonoStileEAusiliario)
+{
+    const struct
+    {
+        const char* nome;
+        CEnte* (*crea)();
+    } casi[] = {
+        {"segmento", [] { return static_cast<CEnte*>(new CSegmento(0, 0, 1, 10, 5, 2)); }},
+        {"arco", [] { return static_cast<CEnte*>(new CArco(1, 2, 1, 2, -3, 0, 1.5)); }},
+    };
+    const CString percorso = PercorsoTest("stile_quote.qdx");
+    for (const auto& c : casi) {
+        for (int stile = -1; stile < 10; ++stile) {
+            const bool ausiliario = stile < 0;
+            CVantrelDoc a;
+            Azzera(a);
+            CEnte* e = c.crea();
+            ASSERT_TRUE(a.AggiungiEnteAlLivello(e, 1));
+            e->stile = ausiliario ? 0 : stile;
+            if (ausiliario) e->geometria.flag |= FLAG_AUSILIARIO;
+            ASSERT_TRUE(a.ScriviDisegno(percorso, 0, false));
+            for (bool veloce : {true, false}) {
+                SCOPED_TRACE(testing::Message() << c.nome << " " << stile << (veloce ? " veloce" : ""));
+                ImpostaLetturaVeloce(veloce);
+                CVantrelDoc b;
+                ASSERT_TRUE(b.LeggiDisegno(percorso));
+                const CLivello* l = b.TrovaLivello(1);
+                ASSERT_NE(l, nullptr);
+                ASSERT_EQ(l->enti.GetSize(), 1);
+                EXPECT_EQ((l->enti[0]->geometria.flag & FLAG_AUSILIARIO) != 0, ausiliario);
+                if (!ausiliario) EXPECT_EQ(static_cast<int>(l->enti[0]->stile), stile);
+                EXPECT_NE(l->enti[0]->geometria.z1, 0);
+            }
+        }
+    }
+    ImpostaLetturaVeloce(true);
+}
+
 // The plane kinds with their own line style come back from the file with it, by either way of
 // reading: the infinite line's record holds the style as it is, the others one more.
 TEST_F(FileNativo, GliEntiPianiRileggonoIlLoroStile)

@@ -452,6 +452,38 @@ TEST_F(ProceduraIncisione, AnnullaConservaIValori)
     EXPECT_EQ(wizard.Esegui(nullptr), IDCANCEL);
 }
 
+// The probe-point limit holds only while probing is on: with it off, a grid past the limit
+// does not stop Next; switched on again, the same grid is refused.
+TEST_F(ProceduraIncisione, LimitePuntiSoloConTastatura)
+{
+    CIncisione wizard;
+    wizard.cartellaCLF = cartella;
+    dialoghi.RegistraProssimo([&](CWnd& w) {
+        auto& f = static_cast<CPropertySheet&>(w);
+        CliccaControllo(f, ID_WIZNEXT);
+        ASSERT_EQ(f.GetActivePage(), &wizard.paginaProfilo);
+        CPaginaProfilo& p = wizard.paginaProfilo;
+        const struct
+        {
+            bool tastatura;
+            bool avanti;
+        } casi[] = {{true, false}, {false, true}};
+        for (const auto& c : casi) {
+            SCOPED_TRACE(c.tastatura);
+            if ((p.IsDlgButtonChecked(1101) != 0) != c.tastatura) CliccaControllo(p, 1101);
+            ASSERT_EQ(p.TipoTastatura != 0, c.tastatura);
+            p.PassoX = 10;
+            p.PassoY = 10;
+            messaggi.Svuota();
+            CliccaControllo(f, ID_WIZNEXT);
+            EXPECT_EQ(f.GetActivePage() == &wizard.paginaMacchina, c.avanti);
+            EXPECT_EQ(messaggi.Testi().empty(), c.avanti);
+        }
+        CliccaControllo(f, IDCANCEL);
+    });
+    EXPECT_EQ(wizard.Esegui(&doc), IDCANCEL);
+}
+
 TEST_F(ProceduraIncisione, DisegnoModificatoSoloQuandoIlSalvataggioCambia)
 {
     // A cancelled run on a drawing never engraved stores the values (document and registry) but a

@@ -210,6 +210,30 @@ TEST_F(DialogoFigura, ValoriAnteprimaEInvio)
     EXPECT_FALSE(dlg.Aperto());
 }
 
+// Values read back from the figure's .DAT show with two decimals but apply whole; a value typed
+// over applies as typed.
+TEST_F(DialogoFigura, ValoriRiapertiApplicatiInteri)
+{
+    ScriviFileScript(cartella + "PIASTRA.DAT", "80.123456\n30.004\n");
+    CFiguraParametricaDlg dlg;
+    ASSERT_TRUE(dlg.ApriFigura((cartella + "PIASTRA.PAR").c_str()));
+    CFiguraParametrica& f = *dlg.Interprete();
+    auto* lista = static_cast<CListCtrl*>(dlg.GetDlgItem(IDC_FP_LISTA));
+    ASSERT_EQ(lista->GetItemCount(), 2);
+    EXPECT_EQ(lista->GetItemText(0, 1), CString("80,12"));
+    EXPECT_EQ(lista->GetItemText(1, 1), CString("30,00"));
+    CliccaControllo(dlg, IDC_FP_ANTEPRIMA);
+    for (const CString& t : messaggi.Testi()) ADD_FAILURE() << static_cast<const char*>(t);
+    ASSERT_FALSE(f.modello);
+    EXPECT_EQ(DumpFigura(f, {}), "E 2 L13 c000000 0.000 0.000 80.123 0.000\nE 2 L13 c000000 80.123 0.000 80.123 30.004\n"
+                                 "P 40.062 0.000\n");
+    ImpostaTestoControllo(dlg, IDC_FP_VALORE, "80.5");
+    CliccaControllo(dlg, IDC_FP_ANTEPRIMA);
+    EXPECT_EQ(DumpFigura(f, {}), "E 2 L13 c000000 0.000 0.000 80.500 0.000\nE 2 L13 c000000 80.500 0.000 80.500 30.004\n"
+                                 "P 40.250 0.000\n");
+    CliccaControllo(dlg, IDCANCEL);
+}
+
 // A formatted template text follows the value typed for every label it holds, keystroke after
 // keystroke, each new character in the format of the label's; an empty value shows the label
 // again; printing puts the values of labels still in it, and leaves the drawing as it was.
