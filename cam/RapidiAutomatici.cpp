@@ -130,6 +130,35 @@ void OrdinaPerScambio(std::vector<CProfilo*>& v, Prima prima)
     }
 }
 
+// The end points of entities in a grid, for the tests of which entities touch where.
+struct IndiceEstremi
+{
+    struct Estremo
+    {
+        CEnte* ente;
+        bool inizio;
+        CPuntoXYZ p;
+    };
+    explicit IndiceEstremi(double raggio) : griglia(std::max(raggio * 4, 1e-3)) {}
+    void Aggiungi(CEnte* e)
+    {
+        CPuntoXYZ a, b;
+        if (!InizioFine(e, a, b)) return;
+        griglia.Aggiungi(a.x, a.y, static_cast<int>(estremi.size()));
+        estremi.push_back({e, true, a});
+        griglia.Aggiungi(b.x, b.y, static_cast<int>(estremi.size()));
+        estremi.push_back({e, false, b});
+    }
+    // Every end within raggio of the point (and perhaps others near it).
+    template <class Visita>
+    void Cerca(const CPuntoXYZ& p, double raggio, Visita visita) const
+    {
+        griglia.Cerca(p.x, p.y, raggio, [&](int id) { visita(estremi[static_cast<size_t>(id)]); });
+    }
+    std::vector<Estremo> estremi;
+    CGrigliaPunti griglia;
+};
+
 // The lines of the ordering: profiles of one depth and layer key, by their start points.
 struct GruppoOrdineRapidi
 {
@@ -218,13 +247,7 @@ bool CRapidiAutomatici::RaccogliProfili(CArrayProfili& lista, CVantrelDoc* docum
 
     // The ends of every segment and arc of the selectable layers, by layer, for the free-end test.
     const double raggio = std::max(std::fabs(tolleranzaRun), 1e-9);
-    CGrigliaPunti griglia(std::max(raggio * 4, 1e-3));
-    struct Estremo
-    {
-        CEnte* ente;
-        CPuntoXYZ p;
-    };
-    std::vector<Estremo> estremi;
+    IndiceEstremi indice(raggio);
     std::vector<CEnte*> candidati;
     for (INT_PTR i = 0; i < documento->livelli.GetSize(); ++i) {
         CLivello* l = documento->livelli[i];
@@ -234,18 +257,14 @@ bool CRapidiAutomatici::RaccogliProfili(CArrayProfili& lista, CVantrelDoc* docum
             if (e->Cancellato() || !(e->Tipo() & (ENTE_SEGMENTO | ENTE_ARCO))) continue;
             CPuntoXYZ a, b;
             if (!InizioFine(e, a, b)) continue;
-            griglia.Aggiungi(a.x, a.y, static_cast<int>(estremi.size()));
-            estremi.push_back({e, a});
-            griglia.Aggiungi(b.x, b.y, static_cast<int>(estremi.size()));
-            estremi.push_back({e, b});
+            indice.Aggiungi(e);
             if (EntrataRapidi(e, entrata)) candidati.push_back(e);
         }
     }
     // An end touched by another entity of the layer (by a lead-in one, when only those count).
     auto toccato = [&](CEnte* e, const CPuntoXYZ& p, bool soloEntrate) {
         bool trovato = false;
-        griglia.Cerca(p.x, p.y, raggio, [&](int id) {
-            const Estremo& x = estremi[static_cast<size_t>(id)];
+        indice.Cerca(p, raggio, [&](const IndiceEstremi::Estremo& x) {
             if (trovato || x.ente == e || x.ente->numeroLivello != e->numeroLivello || Distanza(x.p, p) > raggio) return;
             if (soloEntrate && (!EntrataRapidi(x.ente, entrata) || Distanza(FineEnte(x.ente), p) > raggio)) return;
             trovato = true;
@@ -441,26 +460,9 @@ void CRapidiAutomatici::Ordina()
 }
 
 // The ends of the marking strokes of the selectable layers, reversed copies added as they come.
-struct CRapidiAutomatici::IndiceMarcature
+struct CRapidiAutomatici::IndiceMarcature : IndiceEstremi
 {
-    struct Estremo
-    {
-        CEnte* ente;
-        bool inizio;
-        CPuntoXYZ p;
-    };
-    explicit IndiceMarcature(double raggio) : griglia(std::max(raggio * 4, 1e-3)) {}
-    void Aggiungi(CEnte* e)
-    {
-        CPuntoXYZ a, b;
-        if (!InizioFine(e, a, b)) return;
-        griglia.Aggiungi(a.x, a.y, static_cast<int>(estremi.size()));
-        estremi.push_back({e, true, a});
-        griglia.Aggiungi(b.x, b.y, static_cast<int>(estremi.size()));
-        estremi.push_back({e, false, b});
-    }
-    std::vector<Estremo> estremi;
-    CGrigliaPunti griglia;
+    using IndiceEstremi::IndiceEstremi;
 };
 
 bool CRapidiAutomatici::RaccogliMarcature(CArrayProfili& lista)
@@ -556,8 +558,7 @@ void CRapidiAutomatici::CatenaMarcatura(CEnte* ente, CProfilo* profilo)
         CEnte* rovescio = nullptr;
         double angolo = 1e37;
         // Only marking strokes carry a marking chain on.
-        indice->griglia.Cerca(fine.x, fine.y, raggio, [&](int id) {
-            const IndiceMarcature::Estremo& x = indice->estremi[static_cast<size_t>(id)];
+        indice->Cerca(fine, raggio, [&](const IndiceEstremi::Estremo& x) {
             CEnte* e = x.ente;
             if (e->marca != 0 || e->Cancellato() || e == corrente) return;
             if (Distanza(x.p, fine) > raggio) return;
@@ -596,13 +597,7 @@ bool CRapidiAutomatici::VerificaLivelliAttacchi(CVantrelDoc* documento)
               rapido = IndiceRuoloRapidi(RUOLO_RAPIDO), marcatura = IndiceRuoloRapidi(RUOLO_MARCATURA);
     const double raggio = std::max(std::fabs(tolleranza), 1e-9);
     // The ends of the cut entities of the layers the program is written from.
-    CGrigliaPunti griglia(std::max(raggio * 4, 1e-3));
-    struct Estremo
-    {
-        CEnte* ente;
-        CPuntoXYZ p;
-    };
-    std::vector<Estremo> estremi;
+    IndiceEstremi indice(raggio);
     std::vector<CEnte*> entrate;
     for (INT_PTR i = 0; i < documento->livelli.GetSize(); ++i) {
         CLivello* l = documento->livelli[i];
@@ -616,12 +611,7 @@ bool CRapidiAutomatici::VerificaLivelliAttacchi(CVantrelDoc* documento)
             }
             const int c = IndiceColoreCLF(e);
             if (c == uscita || c == rapido || c == marcatura) continue;
-            CPuntoXYZ a, b;
-            if (!InizioFine(e, a, b)) continue;
-            griglia.Aggiungi(a.x, a.y, static_cast<int>(estremi.size()));
-            estremi.push_back({e, a});
-            griglia.Aggiungi(b.x, b.y, static_cast<int>(estremi.size()));
-            estremi.push_back({e, b});
+            indice.Aggiungi(e);
         }
     }
     // A lead-in end on a cut entity of another layer and on none of its own.
@@ -633,8 +623,7 @@ bool CRapidiAutomatici::VerificaLivelliAttacchi(CVantrelDoc* documento)
         bool proprio = false;
         int altro = -1;
         for (const CPuntoXYZ& p : {a, b})
-            griglia.Cerca(p.x, p.y, raggio, [&](int id) {
-                const Estremo& x = estremi[static_cast<size_t>(id)];
+            indice.Cerca(p, raggio, [&](const IndiceEstremi::Estremo& x) {
                 if (Distanza(x.p, p) > raggio) return;
                 if (x.ente->numeroLivello == e->numeroLivello) proprio = true;
                 else altro = x.ente->numeroLivello;
