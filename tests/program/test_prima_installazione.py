@@ -4,7 +4,8 @@ first File > Apri opens in the documents folder; a plate with two round holes ge
 lead-ins, "Rapidi automatici" draws the rapids (dark blue) beside the lead-outs (dark red), both
 seen on the dark view; "Scrive il CLF" writes QDX2.CLF under the user's data folder, made on the
 way, and says once that no post-processor is configured; the cut simulation (Ctrl+T) runs the
-first hole's whole circle, and the command's prompt comes back after it."""
+first hole's whole circle, also with the lead-ins' offered values, where lead-in, contour and
+lead-out meet at one point."""
 
 import os
 import shutil
@@ -148,6 +149,8 @@ class PrimaInstallazione(ProvaProgramma):
         secondo = (hx, hy, kx - hx, ky - hy)
         self.assertEqual(bianchi(self.schermo.pixel(self.schermo.schermata("program_prima_sim_prima")), primo), 0)
         self.schermo.tasti("ctrl+t")
+        # Faster: each plus raises the simulation's speed by one.
+        self.schermo.tasti(*["KP_Add"] * 5)
         visti = {"primo": False, "secondo": False}
 
         def tracciati():
@@ -162,6 +165,29 @@ class PrimaInstallazione(ProvaProgramma):
             return visti["primo"] and visti["secondo"]
         attendi(tracciati, "both holes' circles traced by the simulation", max(ATTESA, 240))
         self.schermo.schermata("program_prima_sim_fori")
+        self.schermo.tasti("Escape")
+        self.vivo(p)
+
+    def test_simulazione_con_gli_attacchi_offerti(self):
+        """Ctrl+3's offered values (L1 10, L2 10, S 0) put each lead-out back over its lead-in, so
+        lead-in, contour and lead-out meet at one point of the circle: the simulation traced the
+        lead-ins and lead-outs and never a contour. Now the first hole's circle is traced whole."""
+        disegno = self.file("piastra.qdx", PIASTRA)
+        p, cornice = self.avvia_disegno(disegno, r"piastra\.qdx", "program_prima_offerti_avvio")
+        punto = self.mappa(cornice, "program_prima_offerti_vista")
+        self.crea_attacchi(p, cornice, 2, punto, ((0, 125), (70, 125), (250, 125)), (), avvisi=True)
+        self.schermo.tasti("ctrl+s")
+        attendi(lambda: len(f6.entrate(disegno)) == 3, "three lead-ins saved", 30)
+        (fx, fy), (gx, gy) = punto(124, 140), punto(136, 110)
+        lontano = (fx, fy, gx - fx, gy - fy)
+        self.schermo.attiva(cornice)
+        self.assertEqual(bianchi(self.schermo.pixel(self.schermo.schermata("program_prima_offerti_prima")), lontano), 0)
+        self.schermo.tasti("ctrl+t")
+        self.schermo.tasti(*["KP_Add"] * 5)
+        attendi(lambda: self.vivo(p) and bianchi(self.schermo.pixel(
+            self.schermo.schermata("program_prima_offerti_corre")), lontano) > 3,
+            "the first hole's circle traced by the simulation", max(ATTESA, 240))
+        self.schermo.schermata("program_prima_offerti_foro")
         self.schermo.tasti("Escape")
         self.vivo(p)
 
