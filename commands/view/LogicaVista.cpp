@@ -159,8 +159,7 @@ double MargineAutoscala(const char* testo)
 
 COLORREF NeroSuSfondo(const ColoriSfondo& sfondo)
 {
-    const COLORREF fondo = sfondo.sfumato ? ColoreSfumato(sfondo.sfondo1, sfondo.sfondo2, 0.5) : sfondo.sfondo0;
-    return ColoreContrasto(fondo);
+    return NeroSuColori(sfondo.sfumato, sfondo.sfondo0, sfondo.sfondo1, sfondo.sfondo2);
 }
 
 double SpostamentoLivelli(const CVantrelDoc& doc)
