@@ -53,17 +53,15 @@ def attendi_quiete(pids, limite=None):
     machine) is left after the limit, five seconds unless given: the test's own conditions judge
     what follows."""
     fine = time.monotonic() + (limite or 5)
-    precedente, ferme = None, 0
+    storia = []
     while time.monotonic() < fine:
         campioni = [tempo_di_cpu(pid) for pid in pids]
-        ora = tuple(t for t, _ in campioni)
-        if any(c for _, c in campioni) or ora != precedente:
-            ferme = 0
-        else:
-            ferme += 1
-            if ferme >= 3:
-                return True
-        precedente = ora
+        storia = (storia + [tuple(t or 0 for t, _ in campioni)])[-5:]
+        # A quarter of a second with at most two ticks (20 ms) of CPU for each process, none of
+        # them running now: a timer's tick is allowed, handling input is not.
+        if (len(storia) == 5 and not any(c for _, c in campioni) and
+                all(b - a <= 2 for a, b in zip(storia[0], storia[-1]))):
+            return True
         time.sleep(0.05)
     return False
 
