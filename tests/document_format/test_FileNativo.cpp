@@ -723,7 +723,7 @@ TEST_F(FileNativo, EntiConQuoteRileggonoStileEAusiliario)
                 ASSERT_EQ(l->enti.GetSize(), 1);
                 EXPECT_EQ((l->enti[0]->geometria.flag & FLAG_AUSILIARIO) != 0, ausiliario);
                 if (!ausiliario) EXPECT_EQ(static_cast<int>(l->enti[0]->stile), stile);
-                EXPECT_NE(l->enti[0]->geometria.z1, 0);
+                EXPECT_NE(l->enti[0]->geometria.Z1(), 0);
             }
         }
     }

@@ -173,6 +173,10 @@ TEST_F(ProceduraIncisione, FinoAFineScriveIlProgramma)
         ImpostaTestoControllo(p, 1097, "10");
         EXPECT_EQ(TestoControllo(p, 1104), "10");
         CliccaControllo(p, 1101);
+        // The limit counts with probing on: switched on for the check, off again after it.
+        ASSERT_EQ(p.TipoTastatura, 0);
+        CliccaControllo(p, 1101);
+        ASSERT_NE(p.TipoTastatura, 0);
         messaggi.Svuota();
         p.PassoX = 10;
         p.PassoY = 10;
@@ -180,6 +184,8 @@ TEST_F(ProceduraIncisione, FinoAFineScriveIlProgramma)
         EXPECT_EQ(f.GetActivePage(), &p);
         ASSERT_EQ(messaggi.Testi().size(), 1u);
         EXPECT_NE(messaggi.Testi()[0].Find("(10 x 10 = 100)"), -1) << messaggi.Testi()[0];
+        CliccaControllo(p, 1101);
+        ASSERT_EQ(p.TipoTastatura, 0);
         p.PassoY = 9;
         SalvaImmagineFinestra(f, "incisione_profilo.png");
         {
@@ -475,6 +481,9 @@ TEST_F(ProceduraIncisione, LimitePuntiSoloConTastatura)
             SCOPED_TRACE(c.tastatura);
             if ((p.IsDlgButtonChecked(1101) != 0) != c.tastatura) CliccaControllo(p, 1101);
             ASSERT_EQ(p.TipoTastatura != 0, c.tastatura);
+            // Steps the page accepts, so that Next is not held back by a refused field.
+            ImpostaTestoControllo(p, 1105, "10");
+            ImpostaTestoControllo(p, 1097, "10");
             p.PassoX = 10;
             p.PassoY = 10;
             messaggi.Svuota();
