@@ -13,7 +13,7 @@ import subprocess
 import time
 import unittest
 
-import test_f6 as f6
+import test_programma_di_taglio as f6
 from programma import ARTEFATTI, ATTESA, PROGRAMMA, ProvaProgramma, attendi, colori_in
 
 # A 400 x 250 plate with two round holes of radius 30, all on layer 1.
