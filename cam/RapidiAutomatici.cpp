@@ -218,9 +218,32 @@ bool CRapidiAutomatici::Esegui(CVantrelDoc* documento, double tolleranzaRun, CLi
         CLivello* destinazione = livello ? livello : documento->livelloCorrente;
         const int numero = destinazione ? destinazione->numero : 0;
         const COLORREF colore = TabellaColori16[IndiceRuoloRapidi(RUOLO_RAPIDO)];
+        // The rapids drawn before (an earlier run) are not drawn again on top of themselves.
+        const int rapido = IndiceRuoloRapidi(RUOLO_RAPIDO);
+        const double raggio = std::max(std::fabs(tolleranza), 1e-9);
+        IndiceEstremi disegnati(raggio);
+        for (INT_PTR i = 0; i < documento->livelli.GetSize(); ++i) {
+            CLivello* l = documento->livelli[i];
+            if (!l->Selezionabile(nullptr)) continue;
+            for (INT_PTR k = 0; k < l->enti.GetSize(); ++k) {
+                CEnte* e = l->enti[k];
+                if (!e->Cancellato() && e->Tipo() == ENTE_SEGMENTO && IndiceColoreCLF(e) == rapido) disegnati.Aggiungi(e);
+            }
+        }
+        auto giaDisegnato = [&](const CPuntoXYZ& da, const CPuntoXYZ& a) {
+            bool trovato = false;
+            disegnati.Cerca(da, raggio, [&](const IndiceEstremi::Estremo& x) {
+                CPuntoXYZ fineRapido;
+                if (!trovato && x.inizio && Distanza(x.p, da) <= raggio && x.ente->PuntoFinale(fineRapido) &&
+                    Distanza(fineRapido, a) <= raggio)
+                    trovato = true;
+            });
+            return trovato;
+        };
         for (INT_PTR j = 0; j + 1 < profili.GetSize(); ++j) {
             CPuntoXYZ fine, inizio;
             if (!profili[j]->PuntoFinale(fine) || !profili[j + 1]->PuntoIniziale(inizio)) continue;
+            if (giaDisegnato(fine, inizio)) continue;
             auto* s = new CSegmento(fine, inizio);
             s->numeroLivello = numero;
             // The add deletes the segment when it fails: the run tells it by its result.
