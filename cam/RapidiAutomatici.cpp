@@ -72,6 +72,13 @@ bool UscitaRapidi(const CEnte* e, int uscita)
     return e && (IndiceColoreCLF(e) == uscita || (e->LeggiAttributoIntero(-16, conta) >= 0 && conta > 0));
 }
 
+// The end of a cut: a lead-out, or the entity that ends the cut with a lead-out of length 0.
+bool FineTaglioRapidi(const CEnte* e, int uscita)
+{
+    int conta = 0;
+    return UscitaRapidi(e, uscita) || (e && e->LeggiAttributoIntero(-16, conta) >= 0);
+}
+
 CPuntoXYZ FineEnte(CEnte* e)
 {
     CPuntoXYZ p;
@@ -211,9 +218,32 @@ bool CRapidiAutomatici::Esegui(CVantrelDoc* documento, double tolleranzaRun, CLi
         CLivello* destinazione = livello ? livello : documento->livelloCorrente;
         const int numero = destinazione ? destinazione->numero : 0;
         const COLORREF colore = TabellaColori16[IndiceRuoloRapidi(RUOLO_RAPIDO)];
+        // The rapids drawn before (an earlier run) are not drawn again on top of themselves.
+        const int rapido = IndiceRuoloRapidi(RUOLO_RAPIDO);
+        const double raggio = std::max(std::fabs(tolleranza), 1e-9);
+        IndiceEstremi disegnati(raggio);
+        for (INT_PTR i = 0; i < documento->livelli.GetSize(); ++i) {
+            CLivello* l = documento->livelli[i];
+            if (!l->Selezionabile(nullptr)) continue;
+            for (INT_PTR k = 0; k < l->enti.GetSize(); ++k) {
+                CEnte* e = l->enti[k];
+                if (!e->Cancellato() && e->Tipo() == ENTE_SEGMENTO && IndiceColoreCLF(e) == rapido) disegnati.Aggiungi(e);
+            }
+        }
+        auto giaDisegnato = [&](const CPuntoXYZ& da, const CPuntoXYZ& a) {
+            bool trovato = false;
+            disegnati.Cerca(da, raggio, [&](const IndiceEstremi::Estremo& x) {
+                CPuntoXYZ fineRapido;
+                if (!trovato && x.inizio && Distanza(x.p, da) <= raggio && x.ente->PuntoFinale(fineRapido) &&
+                    Distanza(fineRapido, a) <= raggio)
+                    trovato = true;
+            });
+            return trovato;
+        };
         for (INT_PTR j = 0; j + 1 < profili.GetSize(); ++j) {
             CPuntoXYZ fine, inizio;
             if (!profili[j]->PuntoFinale(fine) || !profili[j + 1]->PuntoIniziale(inizio)) continue;
+            if (giaDisegnato(fine, inizio)) continue;
             auto* s = new CSegmento(fine, inizio);
             s->numeroLivello = numero;
             // The add deletes the segment when it fails: the run tells it by its result.
@@ -291,16 +321,37 @@ bool CRapidiAutomatici::RaccogliProfili(CArrayProfili& lista, CVantrelDoc* docum
     documento->MarcaEnti(0);
     // One index of the end points for every chain: the drawing does not change while they are built.
     // A cut chain takes no marking and no rapid, goes from a cut entity on to no lead-in, and once
-    // in its lead-out only on through the lead-out: it ends in the lead-out colour or is refused.
+    // in its lead-out only on through the lead-out: it ends in its lead-out (or on the entity
+    // marked to end the cut without one) or is refused.
     CIndiceCatena indiceCatena(*documento, tolleranzaRun);
     const int rapido = IndiceRuoloRapidi(RUOLO_RAPIDO);
-    indiceCatena.ammesso = [=](const CEnte* da, const CEnte* a) {
+    const double raggioCatena = std::fabs(tolleranzaRun);
+    auto contorno = [=](const CEnte* e) {
+        const int c = IndiceColoreCLF(e);
+        return c != marcatura && c != rapido && !EntrataRapidi(e, entrata) && !UscitaRapidi(e, uscita);
+    };
+    std::vector<int> vicini;
+    indiceCatena.ammesso = [&, marcatura, rapido, entrata, uscita](CEnte* da, CEnte* a) {
         const int ca = IndiceColoreCLF(a);
         if (ca == marcatura || ca == rapido) return false;
         if (UscitaRapidi(da, uscita)) return UscitaRapidi(a, uscita);
-        // A lead-in goes on to the cut, never straight into a lead-out.
-        if (EntrataRapidi(da, entrata)) return EntrataRapidi(a, entrata) || !UscitaRapidi(a, uscita);
-        return !EntrataRapidi(a, entrata);
+        if (!EntrataRapidi(da, entrata)) return !EntrataRapidi(a, entrata);
+        // A lead-in goes on to the cut, never straight into a lead-out, and along the contour's
+        // own way when it can: an entity that would be turned round is taken only when no cut
+        // entity starts where the lead-in ends.
+        if (EntrataRapidi(a, entrata)) return true;
+        if (UscitaRapidi(a, uscita)) return false;
+        CPuntoXYZ fine, inizio;
+        if (!da->PuntoFinale(fine) || !a->PuntoIniziale(inizio) || Distanza(inizio, fine) < raggioCatena) return true;
+        indiceCatena.Vicini(fine.x, fine.y, raggioCatena, vicini);
+        for (int id : vicini) {
+            CEnte* x = indiceCatena[id].ente;
+            CPuntoXYZ s;
+            if (x != a && x != da && !x->Cancellato() && x->marca == 0 && contorno(x) && x->PuntoIniziale(s) &&
+                Distanza(s, fine) < raggioCatena)
+                return false;
+        }
+        return true;
     };
     std::unordered_set<const CEnte*> presi;
     for (CEnte* e : inizi) {
@@ -311,7 +362,7 @@ bool CRapidiAutomatici::RaccogliProfili(CArrayProfili& lista, CVantrelDoc* docum
             catena.GetSize() == 0)
             continue;
         for (INT_PTR m = 0; m < catena.GetSize(); ++m) presi.insert(catena[m]);
-        if (!UscitaRapidi(catena.UltimoEnte(), uscita)) {
+        if (!FineTaglioRapidi(catena.UltimoEnte(), uscita)) {
             catena.Evidenzia(true);
             AvanzamentoDaParte messaggio(documento);
             MessaggioDaIdPredefinito(IDS_MANCA_USCITA, "Manca l'uscita dal profilo.", MB_OK | MB_ICONEXCLAMATION);

@@ -186,26 +186,33 @@ bool CVantrelDoc::CreaAttacco(CEnte* a, CEnte* b, CPuntoXYZ punto, int comando, 
         const CPuntoXYZ n = PiuAttacchi(CPuntoXYZ(0, 0, 0), 1, D + s * giro), t = PiuAttacchi(CPuntoXYZ(0, 0, 0), 1, D);
         auto piu = [](CPuntoXYZ q, double k, CPuntoXYZ d) { return CPuntoXYZ(q.x + k * d.x, q.y + k * d.y, q.z); };
         CPuntoXYZ fine = Q;
+        bool uscita = false;
         if (comando == 33391) {
             const double aa = (100 - p) / 100 * U;
             const CPuntoXYZ Z = piu(Q, aa, n), G = piu(Z, aa, t), F = piu(piu(Q, U, n), aa, t);
-            SegnaUscitaAttacchi(CreaSegmento(G, F), 2);
+            CEnte* coda = CreaSegmento(G, F);
+            SegnaUscitaAttacchi(coda, 2);
             CEnte* arco = s > 0 ? CreaArcoCentroPartenzaArrivo(Z, Q, G) : CreaArcoCentroRaggio(Z, -aa, D, D + giro);
             if (arco) arco->Evidenzia(evidenzia);
+            uscita = coda || arco;
             fine = F;
         } else if (comando == 33392) {
             const CPuntoXYZ Z = piu(Q, U / 2, n), F = piu(Z, U / 2, t);
             CEnte* arco = s > 0 ? CreaArcoCentroPartenzaArrivo(Z, Q, F) : CreaArcoCentroRaggio(Z, -U / 2, D, D + giro);
             SegnaUscitaAttacchi(arco, 1);
             if (arco) arco->Evidenzia(evidenzia);
+            uscita = arco != nullptr;
             fine = F;
         } else if (comando == 33393) {
             const CPuntoXYZ F = piu(Q, U, spigolo ? t : n);
             CEnte* seg = CreaSegmento(Q, F);
             SegnaUscitaAttacchi(seg, 1);
             if (seg) seg->Evidenzia(evidenzia);
+            uscita = seg != nullptr;
             fine = F;
         }
+        // No lead-out (its length 0): the last cut entity ends the cut with a lead-out of length 0.
+        if (!uscita) SegnaUscitaAttacchi(a, 0);
         if (fineUscita) *fineUscita = fine;
     }
     colore(coloreLivello);

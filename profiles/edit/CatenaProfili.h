@@ -42,7 +42,7 @@ public:
 
     // When set, a chain built through this index goes on from an entity only to those it admits
     // (the start entity, which closes the chain, always).
-    std::function<bool(const CEnte* da, const CEnte* a)> ammesso;
+    std::function<bool(CEnte* da, CEnte* a)> ammesso;
 
 private:
     CVantrelDoc* documento;

@@ -120,8 +120,9 @@ TEST_F(ProfiliCLF, LatoDellAttaccoConEntiDisegnatiAlContrario)
         kerf = k;
         CRapidiAutomatici r;
         const std::string testo = Scrivi(r);
-        const bool su = testo.find("2,LINE,0.000000,125.000000") < testo.find("2,LINE,0.000000,250.000000") ||
-                        testo.find("2,LINE,1.000000,249.000000") != std::string::npos;
+        // Up the left side when the top left corner is reached before the bottom left one.
+        const bool su = k == 0 ? testo.find("2,LINE,0.000000,250.000000") < testo.find("2,LINE,0.000000,0.000000")
+                               : testo.find("2,LINE,1.000000,249.000000") < testo.find("2,LINE,1.000000,1.000000");
         if (k == 0) {
             EXPECT_NE(testo.find(su ? "4,OFFSET,RGT" : "4,OFFSET,LFT"), std::string::npos) << testo;
         } else {

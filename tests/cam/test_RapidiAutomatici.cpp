@@ -51,6 +51,13 @@ TEST_F(DisegnoCam, IlForoPrimaDelContornoPoiIlPiuVicino)
         if (e->colore == CAM_RAPIDO) rapidi.emplace_back(e->geometria.x1, e->geometria.y1);
     }
     EXPECT_EQ(rapidi, (std::vector<Partenza>{{5, 13}, {-2, 13}, {-32, 8}}));
+    // A second run finds the same order and draws no rapid over those drawn.
+    {
+        CRapidiAutomatici ancora;
+        ASSERT_TRUE(ancora.Esegui(&doc, 0.001, nullptr));
+        EXPECT_EQ(Partenze(ancora), (std::vector<Partenza>{{4, 10}, {-3, 10}, {-33, 5}, {37, 5}}));
+        EXPECT_EQ(ContaColore(doc, CAM_RAPIDO), 3);
+    }
     // Undo takes the rapids away.
     doc.annulla.Close();
     EXPECT_TRUE(doc.Annulla());

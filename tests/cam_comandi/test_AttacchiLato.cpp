@@ -492,6 +492,45 @@ TEST_F(AttacchiLato, CatenaSenzaUscitaRifiutataEEvidenziata)
     }
 }
 
+// A lead-out of length 0 is a lead-in's choice, not a missing lead-out: the cut is written.
+TEST_F(AttacchiLato, UscitaDiLunghezzaZeroScritta)
+{
+    for (int comando : {33391, 33392, 33393}) {
+        SCOPED_TRACE(comando);
+        Nuovo();
+        Lastra(false);
+        DialoghiRegistrati dialoghi;
+        dialoghi.RegistraProssimo([](CWnd& w) {
+            ImpostaTestoControllo(w, kRigheDescrizioneFinestra[0].formula, "10");
+            ImpostaTestoControllo(w, kRigheDescrizioneFinestra[1].formula, "0");
+            ImpostaTestoControllo(w, kRigheDescrizioneFinestra[2].formula, "0");
+            CliccaControllo(w, IDOK);
+        });
+        a.G().AvviaComando(comando);
+        ASSERT_EQ(a.G().Comando, comando);
+        v->scala = CScala(20, ALTEZZA_VISTA - 20, 0.6);
+        a.Clic(v, CPuntoXYZ(300, 0));
+        a.G().RiavviaComando(true);
+        ASSERT_FALSE(DiColore(LATO_ENTRATA).empty());
+        if (a.G().Attacchi.Uscita != 0) continue; // the form kept a lead-out: nothing to see here
+        EXPECT_TRUE(DiColore(LATO_USCITA).empty());
+        MessaggiRegistrati messaggi;
+        const std::vector<TaglioCLF> tagli = LeggiTagli(ScriviCLF(0));
+        EXPECT_TRUE(messaggi.Testi().empty()) << (messaggi.Testi().empty() ? "" : messaggi.Testi()[0].GetString());
+        ASSERT_EQ(tagli.size(), 1u);
+        EXPECT_TRUE(tagli[0].conPrimoTaglio);
+        EXPECT_FALSE(NellaParte(tagli[0].xAttacco, tagli[0].yAttacco, 1e-3));
+        // The whole outline is cut: its four corners are reached.
+        for (const auto& angolo : {std::make_pair(0.0, 0.0), std::make_pair(600.0, 0.0), std::make_pair(600.0, 400.0),
+                                   std::make_pair(0.0, 400.0)}) {
+            bool raggiunto = false;
+            for (const auto& q : tagli[0].punti)
+                raggiunto = raggiunto || std::hypot(q.first - angolo.first, q.second - angolo.second) < 1e-6;
+            EXPECT_TRUE(raggiunto) << angolo.first << " " << angolo.second;
+        }
+    }
+}
+
 // Lead-ins placed while another layer is current lie on that layer, their contours on theirs: the
 // program, written a layer at a time, would cut only the leads. It says so, naming both layers.
 TEST_F(AttacchiLato, AttacchiSuUnAltroLivelloDettiPrimaDiScrivere)
