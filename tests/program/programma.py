@@ -373,9 +373,13 @@ class ProvaProgramma(unittest.TestCase):
         attendi(lambda: self.vivo(p) and not self.finestra_di_avvio(p), "the start picture closed")
 
     def pronto(self, p):
-        """The program ready for input after its start: the start picture gone, the program idle."""
+        """The program ready for input after its start: the start picture gone, the program idle,
+        and three seconds since the view was seen painted: the program's own timers after its start
+        (the start picture's, the frame's wake-up) cannot be seen from outside."""
+        inizio = time.monotonic()
         self.avvio_chiuso(p)
         self.quieto(p)
+        time.sleep(max(0.0, 3 - (time.monotonic() - inizio)))
 
     def registro(self):
         self.log.flush()

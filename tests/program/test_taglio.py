@@ -86,11 +86,14 @@ class Taglio(ProvaProgramma):
         righe = range(y + 8, y + 260, 4)
         prima = self.schermo.schermata(nome + "_senza_barra")
         senza = {r: self.pulsanti_riga(prima, r, x) for r in righe}
-        # Each menu given time to open under load: a key before it goes to the menu bar.
+        # Each menu open before the keys for it: a key before it goes to the menu bar.
+        programma = self.programmi[-1]
         self.schermo.tasti("alt+v")
+        self.menu_aperto(programma)
         self.quieto()
-        # Opened by its key after a wait, the menu has no item highlighted: the sixth is "Barre".
+        # Opened by its key, the menu has no item highlighted: the sixth is "Barre".
         self.schermo.tasti(*["Down"] * 6, "Right")
+        self.menu_aperto(programma, 2)
         self.quieto()
         self.schermo.tasti(*["Down"] * 14, "Return")
 
