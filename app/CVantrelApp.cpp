@@ -623,6 +623,8 @@ void CVantrelApp::RipristinaBackup(bool chiedi)
         if (chiedi && !rinuncia) {
             CString domanda;
             TraduciFormatta1(domanda, 62804, nome);
+            // It is a question: it says so.
+            if (!domanda.IsEmpty() && domanda[domanda.GetLength() - 1] != '?') domanda += '?';
             if (AfxMessageBox(domanda, MB_YESNO | MB_ICONQUESTION) == IDYES) {
                 if (!chiusi) {
                     // Modified drawings are offered for saving first; Cancel keeps them and restores nothing.

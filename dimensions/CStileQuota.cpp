@@ -368,7 +368,13 @@ void CStileQuota::Serialize(CArchive& ar)
     caricato = 1;
 }
 
-CString PercorsoStiliQuote() { return LeggiPercorso("Stili"); }
+CString PercorsoStiliQuote()
+{
+    // Styles are written here from the first run on: a fresh profile's folder is made.
+    const CString cartella = LeggiPercorso("Stili");
+    PreparaCartella(cartella);
+    return cartella;
+}
 CString CartellaFontQuote() { return LeggiPercorso("Font"); }
 CString CartellaImmaginiQuote() { return CartellaImmagini(); }
 

@@ -12,6 +12,8 @@ CString LeggiPercorsoCampiture()
         const char ultimo = cartella[cartella.GetLength() - 1];
         if (ultimo != '/' && ultimo != '\\') cartella += '/';
     }
+    // Styles are written here from the first run on: a fresh profile's folder is made.
+    PreparaCartella(cartella);
     return cartella;
 }
 

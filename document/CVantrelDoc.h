@@ -596,6 +596,9 @@ public:
     // drawing when the file cannot be read; true when the drawing was read again.
     void VerificaFileCollegato();
     bool FileCollegatoCambiato();
+    // Whether a native save may replace the file: one that does not exist, a drawing, or the file
+    // this drawing read or wrote, unchanged since; for any other the user is asked.
+    bool SovrascritturaConsentita(const char* percorso);
     bool RicaricaFileCollegato();
     void AzzeraFileCollegato() { percorsoFile.Empty(); }
     // Adds to the current layer and shows the entity; an infinite line is first clipped to the

@@ -74,6 +74,9 @@ void CVantrelDoc::DisegnaTutto(CDC* dc, const CRect* rettangolo, bool riempiSfon
     scalaDocumento.Reimposta();
     scalaDocumento.ImpostaEstensione(estensione);
     if (riempiSfondo) DisegnaSfondo(dc, r, TRUE);
+    // Over the background black entities take its contrasting colour, as in the view; the picture
+    // stored in the file keeps the drawing's own colours.
+    NeroContrastato nero(riempiSfondo && !unColore && !AnteprimaFileInCorso ? dc : nullptr, NeroSuSfondoProgramma());
     r.DeflateRect(2, 2);
     scalaDocumento.ImpostaFinestra(r, TRUE);
     scalaDocumento.CalcolaMarcatore(r);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "geometry/DistanzaElementi.h"
+#include "geometry/RegoleNumeriche.h"
 #include "geometry/IntersecaElementi.h"
 #include "geometry/SolutoriCostruzione.h"
 #include "platform/core/CArchive.h"
@@ -217,7 +218,8 @@ void CRetta::ScriviRecord(CScrittoreTesto* file, int livello, int)
 {
     if (!file) return;
     ScriviIntestazioneAttributi(file, -1);
-    file->Scrivi("6,%.15g,%.15g,%.15g,%i,%i,%i,%i\n", geometria.yc, geometria.xc, geometria.raggio,
+    file->Scrivi("6,%.15g,%.15g,%.15g,%i,%i,%i,%i\n", SenzaZeroNegativo(geometria.yc), SenzaZeroNegativo(geometria.xc),
+                 SenzaZeroNegativo(geometria.raggio),
                  static_cast<int>(colore), static_cast<int>(stile), static_cast<int>(spessore), livello);
     ScriviAttributi(file, -1);
 }
@@ -290,7 +292,8 @@ void CSemiRetta::ScriviRecord(CScrittoreTesto* file, int livello, int)
     if (!file) return;
     const GeometriaEnte& g = geometria;
     ScriviIntestazioneAttributi(file, -1);
-    file->Scrivi("9,%.15g,%.15g,%.15g,%.15g,%.15g,%i,%i,%i,%i\n", g.x1, g.y1, g.yc, g.xc, g.raggio,
+    file->Scrivi("9,%.15g,%.15g,%.15g,%.15g,%.15g,%i,%i,%i,%i\n", SenzaZeroNegativo(g.x1), SenzaZeroNegativo(g.y1),
+                 SenzaZeroNegativo(g.yc), SenzaZeroNegativo(g.xc), SenzaZeroNegativo(g.raggio),
                  static_cast<int>(colore), static_cast<int>(stile), static_cast<int>(spessore), livello);
     ScriviAttributi(file, -1);
 }

@@ -29,6 +29,8 @@ inline int Arrotonda(double x)
     if (v <= -2147483648.0) return -2147483647 - 1;
     return static_cast<int>(v);
 }
+// A zero written without its sign ("-0" of a direction's sine reads as an error to other programs).
+constexpr double SenzaZeroNegativo(double v) { return v == 0 ? 0.0 : v; }
 // The reduction of NormalizzaAngolo for angles outside [0, 6.28).
 double NormalizzaAngoloFuoriGiro(double angolo);
 // Brings an angle into [0, 2π); a non-finite angle gives 0. Inline: every arc built asks it

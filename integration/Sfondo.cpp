@@ -4,6 +4,7 @@
 
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/FinestraDC.h"
+#include "platform/gdi/SostitutoNero.h"
 #include "platform/registry/ProfiloApplicazione.h"
 #include "platform/ui/CWnd.h"
 
@@ -82,6 +83,27 @@ COLORREF ColoreContrasto(COLORREF colore)
 {
     auto c = [](int v) { return v <= 128 ? 255 : 0; };
     return RGB(c(GetRValue(colore)), c(GetGValue(colore)), c(GetBValue(colore)));
+}
+
+COLORREF NeroSuColori(BOOL bSfumato, COLORREF coloreSolido, COLORREF coloreAlto, COLORREF coloreBasso)
+{
+    return ColoreContrasto(bSfumato ? ColoreSfumato(coloreAlto, coloreBasso, 0.5) : coloreSolido);
+}
+
+COLORREF NeroSuSfondoProgramma()
+{
+    return NeroSuColori(LeggiIntero("Sfumato", 1) != 0, LeggiColore("Sfondo0", 0), LeggiColore("Sfondo1", 0),
+                        LeggiColore("Sfondo2", 0x800000));
+}
+
+NeroContrastato::NeroContrastato(CDC* dc, COLORREF nero) : m_dc(dc && !dc->IsPrinting() ? dc : nullptr)
+{
+    if (m_dc) m_prima = ImpostaSostitutoNero(m_dc, nero);
+}
+
+NeroContrastato::~NeroContrastato()
+{
+    if (m_dc) ImpostaSostitutoNero(m_dc, m_prima);
 }
 
 COLORREF ColoreInverso(COLORREF colore)

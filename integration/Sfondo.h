@@ -4,6 +4,7 @@
 
 #include "platform/core/CRect.h"
 #include "platform/core/WinTypes.h"
+#include "platform/gdi/GdiTypes.h"
 
 class CDC;
 
@@ -25,5 +26,25 @@ COLORREF ColorePrincipale();
 // 255 for a channel of 128 or less, 0 above: text and marks that stand out on the colour.
 COLORREF ColoreContrasto(COLORREF colore);
 COLORREF ColoreInverso(COLORREF colore);
+// The colour black entities take on screen over a background (solid, or a gradient judged at its
+// middle): its contrasting colour, black itself on a light background.
+COLORREF NeroSuColori(BOOL bSfumato, COLORREF coloreSolido, COLORREF coloreAlto, COLORREF coloreBasso);
+// The same over the background DisegnaSfondo paints.
+COLORREF NeroSuSfondoProgramma();
+
+// While it lives, black drawn on a screen context comes out in the given colour (a preview's
+// black entities seen on its dark background); a printer's context and a null one keep black.
+class NeroContrastato
+{
+public:
+    NeroContrastato(CDC* dc, COLORREF nero);
+    ~NeroContrastato();
+    NeroContrastato(const NeroContrastato&) = delete;
+    NeroContrastato& operator=(const NeroContrastato&) = delete;
+
+private:
+    CDC* m_dc;
+    COLORREF m_prima = CLR_INVALID;
+};
 // Each channel halved on its own (the packed value shifted would bleed bits between channels).
 COLORREF ColoreDimezzato(COLORREF colore);

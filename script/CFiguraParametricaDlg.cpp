@@ -18,7 +18,9 @@
 #include "integration/ServiziParametri.h"
 #include "integration/ServiziSistema.h"
 #include "integration/Traduzione.h"
+#include "platform/core/FileSystem.h"
 #include "platform/core/Hooks.h"
+#include "platform/core/InfoFile.h"
 #include "platform/gdi/Appunti.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/Stampante.h"
@@ -198,6 +200,15 @@ void CFiguraParametricaDlg::DoDataExchange(CDataExchange* pDX)
     DDX_Check(pDX, IDC_FP_BLOCCO, m_nBlocco);
 }
 
+// The figures' folder, made when it is missing: a file dialog on a folder that does not exist
+// opens wherever the last one was, among the drawings.
+static CString CartellaFigure()
+{
+    const CString cartella = CartellaParametriche();
+    if (!cartella.IsEmpty() && !EUnaCartella(cartella)) CreaCartelle(cartella);
+    return cartella;
+}
+
 static bool ScegliConDialogo(const char* titolo, const char* cartella, const char* filtro, const char* estensione,
                              FunzioneAnteprima anteprima, CString& percorso)
 {
@@ -270,7 +281,7 @@ BOOL CFiguraParametricaDlg::ApriFigura(const char* percorso)
             return TRUE;
         }
         CString scelto = m_strPercorso;
-        if (!ScegliConDialogo(TestoDaId(61547, "File Parametrica"), CartellaParametriche(), filtro, "Par",
+        if (!ScegliConDialogo(TestoDaId(61547, "File Parametrica"), CartellaFigure(), filtro, "Par",
                               AnteprimaFiguraParametrica, scelto))
             return FALSE;
         m_strPercorso = scelto;
@@ -308,7 +319,8 @@ INT_PTR CFiguraParametricaDlg::Esegui(const char* percorso)
 BOOL CFiguraParametricaDlg::OnInitDialog()
 {
     CDialogoBase::OnInitDialog();
-    m_Lista.InsertColumn(0, TestoDaId(61548, "Descrizione"), LVCFMT_CENTER, 75);
+    // The first column holds each input's name, the third its description: headed apart.
+    m_Lista.InsertColumn(0, TraduciTesto("Nome"), LVCFMT_CENTER, 75);
     m_Lista.InsertColumn(1, TestoDaId(61549, "Valore"), LVCFMT_LEFT, 100);
     m_Lista.InsertColumn(2, TestoDaId(61548, "Descrizione"), LVCFMT_LEFT, 400);
     m_Lista.SetExtendedStyle(LVS_EX_FULLROWSELECT);
@@ -339,6 +351,11 @@ void CFiguraParametricaDlg::RiempiLista()
         m_Lista.SetItemText(riga, 2, r.descrizione);
         m_Lista.SetItemData(riga, r.testo ? 1 : 0);
         ++riga;
+    }
+    // Wide enough for the longest name ("LARGHEZZA" was cut at 75 pixels), never narrower.
+    if (riga > 0) {
+        m_Lista.SetColumnWidth(0, LVSCW_AUTOSIZE_USEHEADER);
+        if (m_Lista.GetColumnWidth(0) < 75) m_Lista.SetColumnWidth(0, 75);
     }
     SelezionaRiga(0);
     RiempiComboDisegni(LeggiPercorso("DisegniParametriche"));
@@ -690,7 +707,7 @@ void CFiguraParametricaDlg::OnScegliFigura()
 {
     if (Occupato()) return;
     CString scelto = m_strPercorso;
-    if (!ScegliConDialogo(TestoDaId(61547, "File Parametrica"), CartellaParametriche(),
+    if (!ScegliConDialogo(TestoDaId(61547, "File Parametrica"), CartellaFigure(),
                           TestoDaId(61547, "File Parametrica") + " (*.PAR)|*.PAR||", "Par", AnteprimaFiguraParametrica,
                           scelto))
         return;

@@ -1,5 +1,6 @@
 #include "ui/DescrizioneFinestra.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "geometry/FormatoNumeri.h"
@@ -9,6 +10,7 @@
 #include "platform/gdi/CDC.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DimensioneFinestra.h"
+#include "platform/ui/MetricheSistema.h"
 #include "ui/ModelliDialoghiCondivisi.h"
 #include "ui/RegoleInput.h"
 
@@ -114,7 +116,22 @@ BOOL CDescrizioneFinestra::OnInitDialog()
     CWnd* cornice = GetDlgItem(IDC_CORNICE_IMMAGINE);
     CRect rCornice;
     if (cornice) cornice->GetWindowRect(&rCornice);
-    const GeometriaDescrizioneFinestra g = CalcolaGeometriaDescrizioneFinestra(conta, immagine, rCornice.Width());
+    GeometriaDescrizioneFinestra g = CalcolaGeometriaDescrizioneFinestra(conta, immagine, rCornice.Width());
+    {
+        // Narrowed no further than its title needs ("Posizione del cursore da tastiera" was cut):
+        // the text, a margin for the title bar's larger font, the icon and the three buttons.
+        // Measured in dialog units: selecting the dialog's font into a context here changed the
+        // units of the dialogs made after it.
+        // An average character is 4 dialog units wide.
+        CRect unita(0, 0, 4 * PrimaDelACapo(m_strTitolo).GetLength(), 8);
+        MapDialogRect(&unita);
+        const int testo = unita.Width();
+        const int pulsante = std::max(::GetSystemMetrics(SM_CYCAPTION), 20);
+        const int titolo = testo * 5 / 4 + ::GetSystemMetrics(SM_CXSMICON) + 4 * pulsante + 32;
+        CRect r;
+        GetWindowRect(&r);
+        g.riduzioneLarghezza = LimitaRiduzionePerTitolo(g.riduzioneLarghezza, r.Width(), titolo);
+    }
     if (!immagine) {
         if (cornice) cornice->ShowWindow(SW_HIDE);
         for (int i = 0; i < conta; ++i) {

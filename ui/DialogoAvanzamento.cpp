@@ -8,6 +8,7 @@
 #include "platform/ui/CWinApp.h"
 #include "platform/ui/ControlliComuni.h"
 #include "platform/ui/DimensioneFinestra.h"
+#include "platform/ui/FinestreMessaggi.h"
 #include "ui/ModelliDialoghiCondivisi.h"
 
 namespace {
@@ -39,6 +40,8 @@ void CDialogoAvanzamento::Apri(int range, const char* messaggio, int animazione)
 {
     if (!m_bAperto) {
         if (!m_hWnd && !CreateIndirect(ModelloAvanzamento(), AfxGetMainWnd())) return;
+        // Above every other window it would hide a message box shown while it works.
+        CediAiMessaggi(this);
         CRect r;
         GetWindowRect(&r);
         if (animazione == 0) {

@@ -141,6 +141,11 @@ GeometriaDescrizioneFinestra CalcolaGeometriaDescrizioneFinestra(int conta, bool
     return g;
 }
 
+int LimitaRiduzionePerTitolo(int riduzione, int larghezza, int larghezzaTitolo)
+{
+    return std::clamp(larghezza - larghezzaTitolo, 0, std::max(riduzione, 0));
+}
+
 int CimaCorniceDescrizioneFinestra(int cimaOK, int altezzaCornice)
 {
     const int cima = (cimaOK - altezzaCornice) / 2;

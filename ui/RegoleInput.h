@@ -49,6 +49,9 @@ struct GeometriaDescrizioneFinestra
     int spostamentoRighe = 0; // rows move left by this much
 };
 GeometriaDescrizioneFinestra CalcolaGeometriaDescrizioneFinestra(int conta, bool immagine, int larghezzaCornice);
+// The narrowing of a window of this width that leaves at least larghezzaTitolo for its title
+// (never more than asked, never negative).
+int LimitaRiduzionePerTitolo(int riduzione, int larghezza, int larghezzaTitolo);
 // The picture frame's new top, centred above the OK button; -1 when it stays where it is.
 int CimaCorniceDescrizioneFinestra(int cimaOK, int altezzaCornice);
 

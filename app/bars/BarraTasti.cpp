@@ -4,6 +4,8 @@
 
 #include "integration/Traduzione.h"
 #include "platform/core/Hooks.h"
+#include "platform/resources/Risorse.h"
+#include "platform/resources/TabellaRisorse.h"
 #include "platform/ui/CWinApp.h"
 #include "platform/ui/VirtualKeys.h"
 
@@ -58,6 +60,42 @@ Cella Formato(const char* formato, std::initializer_list<const char*> parole, BY
     }
     c.testo = testo;
     c.tasto = vk;
+    c.comando = comando;
+    return c;
+}
+
+// The main frame's accelerator table (IDR_MAINFRAME).
+constexpr UINT kAcceleratoriPrincipali = 128;
+
+// The keys that run the command in the main frame's accelerator table, as the bar writes them
+// ("CTRL+O", "W"); empty when no key runs it.
+CString TastoDelComando(UINT comando)
+{
+    const TabellaAcceleratori* t = RisorseProgramma().TrovaAcceleratori(kAcceleratoriPrincipali);
+    if (!t) return CString();
+    for (const ACCEL& a : t->voci) {
+        if (a.cmd != comando) continue;
+        CString tasto;
+        if ((a.fVirt & FVIRTKEY) && a.key >= VK_F1 && a.key <= VK_F24) tasto.Format("F%d", a.key - VK_F1 + 1);
+        else if ((a.key >= '0' && a.key <= '9') || (a.key >= 'A' && a.key <= 'Z')) tasto = static_cast<char>(a.key);
+        else continue; // a key the bar has no word for: another entry may have one
+        CString testo;
+        if (a.fVirt & FCONTROL) testo += "CTRL+";
+        if (a.fVirt & FALT) testo += "ALT+";
+        if (a.fVirt & FSHIFT) testo += Parola("MAIUSC") + "+";
+        return testo + tasto;
+    }
+    return CString();
+}
+
+// A command's cell: the key that runs it over its description; no cell when no key runs it, so a
+// hint never names a key that does something else.
+Cella Comando(const char* descrizione, UINT comando)
+{
+    const CString tasto = TastoDelComando(comando);
+    if (tasto.IsEmpty()) return Cella{};
+    Cella c;
+    c.testo.Format("%s\n%s", tasto.GetString(), Parola(descrizione).GetString());
     c.comando = comando;
     return c;
 }
@@ -138,11 +176,12 @@ CBarraTasti::Celle CBarraTasti::CelleDelModo(int modo, int passi, bool flag, boo
     } else if (modo == 32915) {
         c[0] = Tasto("INS", "Angolo", VK_INSERT);
     } else {
-        c[0] = Formato("CTRL+A\n%s", {"Apri"}, 0, 57601);
-        c[1] = Formato("CTRL+S\n%s", {"Salva"}, 0, 57603);
-        c[2] = Formato("CTRL+D\n%s", {"Parametriche"}, 0, 32955);
-        c[3] = Formato("CTRL+P\n%s", {"Stampa"}, 0, 57607);
-        c[4] = Formato("W\n%s", {"Zoom"}, 0, 32840);
+        // The keys of the commands as the accelerator table has them.
+        c[0] = Comando("Apri", 57601);
+        c[1] = Comando("Salva", 57603);
+        c[2] = Comando("Parametriche", 32955);
+        c[3] = Comando("Stampa", 57607);
+        c[4] = Comando("Zoom", 32840);
         c[5] = Formato("A\n%s", {"Autoscala"}, 'A');
         c[6] = Formato("R\n%s", {"Refresh"}, 'R');
         c[7] = Tasto("Tasto centrale", "PAN");

@@ -12,6 +12,8 @@
 #include "dimensions/CStileQuota.h"
 #include "dimensions/OpzioniQuotatura.h"
 #include "entities/CSegmento.h"
+#include "geometry/Testi.h"
+#include "integration/Traduzione.h"
 #include "platform/core/Hooks.h"
 #include "ui/InserimentoTesto.h"
 
@@ -426,7 +428,9 @@ void RegistraComandiQuote()
         CInserimentoTesto dialogo;
         CString testo = TestoEtichetta();
         dialogo.m_strTesto = testo;
-        if (!dialogo.ChiediConId(IDS_TESTO_ETICHETTA, testo, IDS_TESTO_ETICHETTA)) return false;
+        // The command's string is "name\ntool tip": the dialog takes the name, as title and prompt.
+        const CString nome = PrimaDelACapo(TraduciStringa(IDS_TESTO_ETICHETTA));
+        if (!dialogo.Chiedi(nome, testo, nome)) return false;
         TestoEtichetta() = testo;
         return true;
     };

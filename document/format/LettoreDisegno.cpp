@@ -12,6 +12,7 @@
 #include "document/MessaggiDocumento.h"
 #include "document/format/RecordDocumento.h"
 #include "document/format/RegistroFormato.h"
+#include "integration/Traduzione.h"
 #include "platform/core/Hooks.h"
 #include "platform/core/CFile.h"
 #include "platform/core/LettoreTesto.h"
@@ -77,8 +78,10 @@ bool ChiediErroreLetturaTesto(CVantrelDoc& doc, const CString& citato, int conta
 
 namespace {
 
-void LeggiSezioni(CVantrelDoc& doc, CLettoreTesto& file, int& contatore)
+// The number of sections met.
+int LeggiSezioni(CVantrelDoc& doc, CLettoreTesto& file, int& contatore)
 {
+    int sezioni = 0;
     char riga[LUNGHEZZA_RIGA_LETTORE];
     while (file.LeggiRiga(riga, sizeof riga)) {
         ++contatore;
@@ -87,9 +90,11 @@ void LeggiSezioni(CVantrelDoc& doc, CLettoreTesto& file, int& contatore)
         for (SezioneFile s = SezioneNellaRiga(riga, SezioneFile::Erosione); s != SezioneFile::Numero;
              s = SezioneNellaRiga(riga, static_cast<SezioneFile>(static_cast<int>(s) + 1))) {
             LettoreSezione lettore = TrovaLettoreSezione(s);
-            if (lettore && !lettore(doc, &file, contatore)) return;
+            ++sezioni;
+            if (lettore && !lettore(doc, &file, contatore)) return sezioni;
         }
     }
+    return sezioni;
 }
 
 void DopoLetturaVersione20(CVantrelDoc& doc)
@@ -202,6 +207,15 @@ CEnte* CVantrelDoc::LeggiRecordDisegno(CLettoreTesto* file, int codice, const ch
     return errore ? nullptr : ente;
 }
 
+bool FileConIntestazioneDisegno(const char* percorso)
+{
+    CLettoreTesto file;
+    if (!percorso || !file.Apri(percorso)) return false;
+    char riga[LUNGHEZZA_RIGA_LETTORE];
+    if (!file.LeggiRiga(riga, sizeof riga)) return false;
+    return std::strncmp(riga, INTESTAZIONE_20, 25) == 0 || std::strncmp(riga, INTESTAZIONE_13, 25) == 0;
+}
+
 bool CVantrelDoc::LeggiDisegno(const char* percorso)
 {
     CLettoreTesto file;
@@ -228,6 +242,8 @@ bool CVantrelDoc::LeggiDisegno(const char* percorso)
         if (!primaRigaRecord) ScartaRestoRiga(file, riga);
     }
     versioneFile = 0;
+    // Without a header only what reads as records makes the file a drawing.
+    int recordLetti = 0;
     GetAsyncKeyState(VK_ESC);
     CString scartato;
     int lineaScartata = 0;
@@ -286,6 +302,7 @@ bool CVantrelDoc::LeggiDisegno(const char* percorso)
         } else {
             LeggiRecordDisegno(&file, codice, copia, contatore, errore, vecchiaVersione, true, false);
         }
+        if (!errore) ++recordLetti;
         // A member dropped from a record that kept the others is asked about at its own line.
         const bool conScarto = PrendiRecordScartato(*this, scartato, lineaScartata);
         if (errore && avvisaErroriLettura && !ChiediErroreLettura(*this, codice, copia, contatore, percorso))
@@ -296,8 +313,17 @@ bool CVantrelDoc::LeggiDisegno(const char* percorso)
     }
     // The bar shows where the records ended.
     AvanzaLettura(&file);
-    if (leggiSezioni) LeggiSezioni(*this, file, contatore);
+    if (leggiSezioni) recordLetti += LeggiSezioni(*this, file, contatore);
     file.Chiudi();
+    if (!versione20 && !vecchiaVersione && recordLetti == 0) {
+        // Another kind of file: opening it as an empty drawing would let a save replace it.
+        if (avvisaErroriLettura) {
+            CString testo = TraduciTesto("Il file non contiene un disegno.") + "\n\n";
+            testo += percorso;
+            AfxMessageBox(testo, MB_OK | MB_ICONSTOP);
+        }
+        return false;
+    }
     if (versione20) DopoLetturaVersione20(*this);
     CreaLivelliSistema();
     OrdinaLivelli();

@@ -45,6 +45,8 @@ ScrittoreSezione TrovaScrittoreSezione(SezioneFile sezione);
 // The section whose name the (upper-case) line holds, searched in the writer's order
 // starting at da; Numero when none.
 SezioneFile SezioneNellaRiga(const char* riga, SezioneFile da);
+// Whether the file begins with a native drawing's header (either version).
+bool FileConIntestazioneDisegno(const char* percorso);
 // The read-error question (61636) quoting the first 40 characters of citato: Yes clears the
 // document's warn flag, Cancel answers false.
 bool ChiediErroreLetturaTesto(CVantrelDoc& documento, const CString& citato, int contatore, const char* percorso);

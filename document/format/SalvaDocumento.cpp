@@ -7,6 +7,7 @@
 #include "document/StatoDocumento.h"
 #include "document/detail/PartiPercorso.h"
 #include "document/format/ConvertitorePathmorph.h"
+#include "document/format/RegistroFormato.h"
 #include "entities/CCurva.h"
 #include "geometry/FormatoNumeri.h"
 #include "document/MessaggiDocumento.h"
@@ -204,6 +205,22 @@ BOOL CVantrelDoc::DoSave(LPCTSTR lpszPathName, BOOL bReplace)
     return TRUE;
 }
 
+bool CVantrelDoc::SovrascritturaConsentita(const char* percorso)
+{
+    if (!percorso || GetFileAttributes(percorso) == INVALID_FILE_ATTRIBUTES) return true;
+    if (FileConIntestazioneDisegno(percorso)) return true;
+    // A file without header that this drawing read (its records) or wrote, unchanged since.
+    CFileStatus stato;
+    if (!percorsoFile.IsEmpty() && percorsoFile == percorso && CFile::GetStatus(percorso, stato) &&
+        static_cast<long long>(stato.m_size) == dimensioneCollegato &&
+        static_cast<long long>(stato.m_mtime.GetTime()) == dataCollegato)
+        return true;
+    CString testo;
+    testo.Format("%s\n\n%s", percorso,
+                 static_cast<const char*>(TraduciTesto("Il file non \xE8 un disegno letto dal programma. Lo sovrascrivo?")));
+    return AfxMessageBox(testo, MB_YESNO | MB_DEFBUTTON2 | MB_ICONEXCLAMATION) == IDYES;
+}
+
 BOOL CVantrelDoc::OnSaveDocument(LPCTSTR lpszPathName)
 {
     CString percorso = lpszPathName ? lpszPathName : "";
@@ -246,6 +263,14 @@ BOOL CVantrelDoc::OnSaveDocument(LPCTSTR lpszPathName)
         indiceTipoFile = 1;
 
     const bool converte = !dff && indiceTipoFile >= 2 && indiceTipoFile <= 13;
+    if (!converte && !SovrascritturaConsentita(percorso)) {
+        if (esplosi > 0) {
+            Annulla();
+            annulla.ScartaRipeti();
+        }
+        if (dff) m_bModified = modificatoPrima;
+        return FALSE;
+    }
     if (converte) {
         CString temporaneo = CartellaDiSistema(CartellaSistema::Temporanea);
         if (!temporaneo.IsEmpty() && temporaneo[temporaneo.GetLength() - 1] != '/' &&

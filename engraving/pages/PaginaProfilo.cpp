@@ -220,19 +220,21 @@ void CPaginaProfilo::ControllaTastatura()
 {
     if (!m_hWnd) return;
     bool errore = false;
+    // The verdict beside a field shows only while probing uses it: disabled fields say nothing.
+    auto mostra = [&](int idValore, const char* testo) { SetDlgItemText(idValore, TipoTastatura == 1 ? testo : ""); };
     auto controlla = [&](int idEdit, int idValore, double limite, double& passo, bool azzeraIlleggibile) {
         CString testo;
         GetDlgItemText(idEdit, testo);
         double v = 0;
         if (!ValutaEspressione(testo, &v, false, SeparatoreDecimale())) {
-            SetDlgItemText(idValore, "???");
+            mostra(idValore, "???");
             if (azzeraIlleggibile) passo = 0;
             errore = true;
         } else if (v > 0.0002 && v < limite) {
-            SetDlgItemText(idValore, FormattaNumero(v, true));
+            mostra(idValore, FormattaNumero(v, true));
             passo = v;
         } else {
-            SetDlgItemText(idValore, "ERROR");
+            mostra(idValore, "ERROR");
             errore = true;
         }
     };
@@ -271,8 +273,12 @@ void CPaginaProfilo::ApplicaTastatura(int tipo)
         if (CWnd* c = GetDlgItem(id)) c->EnableWindow(tipo == 1);
     if (tipo == 1) CheckRadioButton(IDC_PRO_GRIGLIA, IDC_PRO_SENZA_GRIGLIA, IDC_PRO_GRIGLIA);
     if (tipo == 2) CheckRadioButton(IDC_PRO_GRIGLIA, IDC_PRO_SENZA_GRIGLIA, IDC_PRO_SENZA_GRIGLIA);
-    if (tipo == 1) ControllaTastatura();
-    else if (CPropertySheet* f = Foglio(); f && m_hWnd) f->SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
+    if (tipo == 1) {
+        ControllaTastatura();
+    } else {
+        for (int id : {IDC_PRO_VALORE_X, IDC_PRO_VALORE_Y, IDC_PRO_VALORE_VELOCITA}) SetDlgItemText(id, "");
+        if (CPropertySheet* f = Foglio(); f && m_hWnd) f->SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
+    }
 }
 
 void CPaginaProfilo::LeggiEdit(int id)
@@ -430,6 +436,8 @@ void CPaginaProfilo::OnPaint()
             continue;
         }
         DisegnaSfondo(&dc, r, TRUE);
+        // Black members in the background's contrasting colour, as the view shows them.
+        NeroContrastato nero(&dc, NeroSuSfondoProgramma());
         // The working profile's picture keeps 7 pixels free round it for its marks.
         const int margine = k == 0 ? 4 : 7;
         const double scala = std::min((r.Width() - 2 * margine) / std::max(larghezza, 1e-9),

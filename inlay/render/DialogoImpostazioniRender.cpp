@@ -441,18 +441,9 @@ BOOL CDialogoImpostazioniRender::OnCommand(WPARAM wParam, LPARAM lParam)
             s.stampa = true;
             OnOK();
             return TRUE;
-        case IDC_IR_FILE: {
-            CString percorso = s.path;
-            if (!percorso.IsEmpty() && percorso[percorso.GetLength() - 1] != '\\' && percorso[percorso.GetLength() - 1] != '/')
-                percorso += '/';
-            percorso += nome + ".jpg";
-            auto& scegli = ServiziDelBancoIntarsio().scegliFileImmagine;
-            if (scegli && scegli(percorso, true)) {
-                s.percorsoUscita = percorso;
-                OnOK();
-            }
+        case IDC_IR_FILE:
+            if (ScegliFileUscita()) OnOK();
             return TRUE;
-        }
         default: break;
         }
     }
@@ -470,8 +461,23 @@ LRESULT CDialogoImpostazioniRender::WindowProc(UINT message, WPARAM wParam, LPAR
     return CDialogoBase::WindowProc(message, wParam, lParam);
 }
 
+bool CDialogoImpostazioniRender::ScegliFileUscita()
+{
+    CString percorso = s.path;
+    if (!percorso.IsEmpty() && percorso[percorso.GetLength() - 1] != '\\' && percorso[percorso.GetLength() - 1] != '/')
+        percorso += '/';
+    percorso += nome + ".jpg";
+    auto& scegli = ServiziDelBancoIntarsio().scegliFileImmagine;
+    if (!scegli || !scegli(percorso, true)) return false;
+    s.percorsoUscita = percorso;
+    return true;
+}
+
 void CDialogoImpostazioniRender::OnOK()
 {
+    // OK alone saves to a file: without one chosen yet it is asked for, and the dialog stays
+    // open when none is given.
+    if (!s.schermo && !s.stampa && s.percorsoUscita.IsEmpty() && !ScegliFileUscita()) return;
     GetDlgItemText(IDC_IR_MARGINE_X, s.margineX);
     GetDlgItemText(IDC_IR_MARGINE_Y, s.margineY);
     GetDlgItemText(IDC_IR_SCALA, s.scala);

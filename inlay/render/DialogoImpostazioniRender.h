@@ -85,6 +85,8 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    // The image file dialog on the last folder and the picture's name: true with a file chosen.
+    bool ScegliFileUscita();
     void ScegliArea(int area);
     void MostraDimensioni(bool daRisoluzione);
     void AbilitaControlli();

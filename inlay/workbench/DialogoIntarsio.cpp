@@ -14,6 +14,7 @@
 #include "inlay/Intarsio.h"
 #include "inlay/Riconoscimento.h"
 #include "inlay/output/EsportaIntarsio.h"
+#include "inlay/output/UsciteIntarsio.h"
 #include "inlay/render/DialogoImpostazioniRender.h"
 #include "platform/core/FileSystem.h"
 #include "platform/gdi/Appunti.h"
@@ -1405,7 +1406,7 @@ void CDialogoIntarsio::ComandoRender()
             continue;
         }
         if (corsa.SalvaImmagine(s.percorsoUscita)) return;
-        MessaggioDaId(62815, MB_OK | MB_ICONSTOP);
+        MostraScritturaImpossibile(s.percorsoUscita, MB_ICONSTOP, false);
     }
 }
 

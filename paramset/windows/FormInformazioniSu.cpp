@@ -28,7 +28,7 @@ ModelloDialogo ModelloFormInformazioniSu(const CString& titolo)
     AggiungiDaTwips(m, "STATIC", "", ID_LINE1_SECONDA, 120, 4320, 7260, 30, SS_ETCHEDHORZ);
     // OK first in the tab order: it has the focus, so Enter closes the window.
     AggiungiDaTwips(m, "BUTTON", "OK", ID_CMDOK, 5760, 4560, 1500, 495, BS_DEFPUSHBUTTON | WS_TABSTOP);
-    AggiungiDaTwips(m, "BUTTON", "&System Info...", ID_CMDSYSINFO, 4080, 4560, 1560, 495, BS_PUSHBUTTON | WS_TABSTOP);
+    AggiungiDaTwips(m, "BUTTON", "&Informazioni di sistema...", ID_CMDSYSINFO, 4080, 4560, 1560, 495, BS_PUSHBUTTON | WS_TABSTOP);
     return m;
 }
 
@@ -106,14 +106,13 @@ FormInformazioniSu::FormInformazioniSu(Parametri& parametri, const CString& prod
 BOOL FormInformazioniSu::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    SetDlgItemText(ID_LBLCOMPANY, "Vantrel project");
-    SetDlgItemText(ID_LBLDESCRIPTION, "Parameters, folders and texts of the Vantrel programs.\n"
-                                      "Built from the project's own sources.");
+    // The interface speaks Italian: so does this window.
+    SetDlgItemText(ID_LBLCOMPANY, "Progetto Vantrel");
+    SetDlgItemText(ID_LBLDESCRIPTION, "Parametri, cartelle e testi dei programmi Vantrel.\n"
+                                      "Costruito dai sorgenti del progetto.");
     SetDlgItemText(ID_LBLTITLE, m_prodotto + " - Build " + m_build);
     SetDlgItemText(ID_LBLDISCLAIMER,
-                   "Questo programma \xE8 fornito cos\xEC com'\xE8, senza garanzie di alcun tipo.\r\n"
-                   "\r\n"
-                   "This program is provided as is, without warranties of any kind.");
+                   "Questo programma \xE8 fornito cos\xEC com'\xE8, senza garanzie di alcun tipo.");
     SetDlgItemText(ID_LBLVERSION, TestoVersione(m_parametri.VersioneTesto(0), m_parametri.VersioneTesto(1)));
     return TRUE;
 }
@@ -122,7 +121,7 @@ void FormInformazioniSu::OnSysInfo()
 {
     const CString strumento = CercaInfoSistema();
     if (strumento.IsEmpty() || !AvviaProgramma(strumento, {}))
-        MostraMessaggio("System Information Is Unavailable At This Time", kNomeComponente, MB_OK);
+        MostraMessaggio("Informazioni di sistema non disponibili in questo momento.", kNomeComponente, MB_OK);
 }
 
 bool ApriInformazioniSu(Parametri& parametri, const CString& richiesta)

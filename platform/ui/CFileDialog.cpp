@@ -9,6 +9,7 @@
 #include <QGridLayout>
 
 #include "platform/core/detail/QtTesto.h"
+#include "platform/ui/detail/ElencoDialogoFile.h"
 #include "platform/resources/Risorse.h"
 
 IMPLEMENT_DYNAMIC(CFileDialog, CCommonDialog)
@@ -253,6 +254,7 @@ INT_PTR CFileDialog::EseguiQt()
             w->show();
         }
     QObject::connect(&d, &QFileDialog::currentChanged, &d, [this](const QString& p) { ImpostaFileCorrente(DaQString(p)); });
+    SistemaElencoFile(d);
     for (;;) {
         if (d.exec() != QDialog::Accepted) return IDCANCEL;
         std::vector<CString> scelti;

@@ -50,7 +50,18 @@ BOOL CCmdTarget::CercaNellaMappa(UINT messaggio, UINT codice, UINT id, ChiamataM
             chiamata.idComando = id;
             chiamata.codice = codice;
             if (chiamata.soloVerifica) return TRUE;
-            if (e->pfn(this, chiamata)) return TRUE;
+            // An update handler that asks to continue routing leaves the command to the next
+            // target (a frame without the bar of a bar's command hands it to its own frame).
+            CCmdUI* stato = messaggio == WM_COMMAND && codice == static_cast<UINT>(CN_UPDATE_COMMAND_UI)
+                                ? static_cast<CCmdUI*>(chiamata.extra)
+                                : nullptr;
+            if (stato) stato->m_bContinueRouting = FALSE;
+            const BOOL gestito = e->pfn(this, chiamata);
+            if (stato && stato->m_bContinueRouting) {
+                stato->m_bContinueRouting = FALSE;
+                return FALSE;
+            }
+            if (gestito) return TRUE;
         }
     }
     return FALSE;

@@ -64,11 +64,16 @@ int MessaggioSenzaSchermo(const RichiestaMessaggio& r)
     return RispostaPredefinita(r.tipo);
 }
 
-// The active window owns the box, as the program's calls (with no window or the frame) expect.
+constexpr const char* kCedeAiMessaggi = "vantrelCedeAiMessaggi";
+
+bool CedeAiMessaggi(const QWidget* w) { return w && w->window()->property(kCedeAiMessaggi).toBool(); }
+
+// The active window owns the box, as the program's calls (with no window or the frame) expect;
+// never a window that steps aside for it.
 QWidget* ProprietarioMessaggio()
 {
-    if (QWidget* w = QApplication::activeModalWidget()) return w;
-    if (QWidget* w = QApplication::activeWindow()) return w;
+    if (QWidget* w = QApplication::activeModalWidget(); w && !CedeAiMessaggi(w)) return w;
+    if (QWidget* w = QApplication::activeWindow(); w && !CedeAiMessaggi(w)) return w;
     if (CWnd* principale = AfxGetMainWnd())
         if (QWidget* w = ui::WidgetDi(principale->m_hWnd); w && w->isVisible()) return w->window();
     return nullptr;
@@ -76,6 +81,7 @@ QWidget* ProprietarioMessaggio()
 
 int MostraSulloSchermo(const RichiestaMessaggio& r)
 {
+    FinestreScostate scostate;
     auto box = CreaFinestraMessaggio(r, ProprietarioMessaggio());
     box->exec();
     return RispostaFinestraMessaggio(*box, r.tipo);
@@ -114,7 +120,10 @@ std::unique_ptr<QMessageBox> CreaFinestraMessaggio(const RichiestaMessaggio& r, 
     box->setIcon(IconaDelTipo(r.tipo));
     // Application-modal as a task-modal box: nothing else of the program takes input meanwhile.
     box->setWindowModality(Qt::ApplicationModal);
-    if (r.tipo & (MB_TOPMOST | MB_SYSTEMMODAL)) box->setWindowFlag(Qt::WindowStaysOnTopHint);
+    // A title and a close button only, as a system box has: no minimise or maximise.
+    Qt::WindowFlags flag = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+    if (r.tipo & (MB_TOPMOST | MB_SYSTEMMODAL)) flag |= Qt::WindowStaysOnTopHint;
+    box->setWindowFlags(flag);
     const std::vector<PulsanteMessaggio> pulsanti = PulsantiDelTipo(r.tipo);
     std::vector<QAbstractButton*> creati;
     for (const PulsanteMessaggio& p : pulsanti) {
@@ -146,6 +155,26 @@ int RispostaFinestraMessaggio(const QMessageBox& box, UINT tipo)
         if (v.isValid()) return v.toInt();
     }
     return RispostaPredefinita(tipo);
+}
+
+FinestreScostate::FinestreScostate()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && CedeAiMessaggi(w)) {
+            w->hide();
+            m_nascoste.emplace_back(w);
+        }
+}
+
+FinestreScostate::~FinestreScostate()
+{
+    for (const QPointer<QWidget>& w : m_nascoste)
+        if (w) w->show();
+}
+
+void CediAiMessaggi(CWnd* finestra)
+{
+    if (QWidget* w = finestra ? ui::WidgetDi(finestra->m_hWnd) : nullptr) w->window()->setProperty(kCedeAiMessaggi, true);
 }
 
 void InstallaMessaggiSchermo()

@@ -146,6 +146,11 @@ TEST(Backup, RifiutoEFileMancante)
     p.app->RipristinaBackup(true);
     // Declining keeps the file and clears the records.
     EXPECT_EQ(p.domande.size(), 2u);
+    // Each asks about its drawing as a question.
+    for (const CString& d : p.domande) {
+        EXPECT_EQ(d.Find("Recupero il documento '"), 0) << d.GetString();
+        EXPECT_EQ(d.Right(2), "'?") << d.GetString();
+    }
     EXPECT_TRUE(QFile::exists(copia0.GetString()));
     EXPECT_TRUE(p.Chiave("Name0").IsEmpty());
     EXPECT_EQ(p.app->GetOpenDocumentCount(), 0);

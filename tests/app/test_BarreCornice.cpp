@@ -149,3 +149,41 @@ TEST(BarreCornice, TheTabbedBarShowsEveryFamilyAndATabItsButtons)
     app->ExitInstance();
     CBarraSchede::attesa = attesaPrima;
 }
+
+// "Visualizza": "Barra degli strumenti" and "Barra di creazione" are checked while their bars
+// show, and each toggles its own bar (the creation bar's item toggled the key-hint bar).
+TEST(BarreCornice, VisualizzaSpuntaLeBarreMostrate)
+{
+    auto app = std::make_unique<CVantrelApp>();
+    ASSERT_TRUE(app->InitInstance());
+    auto* cornice = dynamic_cast<CMainFrame*>(app->m_pMainWnd);
+    ASSERT_NE(cornice, nullptr);
+    cornice->ShowWindow(SW_SHOW);
+    struct Voce : CCmdUI
+    {
+        int spunta = -1;
+        void Enable(BOOL = TRUE) override {}
+        void SetCheck(int n) override { spunta = n; }
+    };
+    const std::pair<UINT, UINT> voci[] = {{59392, 128}, {33568, 130}};
+    for (const auto& [comando, risorsa] : voci) {
+        SCOPED_TRACE(comando);
+        CBarraStrumenti* barra = cornice->Barra(risorsa);
+        ASSERT_NE(barra, nullptr);
+        const bool tasti = cornice->BarraTastiVisibile();
+        for (int giro = 0; giro < 2; ++giro) {
+            Voce voce;
+            voce.m_nID = comando;
+            voce.DoUpdate(cornice, FALSE);
+            EXPECT_EQ(voce.spunta, barra->IsWindowVisible() ? 1 : 0);
+            const bool prima = barra->IsWindowVisible() != FALSE;
+            cornice->SendMessage(WM_COMMAND, comando, 0);
+            ElaboraMessaggiInCoda();
+            EXPECT_EQ(barra->IsWindowVisible() != FALSE, !prima);
+            EXPECT_EQ(cornice->BarraTastiVisibile(), tasti);
+        }
+    }
+    cornice->SendMessage(WM_CLOSE);
+    ElaboraMessaggiInCoda();
+    app->ExitInstance();
+}

@@ -1894,3 +1894,23 @@ TEST(ComandiCornice, CianfrinoConfermatoValeSubito)
     EXPECT_NE(flag & 0x200, 0);
     EXPECT_EQ(p.app->GetProfileString("Attacchi", "CianfrinoPar", ""), CString(std::to_string(flag).c_str()));
 }
+
+// Quote > Etichetta: the text dialog says the command's name as its title and prompt, not the
+// whole "name\ntool tip" string ("Etichetta\nEtichetta").
+TEST(ComandiCornice, EtichettaTitoloEDomandaSenzaACapo)
+{
+    AvvioCornice p;
+    CMainFrame* f = p.Cornice();
+    CString titolo, domanda;
+    {
+        DialoghiRegistrati dialoghi;
+        dialoghi.RegistraProssimo([&](CWnd& w) {
+            w.GetWindowText(titolo);
+            w.GetDlgItemText(IDC_TESTO_DESCRIZIONE, domanda);
+            static_cast<CDialog&>(w).EndDialog(IDCANCEL);
+        });
+        f->SendMessage(WM_COMMAND, 33076, 0);
+    }
+    EXPECT_EQ(titolo, "Etichetta");
+    EXPECT_EQ(domanda, "Etichetta");
+}

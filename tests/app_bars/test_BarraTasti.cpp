@@ -6,6 +6,8 @@
 #include "RisorseProva.h"
 #include "app/bars/BarraTasti.h"
 #include "platform/core/Hooks.h"
+#include "platform/resources/Risorse.h"
+#include "platform/resources/TabellaRisorse.h"
 #include "platform/ui/CFrameWnd.h"
 #include "platform/ui/CWinApp.h"
 #include "platform/ui/ProvaDialoghi.h"
@@ -101,7 +103,7 @@ TEST_F(BarraTasti, CellsOfEachModeAsATable)
         std::vector<Atteso> celle;
     };
     const std::vector<Atteso> generali = {
-        {"CTRL+A\nApri", 0, 57601}, {"CTRL+S\nSalva", 0, 57603}, {"CTRL+D\nParametriche", 0, 32955},
+        {"CTRL+O\nApri", 0, 57601}, {"CTRL+S\nSalva", 0, 57603}, {"CTRL+D\nParametriche", 0, 32955},
         {"CTRL+P\nStampa", 0, 57607}, {"W\nZoom", 0, 32840},       {"A\nAutoscala", 'A', 0},
         {"R\nRefresh", 'R', 0},       {"Tasto centrale\nPAN", 0, 0}};
     const std::vector<Riga> righe = {
@@ -194,10 +196,10 @@ TEST_F(BarraTasti, ARepeatedModeRefillsOnlyWhenStepsOrFlagChanged)
 
 TEST_F(BarraTasti, AHiddenBarKeepsItsButtonsUntilTheNextFillWhileVisible)
 {
-    ASSERT_EQ(TestoPulsante(0), CString("CTRL+A\nApri"));
+    ASSERT_EQ(TestoPulsante(0), CString("CTRL+O\nApri"));
     barra.ShowWindow(SW_HIDE);
     barra.ImpostaModo(32911, 0, 0);
-    EXPECT_EQ(TestoPulsante(0), CString("CTRL+A\nApri"));
+    EXPECT_EQ(TestoPulsante(0), CString("CTRL+O\nApri"));
     for (int i = 0; i < 8; ++i) EXPECT_TRUE(PulsanteMostrato(i)) << i;
     barra.ShowWindow(SW_SHOW);
     barra.Riempi();
@@ -237,4 +239,37 @@ TEST_F(BarraTasti, PressingACellSendsItsKeyOrPostsItsCommand)
     EXPECT_EQ(vista.tasti[2].second, static_cast<WPARAM>('X'));
     EXPECT_EQ(cornice.comandi.size(), 1u);
     vista.DestroyWindow();
+}
+
+// A hint never names a key that does something else: every cell that runs a command names the
+// keys the main frame's accelerator table gives that command, in every mode.
+TEST_F(BarraTasti, ACommandsCellNamesTheKeyThatRunsIt)
+{
+    const TabellaAcceleratori* tabella = RisorseProgramma().TrovaAcceleratori(128);
+    ASSERT_NE(tabella, nullptr);
+    auto comandoDelTasto = [&](const CString& tasto) -> UINT {
+        BYTE modificatori = FVIRTKEY;
+        CString resto = tasto;
+        if (resto.Left(5) == "CTRL+") {
+            modificatori |= FCONTROL;
+            resto = resto.Mid(5);
+        }
+        if (resto.GetLength() != 1) return 0;
+        for (const ACCEL& a : tabella->voci)
+            if (a.key == static_cast<BYTE>(resto[0]) && (a.fVirt & ~FNOINVERT) == modificatori) return a.cmd;
+        return 0;
+    };
+    int comandi = 0;
+    for (int modo : {0, 32857, 32860, 32911, 33391, 33400, 33506, 32915})
+        for (bool flag : {false, true}) {
+            const CBarraTasti::Celle celle = CBarraTasti::CelleDelModo(modo, 0, flag, false);
+            for (const CBarraTasti::Cella& c : celle) {
+                if (!c.comando) continue;
+                ++comandi;
+                const int a = c.testo.Find('\n');
+                ASSERT_GT(a, 0) << c.testo.GetString();
+                EXPECT_EQ(comandoDelTasto(c.testo.Left(a)), c.comando) << c.testo.GetString();
+            }
+        }
+    EXPECT_GE(comandi, 5);
 }

@@ -1,6 +1,6 @@
 // A cutting program judged by the part that falls out of the sheet. Each drawing is made by the
 // drawing commands through the command engine, led in by a lead-in command as offered (Ctrl+1,
-// Ctrl+2, Ctrl+3 working through the profiles with End, or the menu's "Crea attacco diritto"
+// Ctrl+2, Ctrl+3 working through the profiles with End, or the menu's three "Crea attacco" entries
 // picking each profile), given its rapids by "Rapidi automatici" and written by "Scrive il CLF"
 // at kerf 0 (the machine compensates with its torch) and at a real kerf. QDX2.CLF is translated
 // to ISO code and run by LinuxCNC's rs274; the torch's centre path of the canonical moves, swept
@@ -42,8 +42,9 @@ namespace {
 
 constexpr double PI = 3.14159265358979323846;
 
-// How the lead-ins are placed.
-enum class Attacco { Ctrl1, Ctrl2, Ctrl3, Menu };
+// How the lead-ins are placed: Ctrl+1..3 work through the profiles, the menu's three "Crea
+// attacco" entries (no Ctrl) pick each profile.
+enum class Attacco { Ctrl1, Ctrl2, Ctrl3, Menu1, Menu2, Menu3 };
 
 const char* NomeAttacco(Attacco a)
 {
@@ -51,7 +52,9 @@ const char* NomeAttacco(Attacco a)
     case Attacco::Ctrl1: return "Ctrl1";
     case Attacco::Ctrl2: return "Ctrl2";
     case Attacco::Ctrl3: return "Ctrl3";
-    default: return "Menu";
+    case Attacco::Menu1: return "Menu1";
+    case Attacco::Menu2: return "Menu2";
+    default: return "Menu3";
     }
 }
 
@@ -134,7 +137,7 @@ struct Riga
 };
 
 // Rows that fail today for a known fault: the cases (names, or "*" for every one), the ways of
-// leading in ("1", "2", "3" for Ctrl+1..3, "M" for the menu), the kerfs ("0", "R" real) and the fault.
+// leading in (names), the kerfs ("0", "R" real) and the fault.
 struct Guasto
 {
     const char* casi;
@@ -286,8 +289,10 @@ protected:
     // The profiles led in as the user does with the row's way; what went wrong, or "".
     std::string Attacca(const CasoParte& c, Attacco modo)
     {
-        const int id = modo == Attacco::Ctrl1 ? 33391 : modo == Attacco::Ctrl2 ? 33392 : 33393;
-        if (modo == Attacco::Menu) {
+        const int id = modo == Attacco::Ctrl1 || modo == Attacco::Menu1   ? 33391
+                       : modo == Attacco::Ctrl2 || modo == Attacco::Menu2 ? 33392
+                                                                          : 33393;
+        if (modo == Attacco::Menu1 || modo == Attacco::Menu2 || modo == Attacco::Menu3) {
             G().AvviaComando(id);
             if (G().Comando != id) return "the menu's lead-in command did not start";
             for (const auto& [x, y] : c.pick) {
@@ -483,11 +488,11 @@ TEST_P(ParteTagliata, CadeLaParteDisegnata)
     const std::string nome = NomeRiga(riga);
     nomeRiga = nome;
     const std::string esito = Percorri(c, riga.attacco, riga.kerfReale);
-    const char modo = "123M"[static_cast<int>(riga.attacco)];
+    const std::string modo = std::string(" ") + NomeAttacco(riga.attacco) + " ";
     for (const Guasto& g : Guasti()) {
         const std::string casi = std::string(" ") + g.casi + " ";
         if ((casi != " * " && casi.find(std::string(" ") + c.nome + " ") == std::string::npos) ||
-            !std::strchr(g.modi, modo) || !std::strchr(g.kerf, riga.kerfReale ? 'R' : '0'))
+            (std::string(" ") + g.modi + " ").find(modo) == std::string::npos || !std::strchr(g.kerf, riga.kerfReale ? 'R' : '0'))
             continue;
         if (!esito.empty()) GTEST_SKIP() << g.guasto << " -- " << esito;
         std::printf("[ MENDED   ] %s no longer shows: %s\n", nome.c_str(), g.guasto);
@@ -499,7 +504,7 @@ std::vector<Riga> Righe()
 {
     std::vector<Riga> righe;
     for (size_t i = 0; i < Casi().size(); ++i)
-        for (Attacco m : {Attacco::Ctrl1, Attacco::Ctrl2, Attacco::Ctrl3, Attacco::Menu})
+        for (Attacco m : {Attacco::Ctrl1, Attacco::Ctrl2, Attacco::Ctrl3, Attacco::Menu1, Attacco::Menu2, Attacco::Menu3})
             for (bool k : {false, true}) righe.push_back({i, m, k});
     return righe;
 }
@@ -664,10 +669,13 @@ std::vector<CasoParte>& Casi()
 const std::vector<Guasto>& Guasti()
 {
     static const std::vector<Guasto> guasti = {
-        {"AsolaPiuStrettaDelTaglio ForoPiuPiccoloDelTaglio", "12", "0R",
+        {"AsolaPiuStrettaDelTaglio", "Ctrl1 Ctrl2", "0R",
          "a lead-in longer than the hole is drawn across the part, and the compensation side read from it puts the "
          "cut outside the hole"},
-        {"MarcatureAgliSpigoli", "123M", "0R",
+        {"ForoPiuPiccoloDelTaglio", "Ctrl1 Ctrl2 Menu1 Menu2", "0R",
+         "a lead-in longer than the hole is drawn across the part, and the compensation side read from it puts the "
+         "cut outside the hole"},
+        {"MarcatureAgliSpigoli", "Ctrl1 Ctrl2 Ctrl3 Menu1 Menu2 Menu3", "0R",
          "marking strokes on their own layer touching the part's corners are taken for lead-ins of another layer: "
          "the program is refused"},
     };

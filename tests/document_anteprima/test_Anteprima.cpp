@@ -11,6 +11,7 @@
 #include "document/DialogoImportaDWGDXF.h"
 #include "entities/CPunto.h"
 #include "integration/ServiziSistema.h"
+#include "integration/Sfondo.h"
 #include "entities/CSegmento.h"
 #include "platform/gdi/CBitmap.h"
 #include "platform/gdi/CDC.h"
@@ -250,3 +251,46 @@ TEST_F(Anteprima, OpzioniImportaDWGDXF)
 }
 
 } // namespace
+
+// Every preview drawn over the background gives black entities the background's contrasting
+// colour, as the view does; the picture stored in the file keeps them black.
+TEST_F(Anteprima, IlNeroSiVedeSulloSfondo)
+{
+    struct Caso
+    {
+        int sfumato;
+        COLORREF solido, alto, basso;
+        COLORREF linea;
+    };
+    const Caso casi[] = {
+        {0, RGB(0, 0, 0), 0, 0, RGB(255, 255, 255)},
+        {0, RGB(255, 255, 255), 0, 0, RGB(0, 0, 0)},
+        {0, RGB(200, 200, 40), 0, 0, RGB(0, 0, 255)},
+        // A gradient is judged at its middle: the default black to dark blue.
+        {1, 0, RGB(0, 0, 0), RGB(0, 0, 128), RGB(255, 255, 255)},
+        {1, 0, RGB(255, 255, 255), RGB(250, 250, 250), RGB(0, 0, 0)},
+    };
+    CVantrelDoc d(false, false, false, false, false, true);
+    Azzera(d);
+    CEnte* s = new CSegmento(0, 0, 0, 100, 100, 0);
+    Livello(d, 3)->Aggiungi(s, true);
+    s->colore = RGB(0, 0, 0);
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.solido);
+        profilo.WriteProfileInt("Sfondo", "Sfumato", c.sfumato);
+        profilo.WriteProfileInt("Sfondo", "Sfondo0", static_cast<int>(c.solido));
+        profilo.WriteProfileInt("Sfondo", "Sfondo1", static_cast<int>(c.alto));
+        profilo.WriteProfileInt("Sfondo", "Sfondo2", static_cast<int>(c.basso));
+        EXPECT_EQ(NeroSuSfondoProgramma(), c.linea);
+        const CRect r(0, 0, 100, 100);
+        Memoria anteprima(100, 100);
+        d.DisegnaTutto(&anteprima.dc, &r, true, false, false, false);
+        // The diagonal crosses the picture: about a hundred pixels of its colour.
+        EXPECT_GT(anteprima.Conta(c.linea), 60);
+        // Drawn afterwards without a background, black is black again.
+        Memoria senzaSfondo(100, 100);
+        d.DisegnaTutto(&senzaSfondo.dc, &r, false, false, false, false);
+        EXPECT_GT(senzaSfondo.Conta(RGB(0, 0, 0)), 60);
+    }
+    profilo.WriteProfileString("Sfondo", nullptr, nullptr);
+}

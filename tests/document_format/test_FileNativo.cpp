@@ -671,7 +671,7 @@ TEST_F(FileNativo, DisegnoMistoUgualeAlFileDiRiferimento)
             ScritturaConAiutanti scrittura(aiutanti ? 1 : 1 << 30, aiutanti);
             if (primo) d.larghezzaLavoro = d.altezzaLavoro = 0;
             ASSERT_TRUE(d.ScriviDisegno(percorso, 0, true));
-            EXPECT_EQ(ImprontaFnv(LeggiFile(percorso)), 0xCC02A2D13BA0A392ULL) << aiutanti << " helpers, first " << primo;
+            EXPECT_EQ(ImprontaFnv(LeggiFile(percorso)), 0x12EC9B5C7CB594FAULL) << aiutanti << " helpers, first " << primo;
         }
     d.larghezzaLavoro = d.altezzaLavoro = 0;
     ASSERT_TRUE(d.ScriviDisegno(percorso, 0, true));
@@ -680,12 +680,13 @@ TEST_F(FileNativo, DisegnoMistoUgualeAlFileDiRiferimento)
     const std::string testo = LeggiFile(percorso);
     EXPECT_NE(testo.find("\r\n1201,"), std::string::npos);
     // The records; then the whole file, whose preview picture a deliberate change of the
-    // picture would change alone.
+    // picture would change alone. The axes' lines write their zeros without sign ("6,0,1,0").
+    EXPECT_EQ(testo.find(",-0,"), std::string::npos);
     const std::string record = SenzaImmagini(testo);
-    EXPECT_EQ(record.size(), 344637u);
-    EXPECT_EQ(ImprontaFnv(record), 0x5CC3C360D71CC77BULL);
-    EXPECT_EQ(testo.size(), 586369u);
-    EXPECT_EQ(ImprontaFnv(testo), 0xCC02A2D13BA0A392ULL);
+    EXPECT_EQ(record.size(), 344635u);
+    EXPECT_EQ(ImprontaFnv(record), 0x4A1797E9C4E09DC3ULL);
+    EXPECT_EQ(testo.size(), 586367u);
+    EXPECT_EQ(ImprontaFnv(testo), 0x12EC9B5C7CB594FAULL);
 }
 
 // Segments and arcs with heights keep every line style through a save and a read, by either way
@@ -722,7 +723,7 @@ TEST_F(FileNativo, EntiConQuoteRileggonoStileEAusiliario)
                 ASSERT_EQ(l->enti.GetSize(), 1);
                 EXPECT_EQ((l->enti[0]->geometria.flag & FLAG_AUSILIARIO) != 0, ausiliario);
                 if (!ausiliario) EXPECT_EQ(static_cast<int>(l->enti[0]->stile), stile);
-                EXPECT_NE(l->enti[0]->geometria.z1, 0);
+                EXPECT_NE(l->enti[0]->geometria.Z1(), 0);
             }
         }
     }
@@ -767,4 +768,58 @@ TEST_F(FileNativo, GliEntiPianiRileggonoIlLoroStile)
         }
     }
     ImpostaLetturaVeloce(true);
+}
+
+// A file with no header and no record that reads is not a drawing: refused with a message, and
+// nothing is made of it; one whose records read is a drawing all the same.
+TEST_F(FileNativo, FileCheNonEUnDisegnoRifiutato)
+{
+    std::string casuale;
+    unsigned stato = 12345;
+    for (int i = 0; i < 20000; ++i) {
+        stato = stato * 1103515245u + 12345u;
+        casuale += static_cast<char>((stato >> 16) & 0xFF);
+    }
+    const std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + std::string("\0\0\0\rIHDR\0\0\0\x10", 12);
+    struct Caso
+    {
+        const char* nome;
+        std::string testo;
+        bool letto;
+    };
+    const Caso casi[] = {
+        {"casuale", casuale, false},
+        {"png", png, false},
+        {"vuoto", "", false},
+        {"testo", "Caro amico,\nti scrivo\n", false},
+        // Lines that look like records but none reads (the user goes on past each question).
+        {"record sbagliati", "8,\n1111,2\n", false},
+        {"solo fine", "0\n", false},
+        {"record senza intestazione", "200,1,43,1,0,0,Uno\n1,1,2,16,1\n", true},
+        {"solo intestazione", "*** MIRKOL v 2.0/1998 ***\n", true},
+        {"intestazione vecchia", "*** MIRKOL v 1.3/1991 ***\n0\n", true},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        for (const bool avvisa : {true, false}) {
+            MessaggiRegistrati messaggi;
+            for (int i = 0; i < 4; ++i) messaggi.Rispondi(IDNO);
+            CVantrelDoc doc;
+            doc.avvisaErroriLettura = avvisa;
+            const CString percorso = PercorsoTest("non_disegno.qdx");
+            ScriviFile(percorso, c.testo);
+            EXPECT_EQ(doc.LeggiDisegno(percorso), c.letto);
+            const bool rifiuto = !messaggi.Mostrati().empty() &&
+                                 messaggi.Mostrati().back().testo.Find("Il file non contiene un disegno.") == 0;
+            EXPECT_EQ(rifiuto, avvisa && !c.letto);
+            if (rifiuto) {
+                EXPECT_NE(messaggi.Mostrati().back().testo.Find(percorso), -1);
+                EXPECT_EQ(messaggi.Mostrati().back().tipo, MB_OK | MB_ICONSTOP);
+            }
+            // A refused file does not become the drawing's file.
+            if (!c.letto) {
+                EXPECT_TRUE(doc.percorsoFile.IsEmpty());
+            }
+        }
+    }
 }

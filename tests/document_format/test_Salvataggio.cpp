@@ -360,3 +360,78 @@ TEST(Salvataggio, LAnteprimaRinviataEQuellaDelDisegno)
     EXPECT_LT(file.indexOf("\r\n1103,"), dove);
     EXPECT_LT(dove + picture.size(), file.indexOf("\r\n2,"));
 }
+
+// A save never replaces, without asking, a file the program did not read as a drawing.
+TEST(Salvataggio, UnFileCheNonEUnDisegnoNonSiSovrascriveSenzaChiedere)
+{
+    const CString cartella = Cartella("nondisegno");
+    const QByteArray png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+    const QByteArray senzaIntestazione("200,1,43,1,0,0,Uno\n2,0,0,5,0,16,1,1,1\n");
+    struct Caso
+    {
+        const char* nome;
+        QByteArray prima;      // the file there before the save; empty: none
+        bool lettoDalDisegno;  // the drawing read that file
+        int risposta;          // the answer given, 0: no question expected
+        bool scritto;
+    };
+    const Caso casi[] = {
+        {"png, no", png, false, IDNO, false},
+        {"png, si", png, false, IDYES, true},
+        {"nessun file", QByteArray(), false, 0, true},
+        {"un disegno", QByteArray("*** MIRKOL v 2.0/1998 ***\n0\n"), false, 0, true},
+        {"letto senza intestazione", senzaIntestazione, true, 0, true},
+        {"non letto senza intestazione", senzaIntestazione, false, IDNO, false},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        const CString percorso = cartella + "/bersaglio.qdx";
+        QFile::remove(InQString(percorso));
+        if (!c.prima.isEmpty()) {
+            QFile f(InQString(percorso));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.prima);
+        }
+        Disegno d;
+        if (c.lettoDalDisegno) {
+            d.doc.DeleteContents();
+            ASSERT_TRUE(d.doc.LeggiDisegno(percorso));
+        }
+        MessaggiRegistrati messaggi;
+        if (c.risposta) messaggi.Rispondi(c.risposta);
+        EXPECT_EQ(d.doc.OnSaveDocument(percorso) != FALSE, c.scritto);
+        const bool chiesto = !messaggi.Mostrati().empty() &&
+                             messaggi.Mostrati()[0].testo.Find("non \xE8 un disegno letto dal programma") != -1;
+        EXPECT_EQ(chiesto, c.risposta != 0);
+        if (chiesto) {
+            EXPECT_EQ(messaggi.Mostrati()[0].testo.Find(percorso), 0);
+            // No is the default: Enter keeps the file.
+            EXPECT_EQ(messaggi.Mostrati()[0].tipo, MB_YESNO | MB_DEFBUTTON2 | MB_ICONEXCLAMATION);
+        }
+        const QByteArray dopo = Contenuto(percorso);
+        if (c.scritto) {
+            EXPECT_TRUE(dopo.startsWith("*** MIRKOL v 2.0/1998 ***"));
+        } else {
+            EXPECT_EQ(dopo, c.prima);
+        }
+    }
+    // The file read, replaced by another program with a picture: asked again.
+    const CString percorso = cartella + "/cambiato.qdx";
+    {
+        QFile f(InQString(percorso));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(senzaIntestazione);
+    }
+    Disegno d;
+    d.doc.DeleteContents();
+    ASSERT_TRUE(d.doc.LeggiDisegno(percorso));
+    {
+        QFile f(InQString(percorso));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(png + png);
+    }
+    MessaggiRegistrati messaggi;
+    messaggi.Rispondi(IDNO);
+    EXPECT_FALSE(d.doc.OnSaveDocument(percorso));
+    EXPECT_EQ(Contenuto(percorso), png + png);
+}

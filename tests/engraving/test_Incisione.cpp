@@ -155,7 +155,9 @@ TEST_F(ProceduraIncisione, FinoAFineScriveIlProgramma)
         EXPECT_EQ(p.risultati.disegno.size(), 2u);
         EXPECT_FALSE(VisibileIncisione(p, 1138)); // no working profile in mode 0
         EXPECT_TRUE(VisibileIncisione(p, 1101));  // probing on face 1
-        // 10 x 10 probe points refuse Next; 10 x 9 pass.
+        // 10 x 10 probe points refuse Next; 10 x 9 pass. The verdicts beside the fields show
+        // while probing is on.
+        CliccaControllo(p, 1101);
         ImpostaTestoControllo(p, 1105, "20");
         EXPECT_EQ(TestoControllo(p, 1104), "ERROR"); // the width itself is refused
         // Unreadable: 1105 keeps the step it had, 1097 zeroes its own.
@@ -170,6 +172,11 @@ TEST_F(ProceduraIncisione, FinoAFineScriveIlProgramma)
         ImpostaTestoControllo(p, 1105, "10");
         ImpostaTestoControllo(p, 1097, "10");
         EXPECT_EQ(TestoControllo(p, 1104), "10");
+        CliccaControllo(p, 1101);
+        // The limit counts with probing on: switched on for the check, off again after it.
+        ASSERT_EQ(p.TipoTastatura, 0);
+        CliccaControllo(p, 1101);
+        ASSERT_NE(p.TipoTastatura, 0);
         messaggi.Svuota();
         p.PassoX = 10;
         p.PassoY = 10;
@@ -177,6 +184,8 @@ TEST_F(ProceduraIncisione, FinoAFineScriveIlProgramma)
         EXPECT_EQ(f.GetActivePage(), &p);
         ASSERT_EQ(messaggi.Testi().size(), 1u);
         EXPECT_NE(messaggi.Testi()[0].Find("(10 x 10 = 100)"), -1) << messaggi.Testi()[0];
+        CliccaControllo(p, 1101);
+        ASSERT_EQ(p.TipoTastatura, 0);
         p.PassoY = 9;
         SalvaImmagineFinestra(f, "incisione_profilo.png");
         {
@@ -472,6 +481,9 @@ TEST_F(ProceduraIncisione, LimitePuntiSoloConTastatura)
             SCOPED_TRACE(c.tastatura);
             if ((p.IsDlgButtonChecked(1101) != 0) != c.tastatura) CliccaControllo(p, 1101);
             ASSERT_EQ(p.TipoTastatura != 0, c.tastatura);
+            // Steps the page accepts, so that Next is not held back by a refused field.
+            ImpostaTestoControllo(p, 1105, "10");
+            ImpostaTestoControllo(p, 1097, "10");
             p.PassoX = 10;
             p.PassoY = 10;
             messaggi.Svuota();
@@ -755,4 +767,28 @@ TEST_F(ProceduraIncisione, OpzioniDelPostProcessore)
     EXPECT_EQ(d.MultiPassate, 1);
     EXPECT_EQ(d.QuintoAsse, "C");
     EXPECT_EQ(d.CifreDecimali, ""); // an empty text is written as it is
+}
+
+// With probing off its disabled fields carry no verdict ("Punti X 0 ERROR"); probing on shows
+// the verdict, and off again clears it.
+TEST_F(ProceduraIncisione, SenzaTastaturaNessunVerdettoAccantoAiCampi)
+{
+    doc.parametriIncisione.TipoTastatura = 0;
+    CIncisione wizard;
+    wizard.cartellaCLF = cartella;
+    dialoghi.RegistraProssimo([&](CWnd& w) {
+        auto& f = static_cast<CPropertySheet&>(w);
+        CliccaControllo(f, ID_WIZNEXT);
+        ASSERT_EQ(f.GetActivePage(), &wizard.paginaProfilo);
+        CPaginaProfilo& p = wizard.paginaProfilo;
+        for (int id : {1104, 1098, 1100}) EXPECT_EQ(TestoControllo(p, id), "") << id;
+        EXPECT_TRUE(AbilitatoIncisione(f, ID_WIZNEXT));
+        CliccaControllo(p, 1101);
+        ImpostaTestoControllo(p, 1105, "0");
+        EXPECT_EQ(TestoControllo(p, 1104), "ERROR");
+        CliccaControllo(p, 1101);
+        for (int id : {1104, 1098, 1100}) EXPECT_EQ(TestoControllo(p, id), "") << id;
+        CliccaControllo(f, IDCANCEL);
+    });
+    wizard.Esegui(&doc);
 }

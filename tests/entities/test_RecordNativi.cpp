@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <string>
 #include <memory>
 
 #include "Supporto.h"
@@ -70,8 +72,8 @@ TEST(RecordNativi, TestoEsattoERiletturaDalDocumento)
         {"cerchio", [] { return new CCerchio(1, 2, 0, -3); }, 5, -1, "4,1,2,-3,16,1,1,5\r\n"},
         {"cerchio senza segno", [] { return new CCerchio(1, 2, 0, -3); }, 5, 0, "4,1,2,3,16,1,1,5\r\n"},
         {"retta", [] { auto* r = new CRetta(CPuntoXYZ(0, 0), CPuntoXYZ(10, 0)); r->colore = 99; r->stile = 3; return r; }, 6,
-         -1, "6,-0,1,-0,99,3,1,6\r\n"},
-        {"semiretta", [] { return new CSemiRetta(CPuntoXYZ(1, 2), 0.0); }, 7, -1, "9,1,2,-0,1,-2,0,0,1,7\r\n"},
+         -1, "6,0,1,0,99,3,1,6\r\n"},
+        {"semiretta", [] { return new CSemiRetta(CPuntoXYZ(1, 2), 0.0); }, 7, -1, "9,1,2,0,1,-2,0,0,1,7\r\n"},
         {"testo", [] { return new CTesto(0, 0, "ab", "Courier", 400, 3, 10); }, 13, -1,
          "14,0,0.75,7.5,0,0,1,7,16,16,13,2\r\nab\r\n"},
         {"con attributi", [] { auto* p = new CPunto(1, 2); p->ImpostaAttributoReale(4, 2.5, "peso"); return p; }, 3, -1,
@@ -173,7 +175,7 @@ TEST(RecordNativi, LivelloScriveERilegge)
     cancellato->Cancella(true);
     CString completo = ScriviInFile([&](CScrittoreTesto* w) { l->ScriviEnti(w, false, -1); });
     EXPECT_EQ(completo, CString("2,0,0,1,1,16,1,1,2\r\n3,0,0,-1,0,57.2957795130823,16,1,1,2\r\n"
-                                "6,-0.707106781186547,0.707106781186547,-0,0,0,1,2\r\n"));
+                                "6,-0.707106781186547,0.707106781186547,0,0,0,1,2\r\n"));
     CString ridotto = ScriviInFile([&](CScrittoreTesto* w) { l->ScriviEnti(w, false, 0); }, "ridotto.qdx");
     EXPECT_EQ(ridotto, CString("2,0,0,1,1,16,1,1,2\r\n3,0,0,1,0,57.2957795130823,16,1,1,2\r\n"));
     CVantrelDoc altro;
@@ -182,4 +184,23 @@ TEST(RecordNativi, LivelloScriveERilegge)
     EXPECT_EQ(r.errori, 0);
     EXPECT_EQ(altro.TrovaLivello(2)->enti.GetSize(), 3);
     EXPECT_EQ(altro.livelloCorrente, altro.TrovaLivello(2));
+}
+
+// Lines and half-lines in every direction through the axes and the origin write no "-0": a zero
+// is a zero whatever the sign its arithmetic left.
+TEST(RecordNativi, RetteSenzaZeriNegativi)
+{
+    for (int passo = 0; passo < 8; ++passo) {
+        const double angolo = passo * MEZZO_PI / 2;
+        for (const CPuntoXYZ& p : {CPuntoXYZ(0, 0), CPuntoXYZ(-0.0, -0.0), CPuntoXYZ(3, 0), CPuntoXYZ(0, -2)}) {
+            const CPuntoXYZ q(p.x + std::cos(angolo), p.y + std::sin(angolo));
+            CRetta retta(p, q);
+            CSemiRetta semiretta(p, angolo);
+            for (CEnte* e : {static_cast<CEnte*>(&retta), static_cast<CEnte*>(&semiretta)}) {
+                const CString testo = ScriviInFile([&](CScrittoreTesto* w) { e->ScriviRecord(w, 1, -1); });
+                const std::string t = ("," + testo).GetString();
+                EXPECT_EQ(t.find(",-0,"), std::string::npos) << passo << ": " << t;
+            }
+        }
+    }
 }

@@ -669,3 +669,76 @@ TEST_F(BancoFinestra, RenderStampatoConLOrientamentoChiesto)
     ASSERT_TRUE(m.hasMatch()) << uscita.toStdString();
     EXPECT_GT(m.captured(1).toDouble(), m.captured(2).toDouble()) << uscita.toStdString();
 }
+
+// OK in the render settings saves to a file: with none chosen the image file dialog asks for one,
+// and without one the settings stay open; a save that fails names its file and brings the
+// settings back.
+TEST_F(BancoFinestra, RenderConOkChiedeIlFileENominaQuelloNonScritto)
+{
+    const CString buono = CString(VANTREL_CARTELLA_BUILD) + "/inlay_render_ok.png";
+    const CString cattivo = CartellaTest() + "/non/esiste/render.png";
+    struct Caso
+    {
+        const char* nome;
+        std::vector<CString> scelte; // what the file dialog gives at each run; empty: cancelled
+        int aperture;                // how often the settings dialog was shown
+        bool scritto;
+        bool errore;
+    };
+    const Caso casi[] = {
+        {"cancelled", {""}, 1, false, false},
+        {"unwritable", {cattivo}, 2, false, true},
+        {"written", {buono}, 1, true, false},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        std::remove(buono);
+        size_t scelta = 0;
+        ServiziDelBancoIntarsio().scegliFileImmagine = [&](CString& percorso, bool salva) {
+            EXPECT_TRUE(salva);
+            // The picture's name in the last folder is offered.
+            EXPECT_NE(percorso.Find(".jpg"), -1) << percorso.GetString();
+            const CString dato = scelta < c.scelte.size() ? c.scelte[scelta] : CString();
+            ++scelta;
+            if (dato.IsEmpty()) return false;
+            percorso = dato;
+            return true;
+        };
+        messaggi.Svuota();
+        int aperture = 0;
+        bool apertaDopoOk = false;
+        dialoghi.Registra(IDD_INTARSIO, [&](CWnd& w) {
+            CliccaControllo(w, IDC_INT_RENDER);
+            CliccaControllo(w, IDCANCEL);
+        });
+        // One answer per showing expected: a failed save brings the settings back once more.
+        for (int volta = 0; volta < c.aperture; ++volta) dialoghi.Registra(IDD_IMPOSTAZIONI_RENDER, [&](CWnd& w) {
+            ++aperture;
+            auto& d = static_cast<CDialogoImpostazioniRender&>(w);
+            d.s.percorsoUscita.Empty();
+            if (aperture > 1) {
+                CliccaControllo(w, IDCANCEL);
+                return;
+            }
+            CliccaControllo(w, IDOK);
+            // A cancelled file choice leaves the settings open.
+            apertaDopoOk = !d.Terminato();
+            if (apertaDopoOk) CliccaControllo(w, IDCANCEL);
+        });
+        CDialogoIntarsio d(doc.datiIntarsio, &doc);
+        d.DoModal();
+        ServiziDelBancoIntarsio().scegliFileImmagine = nullptr;
+        EXPECT_EQ(aperture, c.aperture);
+        EXPECT_EQ(apertaDopoOk, c.scelte[0].IsEmpty());
+        EXPECT_EQ(EsisteFileUscitaBanco(buono), c.scritto);
+        std::vector<CString> errori;
+        for (const CString& t : messaggi.Testi())
+            if (t.Find("Impossibile scrivere il file") != -1) errori.push_back(t);
+        if (c.errore) {
+            ASSERT_EQ(errori.size(), 1u);
+            EXPECT_EQ(errori[0], "Impossibile scrivere il file\n" + cattivo);
+        } else {
+            EXPECT_TRUE(errori.empty());
+        }
+    }
+}

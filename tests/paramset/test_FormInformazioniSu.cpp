@@ -1,5 +1,6 @@
 // The About window through Percorso and the dialog test hook; the system information tool found
 // through the machine keys of the registry.
+#include <vector>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -113,8 +114,8 @@ TEST_F(InformazioniFinestra, ApertaDaPercorso)
     EXPECT_EQ(versione, " Ver.6.1.0 Upg.6.1.2");
     EXPECT_EQ(finestra, "Informazioni su...");
     ASSERT_EQ(m_messaggi.Testi().size(), 2u);
-    EXPECT_EQ(m_messaggi.Testi()[0], "System Information Is Unavailable At This Time");
-    EXPECT_EQ(m_messaggi.Testi()[1], "System Information Is Unavailable At This Time");
+    EXPECT_EQ(m_messaggi.Testi()[0], "Informazioni di sistema non disponibili in questo momento.");
+    EXPECT_EQ(m_messaggi.Testi()[1], "Informazioni di sistema non disponibili in questo momento.");
     // Without its two commas the request opens nothing.
     EXPECT_EQ(m_p->Percorso("INFORMAZIONISU,Vantrel"), "");
     EXPECT_EQ(dialoghi.Aperti().size(), 1u);
@@ -132,3 +133,22 @@ TEST_F(InformazioniFinestra, InvioChiudeConOk)
 }
 
 } // namespace
+
+// The window speaks the interface's Italian: no English beside it.
+TEST_F(InformazioniFinestra, TestiInItaliano)
+{
+    DialoghiRegistrati dialoghi;
+    std::vector<CString> testi;
+    dialoghi.Registra(IDD_FORM_INFORMAZIONISU, [&](CWnd& w) {
+        for (int id : {ID_LBLCOMPANY, ID_LBLDESCRIPTION, ID_LBLDISCLAIMER, ID_CMDSYSINFO, ID_CMDOK})
+            testi.push_back(TestoControllo(w, id));
+        PremiTasto(w, VK_ESCAPE);
+    });
+    m_p->Percorso("INFORMAZIONISU,Vantrel,2026.12");
+    ASSERT_EQ(testi.size(), 5u);
+    for (const CString& t : testi) {
+        EXPECT_FALSE(t.IsEmpty());
+        for (const char* inglese : {"project", "This ", "the ", "System", "Built", "Parameters", "without"})
+            EXPECT_EQ(t.Find(inglese), -1) << t.GetString();
+    }
+}

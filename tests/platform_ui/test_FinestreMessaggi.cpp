@@ -8,7 +8,9 @@
 
 #include <set>
 
+#include "platform/ui/CWnd.h"
 #include "platform/ui/FinestreMessaggi.h"
+#include "platform/ui/detail/Finestra.h"
 #include "platform/ui/detail/FinestreMessaggi.h"
 
 namespace {
@@ -115,6 +117,52 @@ TEST(FinestreMessaggi, WithoutAScreenTheBoxAnswersItsDefaultAndShowsNothing)
     EXPECT_TRUE(MessageBeep(0));
     ImpostaGestoreMessaggi(prima);
     ImpostaGestoreSuoni(nullptr);
+}
+
+// A box asks for a title and a close button only, whatever its type: no minimise or maximise.
+TEST(FinestreMessaggi, NoMinimiseOrMaximiseButtons)
+{
+    for (UINT tipo : {UINT(MB_OK), UINT(MB_YESNOCANCEL | MB_ICONQUESTION), UINT(MB_OK | MB_TOPMOST)}) {
+        RichiestaMessaggio r;
+        r.testo = "?";
+        r.tipo = tipo;
+        auto box = CreaFinestraMessaggio(r, nullptr);
+        const Qt::WindowFlags f = box->windowFlags();
+        EXPECT_TRUE(f.testFlag(Qt::CustomizeWindowHint)) << tipo;
+        EXPECT_TRUE(f.testFlag(Qt::WindowTitleHint)) << tipo;
+        EXPECT_TRUE(f.testFlag(Qt::WindowCloseButtonHint)) << tipo;
+        EXPECT_FALSE(f.testFlag(Qt::WindowMinimizeButtonHint)) << tipo;
+        EXPECT_FALSE(f.testFlag(Qt::WindowMaximizeButtonHint)) << tipo;
+        EXPECT_EQ(f.testFlag(Qt::WindowStaysOnTopHint), (tipo & MB_TOPMOST) != 0) << tipo;
+    }
+}
+
+// A window that steps aside for messages (a progress window above every other) is hidden while
+// a box is shown and comes back after; other windows, and one hidden already, stay as they were.
+TEST(FinestreMessaggi, AProgressWindowStepsAsideWhileABoxIsShown)
+{
+    CWnd avanzamento, altra, chiusa, distrutta;
+    for (CWnd* w : {&avanzamento, &altra, &chiusa, &distrutta})
+        ASSERT_TRUE(w->CreateEx(WS_EX_TOPMOST, "VantrelProva", "Avanzamento", WS_POPUP | WS_VISIBLE, CRect(0, 0, 50, 50),
+                                nullptr, 0));
+    for (CWnd* w : {&avanzamento, &chiusa, &distrutta}) CediAiMessaggi(w);
+    chiusa.ShowWindow(SW_HIDE);
+    QWidget* qa = ui::WidgetDi(avanzamento.m_hWnd);
+    QWidget* qb = ui::WidgetDi(altra.m_hWnd);
+    QWidget* qc = ui::WidgetDi(chiusa.m_hWnd);
+    ASSERT_TRUE(qa && qb && qc);
+    {
+        FinestreScostate scostate;
+        EXPECT_FALSE(qa->isVisible());
+        EXPECT_TRUE(qb->isVisible());
+        EXPECT_FALSE(qc->isVisible());
+        // Closed while the box is up: nothing to bring back.
+        distrutta.DestroyWindow();
+    }
+    EXPECT_TRUE(qa->isVisible());
+    EXPECT_TRUE(qb->isVisible());
+    EXPECT_FALSE(qc->isVisible());
+    for (CWnd* w : {&avanzamento, &altra, &chiusa}) w->DestroyWindow();
 }
 
 } // namespace

@@ -31,6 +31,41 @@ def attendi(condizione, descrizione, limite=None):
         time.sleep(0.2)
 
 
+def tempo_di_cpu(pid):
+    """(CPU ticks of all the process's threads, whether one of them runs or waits for a core);
+    (None, False) for a process gone."""
+    ticks, corre = 0, False
+    try:
+        for t in os.listdir("/proc/%d/task" % pid):
+            with open("/proc/%d/task/%s/stat" % (pid, t)) as f:
+                campi = f.read().rsplit(")", 1)[1].split()
+            corre = corre or campi[0] == "R"
+            ticks += int(campi[11]) + int(campi[12])
+    except (OSError, ValueError, IndexError):
+        return None, False
+    return ticks, corre
+
+
+def attendi_quiete(pids, limite=None):
+    """Waits until none of the processes runs or waits for a core and none has used CPU for a
+    while: the events sent have been handled and what they showed is drawn. Timers still to fire
+    are not seen. A process that never settles (a dialog's preview timer, a blinking caret on a slow
+    machine) is left after the limit, five seconds unless given: the test's own conditions judge
+    what follows."""
+    fine = time.monotonic() + (limite or 5)
+    storia = []
+    while time.monotonic() < fine:
+        campioni = [tempo_di_cpu(pid) for pid in pids]
+        storia = (storia + [tuple(t or 0 for t, _ in campioni)])[-5:]
+        # A quarter of a second with at most two ticks (20 ms) of CPU for each process, none of
+        # them running now: a timer's tick is allowed, handling input is not.
+        if (len(storia) == 5 and not any(c for _, c in campioni) and
+                all(b - a <= 2 for a, b in zip(storia[0], storia[-1]))):
+            return True
+        time.sleep(0.05)
+    return False
+
+
 class Schermo:
     """Xvfb and openbox on a free display, both ended on close; without a window manager when asked."""
 
@@ -320,6 +355,28 @@ class ProvaProgramma(unittest.TestCase):
             raise AssertionError("the program ended (%d): %s" % (p.returncode, self.registro()))
         return True
 
+    def quieto(self, p=None, limite=None):
+        """The program (every one started when none is named), the X server and the window manager
+        idle: what the last keys and clicks asked is done and drawn."""
+        programmi = [p] if p else [q for q in self.programmi if q.poll() is None]
+        attendi_quiete([q.pid for q in programmi + self.schermo.processi], limite)
+
+    def finestra_di_avvio(self, p):
+        """The start picture shown (a 480 x 300 window titled with the program's name, up for three
+        seconds): a list of it, empty once it has gone."""
+        # Mapped or not yet: it takes the first input from its creation until it is destroyed.
+        finestre = self.schermo.uscita(["xdotool", "search", "--all", "--pid", str(p.pid), "--name", "^Vantrel$"])
+        return [int(f) for f in finestre.split() if (self.schermo.geometria(f) or (0, 0, 0, 0))[2:] == (480, 300)]
+
+    def avvio_chiuso(self, p):
+        """The start picture gone: while it is up, the first key or click only closes it."""
+        attendi(lambda: self.vivo(p) and not self.finestra_di_avvio(p), "the start picture closed")
+
+    def pronto(self, p):
+        """The program ready for input after its start: the start picture gone, the program idle."""
+        self.avvio_chiuso(p)
+        self.quieto(p)
+
     def registro(self):
         self.log.flush()
         with open(self.log.name, errors="replace") as f:
@@ -336,12 +393,14 @@ class ProvaProgramma(unittest.TestCase):
         return attendi(lambda: self.vivo(p) and self.domande(p), "message box")[0]
 
     def nessuna_domanda(self, p, per=3.0):
+        """No message box once the program has settled (at most `per` seconds of looking before that)."""
         fine = time.monotonic() + per
         while time.monotonic() < fine:
             if self.domande(p):
                 return False
-            time.sleep(0.2)
-        return True
+            if attendi_quiete([p.pid] + [q.pid for q in self.schermo.processi], 0.3):
+                break
+        return not self.domande(p)
 
     def punto_da_tastiera(self, p, x, y):
         """Enter opens "Posizione del cursore da tastiera"; X and Y typed, OK by Enter."""
@@ -355,7 +414,7 @@ class ProvaProgramma(unittest.TestCase):
         self.schermo.scrivi(str(y))
         self.schermo.tasti("Return")
         attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Posizione d", p.pid), "the dialog closed")
-        time.sleep(0.3)
+        self.quieto(p)
 
     def menu_aperti(self, p):
         """The program's drop-down menus and submenus shown. Qt maps them override-redirect, so
@@ -461,12 +520,12 @@ class ProvaProgramma(unittest.TestCase):
                        "%d segments saved" % segmenti)
 
 
-    def avvia_disegno(self, disegno, titolo, nome, pausa=3):
-        """The program started on the drawing: its frame once the view is painted, after a pause
-        (painted is not yet listening: input in the first moments after start is lost), activated."""
+    def avvia_disegno(self, disegno, titolo, nome):
+        """The program started on the drawing: its frame once the view is painted and the program
+        ready (the start picture takes the first input to close itself), activated."""
         p = self.avvia(disegno)
         cornice = self.vista_dipinta(p, titolo, nome)
-        time.sleep(pausa)
+        self.pronto(p)
         self.schermo.attiva(cornice)
         return p, cornice
 
@@ -514,9 +573,9 @@ class ProvaProgramma(unittest.TestCase):
         Filo) > the entry `giu` rows down."""
         self.schermo.attiva(cornice)
         self.schermo.tasti("alt+c", *(["Right"] * 7))
-        time.sleep(0.5)
+        self.quieto()
         self.schermo.tasti("Up", "Up", "Up", "Right")
-        time.sleep(0.5)
+        self.quieto()
         self.schermo.tasti(*(["Down"] * giu), "Return")
 
     def cartella_clf(self):
@@ -528,6 +587,24 @@ class ProvaProgramma(unittest.TestCase):
         with open(os.path.join(casa, "HKEY_CURRENT_USER.reg"), "w") as f:
             f.write(registro_cartella_clf(clf))
         return clf
+
+    def clic_in_dialogo(self, finestra, larghezza_du, altezza_du, x_du, y_du):
+        """A click at a point given in the dialog's own units (its template's width and height)."""
+        testo = self.schermo.uscita(["xwininfo", "-id", str(finestra)])
+        valori = dict(re.findall(r"(Absolute upper-left [XY]|Width|Height):\s+(-?\d+)", testo))
+        x, y, w, h = (int(valori[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
+        self.schermo.clic(x + int(x_du * w / larghezza_du), y + int(y_du * h / altezza_du))
+
+    def chiudi_domande(self, p, nome):
+        """Every message box answered with Return, each kept as a picture; their count."""
+        n = 0
+        while not self.nessuna_domanda(p, 2.0):
+            self.schermo.schermata("%s_%d" % (nome, n))
+            self.schermo.attiva(self.domande(p)[0])
+            self.schermo.tasti("Return")
+            n += 1
+            self.quieto()
+        return n
 
     def scrivi_valore(self, p, valore, schermata=None):
         """The program's value dialog (titled with its name alone) once shown, a picture of it when
@@ -550,14 +627,14 @@ class ProvaProgramma(unittest.TestCase):
         self.schermo.tasti("Up", "Return")
         finestra = self.mostrata(p, "^Vettorializzatore$")
         if modulo:
-            time.sleep(1)
+            self.quieto(p)
             self.schermo.schermata(modulo)
         self.schermo.attiva(finestra)
         self.schermo.tasti("ctrl+a")
         self.schermo.scrivi(soglia)
         self.schermo.tasti("Return")
         attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Vettorializzatore$", p.pid), "the form closed")
-        time.sleep(2)
+        self.quieto(p)
         self.schermo.schermata(nome)
         self.assertFalse(self.domande(p), "lines traced without a message")
         self.schermo.attiva(cornice)
@@ -574,7 +651,8 @@ class ProvaProgramma(unittest.TestCase):
         """Modifica by the keyboard, `giu` rows below its first enabled item, a picture of the open
         menu, Enter."""
         self.schermo.tasti("alt+m", *(["Down"] * giu))
-        time.sleep(0.8)
+        self.menu_aperto(p)
+        self.quieto(p)
         self.schermo.schermata(nome)
         self.schermo.tasti("Return")
         self.menu_chiuso(p)
@@ -605,11 +683,12 @@ class ProvaProgramma(unittest.TestCase):
                 "the form closed")
 
     def scegli(self, punto):
-        """A click at the screen point, the pointer held there first; then time for what it makes."""
+        """A click at the screen point, the pointer held there first (the program has seen it
+        arrive); then what the click makes, done."""
         self.schermo.esegui("xdotool", "mousemove", "--sync", *map(str, punto))
-        time.sleep(0.7)
+        self.quieto()
         self.schermo.esegui("xdotool", "click", "1")
-        time.sleep(1.5)
+        self.quieto()
 
     def crea_attacchi(self, p, cornice, giu, punto, dove, valori=(), avvisi=False):
         """Crea > Attacchi, the entry `giu` rows below its first, the lead-in form with the values
@@ -623,7 +702,7 @@ class ProvaProgramma(unittest.TestCase):
                 for avviso in self.schermo.finestre("^Attenzione$", p.pid):
                     self.schermo.attiva(avviso)
                     self.schermo.tasti("Return")
-                    time.sleep(1)
+                    self.quieto(p)
         self.schermo.tasti("Escape")
 
     def record_scritti(self, percorso):
@@ -752,7 +831,7 @@ class ProvaTaglio(ProvaProgramma):
         """"Scrive il CLF" (the thirteenth entry): its kerf question answered (None: Esc)."""
         self.voce_attacchi(p, cornice, 12)
         domanda = self.modulo(p, "^Scrittura CLF$")
-        time.sleep(1)
+        self.quieto(p)
         self.schermo.schermata(nome)
         self.assertTrue(self.davanti(domanda), "the kerf question lies under another window")
         self.schermo.attiva(domanda)
@@ -977,6 +1056,43 @@ def scambio_pelle(prova):
     return scambio
 
 
+class ProvaIncisione(ProvaProgramma):
+    """The engraving wizard walked to its program; its pictures named from `immagini`."""
+
+    immagini = "program_incisione"
+
+    def prepara(self, nome, testo):
+        self.cartella_clf()
+        return self.file(nome, testo)
+
+    def fino_al_programma(self, p, nome, clic=None, macchina=None):
+        """The drawing opened (a click on the drawing's point clic), Strumenti > Navigator >
+        Incisione... and Next on the mode, profile and machine pages (macchina called on the
+        machine page with the wizard): the wizard and the records of the program written."""
+        cornice = self.vista_dipinta(p, nome, self.immagini + "_avvio")
+        self.pronto(p)
+        self.schermo.attiva(cornice)
+        if clic:
+            schermo = self.rettangolo_sullo_schermo(cornice, self.immagini + "_vista")
+            self.schermo.clic(*schermo(*clic))
+            self.quieto()
+            self.schermo.schermata(self.immagini + "_scelta")
+        self.schermo.tasti("alt+f", "Left", "Left", "Left", "Up", "Up", "Right", "Up", "Return")
+        procedura = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Incisione$", p.pid), "the engraving wizard")[0]
+        self.quieto()
+        for pagina in ("tipo", "profilo", "macchina"):
+            if pagina == "macchina" and macchina:
+                macchina(procedura)
+            self.schermo.attiva(procedura)
+            self.schermo.tasti("Return")
+            self.quieto()
+        programma = os.path.join(self.cartella, "clf", "ZEVFRES.CLF")
+        attendi(lambda: self.vivo(p) and (os.path.exists(programma) or self.domande(p)), "ZEVFRES.CLF written")
+        self.quieto()
+        self.assertEqual(self.domande(p), [], "a message instead of the program")
+        return cornice, procedura, record_incisione(programma)
+
+
 class ProvaPelle(ProvaProgramma):
     """A hide seen in the view: its outline and its toolbar found in screenshots."""
 
@@ -1024,7 +1140,7 @@ class FoglioPieno(ProvaProgramma):
 
     def clic_disegno(self, cornice, x, y):
         self.schermo.clic(*self.punto(cornice, x, y))
-        time.sleep(0.3)
+        self.quieto()
 
 
 def in_iso_con_torcia(righe, raggio):

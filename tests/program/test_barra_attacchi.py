@@ -3,7 +3,6 @@ from Visualizza > Barre still holds its row, its last three buttons open the bev
 dialog, the bevel table and the sail path form; the lead-in menu tells its four lead-ins apart;
 the sole commands open their dialogs from the inlay menu."""
 
-import time
 import unittest
 
 import test_taglio
@@ -28,7 +27,7 @@ class BarraAttacchi(ProvaProgramma):
         self.schermo.attiva(cornice)
         self.schermo.clic(x, y)
         finestra = attendi(lambda: self.vivo(p) and self.finestre_titolo(p, titolo), nome)[0]
-        time.sleep(0.5)
+        self.quieto()
         geometria = self.schermo.geometria(finestra)
         self.schermo.schermata("program_barra_attacchi_" + nome)
         if minima:
@@ -42,8 +41,7 @@ class BarraAttacchi(ProvaProgramma):
         disegno = self.file("pannello.qdx", test_taglio.PANNELLO)
         p = self.avvia(disegno)
         cornice = self.vista_dipinta(p, r"pannello\.qdx", "program_barra_attacchi_avvio")
-        # Painted is not yet listening: input in the first moments after start is lost.
-        time.sleep(3)
+        self.pronto(p)
         self.schermo.attiva(cornice)
         x, y, w, h = self.schermo.geometria(cornice)
         # Visualizza > Barre > Attacchi: every button on screen, none behind a chevron.
@@ -70,20 +68,20 @@ class BarraAttacchi(ProvaProgramma):
         disegno = self.file("pannello.qdx", test_taglio.PANNELLO)
         p = self.avvia(disegno)
         cornice = self.vista_dipinta(p, r"pannello\.qdx", "program_barra_attacchi_menu_avvio")
-        time.sleep(3)
+        self.pronto(p)
         altezze = []
         for voce in (2, 3):
             self.schermo.attiva(cornice)
             self.schermo.tasti("alt+c")
-            time.sleep(1)
+            self.quieto()
             # "Attacchi" is the menu's last entry; its submenu opens with the first entry highlighted.
             self.schermo.tasti("Up", "Right")
-            time.sleep(1)
+            self.quieto()
             self.schermo.schermata("program_barra_attacchi_menu_attacchi")
             self.schermo.tasti(*["Down"] * (voce - 1), "Return")
             modulo = attendi(lambda: self.vivo(p) and self.finestre_titolo(p, "^Parametri dell'attacco$"),
                              "the lead-in form")[0]
-            time.sleep(0.5)
+            self.quieto()
             altezze.append(self.schermo.geometria(modulo)[3])
             self.schermo.schermata("program_barra_attacchi_modulo_attacco_%d" % voce)
             self.schermo.attiva(modulo)
@@ -99,13 +97,13 @@ class BarraAttacchi(ProvaProgramma):
         disegno = self.file("pannello.qdx", test_taglio.PANNELLO)
         p = self.avvia(disegno)
         cornice = self.vista_dipinta(p, r"pannello\.qdx", "program_barra_attacchi_bs_avvio")
-        time.sleep(3)
+        self.pronto(p)
         self.schermo.attiva(cornice)
         riga, pulsanti = test_taglio.Taglio.mostra_barra_attacchi(self, cornice, "program_barra_attacchi_bs")
         rapidi = pulsanti[10]
         vx, vy, vw, vh = self.area_vista(cornice, tutta=True)
         self.schermo.clic(rapidi, riga)
-        time.sleep(0.5)
+        self.quieto()
         self.schermo.clic(vx + vw // 3, vy + vh // 2)
         self.schermo.clic(vx + 2 * vw // 3, vy + vh // 2)
         self.schermo.tasti("Escape")
@@ -114,7 +112,7 @@ class BarraAttacchi(ProvaProgramma):
         self.schermo.schermata("program_barra_attacchi_bs_rapido")
         self.schermo.attiva(cornice)
         self.schermo.tasti("BackSpace")
-        time.sleep(0.5)
+        self.quieto()
         self.schermo.tasti("ctrl+s")
         attendi(lambda: not test_taglio.segmenti_attacchi(disegno), "the rapid gone from the saved drawing", 30)
         self.schermo.schermata("program_barra_attacchi_bs_annullato")
@@ -130,7 +128,7 @@ class BarraAttacchi(ProvaProgramma):
         disegno = self.file("pannello.qdx", test_taglio.PANNELLO)
         p = self.avvia(disegno)
         cornice = self.vista_dipinta(p, r"pannello\.qdx", "program_barra_attacchi_bsl_avvio")
-        time.sleep(3)
+        self.pronto(p)
         self.schermo.attiva(cornice)
         vx, vy, vw, vh = self.area_vista(cornice, tutta=True)
         # The panel's left side: the leftmost green column across the view's middle third.
@@ -156,7 +154,7 @@ class BarraAttacchi(ProvaProgramma):
         self.schermo.schermata("program_barra_attacchi_bsl_attacco")
         self.schermo.attiva(cornice)
         self.schermo.tasti("BackSpace")
-        time.sleep(0.5)
+        self.quieto()
         self.schermo.tasti("ctrl+s")
         attendi(lambda: not test_taglio.entrate(disegno), "the lead-in gone from the saved drawing", 30)
         self.schermo.schermata("program_barra_attacchi_bsl_annullato")
@@ -173,9 +171,9 @@ class BarraAttacchi(ProvaProgramma):
         2 "Parametri macchina..."."""
         self.schermo.attiva(cornice)
         self.schermo.tasti("alt+c", *(["Right"] * 7))
-        time.sleep(0.5)
+        self.quieto()
         self.schermo.tasti("Up", "Up", "Up", "Right")
-        time.sleep(0.5)
+        self.quieto()
         self.schermo.schermata("program_barra_attacchi_menu_intarsio")
         self.schermo.tasti(*(["Up"] * su), "Return")
 
@@ -186,17 +184,17 @@ class BarraAttacchi(ProvaProgramma):
         disegno = self.file("suola.qdx", test_taglio.PANNELLO)
         p = self.avvia(disegno)
         cornice = self.vista_dipinta(p, r"suola\.qdx", "program_barra_attacchi_suole_avvio")
-        time.sleep(3)
+        self.pronto(p)
         fx, fy, fw, fh = self.schermo.geometria(cornice)
 
         self.menu_suole(cornice, 2)
         codice = attendi(lambda: self.vivo(p) and self.finestre_titolo(p, "^Attenzione$"), "the access code")[0]
-        time.sleep(0.5)
+        self.quieto()
         self.schermo.schermata("program_barra_attacchi_codice")
         self.schermo.attiva(codice)
         self.schermo.tasti("x", "Return")  # a wrong code: the tool values alone can be edited
         macchine = attendi(lambda: self.vivo(p) and self.finestre_titolo(p, "^Parametri macchina$"), "dialog 859")[0]
-        time.sleep(0.5)
+        self.quieto()
         self.schermo.schermata("program_barra_attacchi_macchine_suole")
         self.assertGreater(self.schermo.geometria(macchine)[2], 300)
         self.schermo.attiva(macchine)
@@ -214,7 +212,7 @@ class BarraAttacchi(ProvaProgramma):
             return trovate
 
         finestra = attendi(lambda: self.vivo(p) and scalatura(), "dialog 829")[0]
-        time.sleep(0.5)
+        self.quieto()
         self.schermo.schermata("program_barra_attacchi_scalatura_suole")
         self.assertGreater(self.schermo.geometria(finestra)[2], 300)
         self.schermo.attiva(finestra)

@@ -5,7 +5,6 @@ in the test's folder) becomes the drawing's background picture, seen in the view
 the drawing."""
 
 import os
-import time
 import unittest
 
 from programma import DISEGNO, ProvaProgramma, attendi, colori_in, luci_telecamera, righe_file
@@ -33,7 +32,7 @@ class BarraImmagine(ProvaProgramma):
         disegno = self.file("lastra.qdx", DISEGNO)
         p = self.avvia(disegno)
         cornice = self.cornice(p, r"lastra\.qdx")
-        time.sleep(3)
+        self.pronto(p)
         self.schermo.attiva(cornice)
         self.assertFalse(self.pulsante_telecamera("program_barra_immagine_avvio"), "the image toolbar hidden at first")
         self.assertFalse(self.pagina_nella_vista(cornice, "program_barra_immagine_vuota"), "no picture before the scan")
@@ -46,10 +45,10 @@ class BarraImmagine(ProvaProgramma):
         # The device list left of the transparency slider, which is left of the camera button: the
         # scanner chosen there.
         self.schermo.clic(x - 230, y)
-        time.sleep(1)
+        self.quieto()
         self.schermo.schermata("program_barra_immagine_elenco")
         self.schermo.tasti("Return")
-        time.sleep(1)
+        self.quieto()
 
         # Camera: the stored device has no frame size yet, so its configuration comes first; OK.
         self.schermo.clic(x, y)
@@ -76,7 +75,7 @@ class BarraImmagine(ProvaProgramma):
 
         # A second start asks nothing more: the frame size is kept for the device.
         self.schermo.clic(x, y)
-        time.sleep(3)
+        self.quieto()
         self.schermo.schermata("program_barra_immagine_seconda")
         self.assertFalse(self.schermo.finestre("^Configurazione$", p.pid), "the configuration asked once only")
         self.vivo(p)

@@ -3,7 +3,6 @@ its second button, a pick on the block left of a vertical line crossing it, then
 saved drawing keeps the block with its members cut at the line or gone beyond it, and Ctrl+Z gives
 the block back whole."""
 
-import time
 import unittest
 
 from programma import ProvaProgramma, attendi, righe_file
@@ -119,10 +118,10 @@ class Blocchi(ProvaProgramma):
     def taglia(self, schermo, blocco, limite, nome):
         """Picks the block at one point, then the limit at another; the screen after each pick."""
         self.schermo.clic(*schermo(*blocco))
-        time.sleep(0.5)
+        self.quieto()
         self.schermo.schermata(nome + "_blocco_scelto")
         self.schermo.clic(*schermo(*limite))
-        time.sleep(0.5)
+        self.quieto()
         self.schermo.schermata(nome + "_tagliato")
 
     def test_taglia_blocco_e_annulla(self):
@@ -132,8 +131,7 @@ class Blocchi(ProvaProgramma):
         self.assertEqual(intero, ({"B": sorted(segmento(r) for r in MEMBRI.split())}, linea))
         p = self.avvia(disegno)
         cornice = self.vista_dipinta(p, r"blocco\.qdx", "program_blocchi_avvio")
-        # Painted is not yet listening: input in the first moments after start is lost.
-        time.sleep(3)
+        self.pronto(p)
         self.schermo.attiva(cornice)
         schermo = self.mappa_vista(cornice, "program_blocchi_vista")
         x, y, w, h = self.schermo.geometria(cornice)
@@ -141,10 +139,10 @@ class Blocchi(ProvaProgramma):
         # The tabbed bar's "Trim" tab (the first row's seventh), then its second button, "Taglia o
         # allunga" (the reported top is the menu's bottom).
         self.schermo.clic(x + 611, y + 42)
-        time.sleep(1)
+        self.quieto()
         self.schermo.schermata("program_blocchi_scheda_trim")
         self.schermo.clic(x + 283, y + 101)
-        time.sleep(0.5)
+        self.quieto()
 
         # The block picked on its left upright, then the line below the block: the horizontal
         # members end at the line, the right upright is gone, the left one and the line stay.
@@ -156,7 +154,7 @@ class Blocchi(ProvaProgramma):
         # Undo gives the block back whole, redo the cut one.
         self.schermo.tasti("Escape")
         self.schermo.tasti("ctrl+z")
-        time.sleep(0.5)
+        self.quieto()
         self.schermo.schermata("program_blocchi_annullato")
         self.salva_e_attendi_enti(disegno, intero, "the block whole again after undo")
         self.schermo.tasti("ctrl+y")
@@ -166,7 +164,7 @@ class Blocchi(ProvaProgramma):
 
         # From the other side, the command started again from its button: the right part kept.
         self.schermo.clic(x + 283, y + 101)
-        time.sleep(0.5)
+        self.quieto()
         self.taglia(schermo, (350, 150), (200, 230), "program_blocchi_destra")
         destra = ({"B": [(200, 0, 400, 0), (200, 100, 400, 100), (200, 200, 400, 200), (350, 0, 350, 200)]}, linea)
         self.salva_e_attendi_enti(disegno, destra, "the block cut at the line, its right part kept")
@@ -179,14 +177,14 @@ class Blocchi(ProvaProgramma):
         disegno = self.file("corto.qdx", disegno_blocco(MEMBRI_CORTO, LINEA_CORTA))
         p = self.avvia(disegno)
         cornice = self.vista_dipinta(p, r"corto\.qdx", "program_blocchi_corto_avvio")
-        time.sleep(3)
+        self.pronto(p)
         self.schermo.attiva(cornice)
         schermo = self.mappa_vista(cornice, "program_blocchi_corto_vista")
         x, y, w, h = self.schermo.geometria(cornice)
         self.schermo.clic(x + 611, y + 42)
-        time.sleep(1)
+        self.quieto()
         self.schermo.clic(x + 283, y + 101)
-        time.sleep(0.5)
+        self.quieto()
         self.taglia(schermo, (350, 150), (200, 75), "program_blocchi_corto")
         destra = ({"B": [(200, 100, 400, 100), (250, 200, 400, 200), (350, 0, 350, 200)]}, [segmento(LINEA_CORTA)])
         self.salva_e_attendi_enti(disegno, destra, "the members right of the short line kept")

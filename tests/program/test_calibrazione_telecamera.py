@@ -7,7 +7,6 @@ page's lines traced from the menu become segments of the drawing, saved with it.
 
 import os
 import re
-import time
 import unittest
 
 from programma import DISEGNO, ProvaProgramma, attendi, colori_in, luci_telecamera, pixel_in, righe_file
@@ -66,7 +65,7 @@ class CameraECalibrazione(ProvaProgramma):
         disegno = self.file("lastra.qdx", DISEGNO_LASTRA)
         p = self.avvia(disegno)
         cornice = self.cornice(p, r"lastra\.qdx")
-        time.sleep(3)
+        self.pronto(p)
         self.schermo.attiva(cornice)
 
         # Visualizza > Barre > Immagine; the scanner chosen in the device list, left of the transparency slider.
@@ -74,9 +73,9 @@ class CameraECalibrazione(ProvaProgramma):
         pulsanti = attendi(lambda: self.pulsanti_camera("program_calibrazione_telecamera_barra"), "the image toolbar's cameras", 20)
         (xa, ya), (xp, yp) = pulsanti
         self.schermo.clic(xa - 230, ya)
-        time.sleep(1)
+        self.quieto()
         self.schermo.tasti("Return")
-        time.sleep(1)
+        self.quieto()
 
         # "Parametri" without a picture: the configuration of the stored device; Annulla.
         self.schermo.clic(xp, yp)
@@ -98,7 +97,7 @@ class CameraECalibrazione(ProvaProgramma):
         self.schermo.attiva(cornice)
         self.schermo.clic(xp, yp)
         configurazione = self.finestra(p, "^Configurazione$")
-        time.sleep(1)
+        self.quieto()
         self.schermo.schermata("program_calibrazione_telecamera_parametri")
         self.schermo.attiva(configurazione)
         self.clic_in_dialogo(configurazione, 260, 196, 32, 179)
@@ -112,13 +111,13 @@ class CameraECalibrazione(ProvaProgramma):
         # "Avanzate": dialog 1027; its "Orizzontale" inclination set to 0.5 turns the button green.
         self.clic_in_dialogo(calibrazione, 521, 310, 43, 239)
         estesa = self.finestra(p, "^Estesa$")
-        time.sleep(1)
+        self.quieto()
         ex, ey, ew, eh = self.client(estesa)
         conti = colori_in(self.schermo.pixel(self.schermo.schermata("program_calibrazione_telecamera_estesa")), (ex, ey, ew, eh))
         self.assertLess(conti.get(VERDE_INCLINAZIONE, 0), 50, "no inclination set at first")
         self.clic_in_dialogo(estesa, 236, 130, 108, 38)
         inclinazione = self.finestra(p, r"^Inclinazione \(X\)$")
-        time.sleep(1)
+        self.quieto()
         self.schermo.attiva(inclinazione)
         self.schermo.tasti("ctrl+a")
         self.schermo.scrivi("0.5")

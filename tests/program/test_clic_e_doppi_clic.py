@@ -6,17 +6,20 @@ end on it with what was clicked: a curve through three points, a polygonal area 
 short segments inside it (Canc deletes them), a serial dimension over three sides and a manual
 hatch of the rectangle round the square, all judged by the saved drawing."""
 
-import os
 import re
 import time
 import unittest
 
-from programma import ARTEFATTI, DISEGNO, ProvaProgramma, colori_in, righe_file
+from programma import DISEGNO, ProvaProgramma, attendi, colori_in, righe_file
 
 # Two short segments near the origin and a square on the right, inside the rectangle.
 AGGIUNTE = ("2,20,20,60,20,14,1,1,1\n2,20,40,60,40,14,1,1,1\n"
             "2,320,150,380,150,14,1,1,1\n2,380,150,380,220,14,1,1,1\n"
             "2,380,220,320,220,14,1,1,1\n2,320,220,320,150,14,1,1,1\n")
+
+
+# Where the drawing's point (300, 200) lies from the frame's corner once the view is fitted to it.
+CLIC_SU_300_200 = (940, 335)
 
 
 class Clic(ProvaProgramma):
@@ -25,7 +28,7 @@ class Clic(ProvaProgramma):
         self.schermo.esegui("xdotool", "mousemove", "--sync", str(x), str(y))
         time.sleep(0.1)
         self.schermo.esegui("xdotool", "click", "--repeat", "2", "--delay", "80", "1")
-        time.sleep(0.5)
+        self.quieto()
 
     def voce(self, p, tasti, sottomenu=None):
         """A menu entry by the keys: the menu's own key, the moves inside it, those in the
@@ -38,7 +41,7 @@ class Clic(ProvaProgramma):
             self.schermo.tasti(*sottomenu)
         self.schermo.tasti("Return")
         self.menu_chiuso(p)
-        time.sleep(0.5)
+        self.quieto()
 
     def raccolta(self, p, schermo, voce, clic, doppio, nome):
         """A command from its menu, its picks (the last by a double click), a picture, Esc."""
@@ -46,25 +49,34 @@ class Clic(ProvaProgramma):
         for punto in clic:
             self.schermo.clic(*schermo(*punto))
         self.doppio_clic(*schermo(*doppio))
-        time.sleep(0.5)
+        self.quieto()
         self.schermo.schermata(nome)
 
     def test_primo_clic_e_doppi_clic(self):
         disegno = self.file("clic.qdx", DISEGNO + AGGIUNTE)
         p = self.avvia(disegno)
-        cornice = self.vista_dipinta(p, r"clic\.qdx", "program_clic_e_doppi_clic_avvio")
-        # At once, while the start picture (its yellow frame) is still shown: a click on empty space.
-        schermo = self.rettangolo_sullo_schermo(cornice, "program_clic_e_doppi_clic_vista")
-        self.schermo.clic(*schermo(300, 200))
-        png = os.path.join(ARTEFATTI, "program_clic_e_doppi_clic_vista.png")
-        gialli = sum(n for c, n in colori_in(self.schermo.pixel(png), (0, 0, 1280, 1024)).items()
-                     if c[0] > 200 and c[1] > 200 and c[2] < 80)
-        time.sleep(1)
-        self.schermo.schermata("program_clic_e_doppi_clic_primo_clic")
+        cornice = self.cornice(p, r"clic\.qdx")
+        # At once, while the start picture (its yellow frame) is still shown: a click on empty space,
+        # where the view fitted to the drawing as it opens shows the drawing's point (300, 200). The
+        # picture lasts three seconds from the start: the click follows its showing, not the paint.
+        fx, fy, _, _ = self.schermo.geometria(cornice)
+        attendi(lambda: self.vivo(p) and self.finestra_di_avvio(p), "the start picture")
+        gialli = 0
+        while gialli <= 200 and self.finestra_di_avvio(p):
+            png = self.schermo.schermata("program_clic_e_doppi_clic_al_primo_clic")
+            gialli = sum(n for c, n in colori_in(self.schermo.pixel(png), (0, 0, 1280, 1024)).items()
+                         if c[0] > 200 and c[1] > 200 and c[2] < 80)
+        self.schermo.clic(fx + CLIC_SU_300_200[0], fy + CLIC_SU_300_200[1])
         self.assertGreater(gialli, 200, "the start picture shown at the first click")
+        self.vista_dipinta(p, r"clic\.qdx", "program_clic_e_doppi_clic_avvio")
+        schermo = self.rettangolo_sullo_schermo(cornice, "program_clic_e_doppi_clic_vista")
+        self.assertLess(max(abs(a - b) for a, b in zip(schermo(300, 200), (fx + CLIC_SU_300_200[0], fy + CLIC_SU_300_200[1]))),
+                        6, "the first click on the drawing's point (300, 200)")
+        self.quieto()
+        self.schermo.schermata("program_clic_e_doppi_clic_primo_clic")
         self.schermo.attiva(cornice)
         self.schermo.tasti("Delete")
-        time.sleep(0.5)
+        self.quieto()
         self.assertNotIn("*", self.schermo.titolo(cornice), "the first click selected nothing to delete")
 
         # Crea > Curva (its fifth entry) > Crea.
@@ -80,7 +92,7 @@ class Clic(ProvaProgramma):
         self.raccolta(p, schermo, (("alt+q", "Down", "Down", "Down"),), [(0, 125), (320, 185)], (400, 125),
                       "program_clic_e_doppi_clic_catena_presa")
         self.schermo.clic(*schermo(200, 100))
-        time.sleep(0.5)
+        self.quieto()
         self.schermo.schermata("program_clic_e_doppi_clic_catena")
         self.schermo.tasti("Escape", "Escape")
         # Crea > Campiture (three above the last entry) > Crea - Interni manuale: the rectangle, then

@@ -115,7 +115,7 @@ class Cursori(ProvaProgramma):
         p = self.avvia(disegno)
         self.cornice(p, r"cursori\.qdx")
         cornice = self.vista_dipinta(p, r"cursori\.qdx", "program_cursori_avvio")
-        time.sleep(3)
+        self.pronto(p)
         self.schermo.attiva(cornice)
         x, y, w, h = self.area_vista(cornice)
         cx, cy = x + w // 2, y + h // 2

@@ -38,11 +38,11 @@ class CianfrinoSubito(ProvaProgramma):
         self.schermo.clic(pulsanti[-3], riga)
         dialogo = self.mostrata(p, "^Cianfrino$")
         time.sleep(0.5)
-        # "Laccio sui tagli dritti": the second check box, 14 x 194 dialog units in a dialog of
-        # 335 x 310.
+        # "Laccio sui tagli dritti", the second check box: its label 316 pixels below the frame's
+        # top (the reported top is 36 below that, see test_m3) and 40 right of its left edge.
         x, y, w, h = self.schermo.geometria(dialogo)
         self.schermo.attiva(dialogo)
-        self.schermo.clic(x + int(w * 40 / 335), y + int(h * 199 / 310))
+        self.schermo.clic(x + 80, y + 280)
         time.sleep(0.5)
         self.schermo.schermata("program_decisioni_cianfrino_laccio")
         self.schermo.attiva(dialogo)

@@ -3,7 +3,6 @@ the file dialog bears the title its caller gives; the automatic dimensioning's o
 the parquet tooling tells the material's thickness and its buttons' captions wrap; a tab's page
 stays while it refuses a value."""
 
-import time
 import unittest
 
 from programma import DISEGNO, REGIONI, ProvaProgramma, attendi, colori_in, pixel_in
@@ -38,8 +37,7 @@ class Dialoghi(ProvaProgramma):
         disegno = self.file(titolo + ".qdx", DISEGNO)
         p = self.avvia(disegno)
         cornice = self.vista_dipinta(p, titolo + r"\.qdx", "program_dialoghi_%s_avvio" % titolo)
-        # Painted is not yet listening: input in the first moments after start is lost.
-        time.sleep(3)
+        self.pronto(p)
         self.schermo.attiva(cornice)
         return p, cornice
 
@@ -48,13 +46,13 @@ class Dialoghi(ProvaProgramma):
         self.schermo.tasti("alt+f")
         self.menu_aperto(p)
         self.schermo.tasti("Left", "Left", "Left")
-        time.sleep(0.5)
+        self.quieto()
         self.schermo.tasti(*tasti)
 
     def finestra(self, p, titolo, nome):
         """The window of that title, kept as a picture."""
         f = attendi(lambda: self.vivo(p) and self.schermo.finestre(titolo, p.pid), nome)[0]
-        time.sleep(1)
+        self.quieto()
         self.schermo.schermata("program_dialoghi_" + nome)
         return f
 
@@ -99,7 +97,7 @@ class Dialoghi(ProvaProgramma):
         p, cornice = self.apri("quote")
         fx, fy, _, _ = self.schermo.geometria(cornice)
         self.schermo.clic(fx + SCHEDA_QUOTATURA[0], fy + SCHEDA_QUOTATURA[1])
-        time.sleep(1)
+        self.quieto()
         self.schermo.clic(fx + PULSANTE_AUTOMATICA[0], fy + PULSANTE_AUTOMATICA[1])
         dialogo = self.finestra(p, "^Quotatura automatica$", "quotatura_automatica")
         dx, dy, _, _ = self.schermo.geometria(dialogo)
@@ -125,7 +123,7 @@ class Dialoghi(ProvaProgramma):
 
         def clic(punto):
             self.schermo.clic(ox + punto[0], oy + punto[1])
-            time.sleep(1)
+            self.quieto()
 
         def differenza(a, b):
             ca, cb = colori_in(a, pagina), colori_in(b, pagina)
@@ -144,7 +142,7 @@ class Dialoghi(ProvaProgramma):
         self.schermo.attiva(domanda)
         self.schermo.tasti("Return")
         attendi(lambda: self.vivo(p) and not self.domande(p), "the refusal answered")
-        time.sleep(1)
+        self.quieto()
         rimasta = self.schermo.pixel(self.schermo.schermata("program_dialoghi_opzioni_rimasta"))
         self.assertLess(differenza(salvataggio, rimasta), 300, "the page with the refused value left")
         clic(CAMPO_MINUTI)
@@ -164,7 +162,7 @@ class Dialoghi(ProvaProgramma):
         disegno = self.file("regioni.qdx", REGIONI.replace("\n200,", "\n1102,0,18,0,0,0\n200,", 1))
         p = self.avvia(disegno)
         cornice = self.vista_dipinta(p, r"regioni\.qdx", "program_dialoghi_parquet_avvio")
-        time.sleep(3)
+        self.pronto(p)
         self.schermo.attiva(cornice)
         # Strumenti > Intarsio (third from the end) > "Crea intarsio"; its parameters taken.
         self.strumenti(p, "Up", "Up", "Up", "Right")

@@ -168,7 +168,7 @@ class DiscontinuitaNellaSelezione(ProvaIntarsioEBlocchi):
         self.menu_aperto(p, 2)
         self.schermo.tasti("Return")
         parametri = self.finestra(p, "^Parametri Intarsio$")
-        time.sleep(1)
+        self.quieto()
         self.schermo.schermata("program_discontinuita_e_stampa_blocchi_parametri")
         # "Solo sugli enti selezionati" is ticked as offered (there is a selection); "Corregge le
         # discontinuita'" (13, 42 of 372 x 262 units), off in fresh settings, ticked; "Vai".
@@ -182,7 +182,7 @@ class DiscontinuitaNellaSelezione(ProvaIntarsioEBlocchi):
         self.schermo.attiva(rapporto)
         self.schermo.tasti("Return")
         banco = self.finestra(p, "^salti$")
-        time.sleep(2)
+        self.quieto()
         self.schermo.schermata("program_discontinuita_e_stampa_blocchi_banco")
         # "Esci", the last button at the lower right of the workbench.
         x, y, w, h = self.schermo.geometria(banco)
@@ -209,7 +209,7 @@ class DiscontinuitaNellaSelezione(ProvaIntarsioEBlocchi):
         # The repair was the run's own: neither undo nor redo brings it into the drawing.
         for tasto, nome in (("ctrl+y", "ripristina"), ("ctrl+z", "annulla")):
             self.schermo.tasti(tasto)
-            time.sleep(0.5)
+            self.quieto()
             self.schermo.schermata("program_discontinuita_e_stampa_blocchi_salti_" + nome)
             self.salva_e_attendi(disegno, lambda f: disegno_e_pezzi(f)[0] != [], "saved after " + tasto)
             dopo, pezzi_dopo = disegno_e_pezzi(disegno)
@@ -242,12 +242,12 @@ class AnteprimaEStampaBlocchi(ProvaIntarsioEBlocchi):
         disegno = self.file("blocchi.qdx", DUE_BLOCCHI)
         p, cornice = self.avvia_disegno(disegno, r"blocchi\.qdx", "program_discontinuita_e_stampa_blocchi_blocchi_avvio")
         elenco = self.elenco_blocchi(p)
-        time.sleep(1)
+        self.quieto()
         self.schermo.attiva(elenco)
         # "Disegno", the tree's first item, opened; its first block, A, chosen.
         self.clic_unita(elenco, self.CX, self.CY, 30, 12)
         self.schermo.tasti("Right", "Down")
-        time.sleep(0.5)
+        self.quieto()
 
         # "Evidenzia" as offered: A in the main colour, B in the blended one, on the background.
         area, pixel = self.anteprima(elenco, "program_discontinuita_e_stampa_blocchi_anteprima_evidenzia")
@@ -277,7 +277,7 @@ class AnteprimaEStampaBlocchi(ProvaIntarsioEBlocchi):
         self.schermo.attiva(elenco)
         self.clic_unita(elenco, self.CX, self.CY, 30, 12)
         self.schermo.tasti("Down", "Down")
-        time.sleep(0.5)
+        self.quieto()
         area, pixel = self.anteprima(elenco, "program_discontinuita_e_stampa_blocchi_anteprima_b")
         rossi = punti_di(pixel, area, rosso)
         self.assertGreater(len(rossi), 200, "B drawn in its red")
@@ -287,7 +287,7 @@ class AnteprimaEStampaBlocchi(ProvaIntarsioEBlocchi):
         # "Stampa" (62, 229): the page setup.
         self.clic_unita(elenco, self.CX, self.CY, 87, 236)
         pagina = self.finestra(p, "^Imposta pagina$")
-        time.sleep(1)
+        self.quieto()
         self.schermo.schermata("program_discontinuita_e_stampa_blocchi_imposta_pagina")
         if not shutil.which("pdfinfo") or not shutil.which("pdftoppm"):
             self.schermo.attiva(pagina)
@@ -296,13 +296,13 @@ class AnteprimaEStampaBlocchi(ProvaIntarsioEBlocchi):
         # "Stampante..." (213, 170 of 270 x 190): the printer setup, a PDF file typed as the printer.
         self.clic_unita(pagina, 270, 190, 238, 177)
         stampante = self.finestra(p, "^Imposta stampante$")
-        time.sleep(1)
+        self.quieto()
         self.schermo.schermata("program_discontinuita_e_stampa_blocchi_imposta_stampante")
         pdf = os.path.join(self.cartella, "elenco.pdf")
         self.schermo.attiva(stampante)
         self.schermo.tasti("Tab")
         self.schermo.scrivi(pdf)
-        time.sleep(0.5)
+        self.quieto()
         self.schermo.tasti("Return")
         attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Imposta stampante$", p.pid),
                 "the printer setup closed")
@@ -310,7 +310,7 @@ class AnteprimaEStampaBlocchi(ProvaIntarsioEBlocchi):
         self.schermo.attiva(pagina)
         self.schermo.tasti("Return")
         attendi(lambda: self.vivo(p) and info_pdf(pdf), "the list's PDF")
-        time.sleep(2)
+        self.quieto()
         self.assertEqual(info_pdf(pdf), 1, "two blocks on one page")
         immagine = os.path.join(os.environ.get("VANTREL_ARTEFATTI", self.cartella), "program_discontinuita_e_stampa_blocchi_elenco_pdf")
         subprocess.run(["pdftoppm", "-r", "60", "-png", "-singlefile", pdf, immagine], check=True)

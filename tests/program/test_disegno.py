@@ -50,7 +50,7 @@ class Disegno(ProvaProgramma):
         barra = (x, y + 150, 34, 300)
 
         def aggancio(nome):
-            time.sleep(0.8)
+            self.quieto()
             return colori_in(self.schermo.pixel(self.schermo.schermata(nome)), barra)
         self.schermo.tasti("alt+c", "Down", "Right", "Return")
         cursore = aggancio("program_aggancio_cursore")

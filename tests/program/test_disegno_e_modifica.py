@@ -42,7 +42,7 @@ class DisegnoEModifica(FoglioPieno):
     def clic_barra(self, cornice, dx, dy):
         fx, fy, _, _ = self.schermo.geometria(cornice)
         self.schermo.clic(fx + dx, fy + dy)
-        time.sleep(0.8)
+        self.quieto()
 
     def fine_testo_stato(self, cornice, nome):
         """The rightmost column of dark text in the status bar's first pane."""
@@ -85,7 +85,7 @@ class DisegnoEModifica(FoglioPieno):
         # segmento ..."), not with the colon alone: its text reaches well right.
         x, y = self.punto(cornice, 300, 200)
         self.schermo.esegui("xdotool", "mousemove", "--sync", str(x), str(y))
-        time.sleep(0.8)
+        self.quieto()
         self.assertGreater(self.fine_testo_stato(cornice, "program_disegno_e_modifica_stato_taglio"), 400)
         self.clic_disegno(cornice, 100, 100)
         self.clic_disegno(cornice, 300, 50)
@@ -129,7 +129,7 @@ class DisegnoEModifica(FoglioPieno):
         # the line follows its centre to the point typed; Ctrl+Z puts it back.
         self.clic_disegno(cornice, 320, 50)
         self.schermo.tasti("alt+m", "Return")
-        time.sleep(0.8)
+        self.quieto()
         self.schermo.schermata("program_disegno_e_modifica_muovi")
         self.assertFalse(self.schermo.finestre("^Vantrel$", p.pid), "Muovi asked a value")
         self.punto_da_tastiera(p, 200, 100)
@@ -160,7 +160,7 @@ class DisegnoEModifica(FoglioPieno):
         self.clic_disegno(cornice, 300, 200)
         # Alt+F and Left three times: "Strumenti" (Alt+S opens "Selezione", which shares its letter).
         self.schermo.tasti("alt+f", "Left", "Left", "Left", "Down", "Down", "Down", "Down", "Return")
-        time.sleep(1)
+        self.quieto()
         self.schermo.schermata("program_disegno_e_modifica_divide")
         pezzi = {"2,50,50,100,50,13,1,1,1", "2,100,50,200,50,13,1,1,1", "2,200,50,350,50,13,1,1,1"}
         self.salva(disegno, lambda e: len(e) == 13 and pezzi <= e, "the limit line cut in three")

@@ -6,7 +6,6 @@ the layer combo lists its layers; another layer chosen takes the next line."""
 import os
 import subprocess
 import sys
-import time
 import unittest
 
 from programma import DISEGNO, ProvaProgramma, attendi, colori_in, righe_segmenti
@@ -61,7 +60,7 @@ class Dxf(ProvaProgramma):
         self.schermo.schermata("program_dxf_salva")
         self.schermo.attiva(salva)
         self.schermo.tasti("Escape")
-        time.sleep(1)
+        self.quieto()
         self.schermo.attiva(cornice)
 
         # A second drawing by File > Apri (Ctrl+O), its name typed in the file dialog.
@@ -78,7 +77,7 @@ class Dxf(ProvaProgramma):
         # The new line went to the current layer ("Due"); the combo lists both layers and "Uno",
         # above it, is chosen there.
         self.apri_combo_livelli(cornice)
-        time.sleep(0.5)
+        self.quieto()
         self.schermo.schermata("program_combo_livelli")
         self.schermo.tasti("Up", "Return")
         self.schermo.attiva(cornice)
@@ -107,7 +106,7 @@ class Dxf(ProvaProgramma):
         area = self.area_vista(cornice, tutta=True)
 
         def vista(nome):
-            time.sleep(0.8)
+            self.quieto()
             return colori_in(self.schermo.pixel(self.schermo.schermata(nome)), area)
         prima = vista("program_tasti_prima")
         self.schermo.tasti("d")
@@ -117,7 +116,7 @@ class Dxf(ProvaProgramma):
         intera = (0, 0) + self.schermo.geometria(cornice)[2:]
         senza = colori_in(self.schermo.pixel(self.schermo.schermata("program_tasto_f12_prima")), intera)
         self.schermo.tasti("F12")
-        time.sleep(0.8)
+        self.quieto()
         con = colori_in(self.schermo.pixel(self.schermo.schermata("program_tasto_f12")), intera)
         self.assertNotEqual(con, senza, "F12 showed no key-hint bar")
         self.schermo.tasti("F12")

@@ -5,7 +5,6 @@ lie beyond the program's coordinate range opens with a note saying what was left
 import os
 import subprocess
 import sys
-import time
 import unittest
 
 from programma import ProvaProgramma, attendi
@@ -81,21 +80,21 @@ class DxfDeiClienti(ProvaProgramma):
         scrivi_dxf(SPECCHIATO, dxf)
         p = self.apri_dxf(dxf, "specchiato")
         cornice = attendi(lambda: self.vivo(p) and self.schermo.finestre("specchiato", p.pid), "the DXF's frame")[0]
-        time.sleep(1)
+        self.quieto()
         self.schermo.schermata("program_dxf_dei_clienti_specchiato")
         self.schermo.attiva(cornice)
         self.schermo.tasti("ctrl+s")
         salva = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Salva", p.pid), "the save dialog")[0]
-        time.sleep(1)
+        self.quieto()
         self.schermo.attiva(salva)
         # The imported drawing is saved (the dialog offers DXF) and read back by ezdxf.
         uscita = self.file("specchiato-salvato.dxf")
         self.schermo.tasti("ctrl+a")
         self.schermo.scrivi(uscita)
-        time.sleep(0.5)
+        self.quieto()
         self.schermo.tasti("Return")
         attendi(lambda: self.vivo(p) and os.path.exists(uscita) and b"EOF" in open(uscita, "rb").read(), "the DXF saved")
-        time.sleep(1)
+        self.quieto()
         enti = linee_lette(uscita)
         self.schermo.schermata("program_dxf_dei_clienti_specchiato_salvato")
 
@@ -120,7 +119,7 @@ class DxfDeiClienti(ProvaProgramma):
         self.schermo.tasti("Return")
         attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Not", p.pid), "the note closed")
         attendi(lambda: self.vivo(p) and self.schermo.finestre("rilievo", p.pid), "the DXF's frame")
-        time.sleep(1)
+        self.quieto()
         self.schermo.schermata("program_dxf_dei_clienti_rilievo")
 
 

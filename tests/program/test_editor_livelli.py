@@ -2,7 +2,6 @@
 session, kept in the saved drawing and given back by Ctrl+Z."""
 
 import re
-import time
 import unittest
 
 from programma import DISEGNO, ProvaProgramma, attendi, righe_file, righe_segmenti
@@ -27,7 +26,7 @@ class EditorLivelli(ProvaProgramma):
         x, y, w = (int(valori[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y", "Width"))
         scala = w / larghezza_du
         self.schermo.clic(x + int(punto[0] * scala), y + int(punto[1] * scala))
-        time.sleep(0.5)
+        self.quieto()
 
     def test_livello_eliminato_e_nuovo_col_suo_numero(self):
         """Strumenti > "Edit livelli...": the last layer "Due" (holding a line) deleted, "Nuovo
@@ -36,15 +35,15 @@ class EditorLivelli(ProvaProgramma):
         disegno = self.file("livelli.qdx", DISEGNO)
         p = self.avvia(disegno)
         cornice = self.vista_dipinta(p, r"livelli\.qdx", "program_editor_livelli_avvio")
-        time.sleep(3)
+        self.pronto(p)
         self.schermo.attiva(cornice)
         self.schermo.tasti("alt+f")
         self.menu_aperto(p)
         self.schermo.tasti("Left", "Left", "Left")
-        time.sleep(0.5)
+        self.quieto()
         self.schermo.tasti("e")
         dialogo = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Edit Livelli$", p.pid), "the layer editor")[0]
-        time.sleep(1)
+        self.quieto()
         self.schermo.attiva(dialogo)
         # The last row, "Due".
         self.schermo.tasti("End")
@@ -67,7 +66,7 @@ class EditorLivelli(ProvaProgramma):
         self.assertFalse([s for s in righe_segmenti(disegno) if s.endswith(",2")], "the deleted layer's line stayed")
         # One Ctrl+Z: "Due" and its line are back, the new layer gone.
         self.schermo.tasti("ctrl+z")
-        time.sleep(1)
+        self.quieto()
         self.salva_e_attendi(disegno, 4)
         positivi = [l for l in livelli(disegno) if not l[0].startswith("-")]
         self.assertEqual(positivi, [("1", "Uno"), ("2", "Due")])

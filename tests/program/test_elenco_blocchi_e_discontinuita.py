@@ -3,7 +3,6 @@ from Blocchi > Elenco, and Verifica > "Corregge le discontinuita'" on a drawing 
 by the saved file and by one undo."""
 
 import math
-import time
 import unittest
 
 from programma import ProvaProgramma, attendi, righe_segmenti
@@ -37,7 +36,7 @@ class ComandiRaggiunti(ProvaProgramma):
         p, cornice = self.avvia_disegno(disegno, r"blocchi\.qdx", "program_elenco_blocchi_e_discontinuita_avvio")
         elenco = self.elenco_blocchi(p)
         self.assertFalse(self.domande(p), "no message instead of the list")
-        time.sleep(1)
+        self.quieto()
         self.schermo.schermata("program_elenco_blocchi_e_discontinuita_elenco_blocchi")
         x, y, w, h = self.schermo.geometria(elenco)
         self.assertGreater(w, 300)
@@ -55,7 +54,7 @@ class ComandiRaggiunti(ProvaProgramma):
         # Verifica, four menus left of File; "Corregge le discontinuita'" its last item.
         self.schermo.tasti("alt+f", "Left", "Left", "Left", "Left", "Up", "Return")
         modulo = attendi(lambda: self.vivo(p) and self.schermo.finestre("^MakeUp$", p.pid), "the MakeUp form")[0]
-        time.sleep(1)
+        self.quieto()
         self.schermo.schermata("program_elenco_blocchi_e_discontinuita_makeup")
         self.schermo.attiva(modulo)
         # The thresholds as offered (the minimum of the checks, 1 as the largest change): OK.

@@ -2,7 +2,6 @@
 wrong values, undo after each step and the saved drawing read back."""
 
 import os
-import re
 import time
 import unittest
 
@@ -30,24 +29,6 @@ def segmenti_numeri(righe):
 
 class FigureEImmagini(ProvaProgramma):
 
-    def clic_in_dialogo(self, finestra, larghezza_du, altezza_du, x_du, y_du):
-        """A click at a point given in the dialog's own units (its template's width and height)."""
-        testo = self.schermo.uscita(["xwininfo", "-id", str(finestra)])
-        valori = dict(re.findall(r"(Absolute upper-left [XY]|Width|Height):\s+(-?\d+)", testo))
-        x, y, w, h = (int(valori[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
-        self.schermo.clic(x + int(x_du * w / larghezza_du), y + int(y_du * h / altezza_du))
-
-    def chiudi_domande(self, p, nome):
-        """Every message box answered with Return, each kept as a picture; their count."""
-        n = 0
-        while not self.nessuna_domanda(p, 2.0):
-            self.schermo.schermata("%s_%d" % (nome, n))
-            self.schermo.attiva(self.domande(p)[0])
-            self.schermo.tasti("Return")
-            n += 1
-            time.sleep(0.5)
-        return n
-
     def figura_100_per_50(self, nome):
         """The drawing opened, Ctrl+D, the rectangle's script chosen, 100 and 50 typed row after row
         (OK not pressed yet)."""
@@ -55,7 +36,7 @@ class FigureEImmagini(ProvaProgramma):
         figura = self.file("RETT.PAR", RETTANGOLO_PAR)
         p = self.avvia(disegno)
         cornice = self.vista_dipinta(p, r"pezzo\.qdx", nome + "_aperto")
-        time.sleep(3)
+        self.pronto(p)
         self.schermo.attiva(cornice)
         self.schermo.tasti("ctrl+d")
         scelta = attendi(lambda: self.vivo(p) and self.schermo.finestre(SCELTA_FIGURA, p.pid), "the open dialog")[0]
@@ -63,19 +44,19 @@ class FigureEImmagini(ProvaProgramma):
         self.schermo.scrivi(figura)
         self.schermo.tasti("Return")
         # A template without dimensions is said once.
-        time.sleep(1)
+        self.quieto()
         self.chiudi_domande(p, nome + "_avviso")
         dialogo = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Figura parametrica", p.pid),
                           "the figure's dialog")[0]
         self.schermo.attiva(dialogo)
-        time.sleep(1)
+        self.quieto()
         self.schermo.schermata(nome + "_dialogo")
         self.schermo.tasti("ctrl+a")
         self.schermo.scrivi("100")
         self.schermo.tasti("Return", "ctrl+a")
         self.schermo.scrivi("50")
         self.schermo.tasti("Return")
-        time.sleep(1)
+        self.quieto()
         return disegno, figura, p, cornice, dialogo
 
     def test_figura_parametrica(self):
@@ -93,7 +74,7 @@ class FigureEImmagini(ProvaProgramma):
         valori = attendi(lambda: self.vivo(p) and os.path.exists(dat) and " ".join(righe_file(dat)).split(), "the values kept")
         self.assertEqual([float(v) for v in valori], [100.0, 50.0])
         self.schermo.tasti("Escape")
-        time.sleep(1)
+        self.quieto()
         # Annulla: the dialog closes; nothing was placed.
         dialogo = self.schermo.finestre("^Figura parametrica", p.pid)
         if dialogo:
@@ -101,9 +82,9 @@ class FigureEImmagini(ProvaProgramma):
             attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Figura parametrica", p.pid), "closed")
         self.schermo.attiva(cornice)
         self.schermo.tasti("ctrl+z")
-        time.sleep(1)
+        self.quieto()
         self.schermo.tasti("ctrl+s")
-        time.sleep(2)
+        self.quieto()
         self.assertEqual(len(righe_segmenti(disegno)), 4)
         self.vivo(p)
 
@@ -129,7 +110,7 @@ class FigureEImmagini(ProvaProgramma):
         mouse and a click places it there; saved, then Ctrl+Z takes it away."""
         disegno, _, p, cornice, dialogo = self.figura_100_per_50("program_figure_parametriche_e_immagini")
         self.clic_in_dialogo(dialogo, 420, 290, 314, 275)
-        time.sleep(2)
+        self.quieto()
         self.schermo.schermata("program_figure_parametriche_e_immagini_dopo_ok")
         self.assertTrue(self.visibile(cornice), "the main window went away with the figure's dialog")
         # The figure follows the mouse; a click in the middle of the drawing places it.
@@ -138,14 +119,14 @@ class FigureEImmagini(ProvaProgramma):
         for k in range(5):
             self.schermo.esegui("xdotool", "mousemove", "--sync", str(cx - 60 + 12 * k), str(cy - 30 + 6 * k))
             time.sleep(0.2)
-        time.sleep(1)
+        self.quieto()
         trascina = self.schermo.schermata("program_figure_parametriche_e_immagini_trascina")
         self.assertTrue(self.lato_orizzontale(trascina, cx, cy), "the figure does not follow the mouse")
         self.schermo.clic(cx, cy)
-        time.sleep(1)
+        self.quieto()
         self.schermo.schermata("program_figure_parametriche_e_immagini_posta")
         self.schermo.esegui("xdotool", "mousemove", "--sync", str(cx + 150), str(cy + 100))
-        time.sleep(1)
+        self.quieto()
         self.schermo.schermata("program_figure_parametriche_e_immagini_dopo_posta")
         self.schermo.tasti("Escape")
         self.schermo.attiva(cornice)
@@ -161,7 +142,7 @@ class FigureEImmagini(ProvaProgramma):
         self.assertLess(abs(centro[0] - 200), 80, centro)
         self.assertLess(abs(centro[1] - 125), 80, centro)
         self.schermo.tasti("ctrl+z")
-        time.sleep(1)
+        self.quieto()
         self.salva_e_attendi(disegno, 4)
         self.vivo(p)
 
@@ -185,7 +166,7 @@ class FigureEImmagini(ProvaProgramma):
             for c in self.schermo.finestre("^Configurazione$", p.pid):
                 self.schermo.attiva(c)
                 self.schermo.tasti("Return")
-                time.sleep(1)
+                self.quieto()
             return self.schermo.finestre("^File Bitmap$", p.pid)
         scelta = attendi(chiesta, "the picture's chooser", 30)[0]
         self.schermo.schermata(nome)
@@ -204,15 +185,15 @@ class FigureEImmagini(ProvaProgramma):
         finta = self.file("finta.png", "not a picture\n")
         p = self.avvia(disegno)
         cornice = self.cornice(p, r"lastra\.qdx")
-        time.sleep(3)
+        self.pronto(p)
         self.schermo.attiva(cornice)
         # Visualizza > Barre > Immagine; in its device list "File Image", below the scanner.
         self.schermo.tasti("alt+v", "Down", "Down", "Down", "Down", "Down", "Down", "Right", "Up", "Return")
         x, y = attendi(lambda: self.pulsante_telecamera("program_figure_parametriche_e_immagini_img_barra"), "the image toolbar", 20)
         self.schermo.clic(x - 230, y)
-        time.sleep(1)
+        self.quieto()
         self.schermo.tasti("Down", "Return")
-        time.sleep(1)
+        self.quieto()
 
         self.immagine_dal_file(p, x, y, finta, "program_figure_parametriche_e_immagini_img_scelta_finta")
         domanda = self.domanda(p)
@@ -237,7 +218,7 @@ class FigureEImmagini(ProvaProgramma):
         for ottenuto, atteso in zip(nuova, (70.5, 59.5, 130.5, 59.5)):
             self.assertAlmostEqual(ottenuto, atteso, delta=1.5, msg=segmenti[4])
         self.schermo.tasti("ctrl+z")
-        time.sleep(1)
+        self.quieto()
         self.salva_e_attendi(disegno, 4)
         self.schermo.tasti("alt+F4")
         self.finito(p, 60)

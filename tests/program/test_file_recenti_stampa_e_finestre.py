@@ -3,7 +3,6 @@ and the print preview, judged by the windows shown, the drawing opened and the P
 
 import os
 import signal
-import time
 import unittest
 
 from programma import DISEGNO, ProvaProgramma, attendi, righe_segmenti
@@ -27,7 +26,7 @@ class Shell(ProvaProgramma):
         self.schermo.env["XDG_RUNTIME_DIR"] = runtime
         p = self.avvia(primo)
         cornice = self.vista_dipinta(p, r"primo\.qdx", "program_file_recenti_stampa_e_finestre_avvio")
-        time.sleep(3)
+        self.pronto(p)
         # A second start hands its drawing to the running program.
         consegna = self.avvia(secondo)
         self.assertEqual(self.finito(consegna), 0)
@@ -56,7 +55,7 @@ class Shell(ProvaProgramma):
         self.schermo.attiva(cornice)
         self.schermo.tasti("ctrl+p")
         stampa = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Stampa$", p.pid), "the print dialog")[0]
-        time.sleep(1)
+        self.quieto()
         self.schermo.schermata("program_file_recenti_stampa_e_finestre_stampa")
         self.schermo.attiva(stampa)
         self.schermo.tasti("Return")
@@ -70,7 +69,7 @@ class Shell(ProvaProgramma):
         self.schermo.tasti(*ANTEPRIMA)
         anteprima = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Anteprima di stampa$", p.pid),
                             "the print preview")[0]
-        time.sleep(1)
+        self.quieto()
         self.schermo.schermata("program_file_recenti_stampa_e_finestre_anteprima")
         x, y, w, h = self.schermo.geometria(anteprima)
         self.assertGreater(w, 300)
@@ -86,13 +85,13 @@ class Shell(ProvaProgramma):
         disegno = self.file("canc.qdx", DISEGNO)
         p = self.avvia(disegno)
         cornice = self.vista_dipinta(p, r"canc\.qdx", "program_file_recenti_stampa_e_finestre_canc")
-        time.sleep(3)
+        self.pronto(p)
         self.schermo.attiva(cornice)
         # The rectangle fills the maximised view: its left side (layer Due) runs at x 89.
         self.schermo.clic(89, 560)
-        time.sleep(0.5)
+        self.quieto()
         self.schermo.tasti("Delete")
-        time.sleep(0.5)
+        self.quieto()
         self.schermo.schermata("program_file_recenti_stampa_e_finestre_cancellato")
         righe = self.salva_e_attendi(disegno, 3)
         self.assertFalse(any(r.endswith(",2") for r in righe), righe)
@@ -103,7 +102,7 @@ class Shell(ProvaProgramma):
     def test_disegno_mai_salvato_ripristinato_chiede_il_nome(self):
         p = self.avvia()
         cornice = self.cornice(p, r"Disegno1")
-        time.sleep(3)
+        self.pronto(p)
         self.schermo.attiva(cornice)
         self.linea_da_menu(cornice, 0)
         attendi(lambda: "*" in self.schermo.titolo(cornice), "the changed mark in the title")
@@ -115,7 +114,7 @@ class Shell(ProvaProgramma):
         self.schermo.attiva(domanda)
         self.schermo.tasti("s")
         cornice = attendi(lambda: self.vivo(p) and self.schermo.finestre(r"Disegno1", p.pid), "the restored drawing")[0]
-        time.sleep(2)
+        self.quieto()
         stato = os.path.join(self.cartella, "casa", "stato")
         prima = {os.path.join(d, f): os.path.getmtime(os.path.join(d, f))
                  for d, _, fs in os.walk(stato) for f in fs if f.endswith(".qdx")}
@@ -125,7 +124,7 @@ class Shell(ProvaProgramma):
         dialogo = attendi(lambda: self.vivo(p) and [f for f in self.schermo.finestre(".", p.pid)
                                                     if f != cornice and "Disegno1" not in self.schermo.titolo(f)],
                           "the save dialog")[0]
-        time.sleep(1)
+        self.quieto()
         self.schermo.schermata("program_file_recenti_stampa_e_finestre_salva_con_nome")
         self.assertTrue(self.modale(dialogo), self.schermo.titolo(dialogo))
         dopo = {os.path.join(d, f): os.path.getmtime(os.path.join(d, f))
@@ -143,7 +142,7 @@ class Shell(ProvaProgramma):
         self.schermo.env["XDG_RUNTIME_DIR"] = runtime
         p = self.avvia(primo)
         self.vista_dipinta(p, r"primo\.qdx", "program_file_recenti_stampa_e_finestre_finestra_avvio")
-        time.sleep(3)
+        self.pronto(p)
         self.assertEqual(self.finito(self.avvia(secondo)), 0)
         cornice = self.vista_dipinta(p, r"secondo\.qdx", "program_file_recenti_stampa_e_finestre_finestra_secondo")
         self.schermo.attiva(cornice)
@@ -151,7 +150,7 @@ class Shell(ProvaProgramma):
         self.schermo.tasti("alt+f")
         self.menu_aperto(p)
         self.schermo.tasti("Left", "Left")
-        time.sleep(0.5)
+        self.quieto()
         self.schermo.schermata("program_file_recenti_stampa_e_finestre_menu_finestra")
         self.schermo.tasti("Up", "Up", "Return")
         # The drawing chosen comes maximised and painted.

@@ -6,7 +6,6 @@ taper cut whose upper square was drawn the other way round. Judged by the cuttin
 
 import math
 import os
-import time
 import unittest
 
 from programma import SEZIONE_LAVORAZIONE, FiloProva, attendi, record_clf
@@ -91,7 +90,7 @@ class FiloConico(FiloProva):
         # the drawing back but left the steps moved, so the saved steps and the program cut the
         # piece 100 and 50 away from the drawn one. Now the steps come back with the drawing.
         disegno = self.prepara_filo(SEZIONE_LAVORAZIONE)
-        p, cornice = self.avvia_disegno(disegno, r"pezzo\.qdx", "program_filo_conico_e_finiture_origine_avvio", pausa=2)
+        p, cornice = self.avvia_disegno(disegno, r"pezzo\.qdx", "program_filo_conico_e_finiture_origine_avvio")
         # Modifica with nothing selected: Muovi, Duplica, Allinea, three offsets, Inverti ente,
         # Matrice, then "Sposta origine".
         self.voce_modifica(p, 8, "program_filo_conico_e_finiture_origine_menu")
@@ -103,7 +102,7 @@ class FiloConico(FiloProva):
         self.assertIn("EnteXY=10,-20,0,0,", spostata)
         self.schermo.schermata("program_filo_conico_e_finiture_origine_spostata")
         self.schermo.tasti("ctrl+z")
-        time.sleep(1)
+        self.quieto()
         self.schermo.schermata("program_filo_conico_e_finiture_origine_annullata")
         self.schermo.tasti("ctrl+s")
         tornata = attendi(lambda: (lambda t: t and "EnteXY0=2,100,50,300,50," in t and t)(sezione_salvata(disegno)),

@@ -2,7 +2,6 @@
 it was."""
 
 import os
-import time
 import unittest
 
 from programma import DISEGNO, ProvaProgramma, attendi
@@ -19,25 +18,24 @@ class ImportaIlleggibile(ProvaProgramma):
         os.mkfifo(illeggibile)
         p = self.avvia(disegno)
         cornice = self.vista_dipinta(p, r"base\.qdx", "program_importa_punti_illeggibili_avvio")
-        # Painted is not yet listening: input in the first moments after start is lost.
-        time.sleep(3)
+        self.pronto(p)
         self.schermo.attiva(cornice)
         self.schermo.tasti("ctrl+i")
         scelta = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Import$", p.pid), "the Import dialog")[0]
-        time.sleep(1)
+        self.quieto()
         self.schermo.attiva(scelta)
         self.schermo.scrivi(illeggibile)
-        time.sleep(0.5)
+        self.quieto()
         # The name field's completion list, when shown, takes the first Return.
         def accettato():
             if self.vivo(p) and (self.domande(p) or not self.schermo.finestre("^Import$", p.pid)):
                 return True
             self.schermo.tasti("Return")
-            time.sleep(1)
+            self.quieto()
             return False
         attendi(accettato, "the Import dialog closed")
         errore = self.domanda(p)
-        time.sleep(1)
+        self.quieto()
         self.schermo.schermata("program_importa_punti_illeggibili_errore_dat")
         self.assertEqual(self.schermo.titolo(errore), "Vantrel")
         self.schermo.attiva(errore)

@@ -33,7 +33,7 @@ class ImportaTTF(ProvaProgramma):
         kx = gw / 370.0
         self.schermo.clic(gx + int(90 * kx), gy + int(60 * kx))
         self.schermo.scrivi(famiglia)
-        time.sleep(0.5)
+        self.quieto()
         for du in (216, 270):
             self.schermo.clic(gx + int(du * kx), gy + int(52 * kx))
             self.schermo.tasti("ctrl+a")
@@ -49,7 +49,7 @@ class ImportaTTF(ProvaProgramma):
         self.schermo.tasti("Left", "Left", "Left", *(["Down"] * 7), "Return")
         self.menu_chiuso(p)
         dialogo = self.mostrata(p, "^Importa TTF$")
-        time.sleep(1)
+        self.quieto()
         self.schermo.attiva(dialogo)
         self.scegli_faccia(dialogo, "C059")
         self.schermo.schermata("program_importa_ttf_c059")

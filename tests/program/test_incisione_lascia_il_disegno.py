@@ -7,11 +7,10 @@ read from a ".res" file starting shallower than it goes got negative feed factor
 own machine renamed on the machine page lost its name when another machine was looked at."""
 
 import os
-import time
 import unittest
 
 
-from programma import DISEGNO, ProvaProgramma, attendi, record_incisione, righe_file
+from programma import DISEGNO, ProvaIncisione, attendi, righe_file
 
 # The rectangle of DISEGNO; on layer 1 a line drawn right to left at depth 1 and a formatted text;
 # on layer 3 the section profile, two segments drawn right to left. The selection is engraved.
@@ -29,38 +28,8 @@ DISEGNO_SEZIONE = (DISEGNO.replace("200,2,43,1,0,12,Due\n", "200,2,43,1,0,12,Due
 RILIEVO = "10 10 -0.1 -1002\n50 10 -5 -1002\n90 10 -2.5 -1002\n"
 
 
-class Incisione(ProvaProgramma):
-
-    def prepara(self, nome, testo):
-        self.cartella_clf()
-        return self.file(nome, testo)
-
-    def fino_al_programma(self, p, nome, clic=None, macchina=None):
-        """The drawing opened (a click on the drawing's point clic), Strumenti > Navigator >
-        Incisione... and Next on the mode, profile and machine pages (macchina called on the
-        machine page with the wizard): the wizard and the records of the program written."""
-        cornice = self.vista_dipinta(p, nome, "program_incisione_lascia_il_disegno_avvio")
-        time.sleep(3)
-        self.schermo.attiva(cornice)
-        if clic:
-            schermo = self.rettangolo_sullo_schermo(cornice, "program_incisione_lascia_il_disegno_vista")
-            self.schermo.clic(*schermo(*clic))
-            time.sleep(1)
-            self.schermo.schermata("program_incisione_lascia_il_disegno_scelta")
-        self.schermo.tasti("alt+f", "Left", "Left", "Left", "Up", "Up", "Right", "Up", "Return")
-        procedura = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Incisione$", p.pid), "the engraving wizard")[0]
-        time.sleep(2)
-        for pagina in ("tipo", "profilo", "macchina"):
-            if pagina == "macchina" and macchina:
-                macchina(procedura)
-            self.schermo.attiva(procedura)
-            self.schermo.tasti("Return")
-            time.sleep(2)
-        programma = os.path.join(self.cartella, "clf", "ZEVFRES.CLF")
-        attendi(lambda: self.vivo(p) and (os.path.exists(programma) or self.domande(p)), "ZEVFRES.CLF written")
-        time.sleep(2)
-        self.assertEqual(self.domande(p), [], "a message instead of the program")
-        return cornice, procedura, record_incisione(programma)
+class Incisione(ProvaIncisione):
+    immagini = "program_incisione_lascia_il_disegno"
 
     def test_rilievo_avanzamento_fino_alla_riduzione(self):
         """The feed falls to the reduction (90 percent) at the deepest point of the relief. On the
@@ -84,10 +53,10 @@ class Incisione(ProvaProgramma):
             self.schermo.scrivi("Mia")
             self.schermo.clic(x + 359, y + 89)
             self.schermo.tasti("Escape", "Up")
-            time.sleep(1)
+            self.quieto()
             self.schermo.schermata("program_incisione_lascia_il_disegno_macchina_tabella")
             self.schermo.tasti("Down")
-            time.sleep(1)
+            self.quieto()
             self.schermo.schermata("program_incisione_lascia_il_disegno_macchina_propria")
         p = self.avvia(disegno)
         _, _, record = self.fino_al_programma(p, r"rilievo\.qdx", macchina=rinomina)
@@ -113,7 +82,7 @@ class Incisione(ProvaProgramma):
         attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Incisione$", p.pid), "the wizard finished")
         self.schermo.attiva(cornice)
         self.schermo.tasti("ctrl+y")
-        time.sleep(1)
+        self.quieto()
         self.schermo.schermata("program_incisione_lascia_il_disegno_ripeti")
         self.schermo.tasti("ctrl+s")
 

@@ -2,7 +2,6 @@
 
 import os
 import subprocess
-import time
 import unittest
 
 from programma import ARTEFATTI, DISEGNO, ProvaProgramma, attendi, colori_in
@@ -14,25 +13,25 @@ class InformazioniEnte(ProvaProgramma):
         disegno = self.file("info.qdx", DISEGNO)
         p = self.avvia(disegno)
         cornice = self.vista_dipinta(p, r"info\.qdx", "program_informazioni_ente_avvio")
-        time.sleep(3)
+        self.pronto(p)
         self.schermo.attiva(cornice)
 
         # A line drawn on the current layer, "Due" number 2, the last one the drawing reads.
         self.linea_da_menu(cornice, 0)
         self.menu_chiuso(p)
-        time.sleep(0.5)
+        self.quieto()
         x, y, w, h = self.schermo.geometria(cornice)
         vx, vy, vw, vh = self.area_vista(cornice)
 
         # The tabbed bar's "Misura" tab (the first row's eleventh), its first button "Informazioni
         # ente", then the line picked at its middle.
         self.schermo.clic(x + 863, y + 42)
-        time.sleep(1)
+        self.quieto()
         self.schermo.clic(x + 252, y + 101)
-        time.sleep(0.5)
+        self.quieto()
         self.schermo.clic(vx + vw // 2, vy + vh // 6)
         dialogo = attendi(lambda: self.vivo(p) and self.schermo.finestre("^SEGMENTO$", p.pid), "the dialog")[0]
-        time.sleep(1)
+        self.quieto()
         png = self.schermo.schermata("program_informazioni_ente_informazioni")
         dx, dy, dw, dh = self.schermo.geometria(dialogo)
         # The layer field, right of its "Livello" label (the fourth row on the right): it was blank.

@@ -10,7 +10,6 @@ takes the job's name."""
 import os
 import struct
 import subprocess
-import time
 import unittest
 
 from programma import PROGRAMMA, ProvaProgramma, attendi, registro_utente
@@ -97,12 +96,12 @@ class IntarsioAiComponenti(ProvaProgramma):
         intarsio": the workbench, titled with the project's name."""
         self.schermo.attiva(cornice)
         self.schermo.tasti("alt+c", *(["Right"] * 7))
-        time.sleep(0.5)
+        self.quieto()
         self.schermo.tasti("Up", "Up", "Up", "Right")
-        time.sleep(0.5)
+        self.quieto()
         self.schermo.tasti("Down", "Return")
         banco = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Pavimento$", p.pid), "the inlay workbench")[0]
-        time.sleep(2)
+        self.quieto()
         return banco
 
     def esporta(self, p, banco, riga, nome):
@@ -113,7 +112,7 @@ class IntarsioAiComponenti(ProvaProgramma):
         self.schermo.clic(x + w - 54, y + h - 93)
         dialogo = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Parametri per l'export$", p.pid),
                           "dialog 693")[0]
-        time.sleep(1)
+        self.quieto()
         self.schermo.schermata(nome)
         self.schermo.attiva(dialogo)
         # The first button has the focus: Tab to the row's, Space presses it.
@@ -125,7 +124,7 @@ class IntarsioAiComponenti(ProvaProgramma):
         disegno = self.prepara()
         p = self.avvia(disegno)
         cornice = self.cornice(p, r"pavimento\.qdx")
-        time.sleep(3)
+        self.pronto(p)
         self.assertTrue(self.nessuna_domanda(p, 1), "the components come up without a question")
         banco = self.banco(p, cornice)
         self.schermo.schermata("program_intarsio_ai_componenti_banco")
@@ -134,7 +133,7 @@ class IntarsioAiComponenti(ProvaProgramma):
         self.esporta(p, banco, 1, "program_intarsio_ai_componenti_export")
         icone = attendi(lambda: self.vivo(p) and len(os.listdir(self.dff)) >= len(TESTE) and sorted(os.listdir(self.dff)),
                         "the DFF icons")
-        time.sleep(2)
+        self.quieto()
         self.assertEqual(icone, sorted("ICONA %s.dff" % t[0] for t in TESTE))
         for n, (etichetta, marca, quantita, materiale, centri, area) in enumerate(TESTE):
             with open(os.path.join(self.dff, "ICONA %s.dff" % etichetta), "rb") as f:

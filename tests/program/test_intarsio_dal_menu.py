@@ -4,7 +4,6 @@ print parameters, both cancelled) and, closed by "Esci", leaves an inlay that is
 "Elimina intarsio" answered Yes and a save leave the file without the inlay section."""
 
 import os
-import time
 import unittest
 
 from programma import REGIONI, ProvaProgramma, attendi
@@ -33,13 +32,13 @@ class IntarsioDaMenu(ProvaProgramma):
         disegno = self.file("regioni.qdx", REGIONI)
         p = self.avvia(disegno)
         cornice = self.cornice(p, r"regioni\.qdx")
-        time.sleep(3)
+        self.pronto(p)
         self.assertTrue(self.nessuna_domanda(p, 1), "no question at start")
 
         # Crea intarsio: dialog 626, answered by its OK (Enter).
         self.menu_intarsio(cornice, 0)
         parametri = attendi(lambda: self.vivo(p) and self.finestre_di(p, "^Parametri Intarsio$"), "dialog 626")[0]
-        time.sleep(1)
+        self.quieto()
         self.schermo.schermata("program_intarsio_dal_menu_parametri")
         self.schermo.attiva(parametri)
         self.schermo.tasti("Return")
@@ -47,7 +46,7 @@ class IntarsioDaMenu(ProvaProgramma):
 
         # The workbench, titled with the project's name, the drawing's name.
         banco = attendi(lambda: self.vivo(p) and self.finestre_di(p, "^regioni$"), "the inlay workbench")[0]
-        time.sleep(2)
+        self.quieto()
         self.schermo.schermata("program_intarsio_dal_menu_banco")
         x, y, w, h = self.schermo.geometria(banco)
         self.assertGreater(w, 400, "the workbench is a large window")
@@ -62,13 +61,13 @@ class IntarsioDaMenu(ProvaProgramma):
                 self.schermo.tasti("Return")
             return self.finestre_di(p, "^Imposta stampante$", 900)
         setup = attendi(lambda: self.vivo(p) and impostazione(), "the printer setup")[0]
-        time.sleep(1)
+        self.quieto()
         self.schermo.schermata("program_intarsio_dal_menu_report_stampante")
         self.assertEqual(self.schermo.titolo(setup), "Imposta stampante", "the printer setup speaks Italian")
         self.schermo.attiva(setup)
         self.schermo.tasti("Escape")
         stampa = attendi(lambda: self.vivo(p) and self.finestre_di(p, "^Parametri di stampa$"), "the report's dialog")[0]
-        time.sleep(1)
+        self.quieto()
         self.schermo.schermata("program_intarsio_dal_menu_report")
         # Wide enough for its captions ("Pagine da stampare", the text size's choices) to show whole.
         self.assertGreater(self.schermo.geometria(stampa)[2], 420, "the print parameters are wide enough")
@@ -81,7 +80,7 @@ class IntarsioDaMenu(ProvaProgramma):
         # Esc only ends the workbench's mouse action: "Esci", the last button at the lower right, closes it.
         self.schermo.attiva(banco)
         self.schermo.clic(x + w - 54, y + h - 42)
-        time.sleep(2)
+        self.quieto()
         attendi(lambda: self.vivo(p) and not self.finestre_di(p, "^regioni$"), "the workbench closed")
         self.assertTrue(self.nessuna_domanda(p, 1), "the workbench closes without a question")
 

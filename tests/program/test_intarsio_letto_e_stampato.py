@@ -39,8 +39,7 @@ class Intarsio(ProvaProgramma):
         segmenti = len(righe_segmenti(disegno))
         p = self.avvia(disegno)
         cornice = self.cornice(p, r"intarsio\.qdx")
-        # The first paint, then time for the program to take input.
-        time.sleep(3)
+        self.pronto(p)
         self.schermo.schermata("program_intarsio_letto_e_stampato_avvio")
         self.assertTrue(self.nessuna_domanda(p, 1), "the inlay section read without a question")
         self.schermo.attiva(cornice)
@@ -83,30 +82,30 @@ class StampaIntarsio(ProvaProgramma):
     def banco(self, p):
         """The drawing of three regions, "Crea intarsio" and its parameters: the workbench."""
         cornice = self.cornice(p, r"regioni\.qdx")
-        time.sleep(3)
+        self.pronto(p)
         self.schermo.attiva(cornice)
         self.schermo.tasti("alt+c", *(["Right"] * 7))
-        time.sleep(0.5)
+        self.quieto()
         self.schermo.tasti("Up", "Up", "Up", "Right")
-        time.sleep(0.5)
+        self.quieto()
         self.schermo.tasti("Return")
         parametri = attendi(lambda: self.vivo(p) and self.finestre_di(p, "^Parametri Intarsio$"), "dialog 626")[0]
-        time.sleep(1)
+        self.quieto()
         self.schermo.attiva(parametri)
         self.schermo.tasti("Return")
         banco = attendi(lambda: self.vivo(p) and self.finestre_di(p, "^regioni$"), "the inlay workbench")[0]
-        time.sleep(2)
+        self.quieto()
         return banco
 
     def stampante_pdf(self, p, pdf, nome):
         """The printer setup: with no printer its only entry is the PDF file; the file typed, OK."""
         setup = attendi(lambda: self.vivo(p) and self.finestre_di(p, "^Imposta stampante$"), "the printer setup")[0]
-        time.sleep(1)
+        self.quieto()
         self.schermo.schermata(nome)
         self.schermo.attiva(setup)
         self.schermo.tasti("Tab")
         self.schermo.scrivi(pdf)
-        time.sleep(0.5)
+        self.quieto()
         self.schermo.schermata(nome + "_file")
         self.schermo.tasti("Return")
         attendi(lambda: self.vivo(p) and not self.finestre_di(p, "^Imposta stampante$"), "the printer setup closed")
@@ -130,23 +129,23 @@ class StampaIntarsio(ProvaProgramma):
             self.schermo.tasti("Return")
         self.stampante_pdf(p, pdf, "program_intarsio_letto_e_stampato_imposta_stampante")
         stampa = attendi(lambda: self.vivo(p) and self.finestre_di(p, "^Parametri di stampa$"), "dialog 682")[0]
-        time.sleep(1)
+        self.quieto()
         self.schermo.schermata("program_intarsio_letto_e_stampato_parametri_stampa")
         # "Pagina" (7, 208; 50 x 14 units of a 300 x 226 template): the page setup, turned to landscape.
         self.clic_unita(stampa, 300, 226, 32, 215)
         pagina = attendi(lambda: self.vivo(p) and self.finestre_di(p, "^Imposta pagina$"), "the page setup")[0]
-        time.sleep(1)
+        self.quieto()
         self.schermo.schermata("program_intarsio_letto_e_stampato_imposta_pagina")
         # "Orizzontale" (13, 146 of 270 x 190).
         self.clic_unita(pagina, 270, 190, 30, 151)
-        time.sleep(1)
+        self.quieto()
         self.schermo.schermata("program_intarsio_letto_e_stampato_imposta_pagina_orizzontale")
         self.schermo.tasti("Return")
         attendi(lambda: self.vivo(p) and not self.finestre_di(p, "^Imposta pagina$"), "the page setup closed")
         # "Stampa" (188, 208).
         self.clic_unita(stampa, 300, 226, 213, 215)
         info = attendi(lambda: self.vivo(p) and info_pdf(pdf), "the report's PDF")
-        time.sleep(2)
+        self.quieto()
         pagine, larghezza, altezza = info_pdf(pdf)
         # Three pieces in 6 x 2 cells: one page of pieces and the materials page.
         self.assertEqual(pagine, 2, "the report's pages")
@@ -166,7 +165,7 @@ class StampaIntarsio(ProvaProgramma):
         self.schermo.clic(x + w - 54, y + h - 67)
         impostazioni = attendi(lambda: self.vivo(p) and self.finestre_di(p, "^Impostazioni render$"),
                                "the render settings")[0]
-        time.sleep(1)
+        self.quieto()
         # "Stampa" (218, 172 of 330 x 250).
         self.clic_unita(impostazioni, 330, 250, 243, 179)
         self.stampante_pdf(p, pdf, "program_intarsio_letto_e_stampato_render_stampante")
@@ -176,7 +175,7 @@ class StampaIntarsio(ProvaProgramma):
         self.schermo.attiva(domanda)
         self.schermo.tasti("Return")
         info = attendi(lambda: self.vivo(p) and info_pdf(pdf), "the render's PDF")
-        time.sleep(2)
+        self.quieto()
         pagine, larghezza, altezza = info_pdf(pdf)
         self.assertEqual(pagine, 1)
         self.assertGreater(larghezza, altezza, "a landscape page: %s" % (info,))

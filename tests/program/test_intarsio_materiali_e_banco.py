@@ -91,15 +91,15 @@ class IntarsioMaterialiEBanco(ProvaProgramma):
                 self.schermo.tasti("Return")
             return self.schermo.finestre("^Imposta stampante$", p.pid)
         setup = attendi(lambda: self.vivo(p) and impostazione(), "the printer setup")[0]
-        time.sleep(1)
+        self.quieto()
         self.schermo.attiva(setup)
         self.schermo.tasti("Tab")
         self.schermo.scrivi(pdf)
-        time.sleep(0.5)
+        self.quieto()
         self.schermo.tasti("Return")
         stampa = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Parametri di stampa$", p.pid),
                          "the print parameters")[0]
-        time.sleep(1)
+        self.quieto()
         self.clic_unita(stampa, 300, 226, 213, 215)
         def testo():
             if not os.path.exists(pdf):
@@ -110,7 +110,7 @@ class IntarsioMaterialiEBanco(ProvaProgramma):
 
     def valore(self, p, titolo, testo):
         finestra = attendi(lambda: self.vivo(p) and self.schermo.finestre(titolo, p.pid), titolo)[0]
-        time.sleep(0.5)
+        self.quieto()
         self.schermo.attiva(finestra)
         self.schermo.tasti("ctrl+a")
         self.schermo.scrivi(testo)
@@ -130,11 +130,11 @@ class IntarsioMaterialiEBanco(ProvaProgramma):
         self.menu_intarsio(cornice, 0)
         parametri = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Parametri Intarsio$", p.pid),
                             "dialog 626")[0]
-        time.sleep(1)
+        self.quieto()
         self.schermo.attiva(parametri)
         self.schermo.tasti("Return")
         banco = self.banco(p)
-        time.sleep(2)
+        self.quieto()
         self.schermo.schermata("program_intarsio_materiali_e_banco_materiali")
         self.clic_banco(banco, 54, 42)
         attendi(lambda: self.vivo(p) and not self.schermo.finestre("^cornice$", p.pid), "the workbench closed")
@@ -151,7 +151,7 @@ class IntarsioMaterialiEBanco(ProvaProgramma):
         # keeps its distance from the bottom: 192 pixels above "Esci"), "Scala" 2 (end of the top row).
         self.menu_intarsio(cornice, 1)
         banco = self.banco(p)
-        time.sleep(2)
+        self.quieto()
         self.clic_banco(banco, 525, 234)
         valore = self.valore(p, "^Intarsio$", "12")
         self.schermo.schermata("program_intarsio_materiali_e_banco_spessore")
@@ -161,7 +161,7 @@ class IntarsioMaterialiEBanco(ProvaProgramma):
         self.clic_colonna(banco, 472, 16)
         # The calculator shows the pieces' 100 x 100: a width of 200 typed gives the factor 2.
         scala = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Scala$", p.pid), "the scale")[0]
-        time.sleep(0.5)
+        self.quieto()
         self.schermo.attiva(scala)
         self.schermo.tasti("Tab", "ctrl+a")
         self.schermo.scrivi("200")

@@ -8,7 +8,6 @@ keeps it mirrored with its angle turned back (it took 180 - angle, so it reopene
 round); the drawing opened again shows it where it was."""
 
 import math
-import time
 import unittest
 
 from programma import FoglioPieno, attendi, righe_file
@@ -145,10 +144,10 @@ class SpecchiTrasformati(FoglioPieno):
         """The entity at the drawing point picked, mirrored by "Mirror orizzontale", Ctrl+S: the
         box and mean point of the picked (light) pixels after the mirror."""
         self.clic_disegno(cornice, x, y)
-        time.sleep(0.5)
+        self.quieto()
         self.schermo.schermata(nome + "_scelta")
         self.mirror_orizzontale(p, nome + "_menu")
-        time.sleep(1)
+        self.quieto()
         specchiata = self.tratto(self.schermo.schermata(nome + "_specchiata"), selezionato)
         self.schermo.tasti("ctrl+s")
         return specchiata
@@ -166,14 +165,14 @@ class SpecchiTrasformati(FoglioPieno):
         node, then the node picked: the first, where it closes; Esc, Ctrl+S."""
         fx, fy, _, _ = self.schermo.geometria(cornice)
         self.schermo.clic(fx + SCHEDA_CURVE[0], fy + SCHEDA_CURVE[1])
-        time.sleep(1)
+        self.quieto()
         if scheda:
             self.schermo.schermata(scheda)
         self.schermo.clic(fx + bottone[0], fy + bottone[1])
-        time.sleep(0.5)
+        self.quieto()
         self.clic_disegno(cornice, 300, 50)
         self.clic_disegno(cornice, 101, 51)
-        time.sleep(1)
+        self.quieto()
         self.schermo.schermata(nome)
         self.schermo.tasti("Escape")
         self.schermo.tasti("ctrl+s")
@@ -267,26 +266,26 @@ class SpecchiTrasformati(FoglioPieno):
         # A bar picked, the arrangement mirrored across the horizontal through the bars: the
         # path goes to y 140, the bars stay at 120, below it.
         self.clic_disegno(cornice, 210, 120)
-        time.sleep(0.5)
+        self.quieto()
         self.voce_modifica(p, 10, "program_mirror_blocchi_ellissi_curve_fila_menu")
-        time.sleep(1)
+        self.quieto()
         self.schermo.schermata("program_mirror_blocchi_ellissi_curve_fila_specchiata")
         self.schermo.tasti("Escape")
         # Crea > Blocchi (Crea active with the arrangement still picked) > Modifica disposizione,
         # the arrangement picked: its dialog.
         self.schermo.tasti("alt+c")
-        time.sleep(1)
+        self.quieto()
         self.schermo.tasti("Up", "Up", "Right")
-        time.sleep(1)
+        self.quieto()
         self.schermo.tasti(*(["Down"] * 8))
-        time.sleep(0.5)
+        self.quieto()
         self.schermo.schermata("program_mirror_blocchi_ellissi_curve_fila_menu_blocchi")
         self.schermo.tasti("Return")
         self.menu_chiuso(p)
-        time.sleep(0.5)
+        self.quieto()
         self.clic_disegno(cornice, 210, 120)
         dialogo = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Disponi blocchi$", p.pid), "the arrangement dialog")[0]
-        time.sleep(2)
+        self.quieto()
         self.schermo.schermata("program_mirror_blocchi_ellissi_curve_fila_dialogo")
         # The offset as the arrangement has it (it was put back to half the bar's height, 0).
         # Four copies instead of three: the arrangement computed again, then OK.
@@ -294,7 +293,7 @@ class SpecchiTrasformati(FoglioPieno):
         self.schermo.clic(gx + 338, gy + 297)
         self.schermo.tasti("ctrl+a")
         self.schermo.scrivi("4")
-        time.sleep(2.5)
+        self.quieto()
         self.schermo.schermata("program_mirror_blocchi_ellissi_curve_fila_dialogo_quattro")
         self.schermo.clic(gx + 511, gy + 429)
         attendi(lambda: not self.schermo.finestre("^Disponi blocchi$", p.pid), "the arrangement dialog closed")

@@ -3,7 +3,6 @@ and Ctrl+M opens the array form ("Matrice"); Modifica > "Scala" with the size po
 the base scales the line both ways by the one factor given; "Spigoli" > "Raccordo" picked a few
 units from a corner fillets it; an infinite line with its own line style is saved back with it."""
 
-import time
 import unittest
 
 from programma import FoglioPieno, attendi, righe_file
@@ -58,7 +57,7 @@ class ModificaEFile(FoglioPieno):
         self.schermo.tasti("alt+m")
         self.menu_aperto(p)
         self.schermo.tasti(*(["Down"] * giu))
-        time.sleep(0.8)
+        self.quieto()
         self.schermo.schermata(nome)
         self.schermo.tasti("Return")
         self.menu_chiuso(p)
@@ -80,7 +79,7 @@ class ModificaEFile(FoglioPieno):
         self.schermo.attiva(cornice)
         self.schermo.tasti("ctrl+m")
         matrice = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Matrice$", p.pid), "the array form")[0]
-        time.sleep(0.5)
+        self.quieto()
         self.schermo.schermata("program_mirror_scala_raccordo_matrice")
         self.schermo.attiva(matrice)
         self.schermo.tasti("Escape")
@@ -98,7 +97,7 @@ class ModificaEFile(FoglioPieno):
         self.punto_da_tastiera(p, 20, 20)
         self.punto_da_tastiera(p, 140, 20)
         self.schermo.tasti("Escape")
-        time.sleep(0.5)
+        self.quieto()
         self.schermo.schermata("program_mirror_scala_raccordo_scala")
         salvato = self.salva(disegno, lambda e: "2,20,20,80,50,13,1,1,1" not in e, "the line scaled")
         self.assertIn("2,20,20,140,80,13,1,1,1", salvato)
@@ -108,9 +107,9 @@ class ModificaEFile(FoglioPieno):
         self.schermo.tasti("Escape")
         fx, fy, _, _ = self.schermo.geometria(cornice)
         self.schermo.clic(fx + SCHEDA_SPIGOLI[0], fy + SCHEDA_SPIGOLI[1])
-        time.sleep(0.8)
+        self.quieto()
         self.schermo.clic(fx + PRIMO_PULSANTE[0] - 4 + PASSO_SPIGOLI, fy + PRIMO_PULSANTE[1])
-        time.sleep(0.8)
+        self.quieto()
         self.scrivi_valore(p, "20")
         self.schermo.attiva(cornice)
         self.clic_disegno(cornice, 144, 150)

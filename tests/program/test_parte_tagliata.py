@@ -90,7 +90,7 @@ class ParteTagliata(ProvaProgramma):
         self.voce_attacchi(p, cornice, 12)
 
         # The kerf question answered, each message kept as a picture and confirmed, until the
-        # program lies written somewhere under the user's own folders.
+        # program lies written somewhere under the user's own folders (never beside the program).
         def scritto():
             for radice, _, nomi in os.walk(self.cartella):
                 if "QDX2.CLF" in nomi:
@@ -117,18 +117,11 @@ class ParteTagliata(ProvaProgramma):
                 self.schermo.tasti("Return")
             time.sleep(0.3)
         self.schermo.schermata("program_parte_scritto")
-        if not percorso:
-            self.assertTrue(messaggi, "no cutting program and no message")
-            # The data folders of a fresh install lie beside the program, where it cannot write.
-            self.skipTest("no cutting program written on a fresh install (%d messages, kerf asked: %s)" %
-                          (messaggi, kerf_chiesto))
+        self.assertTrue(kerf_chiesto, "the kerf was not asked")
+        self.assertTrue(percorso, "no cutting program written on a fresh install (%d messages)" % messaggi)
         righe = record(percorso)
         codice, giudizio, testo = parte_caduta(self.cartella, righe, PIASTRA, KERF, "program_parte_piastra")
         self.assertEqual(codice, 0, "rs274 refused the program: " + testo)
-        if giudizio != 0 and "nessun_taglio" in testo:
-            self.skipTest("the default straight lead-in gives a program with no cuts: " + testo)
-        if giudizio != 0 and "taglio_nella_parte" in testo:
-            self.skipTest("at a real kerf the leads reach the drawn contour: " + testo)
         self.assertEqual(giudizio, 0, testo)
         self.vivo(p)
 

@@ -35,7 +35,7 @@ class Pelle(ProvaPelle):
         cornice = self.cornice(p, "SABERLINE")
         self.schermo.attiva(cornice)
         attendi(lambda: self.magenta(cornice, "program_pelle_da_saberline_barra"), "the hide outline drawn in magenta")
-        time.sleep(3)
+        self.pronto(p)
         self.schermo.attiva(cornice)
         (giallo, verde, blu, rosso), riga = attendi(lambda: self.barra_pelle("program_pelle_da_saberline_barra"),
                                                     "the hide toolbar shown", 20)
@@ -51,7 +51,7 @@ class Pelle(ProvaPelle):
         # "Tolleranze": dialog 881; the first value (TollEdge) edited, OK stores it.
         self.schermo.clic(righello + 4, riga)
         dialogo = attendi(lambda: self.schermo.finestre("^Tolleranze$", p.pid), "dialog Tolleranze", 20)[0]
-        time.sleep(1)
+        self.quieto()
         self.schermo.schermata("program_pelle_da_saberline_tolleranze")
         self.schermo.attiva(dialogo)
         self.schermo.tasti("ctrl+a")
@@ -119,15 +119,15 @@ class Pelle(ProvaPelle):
         self.schermo.clic(*schermo(60, 60))
         self.schermo.tasti("Escape", "Escape")
         self.schermo.clic(*pulsante(5, 2))
-        time.sleep(0.5)
+        self.quieto()
         self.schermo.clic(x1, (y0 + y1) // 2)
-        time.sleep(0.5)
+        self.quieto()
         self.schermo.schermata("program_pelle_da_saberline_scelta")
         self.schermo.clic(*pulsante(5, 2))
-        time.sleep(0.5)
+        self.quieto()
         self.schermo.schermata("program_pelle_da_saberline_crea_bordo")
         self.schermo.clic(*schermo(310, 150))
-        time.sleep(0.5)
+        self.quieto()
         self.schermo.schermata("program_pelle_da_saberline_primo_punto")
         self.schermo.tasti("Escape")
         self.schermo.clic(x1, (y0 + y1) // 2)
@@ -169,8 +169,7 @@ class Pelle(ProvaPelle):
             conti = colori_in(self.schermo.pixel(png), self.area_vista(cornice, tutta=True))
             return sum(n for c, n in conti.items() if c[0] > 200 and c[2] > 200 and c[1] < 80) > 100
         attendi(magenta, "the hide outline drawn in magenta")
-        # The start's splash gone and input taken, as the other tests wait.
-        time.sleep(3)
+        self.pronto(p)
         self.schermo.attiva(cornice)
         self.schermo.schermata("program_pelle_da_saberline_pelle")
 

@@ -6,7 +6,6 @@ at the drawing's tolerance came to fewer than two; now it is cut round its outli
 
 import math
 import os
-import time
 import unittest
 
 
@@ -52,19 +51,19 @@ class PezziNonPersi(ProvaProgramma):
         # Strumenti > Intarsio > "Visualizza intarsio": the workbench named by the project.
         self.menu_intarsio(cornice, 1)
         banco = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Pavimento$", p.pid), "the inlay workbench")[0]
-        time.sleep(2)
+        self.quieto()
         self.schermo.schermata("program_pezzi_non_persi_banco")
         # "Esporta" (second of the four buttons at the lower right), then dialog 693's first button.
         x, y, w, h = self.schermo.geometria(banco)
         self.schermo.attiva(banco)
         self.schermo.clic(x + w - 54, y + h - 93)
         dialogo = self.mostrata(p, "^Parametri per l'export$")
-        time.sleep(1)
+        self.quieto()
         self.schermo.attiva(dialogo)
         self.schermo.tasti("space")
         # The folder of the drawings typed into the folder chooser.
         scelta = self.mostrata(p, "^Seleziona la cartella dei disegni$")
-        time.sleep(1)
+        self.quieto()
         cartella = os.path.join(self.cartella, "pezzi")
         os.makedirs(cartella)
         self.schermo.attiva(scelta)
@@ -74,7 +73,7 @@ class PezziNonPersi(ProvaProgramma):
         self.schermo.tasti("Return")
         attendi(lambda: self.vivo(p) and len(os.listdir(cartella)) >= 3 and
                 all(righe_segmenti(os.path.join(cartella, f)) for f in os.listdir(cartella)), "the drawings written")
-        time.sleep(2)
+        self.quieto()
         self.schermo.schermata("program_pezzi_non_persi_esportato")
         nomi = sorted(os.listdir(cartella))
         # One drawing a piece; the tiles share their mark and both are there.
@@ -96,15 +95,15 @@ class PezziNonPersi(ProvaProgramma):
         # Strumenti > Navigator > Incisione..., Next on the mode, profile and machine pages.
         self.schermo.tasti("alt+f", "Left", "Left", "Left", "Up", "Up", "Right", "Up", "Return")
         procedura = self.mostrata(p, "^Incisione$")
-        time.sleep(2)
+        self.quieto()
         for pagina in ("tipo", "profilo", "macchina"):
             self.schermo.attiva(procedura)
             self.schermo.tasti("Return")
-            time.sleep(2)
+            self.quieto()
             self.schermo.schermata("program_pezzi_non_persi_pagina_dopo_" + pagina)
         programma = os.path.join(self.cartella, "clf", "ZEVFRES.CLF")
         attendi(lambda: self.vivo(p) and (os.path.exists(programma) or self.domande(p)), "ZEVFRES.CLF written")
-        time.sleep(2)
+        self.quieto()
         self.schermo.schermata("program_pezzi_non_persi_esecuzione")
         self.assertEqual(self.domande(p), [], "a message instead of the program")
         punti = {(round(r[2][3], 4), round(r[2][4], 4)) for r in record_incisione(programma)

@@ -23,7 +23,7 @@ class Incisione(ProvaProgramma):
             self.schermo.esegui("xdotool", "click", "--repeat", "2", "--delay", "100", "1")
         else:
             self.schermo.esegui("xdotool", "click", "1")
-        time.sleep(2)
+        self.quieto()
 
     def valori_vbit(self, angolo, raggio, profondita):
         """In the V-bit dialog, its angle field focused: the angle, the radius, then the depth made
@@ -43,10 +43,10 @@ class Incisione(ProvaProgramma):
         # Strumenti > Opzioni..., the menu's first item: the tabs' arrows stay in the row of tabs
         # (they ran down the whole sheet as a white strip at its right).
         self.schermo.tasti("alt+f", "Left", "Left", "Left")
-        time.sleep(1)
+        self.quieto()
         self.schermo.tasti("Return")
         opzioni = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Opzioni$", p.pid), "Options")[0]
-        time.sleep(2)
+        self.quieto()
         png = self.schermo.schermata("program_procedura_incisione_opzioni")
         x, y, w, h = self.schermo.geometria(opzioni)
         # Right of the page, below the row of tabs: the pane's frame lines, no white column of
@@ -62,7 +62,7 @@ class Incisione(ProvaProgramma):
         # Strumenti > Navigator > Incisione...: the engraving wizard.
         self.schermo.tasti("alt+f", "Left", "Left", "Left", "Up", "Up", "Right", "Up", "Return")
         procedura = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Incisione$", p.pid), "the engraving wizard")[0]
-        time.sleep(2)
+        self.quieto()
         prima = self.schermo.geometria(procedura)
         # The mode pictures: the chosen mode's on yellow.
         png = self.schermo.schermata("program_procedura_incisione_procedura")
@@ -83,7 +83,7 @@ class Incisione(ProvaProgramma):
         # with its icon.
         self.schermo.tasti("alt+f", "Left", "Left", "Left", "Up", "Up", "Right", "Up", "Up", "Up", "Up", "Up", "Return")
         vbit = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Parametri Incisione$", p.pid), "the V-bit dialog")[0]
-        time.sleep(1)
+        self.quieto()
         self.schermo.schermata("program_procedura_incisione_vbit")
         self.schermo.attiva(vbit)
         # Angle 90 and radius 5 (the depth follows: -5), then a depth of -10 and the drawing's
@@ -91,9 +91,9 @@ class Incisione(ProvaProgramma):
         # depth with a message and keeps the dialog; -5 is taken.
         self.valori_vbit("90", "5", "10")
         self.schermo.tasti("Tab", "Tab", "alt+Down")
-        time.sleep(1)
+        self.quieto()
         self.schermo.tasti("Down", "Return")
-        time.sleep(1)
+        self.quieto()
         self.schermo.schermata("program_procedura_incisione_vbit_valori")
         self.schermo.tasti("Return")
         messaggio = self.domanda(p)
@@ -121,16 +121,16 @@ class Incisione(ProvaProgramma):
         p, cornice = self.avvia_disegno(disegno, r"incidere\.qdx", "program_procedura_incisione_incidere")
         self.schermo.tasti("alt+f", "Left", "Left", "Left", "Up", "Up", "Right", "Up", "Return")
         procedura = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Incisione$", p.pid), "the engraving wizard")[0]
-        time.sleep(2)
+        self.quieto()
         # Mode, drawing and machine pages: Next each (the drawing's own machine is chosen).
         for pagina in ("tipo", "profilo", "macchina"):
             self.schermo.attiva(procedura)
             self.schermo.tasti("Return")
-            time.sleep(2)
+            self.quieto()
             self.schermo.schermata("program_procedura_incisione_pagina_dopo_" + pagina)
         programma = os.path.join(clf, "ZEVFRES.CLF")
         attendi(lambda: self.vivo(p) and os.path.exists(programma), "ZEVFRES.CLF written")
-        time.sleep(2)
+        self.quieto()
         self.schermo.schermata("program_procedura_incisione_esecuzione")
         record = record_incisione(programma)
         self.assertEqual(record[0][0], 9999)
@@ -173,12 +173,12 @@ class Incisione(ProvaProgramma):
         # Navigator's fourth item; the form (radius 1, angle 90) taken as offered; then a pick on
         # the outline.
         self.schermo.tasti("alt+f", "Left", "Left", "Left", "Up", "Up", "Right", "Down", "Down", "Down", "Return")
-        time.sleep(3)
+        self.quieto()
         self.schermo.schermata("program_procedura_incisione_automatico_form")
         self.schermo.tasti("Return")
-        time.sleep(2)
+        self.quieto()
         self.schermo.clic(*lato)
-        time.sleep(3)
+        self.quieto()
         self.schermo.schermata("program_procedura_incisione_automatico")
         self.schermo.attiva(cornice)
         self.schermo.tasti("Escape", "ctrl+s")
@@ -224,39 +224,39 @@ class Incisione(ProvaProgramma):
         # Incisione libera: the parameters are unset, so their dialog comes first.
         self.schermo.tasti(*navigator, "Return")
         vbit = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Parametri Incisione$", p.pid), "the V-bit dialog")[0]
-        time.sleep(1)
+        self.quieto()
         self.schermo.attiva(vbit)
         self.valori_vbit("90", "10", "10")
-        time.sleep(1)
+        self.quieto()
         self.schermo.schermata("program_procedura_incisione_navigator_parametri")
         self.schermo.tasti("Return")
         attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Parametri Incisione$", p.pid), "the V-bit dialog closed")
         self.assertTrue(self.nessuna_domanda(p, 1), "a message on the V-bit parameters")
-        time.sleep(1)
+        self.quieto()
         self.schermo.clic(*schermo(100, 125))
         self.schermo.clic(*schermo(200, 125))
-        time.sleep(1)
+        self.quieto()
         self.schermo.schermata("program_procedura_incisione_navigator_libera")
         self.schermo.tasti("Escape", "Escape")
-        time.sleep(1)
+        self.quieto()
         # Incisione tangente: the end a few pixels above the lower side.
         self.schermo.tasti(*navigator, "Down", "Return")
-        time.sleep(1)
+        self.quieto()
         self.schermo.clic(*schermo(300, 125))
         x, y = schermo(300, 0)
         self.schermo.clic(x, y - 3)
-        time.sleep(1)
+        self.quieto()
         self.schermo.schermata("program_procedura_incisione_navigator_tangente")
         self.schermo.tasti("Escape", "Escape")
-        time.sleep(1)
+        self.quieto()
         # Incisione su spigolo: two clicks near the lower side's ends snap to them.
         self.schermo.tasti(*navigator, "Down", "Down", "Return")
-        time.sleep(1)
+        self.quieto()
         x, y = schermo(0, 0)
         self.schermo.clic(x + 4, y - 4)
         x, y = schermo(400, 0)
         self.schermo.clic(x - 4, y - 4)
-        time.sleep(1)
+        self.quieto()
         self.schermo.schermata("program_procedura_incisione_navigator_spigolo")
         self.schermo.tasti("Escape", "Escape", "ctrl+s")
 
@@ -303,10 +303,10 @@ class Incisione(ProvaProgramma):
         p, cornice = self.avvia_disegno(disegno, r"fori\.qdx", "program_procedura_incisione_fori")
         self.schermo.tasti("alt+f", "Left", "Left", "Left", "Up", "Up", "Right", "Up", "Return")
         procedura = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Incisione$", p.pid), "the engraving wizard")[0]
-        time.sleep(2)
+        self.quieto()
         self.schermo.attiva(procedura)
         self.schermo.tasti("Return")
-        time.sleep(2)
+        self.quieto()
         # The profile page: holes of diameter 2, then "Solo fori" (offered once holes are found).
         # Both 43 pixels below the wizard's reported top (framed windows: see clic_barra_titolo).
         x, y, w, h = self.schermo.geometria(procedura)
@@ -314,22 +314,22 @@ class Incisione(ProvaProgramma):
         self.schermo.esegui("xdotool", "click", "--repeat", "3", "1")
         self.schermo.scrivi("2")
         self.schermo.tasti("Tab")
-        time.sleep(1)
+        self.quieto()
         self.schermo.clic(x + 313, y + 43)
-        time.sleep(1)
+        self.quieto()
         self.schermo.schermata("program_procedura_incisione_fori_profilo")
         self.schermo.attiva(procedura)
         self.schermo.tasti("Return")
-        time.sleep(2)
+        self.quieto()
         self.schermo.attiva(procedura)
         self.schermo.tasti("Return")
         messaggio = self.domanda(p)
-        time.sleep(1)
+        self.quieto()
         self.schermo.schermata("program_procedura_incisione_fori_impossibile")
         self.schermo.attiva(messaggio)
         self.schermo.tasti("Return")
         attendi(lambda: self.vivo(p) and not self.domande(p), "the message closed")
-        time.sleep(1)
+        self.quieto()
         self.schermo.schermata("program_procedura_incisione_fori_pagina_macchina")
         self.assertTrue(self.schermo.finestre("^Incisione$", p.pid), "the wizard closed on a failed path")
         with open(programma, "rb") as f:

@@ -6,7 +6,6 @@ arc) and accepted by LinuxCNC's rs274; Esc at the kerf question keeps the old pr
 takes back the rapids the run drew. The keys after the lead-in form go to the drawing."""
 
 import os
-import time
 import unittest
 
 from programma import LAMIERA, ProvaTaglio, attendi, colori_in, entrate, lati_coerenti, registro_utente
@@ -38,13 +37,13 @@ class ProgrammaDiTaglio(ProvaTaglio):
         """A lead-in on the full circle splits it and says so in an "Attenzione" box: its text is
         there (dark text right of the picture, above the check box); OK goes on."""
         avviso = self.modulo(p, "^Attenzione$")
-        time.sleep(0.5)
+        self.quieto()
         png = self.schermo.schermata("program_programma_di_taglio_avviso_cerchio")
         x, y, w, h = self.schermo.geometria(avviso)
         conti = colori_in(self.schermo.pixel(png), (x + 70, y + 8, w - 90, h // 2 - 20))
         self.assertGreater(sum(n for c, n in conti.items() if max(c) < 90), 40, "the notice has no text")
         self.conferma(p, "^Attenzione$", "the notice closed")
-        time.sleep(1)
+        self.quieto()
 
     def test_programma_di_taglio(self):
         disegno = self.prepara()
@@ -141,7 +140,7 @@ class ProgrammaDiTaglio(ProvaTaglio):
         self.schermo.tasti("ctrl+s")
         attendi(lambda: entrate(disegno), "a lead-in saved", 30)
         self.schermo.tasti("BackSpace")
-        time.sleep(1)
+        self.quieto()
         self.schermo.schermata("program_programma_di_taglio_tasti_backspace")
         self.schermo.tasti("ctrl+s")
         attendi(lambda: not entrate(disegno), "the lead-in taken back by Backspace", 30)

@@ -369,9 +369,9 @@ class FiloFinestre(FiloProva):
         # name for editing.
         riga = self.prima_riga_albero(finestra, "program_programma_filo_sequenza_albero")
         self.schermo.clic(*riga)
-        time.sleep(1)
+        self.quieto()
         self.schermo.clic(*riga)
-        time.sleep(1)
+        self.quieto()
         self.schermo.tasti("ctrl+a")
         self.schermo.scrivi("Partenza")
         self.schermo.schermata("program_programma_filo_sequenza_nome")
@@ -405,7 +405,7 @@ class FiloFinestre(FiloProva):
         riga = self.prima_riga_albero(finestra, "program_programma_filo_f2_albero")
         self.schermo.clic(*riga)
         self.schermo.tasti("Down", "F2")
-        time.sleep(0.5)
+        self.quieto()
         self.schermo.tasti("ctrl+a")
         self.schermo.scrivi("Contorno")
         self.schermo.schermata("program_programma_filo_f2_nome")
@@ -445,7 +445,7 @@ class FiloFinestre(FiloProva):
         self.assertEqual(len(pulsanti), 13, pulsanti)
         gx, gy, gw, gh = self.geometria(finestra)
         self.schermo.clic(pulsanti[12], gy + 12)
-        time.sleep(1)
+        self.quieto()
         y = gy + gh - 25
         prima = self.divisore(self.riga_colonne(self.schermo.schermata("program_programma_filo_divisore_prima"), gx + 10,
                                                  gx + gw - 10, y), gx + 10)
@@ -458,7 +458,7 @@ class FiloFinestre(FiloProva):
         for passo in range(1, 11):
             self.schermo.esegui("xdotool", "mousemove", "--sync", str(presa - 8 * passo), str(y))
             time.sleep(0.05)
-        time.sleep(0.5)
+        self.quieto()
         trascinato = self.schermo.schermata("program_programma_filo_divisore_trascinato")
         colori = self.riga_colonne(trascinato, gx + 10, prima[0], y)
         neri = [gx + 10 + k for k, c in enumerate(colori) if max(c) < 60]
@@ -468,7 +468,7 @@ class FiloFinestre(FiloProva):
         self.assertLessEqual(abs(neri[0] - (prima[0] - 80)), 4, (neri, prima))
         self.assertEqual(self.divisore(self.riga_colonne(trascinato, gx + 10, gx + gw - 10, y), gx + 10), prima)
         self.schermo.esegui("xdotool", "mouseup", "1")
-        time.sleep(1)
+        self.quieto()
         dopo = self.schermo.schermata("program_programma_filo_divisore_dopo")
         colori = self.riga_colonne(dopo, gx + 10, gx + gw - 10, y)
         self.assertEqual([c for c in colori if max(c) < 60], [], "no line left")

@@ -7,7 +7,6 @@ Ctrl+E exports it as DXF beside it. A drawing opened read-only is not written ov
 a name is asked; a file whose name differs from it only in case opens as another drawing."""
 
 import os
-import time
 import unittest
 
 from programma import DISEGNO, ProvaProgramma, attendi, righe_segmenti
@@ -36,7 +35,7 @@ class SalvaEsporta(ProvaProgramma):
 
     def dialogo(self, p, titolo, nome):
         finestra = attendi(lambda: self.vivo(p) and self.schermo.finestre(titolo, p.pid), "the dialog " + titolo)[0]
-        time.sleep(0.5)
+        self.quieto()
         self.schermo.schermata(nome)
         self.schermo.attiva(finestra)
         return finestra
@@ -51,7 +50,7 @@ class SalvaEsporta(ProvaProgramma):
         self.schermo.attiva(opzioni)
         self.schermo.tasti("Return")
         cornice = attendi(lambda: self.vivo(p) and self.schermo.finestre(r"Vantrel plan\.dxf", p.pid), "the DXF's frame")[0]
-        time.sleep(1)
+        self.quieto()
 
         # The export's proposed name, accepted as it is, is written beside the drawing.
         self.schermo.attiva(cornice)

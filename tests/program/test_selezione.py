@@ -3,7 +3,6 @@ opened and cancelled (the view comes to the front again and the layer list is re
 closing the program asks nothing and the file is untouched. The refill took the whole selection
 onto the current layer: the drawing changed and closing asked to save it."""
 
-import time
 import unittest
 
 from programma import DISEGNO, ProvaProgramma, attendi, colori_in
@@ -16,7 +15,7 @@ class SelezioneSenzaModifiche(ProvaProgramma):
         self.schermo.tasti("alt+s")
         self.menu_aperto(p)
         self.schermo.tasti(*(["Down"] * 5))
-        time.sleep(0.5)
+        self.quieto()
         self.schermo.schermata("program_selezione_menu")
         self.schermo.tasti("Return")
         self.menu_chiuso(p)
@@ -33,8 +32,7 @@ class SelezioneSenzaModifiche(ProvaProgramma):
             contenuto = f.read()
         p = self.avvia(disegno)
         cornice = self.vista_dipinta(p, r"selezione\.qdx", "program_selezione_avvio")
-        # Painted is not yet listening: input in the first moments after start is lost.
-        time.sleep(3)
+        self.pronto(p)
         self.schermo.attiva(cornice)
         # The axes' white dashes are there before.
         bianchi = self.selezionati(cornice, "program_selezione_prima")
@@ -46,12 +44,12 @@ class SelezioneSenzaModifiche(ProvaProgramma):
         # Esporta disegno (Ctrl+E), cancelled: the drawing's view has the focus again.
         self.schermo.tasti("ctrl+e")
         salva = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Salva con nome$", p.pid), "the export dialog")[0]
-        time.sleep(1)
+        self.quieto()
         self.schermo.attiva(salva)
         self.schermo.tasti("Escape")
         attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Salva con nome$", p.pid), "the dialog closed")
         self.schermo.attiva(cornice)
-        time.sleep(1)
+        self.quieto()
         self.schermo.schermata("program_selezione_dopo_dialogo")
         self.assertNotIn("*", self.schermo.titolo(cornice))
 

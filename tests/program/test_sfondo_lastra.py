@@ -8,7 +8,6 @@ import os
 import re
 import struct
 import subprocess
-import time
 import unittest
 
 from programma import DISEGNO, ProvaProgramma, attendi, pixel_in, righe_file
@@ -117,7 +116,7 @@ class SfondoLastra(ProvaProgramma):
     def apri(self, disegno, nome):
         p = self.avvia(disegno)
         cornice = self.cornice(p, r"lastra\.qdx")
-        time.sleep(4)
+        self.pronto(p)
         self.schermo.attiva(cornice)
         self.schermo.schermata(nome)
         return p, cornice
@@ -127,14 +126,14 @@ class SfondoLastra(ProvaProgramma):
         enabled item: "Muovi" while nothing can be undone, else "Annulla"."""
         self.schermo.attiva(cornice)
         self.schermo.tasti("alt+m", *(["Down"] * (4 if annullabile else 3)))
-        time.sleep(0.8)
+        self.quieto()
         self.schermo.schermata(nome + "_menu")
         self.schermo.tasti("Return")
         self.menu_chiuso(p)
         for x, y in punti:
             self.punto_da_tastiera(p, x, y)
         self.schermo.tasti("Escape")
-        time.sleep(1)
+        self.quieto()
         self.schermo.schermata(nome)
 
     def salva(self, p, cornice, disegno):
@@ -142,7 +141,7 @@ class SfondoLastra(ProvaProgramma):
         self.schermo.attiva(cornice)
         self.schermo.tasti("ctrl+s")
         attendi(lambda: self.vivo(p) and os.path.getmtime(disegno) != prima, "the drawing saved")
-        time.sleep(1)
+        self.quieto()
         return immagine_salvata(disegno, self.cartella)
 
     def test_ruotata_riaperta_e_ruotata_indietro(self):
@@ -186,7 +185,7 @@ class SfondoLastra(ProvaProgramma):
         prima = os.path.getmtime(disegno)
         self.schermo.tasti("ctrl+s")
         attendi(lambda: self.vivo(p) and os.path.getmtime(disegno) != prima, "the drawing saved")
-        time.sleep(1)
+        self.quieto()
         self.assertTrue(any(r.startswith("1107,") and '"lastra.png<' in r for r in righe_file(disegno)))
         self.assertTrue(os.path.exists(accanto), "the picture beside the drawing")
         self.assertEqual(subprocess.run(["identify", "-format", "%w %h", accanto], stdout=subprocess.PIPE,
@@ -225,23 +224,23 @@ class SfondoLastra(ProvaProgramma):
         self.schermo.clic(*pulsanti[33940])
         configurazione = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Configurazione$", p.pid),
                                  "the device's configuration")[0]
-        time.sleep(1)
+        self.quieto()
         # Scala X, Scala Y, Origine X.
         for x_du, y_du, valore in ((86, 72, "0.5"), (86, 86, "0.5"), (86, 116, "10")):
             self.clic_in_configurazione(configurazione, x_du, y_du)
             self.schermo.tasti("ctrl+a")
             self.schermo.scrivi(valore)
-        time.sleep(0.5)
+        self.quieto()
         self.schermo.schermata("program_sfondo_lastra_scala_valori")
         self.clic_in_configurazione(configurazione, 180, 179)
         attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Configurazione$", p.pid), "the dialog closed")
-        time.sleep(1)
+        self.quieto()
         scalata = self.salva(p, cornice, disegno)
         self.assertEqual([round(float(v), 3) for v in scalata[3][4:8]], [10, 0, 110, 60])
         sfondo = next(r for r in righe_file(disegno) if r.startswith("1202,")).split(",")
         self.assertEqual([float(v) for v in sfondo[10:12]], [0.5, 0.5])
         self.schermo.tasti("ctrl+z")
-        time.sleep(1)
+        self.quieto()
         tornata = self.salva(p, cornice, disegno)
         self.assertEqual([round(float(v), 3) for v in tornata[3][4:8]], [0, 0, 400, 240])
         sfondo = next(r for r in righe_file(disegno) if r.startswith("1202,")).split(",")
@@ -258,7 +257,7 @@ class SfondoLastra(ProvaProgramma):
         self.menu_chiuso(p)
         self.ruota(p, cornice, [(0, 0), (100, 0), (0, 100)], "program_sfondo_lastra_grigia_girata")
         self.schermo.clic(*pulsanti[33943])
-        time.sleep(1)
+        self.quieto()
         self.ruota(p, cornice, [(0, 0), (0, 100), (100, 0)], "program_sfondo_lastra_grigia_indietro", annullabile=True)
         diritta = self.salva(p, cornice, disegno)
         self.assertEqual(diritta[:2], (200, 120))
@@ -309,12 +308,12 @@ class SfondoLastra(ProvaProgramma):
         self.menu_chiuso(p)
 
         self.schermo.clic(*pulsanti[33943])
-        time.sleep(1)
+        self.quieto()
         grigia = self.salva(p, cornice, disegno)
         lastra = colore(grigia, 100, 60)
         self.assertTrue(lastra[0] == lastra[1] == lastra[2] and 190 < lastra[0] < 215, lastra)
         self.schermo.tasti("ctrl+z")
-        time.sleep(1)
+        self.quieto()
         self.assertTrue(vicino(colore(self.salva(p, cornice, disegno), 100, 60), (230, 200, 150), 8))
 
         # Elimina immagine: asked, Yes; the saved drawing has no picture; undone, it has it again.
@@ -326,7 +325,7 @@ class SfondoLastra(ProvaProgramma):
         attendi(lambda: self.vivo(p) and not self.domande(p), "the question answered")
         self.assertIsNone(self.salva(p, cornice, disegno))
         self.schermo.tasti("ctrl+z")
-        time.sleep(1)
+        self.quieto()
         tornata = self.salva(p, cornice, disegno)
         self.assertEqual(tornata[:2], (200, 120))
         self.assertTrue(vicino(colore(tornata, 5, 5), (255, 0, 0), 8))
@@ -334,13 +333,13 @@ class SfondoLastra(ProvaProgramma):
         # Modifica > "Bordo lastra dall'immagine..." (the item above the last), threshold 180.
         self.schermo.attiva(cornice)
         self.schermo.tasti("alt+m")
-        time.sleep(1)
+        self.quieto()
         self.schermo.tasti("Up", "Up", "Return")
         modulo = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Vettorializzatore$", p.pid), "the form")[0]
         self.schermo.attiva(modulo)
         self.schermo.tasti("Return")
         attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Vettorializzatore$", p.pid), "the form closed")
-        time.sleep(2)
+        self.quieto()
         self.schermo.schermata("program_sfondo_lastra_bordo_lastra")
         self.assertFalse(self.domande(p), "traced without a message")
         self.salva(p, cornice, disegno)
@@ -374,14 +373,14 @@ class SfondoLastra(ProvaProgramma):
         self.schermo.env["XDG_RUNTIME_DIR"] = runtime
         p = self.avvia("@SABERLINE")
         cornice = self.cornice(p, "SABERLINE")
-        time.sleep(5)
+        self.pronto(p)
         self.schermo.attiva(cornice)
         self.schermo.schermata("program_sfondo_lastra_pelle")
         self.assertFalse(self.domande(p), "traced without a message")
         self.schermo.tasti("ctrl+s")
         consegnato = os.path.join(scambio, "SLPelle.kvr")
         attendi(lambda: self.vivo(p) and os.path.exists(consegnato), "SLPelle.kvr handed back")
-        time.sleep(1)
+        self.quieto()
         with open(consegnato) as f:
             contorni = contorni_kvr(f.read())
         self.assertEqual([c[0][2] for c in contorni], ["1", "2", "2"], contorni)

@@ -3,7 +3,6 @@ the short one lying inside the one that runs through 0 degrees; the tolerance bo
 answered; the file saved; Ctrl+Z. Modifica > "Offset interno" (copy off, as the program starts) on a
 square too small for the distance, then on a large one, and Ctrl+Z."""
 
-import time
 import unittest
 
 from programma import FoglioPieno, attendi, righe_file
@@ -66,7 +65,7 @@ class Sovrapposizioni(FoglioPieno):
 
     def rispondi(self, p, cornice, nome, descrizione):
         finestra = self.finestra_nuova(p, cornice, descrizione)
-        time.sleep(0.5)
+        self.quieto()
         self.schermo.schermata(nome)
         self.schermo.attiva(finestra)
         self.schermo.tasti("Return")
@@ -76,7 +75,7 @@ class Sovrapposizioni(FoglioPieno):
         disegno = self.file("foglio.qdx", FOGLIO)
         p = self.avvia(disegno)
         cornice = self.vista_dipinta(p, r"foglio\.qdx", "program_sovrapposizioni_e_offset_avvio")
-        time.sleep(2)
+        self.pronto(p)
         self.schermo.attiva(cornice)
 
         # The view's key S, nothing selected: the tolerance box, then the report. The short arc
@@ -100,12 +99,12 @@ class Sovrapposizioni(FoglioPieno):
         disegno = self.file("offset.qdx", DISEGNO_OFFSET)
         p = self.avvia(disegno)
         cornice = self.vista_dipinta(p, r"offset\.qdx", "program_sovrapposizioni_e_offset_offset_avvio")
-        time.sleep(2)
+        self.pronto(p)
         self.schermo.attiva(cornice)
         # Modifica with nothing selected and nothing to undo: Muovi, Duplica, Allinea, Offset,
         # Offset esterno, then "Offset interno"; its distance 8.
         self.schermo.tasti("alt+m", *(["Down"] * 5))
-        time.sleep(0.8)
+        self.quieto()
         self.schermo.schermata("program_sovrapposizioni_e_offset_offset_menu")
         self.schermo.tasti("Return")
         self.menu_chiuso(p)

@@ -3,7 +3,6 @@ shows 0.7938 in the dialog; OK without touching it keeps the drawing's 0.79375 o
 back as the rounded 0.7938)."""
 
 import re
-import time
 import unittest
 
 import test_taglio
@@ -25,7 +24,7 @@ class SpessoreCianfrino(ProvaProgramma):
         self.schermo.attiva(cornice)
         self.schermo.clic(cianfrino, riga)
         dialogo = self.mostrata(p, "^Cianfrino$")
-        time.sleep(0.5)
+        self.quieto()
         self.schermo.schermata("program_spessore_cianfrino_tecnologia")
         self.schermo.attiva(dialogo)
         self.schermo.tasti("Return")

@@ -4,7 +4,6 @@ as it was."""
 
 import os
 import subprocess
-import time
 import unittest
 
 from programma import ARTEFATTI, DISEGNO, ProvaProgramma, attendi, righe_file, righe_segmenti
@@ -60,19 +59,19 @@ class StampaESalvaConNome(ProvaProgramma):
         disegno = self.file("bordo.qdx", DISEGNO)
         p = self.avvia(disegno)
         cornice = self.vista_dipinta(p, r"bordo\.qdx", "program_stampa_e_salva_con_nome_avvio")
-        time.sleep(3)
+        self.pronto(p)
 
         # Ctrl+P, the print dialog's OK: the PDF in the home folder.
         pdf = os.path.join(self.cartella, "casa", "home", "print.pdf")
         self.schermo.attiva(cornice)
         self.schermo.tasti("ctrl+p")
         stampa = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Stampa$", p.pid), "the print dialog")[0]
-        time.sleep(1)
+        self.quieto()
         self.schermo.attiva(stampa)
         self.schermo.tasti("Return")
         attendi(lambda: os.path.exists(pdf) and os.path.getsize(pdf) > 500, "the printed PDF")
         attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Stampa$", p.pid), "the print dialog closed")
-        time.sleep(1)
+        self.quieto()
         pagina = subprocess.run(["pdfinfo", pdf], stdout=subprocess.PIPE, check=True).stdout.decode()
         pt = [r.split()[2:5:2] for r in pagina.splitlines() if r.startswith("Page size:")][0]
         larghezza, altezza = (int(float(v) / 72 * 600) for v in pt)
@@ -98,7 +97,7 @@ class StampaESalvaConNome(ProvaProgramma):
         self.schermo.tasti(*ANTEPRIMA)
         anteprima = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Anteprima di stampa$", p.pid),
                             "the print preview")[0]
-        time.sleep(2)
+        self.quieto()
         self.schermo.schermata("program_stampa_e_salva_con_nome_anteprima")
         fx, fy, fw, fh = self.schermo.geometria(cornice)
         ax, ay, aw, ah = self.schermo.geometria(anteprima)
@@ -114,7 +113,7 @@ class StampaESalvaConNome(ProvaProgramma):
         disegno = self.file("intatto.qdx", DISEGNO)
         p = self.avvia(disegno)
         cornice = self.vista_dipinta(p, r"intatto\.qdx", "program_stampa_e_salva_con_nome_salva_avvio")
-        time.sleep(3)
+        self.pronto(p)
         self.schermo.attiva(cornice)
         self.linea_da_menu(cornice, 0)
         attendi(lambda: "*" in self.schermo.titolo(cornice), "the changed mark in the title")
@@ -123,21 +122,21 @@ class StampaESalvaConNome(ProvaProgramma):
         # Salva con nome into a folder nothing can be written in.
         self.schermo.tasti(*SALVA_CON_NOME)
         salva = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Salva con nome$", p.pid), "the save dialog")[0]
-        time.sleep(1)
+        self.quieto()
         self.schermo.attiva(salva)
         self.schermo.tasti("ctrl+a")
         # A "folder" that is a file: not even the superuser writes in it.
         self.file("cartella", "")
         self.schermo.scrivi(os.path.join(self.cartella, "cartella", "vantrel-salvato.qdx"))
-        time.sleep(0.5)
+        self.quieto()
         self.schermo.tasti("Return")
         errore = self.domanda(p)
-        time.sleep(1)
+        self.quieto()
         self.schermo.schermata("program_stampa_e_salva_con_nome_salva_errore")
         self.schermo.attiva(errore)
         self.schermo.tasti("Return")
         attendi(lambda: self.vivo(p) and not self.domande(p), "the error box closed")
-        time.sleep(1)
+        self.quieto()
         self.schermo.schermata("program_stampa_e_salva_con_nome_salva_dopo")
         # Still the same drawing, still changed: its title says so, and Ctrl+S writes its own file.
         titolo = self.schermo.titolo(cornice)
@@ -156,11 +155,11 @@ class StampaESalvaConNome(ProvaProgramma):
         self.schermo.tasti(*tasti)
         dialogo = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Salva con nome$", p.pid),
                           "the save dialog")[0]
-        time.sleep(1)
+        self.quieto()
         self.schermo.attiva(dialogo)
         self.schermo.tasti("ctrl+a")
         self.schermo.scrivi(percorso)
-        time.sleep(0.5)
+        self.quieto()
         self.schermo.tasti("Return")
         attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Salva con nome$", p.pid), "the dialog closed")
         domande = 0
@@ -177,7 +176,7 @@ class StampaESalvaConNome(ProvaProgramma):
         disegno = self.file("blocco.qdx", DISEGNO_BLOCCO)
         p = self.avvia(disegno)
         cornice = self.vista_dipinta(p, r"blocco\.qdx", "program_stampa_e_salva_con_nome_distinta_avvio")
-        time.sleep(3)
+        self.pronto(p)
         # Written whole: nothing said, the block's line in the file.
         distinta = os.path.join(self.cartella, "distinta.txt")
         self.assertEqual(self.salva_in(p, cornice, SALVA_DISTINTA, distinta, "program_stampa_e_salva_con_nome_distinta_scritta"), 0)
@@ -191,11 +190,11 @@ class StampaESalvaConNome(ProvaProgramma):
         disegno = self.file("punti.qdx", DISEGNO)
         p = self.avvia(disegno)
         cornice = self.vista_dipinta(p, r"punti\.qdx", "program_stampa_e_salva_con_nome_punti_avvio")
-        time.sleep(3)
+        self.pronto(p)
         self.schermo.attiva(cornice)
         self.schermo.tasti(*SELEZIONA_TUTTO)
         self.menu_chiuso(p)
-        time.sleep(0.5)
+        self.quieto()
         # Esporta disegno (Ctrl+E) as a point list: written whole, nothing said.
         punti = os.path.join(self.cartella, "punti.pnt")
         self.assertEqual(self.salva_in(p, cornice, ("ctrl+e",), punti, "program_stampa_e_salva_con_nome_punti_scritti"), 0)
@@ -210,12 +209,12 @@ class StampaESalvaConNome(ProvaProgramma):
         disegno = self.file("primo.qdx", DISEGNO)
         p = self.avvia(disegno)
         self.vista_dipinta(p, r"primo\.qdx", "program_stampa_e_salva_con_nome_tutto_avvio")
-        time.sleep(3)
+        self.pronto(p)
         # A new drawing (Ctrl+N), one line drawn in it: changed, never saved.
         self.schermo.attiva(self.schermo.finestre(r"primo\.qdx", p.pid)[0])
         self.schermo.tasti("ctrl+n")
         cornice = attendi(lambda: self.vivo(p) and self.schermo.finestre(r"Disegno", p.pid), "the new drawing")[0]
-        time.sleep(2)
+        self.quieto()
         self.schermo.attiva(cornice)
         self.linea_da_menu(cornice, 0)
         attendi(lambda: "*" in self.schermo.titolo(cornice), "the changed mark in the title")

@@ -4,7 +4,6 @@ and saved, every size keeping its raw outline layer; the 3D sole of an edge sect
 top side, closed by a dashed line, gives a side wall (saved as STL) from the support to the seating."""
 
 import os
-import time
 import unittest
 
 from programma import ProvaProgramma, attendi
@@ -89,21 +88,21 @@ class Suole(ProvaProgramma):
         rows up from its first, round to the end: 1 "Scalatura delle suole...", 4 "Suola 3D..."."""
         self.schermo.attiva(cornice)
         self.schermo.tasti("alt+c", *(["Right"] * 7))
-        time.sleep(0.5)
+        self.quieto()
         self.schermo.tasti("Up", "Up", "Up", "Right")
-        time.sleep(0.5)
+        self.quieto()
         self.schermo.tasti(*(["Up"] * su), "Return")
 
     def test_grezzo_su_un_livello_delle_scalature(self):
         disegno = self.file("suola.qdx", DISEGNO_SCALATURA)
         p = self.avvia(disegno)
         cornice = self.vista_dipinta(p, r"suola\.qdx", "program_suole_avvio")
-        time.sleep(3)
+        self.pronto(p)
         larghezza = self.schermo.geometria(cornice)[2]
         self.menu_suole(cornice, 1)
         dialogo = attendi(lambda: self.vivo(p) and self.finestre_titolo(p, r"^suola(\.qdx)?$", larghezza),
                           "the grading dialog")[0]
-        time.sleep(1)
+        self.quieto()
         self.schermo.schermata("program_suole_scalatura")
         # OK is the default button.
         self.schermo.attiva(dialogo)
@@ -132,7 +131,7 @@ class Suole(ProvaProgramma):
         stl = self.file("suola_3D.stl")
         p = self.avvia(disegno)
         cornice = self.vista_dipinta(p, r"suola\.qdx", "program_suole_suola_3d_avvio")
-        time.sleep(3)
+        self.pronto(p)
         self.menu_suole(cornice, 4)
         modulo = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Water-Jet$", p.pid),
                          "the tolerance form")[0]

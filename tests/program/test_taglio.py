@@ -3,7 +3,6 @@ lead-in placed by "Crea attacco" after its values form, a rapid drawn by "Rapidi
 the saved drawing. The sail path strategy from the tabbed bar's "Pazza" tab, the micro-joint from
 Crea > Attacchi."""
 
-import time
 import unittest
 
 from programma import ProvaProgramma, attendi
@@ -89,10 +88,10 @@ class Taglio(ProvaProgramma):
         senza = {r: self.pulsanti_riga(prima, r, x) for r in righe}
         # Each menu given time to open under load: a key before it goes to the menu bar.
         self.schermo.tasti("alt+v")
-        time.sleep(1)
+        self.quieto()
         # Opened by its key after a wait, the menu has no item highlighted: the sixth is "Barre".
         self.schermo.tasti(*["Down"] * 6, "Right")
-        time.sleep(1)
+        self.quieto()
         self.schermo.tasti(*["Down"] * 14, "Return")
 
         def cerca():
@@ -113,7 +112,7 @@ class Taglio(ProvaProgramma):
             ferma = trovata and ultima[0] and abs(trovata[0] - ultima[0][0]) <= 8 and trovata[1] == ultima[0][1]
             ultima[0] = trovata
             if not ferma:
-                time.sleep(1)
+                self.quieto()
             return trovata if ferma else None
         return attendi(barra, "the Attacchi bar")
 
@@ -121,8 +120,7 @@ class Taglio(ProvaProgramma):
         disegno = self.file("pannello.qdx", PANNELLO)
         p = self.avvia(disegno)
         cornice = self.vista_dipinta(p, r"pannello\.qdx", "program_taglio_avvio")
-        # Painted is not yet listening: input in the first moments after start is lost.
-        time.sleep(3)
+        self.pronto(p)
         self.schermo.attiva(cornice)
         riga, pulsanti = self.mostra_barra_attacchi(cornice, "program_taglio")
         crea_attacco, rapidi = pulsanti[2], pulsanti[10]
@@ -161,7 +159,7 @@ class Taglio(ProvaProgramma):
         # "Rapidi": two points (the lead-ins live on their layers, so none starts it); the rapid
         # goes to the lead-in layer.
         self.schermo.clic(rapidi, riga)
-        time.sleep(0.5)
+        self.quieto()
         self.schermo.clic(vx + vw // 3, vy + vh // 2)
         self.schermo.clic(vx + 2 * vw // 3, vy + vh // 2)
         self.schermo.schermata("program_taglio_rapido")
@@ -177,13 +175,12 @@ class Taglio(ProvaProgramma):
         disegno = self.file("pannello.qdx", PANNELLO)
         p = self.avvia(disegno)
         cornice = self.vista_dipinta(p, r"pannello\.qdx", "program_taglio_pazza_avvio")
-        # Painted is not yet listening: input in the first moments after start is lost.
-        time.sleep(3)
+        self.pronto(p)
         self.schermo.attiva(cornice)
         x, y, w, h = self.schermo.geometria(cornice)
         # The reported top is the menu's bottom: the tabs' second row 70 below, the buttons 102.
         self.schermo.clic(x + 255, y + 70)
-        time.sleep(1)
+        self.quieto()
         self.schermo.schermata("program_taglio_scheda_pazza")
         self.schermo.clic(x + 250, y + 102)
         modulo = attendi(lambda: self.vivo(p) and self.moduli(p, "^Strategie di percorso$"), "the path strategy form")[0]
@@ -195,9 +192,9 @@ class Taglio(ProvaProgramma):
         # Crea > Attacchi (the menu's last entry) > "Microgiunzione" (its seventh): the micro-joint values form.
         self.schermo.attiva(cornice)
         self.schermo.tasti("alt+c")
-        time.sleep(1)
+        self.quieto()
         self.schermo.tasti("Up", "Right")
-        time.sleep(1)
+        self.quieto()
         self.schermo.tasti(*["Down"] * 6, "Return")
         modulo = attendi(lambda: self.vivo(p) and self.moduli(p, "^Microgiunzioni$"), "the micro-joint form")[0]
         self.schermo.schermata("program_taglio_microgiunzione")

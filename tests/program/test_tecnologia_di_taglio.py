@@ -6,7 +6,6 @@ CLF", the post-processor chosen from the list (a missing one said, the dialog ke
 its folder with its configuration, the program traced by LinuxCNC's rs274."""
 
 import os
-import time
 import unittest
 
 from programma import LAMIERA, LASTRA, ProvaTaglio, attendi, colori_in, entrate, lati_coerenti, record
@@ -59,7 +58,7 @@ class TecnologiaDiTaglio(ProvaTaglio):
             self.schermo.schermata("program_tecnologia_di_taglio_sim_fermata")), zona), "the view repainted after Esc", 60)
         # The drawing is as it was: the simulation changes nothing.
         self.schermo.tasti("ctrl+s")
-        time.sleep(2)
+        self.quieto()
         self.assertEqual(len(entrate(disegno)), 1)
         self.vivo(p)
 
@@ -88,7 +87,7 @@ class TecnologiaDiTaglio(ProvaTaglio):
         self.schermo.scrivi("0")
         self.schermo.tasti("Return")
         lista = self.modulo(p, "^Scrittura file CLF$")
-        time.sleep(1)
+        self.quieto()
         self.schermo.schermata("program_tecnologia_di_taglio_lista_postprocessor")
         self.schermo.attiva(lista)
         # Assente, Laser, Plasma: the first.
@@ -132,12 +131,12 @@ class TecnologiaDiTaglio(ProvaTaglio):
         attendi(lambda: self.vivo(p) and self.menu_aperti(p) not in ([], visualizza), "the Verifica menu")
         self.schermo.tasti("Up", "Return")
         domanda = self.modulo(p, "^MakeUp$")
-        time.sleep(0.5)
+        self.quieto()
         self.schermo.schermata("program_tecnologia_di_taglio_rip_soglie")
         self.schermo.attiva(domanda)
         self.schermo.tasti("Return")
         esito = attendi(lambda: self.vivo(p) and self.domande(p), "the repair's report", 60)[0]
-        time.sleep(0.5)
+        self.quieto()
         png = self.schermo.schermata("program_tecnologia_di_taglio_rip_esito")
         x, y, w, h = self.schermo.geometria(esito)
         conti = colori_in(self.schermo.pixel(png), (x + 50, y + 5, w - 60, h // 2))
@@ -188,12 +187,12 @@ class TecnologiaDiTaglio(ProvaTaglio):
         p, cornice = self.avvia_disegno(disegno, r"lamiera\.qdx", "program_tecnologia_di_taglio_seq_avvio")
         self.schermo.tasti("ctrl+2")
         self.parametri_attacco(p)
-        time.sleep(1)
+        self.quieto()
         self.schermo.schermata("program_tecnologia_di_taglio_seq_sequenza")
         for k in range(3):
             self.schermo.attiva(cornice)
             self.schermo.tasti("End")
-            time.sleep(1.5)
+            self.quieto()
             if k == 0:
                 # The round hole first: its notice that the circle is split in two arcs.
                 self.conferma(p, "^Attenzione$", "the notice closed")

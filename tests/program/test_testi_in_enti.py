@@ -8,7 +8,6 @@ one glyph of the chosen font."""
 
 import math
 import os
-import time
 import unittest
 
 from programma import DISEGNO, PROGRAMMA, ProvaProgramma, attendi, righe_segmenti
@@ -72,7 +71,9 @@ class TestiInEnti(ProvaProgramma):
         p, cornice = self.avvia_disegno(disegno, r"testi\.qdx", "program_testi_in_enti_avvio")
         self.schermo.schermata("program_testi_in_enti_testi")
         # Saved as read: the accented letters stay single Windows-1252 bytes.
-        prima = self.salva_e_leggi(lambda: testi_salvati(disegno), lambda t: len(t) == 4, "the texts saved")
+        scritto = os.stat(disegno).st_mtime_ns
+        prima = self.salva_e_leggi(lambda: os.stat(disegno).st_mtime_ns != scritto and testi_salvati(disegno),
+                                   lambda t: t and len(t) == 4, "the texts saved")
         self.assertIn(b"\\fDejaVu Sans;Perch\xe9\\P\xe8\r\n", prima[3])
         # Selezione > "Seleziona tutto" (opened on no entry, the fifth), then Crea > Testi (the
         # eighth entry) > "Testo in enti" (the fourth), answered Yes.
@@ -85,7 +86,7 @@ class TestiInEnti(ProvaProgramma):
         self.schermo.tasti(*(["Down"] * 7), "Right")
         self.menu_aperto(p, 2)
         self.schermo.tasti(*(["Down"] * 3))
-        time.sleep(0.5)
+        self.quieto()
         self.schermo.schermata("program_testi_in_enti_menu")
         self.schermo.tasti("Return")
         self.menu_chiuso(p)
@@ -93,7 +94,7 @@ class TestiInEnti(ProvaProgramma):
         self.schermo.tasti("Return")
         attendi(lambda: self.vivo(p) and not self.domande(p), "the question answered")
         self.schermo.tasti("Escape")
-        time.sleep(0.5)
+        self.quieto()
         self.schermo.schermata("program_testi_in_enti_convertiti")
         pezzi, nomi = self.salva_e_leggi(lambda: pezzi_nei_blocchi(disegno),
                                          lambda e: e[0] and not testi_salvati(disegno), "the texts as blocks")
@@ -142,14 +143,14 @@ class TestiInEnti(ProvaProgramma):
         fx, fy, _, _ = self.schermo.geometria(cornice)
         self.schermo.clic(fx + int(89 + x * 2.835), fy + int(902.5 - y * 2.838))
         dialogo = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Testo$", p.pid), "the text dialog")[0]
-        time.sleep(0.5)
+        self.quieto()
         gx, gy, gw, gh = self.geometria_assoluta(dialogo)
         # The text area fills the dialog's middle; OK at the lower left.
         self.schermo.clic(gx + gw // 2, gy + gh // 2)
         self.schermo.tasti("ctrl+End", *tasti)
         if testo:
             self.schermo.scrivi(testo)
-        time.sleep(0.5)
+        self.quieto()
         self.schermo.schermata(nome)
         self.schermo.clic(gx + 60, gy + gh - 20)
         attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Testo$", p.pid), "the text dialog closed")
@@ -160,7 +161,9 @@ class TestiInEnti(ProvaProgramma):
         with open(disegno, "wb") as f:
             f.write(DISEGNO_TESTI)
         p, cornice = self.avvia_disegno(disegno, r"modifica\.qdx", "program_testi_in_enti_modifica_avvio")
-        prima = self.salva_e_leggi(lambda: testi_salvati(disegno), lambda t: len(t) == 4, "the texts saved")
+        scritto = os.stat(disegno).st_mtime_ns
+        prima = self.salva_e_leggi(lambda: os.stat(disegno).st_mtime_ns != scritto and testi_salvati(disegno),
+                                   lambda t: t and len(t) == 4, "the texts saved")
         # An accented letter typed at the end of the two-line text.
         self.modifica_testo(p, cornice, 234.5, 86, "program_testi_in_enti_modifica_accento", testo="\u00e0")
         dopo = self.salva_e_leggi(lambda: testi_salvati(disegno), lambda t: len(t) == 4 and t != prima, "the text changed")
@@ -191,17 +194,17 @@ class TestiInEnti(ProvaProgramma):
         self.schermo.tasti(*(["Down"] * 7), "Right")
         self.menu_aperto(p, 2)
         self.schermo.tasti(*(["Down"] * 4))
-        time.sleep(0.5)
+        self.quieto()
         self.schermo.tasti("Return")
         self.menu_chiuso(p)
         scelta = self.mostrata(p, "^File Font$")
-        time.sleep(0.5)
+        self.quieto()
         self.schermo.attiva(scelta)
         self.schermo.tasti("ctrl+a")
         self.schermo.scrivi(os.path.join(os.path.dirname(PROGRAMMA), "..", "fonts", "Quote.f2d"))
         self.schermo.tasti("Return")
         dialogo = self.mostrata(p, "^Testo$")
-        time.sleep(0.5)
+        self.quieto()
         gx, gy, _, _ = self.geometria_assoluta(dialogo)
         self.schermo.schermata("program_testi_in_enti_libreria_dialogo")
         # An accented letter 10 high, OK, and the dragged group placed by a click.
@@ -213,7 +216,7 @@ class TestiInEnti(ProvaProgramma):
         attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Testo$", p.pid), "the dialog minimised")
         fx, fy, _, _ = self.schermo.geometria(cornice)
         self.schermo.clic(fx + int(89 + 200 * 2.835), fy + int(902.5 - 100 * 2.838))
-        time.sleep(0.5)
+        self.quieto()
         self.schermo.tasti("Escape")
         self.schermo.schermata("program_testi_in_enti_libreria_posato")
         segmenti = self.salva_e_leggi(lambda: [[float(c) for c in r.split(",")[1:5]] for r in righe_segmenti(disegno)],

@@ -12,7 +12,6 @@ arrangement dialog (the command had no way in), cancelled without change."""
 import os
 import subprocess
 import sys
-import time
 import unittest
 
 from programma import DISEGNO, ProvaProgramma, attendi, righe_file
@@ -84,8 +83,7 @@ class TestiQuoteBlocchi(ProvaProgramma):
         disegno = self.file(nome, testo)
         p = self.avvia(disegno)
         cornice = self.vista_dipinta(p, nome.replace(".", r"\."), "program_testi_quote_blocchi_%s_avvio" % nome.split(".")[0])
-        # Painted is not yet listening: input in the first moments after start is lost.
-        time.sleep(3)
+        self.pronto(p)
         self.schermo.attiva(cornice)
         return disegno, p, cornice
 
@@ -98,14 +96,14 @@ class TestiQuoteBlocchi(ProvaProgramma):
         schermo = self.rettangolo_sullo_schermo(cornice, "program_testi_quote_blocchi_testo_vista")
         x, y, w, h = self.schermo.geometria(cornice)
         self.schermo.clic(x + SCHEDA_TESTO[0], y + SCHEDA_TESTO[1])
-        time.sleep(1)
+        self.quieto()
         self.schermo.clic(x + TESTO[0], y + TESTO[1])
-        time.sleep(0.5)
+        self.quieto()
         # The text's box by two corners, then the text dialog.
         self.schermo.clic(*schermo(50, 150))
         self.schermo.clic(*schermo(250, 100))
         dialogo = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Testo$", p.pid), "the text dialog")[0]
-        time.sleep(1)
+        self.quieto()
         gx, gy, gw, gh = self.geometria_assoluta(dialogo)
         # The text area fills the dialog's middle.
         self.schermo.clic(gx + gw // 2, gy + gh // 2)
@@ -131,16 +129,16 @@ class TestiQuoteBlocchi(ProvaProgramma):
         # give a DXF file with the four lines and the text's two lines.
         self.schermo.tasti("ctrl+e")
         salva = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Salva con nome$", p.pid), "the export dialog")[0]
-        time.sleep(1)
+        self.quieto()
         self.schermo.attiva(salva)
         self.schermo.tasti("ctrl+a")
         self.schermo.scrivi(os.path.join(self.cartella, "esportato"))
-        time.sleep(0.5)
+        self.quieto()
         self.schermo.schermata("program_testi_quote_blocchi_esporta_dialogo")
         self.schermo.tasti("Return")
         dxf = os.path.join(self.cartella, "esportato.dxf")
         attendi(lambda: self.vivo(p) and os.path.exists(dxf) and os.path.getsize(dxf) > 0, "the exported DXF")
-        time.sleep(1)
+        self.quieto()
         self.assertFalse(os.path.exists(os.path.join(self.cartella, "esportato.qdx")))
         with open(dxf, "rb") as f:
             self.assertFalse(f.read(30).startswith(b"*** MIRKOL"), "a DXF, not the native drawing")
@@ -159,7 +157,7 @@ class TestiQuoteBlocchi(ProvaProgramma):
         schermo = self.rettangolo_sullo_schermo(cornice, "program_testi_quote_blocchi_blocco_vista")
         # The block picked on its upper side by the idle selection (the lower one lies on the axis).
         self.schermo.clic(*schermo(200, 250))
-        time.sleep(1)
+        self.quieto()
         self.schermo.schermata("program_testi_quote_blocchi_blocco_scelto")
         # Blocchi > Crea: the block list names the new block; cancelled.
         self.schermo.tasti("alt+b")
@@ -167,7 +165,7 @@ class TestiQuoteBlocchi(ProvaProgramma):
         # The first menu opened after start may drop its first key: the entry is chosen again.
         self.schermo.tasti("Down", "Up", "Return")
         elenco = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Blocchi$", p.pid), "the block list")[0]
-        time.sleep(1)
+        self.quieto()
         self.schermo.schermata("program_testi_quote_blocchi_blocco_elenco")
         # "Annulla" at the lower right (Escape first ends the name's editing in the tree).
         gx, gy, gw, gh = self.geometria_assoluta(elenco)
@@ -176,14 +174,14 @@ class TestiQuoteBlocchi(ProvaProgramma):
         # The drawing repaints and saves as it was: the one block with its four sides.
         self.schermo.attiva(cornice)
         self.schermo.tasti("ctrl+s")
-        time.sleep(2)
+        self.quieto()
         self.vivo(p)
         self.assertEqual(blocchi_salvati(disegno), [["B", 4]])
         self.schermo.tasti("alt+v")
         self.menu_aperto(p)
         self.schermo.tasti("Up", "Up", "Return")
         self.menu_chiuso(p)
-        time.sleep(2)
+        self.quieto()
         self.schermo.schermata("program_testi_quote_blocchi_blocco_ridisegnato")
         self.vivo(p)
 
@@ -199,11 +197,11 @@ class TestiQuoteBlocchi(ProvaProgramma):
         self.schermo.schermata("program_testi_quote_blocchi_menu_quote")
         self.schermo.tasti("Down", "Up", "Return")
         self.menu_chiuso(p)
-        time.sleep(0.5)
+        self.quieto()
         self.schermo.clic(*schermo(300, 250))
-        time.sleep(0.5)
+        self.quieto()
         self.schermo.clic(*schermo(300, 200))
-        time.sleep(1)
+        self.quieto()
         self.schermo.tasti("Escape")
         self.schermo.schermata("program_testi_quote_blocchi_quota")
         self.salva_e_attendi(disegno, lambda d: quote(d) == 1, "the dimension saved")
@@ -211,11 +209,11 @@ class TestiQuoteBlocchi(ProvaProgramma):
         # The Campiture tab's first button and a side of the rectangle: one hatch, the
         # dimension kept.
         self.schermo.clic(x + SCHEDA_CAMPITURE[0], y + SCHEDA_CAMPITURE[1])
-        time.sleep(1)
+        self.quieto()
         self.schermo.clic(x + CAMPITURA[0], y + CAMPITURA[1])
-        time.sleep(0.5)
+        self.quieto()
         self.schermo.clic(*schermo(0, 100))
-        time.sleep(2)
+        self.quieto()
         self.schermo.tasti("Escape")
         self.schermo.schermata("program_testi_quote_blocchi_campitura")
         self.salva_e_attendi(disegno, lambda d: campiture(d) == 1 and quote(d) == 1, "the hatch saved")
@@ -233,15 +231,15 @@ class TestiQuoteBlocchi(ProvaProgramma):
         # Exported: the dimension's lines and figures and the hatch's lines as DXF entities.
         self.schermo.tasti("ctrl+e")
         salva = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Salva con nome$", p.pid), "the export dialog")[0]
-        time.sleep(1)
+        self.quieto()
         self.schermo.attiva(salva)
         self.schermo.tasti("ctrl+a")
         self.schermo.scrivi(os.path.join(self.cartella, "quote"))
-        time.sleep(0.5)
+        self.quieto()
         self.schermo.tasti("Return")
         dxf = os.path.join(self.cartella, "quote.dxf")
         attendi(lambda: self.vivo(p) and os.path.exists(dxf) and os.path.getsize(dxf) > 0, "the exported DXF")
-        time.sleep(1)
+        self.quieto()
         letto = leggi_dxf(dxf)
         self.assertEqual(letto["errori"], [])
         linee = [e for e in letto["enti"] if e["tipo"] == "LINE"]
@@ -262,11 +260,11 @@ class TestiQuoteBlocchi(ProvaProgramma):
         self.schermo.tasti("Up", "Up", "Up", "Right")
         self.menu_aperto(p, 2)
         self.schermo.tasti("Up")
-        time.sleep(0.5)
+        self.quieto()
         self.schermo.schermata("program_testi_quote_blocchi_menu_campiture")
         self.schermo.tasti("Return")
         libreria = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Stili campiture$", p.pid), "the hatch styles")[0]
-        time.sleep(1)
+        self.quieto()
         self.schermo.schermata("program_testi_quote_blocchi_stili_campiture")
         self.assertFalse(self.schermo.finestre("^Libreria$", p.pid), "no 'Impossibile aprire il file' box")
         self.assertTrue(self.nessuna_domanda(p, 1.0))
@@ -282,21 +280,21 @@ class TestiQuoteBlocchi(ProvaProgramma):
         self.schermo.tasti("Up", "Up", "Right")
         self.menu_aperto(p, 2)
         self.schermo.tasti(*(["Down"] * 5))
-        time.sleep(0.5)
+        self.quieto()
         self.schermo.schermata("program_testi_quote_blocchi_menu_blocchi")
         self.schermo.tasti("Return")
         self.menu_chiuso(p)
-        time.sleep(0.5)
+        self.quieto()
         self.schermo.clic(*schermo(200, 250))
         dialogo = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Disponi blocchi$", p.pid), "the arrangement dialog")[0]
-        time.sleep(1)
+        self.quieto()
         self.schermo.schermata("program_testi_quote_blocchi_disposizione")
         self.schermo.attiva(dialogo)
         self.schermo.tasti("Escape")
         attendi(lambda: not self.schermo.finestre("^Disponi blocchi$", p.pid), "the arrangement dialog closed")
         self.schermo.tasti("Escape")
         self.schermo.tasti("ctrl+s")
-        time.sleep(2)
+        self.quieto()
         self.vivo(p)
         self.assertEqual([r for r in righe_file(disegno) if r.startswith("2,")], [r for r in prima if r.startswith("2,")])
         self.assertFalse([r for r in righe_file(disegno) if r.startswith("7,")], "no arrangement made")

@@ -3,7 +3,6 @@ texts typed in the V-bit parameters dialog before an engraving; a wire contour d
 (ended by Escape as every command) and its program written at once; a taper step drawn and undone."""
 
 import os
-import time
 import unittest
 
 from programma import DISEGNO, RETTANGOLI_CONICI, FiloProva, ProvaProgramma, attendi, record_clf, righe_segmenti, sezione_salvata
@@ -22,18 +21,18 @@ class Incisione(ProvaProgramma):
             "200,2,43,1,0,12,Due\n", "200,2,43,1,0,12,Due\n200,10,43,1,0,9,Incisione\n"))
         p = self.avvia(disegno)
         cornice = self.vista_dipinta(p, r"vbit\.qdx", "program_vbit_e_contorno_filo_vbit_avvio")
-        time.sleep(3)
+        self.pronto(p)
         self.schermo.attiva(cornice)
         schermo = self.rettangolo_sullo_schermo(cornice, "program_vbit_e_contorno_filo_vbit_vista")
         self.schermo.tasti(*NAVIGATOR, "Return")
         vbit = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Parametri Incisione$", p.pid), "the V-bit dialog")[0]
-        time.sleep(1)
+        self.quieto()
         self.schermo.attiva(vbit)
         self.schermo.tasti("ctrl+a")
         self.schermo.scrivi("abc")
         self.schermo.tasti("Tab", "Tab", "ctrl+a")
         self.schermo.scrivi("10")
-        time.sleep(1)
+        self.quieto()
         self.schermo.schermata("program_vbit_e_contorno_filo_vbit_lettere")
         self.schermo.tasti("Return")
         messaggio = self.domanda(p)
@@ -49,15 +48,15 @@ class Incisione(ProvaProgramma):
         self.schermo.tasti("Tab", "End", "shift+Home")
         self.schermo.scrivi("10")
         self.schermo.tasti("Home", "minus")
-        time.sleep(1)
+        self.quieto()
         self.schermo.schermata("program_vbit_e_contorno_filo_vbit_corretti")
         self.schermo.tasti("Return")
         attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Parametri Incisione$", p.pid), "the V-bit dialog closed")
         self.assertTrue(self.nessuna_domanda(p, 1), "a message for right values")
-        time.sleep(1)
+        self.quieto()
         self.schermo.clic(*schermo(100, 125))
         self.schermo.clic(*schermo(200, 125))
-        time.sleep(1)
+        self.quieto()
         self.schermo.schermata("program_vbit_e_contorno_filo_vbit_libera")
         self.schermo.tasti("Escape", "Escape", "ctrl+s")
 
@@ -68,7 +67,7 @@ class Incisione(ProvaProgramma):
         campi = [float(c) for c in pezzi[0].split(",")[1:7]]
         self.assertEqual(campi[4:6], [10, 10], pezzi)
         self.schermo.tasti("ctrl+z")
-        time.sleep(1)
+        self.quieto()
         self.schermo.tasti("ctrl+s")
         attendi(lambda: self.vivo(p) and not incisi(), "the engraving segment undone")
         self.assertEqual(len(righe_segmenti(disegno)), 4)
@@ -95,14 +94,14 @@ class Filo(FiloProva):
             f.write(LAVORAZIONI)
         p = self.avvia(disegno)
         cornice = self.vista_dipinta(p, r"pezzo\.qdx", "program_vbit_e_contorno_filo_filo_avvio")
-        time.sleep(3)
+        self.pronto(p)
         self.schermo.attiva(cornice)
         punto = self.punto_disegno(cornice, "program_vbit_e_contorno_filo_filo_prima", 200, 173)
         self.schermo.tasti("alt+c", *(["Right"] * 7), "f", "Down", "Return")
         self.schermo.tasti("alt+c", *(["Right"] * 7), "f", *(["Down"] * 3), "Return")
         self.menu_chiuso(p)
         self.schermo.clic(*punto)
-        time.sleep(1)
+        self.quieto()
         self.schermo.tasti("Escape")
         self.schermo.schermata("program_vbit_e_contorno_filo_filo_contorno")
         self.assertTrue(self.nessuna_domanda(p, 1), "the contour chained without a question")
@@ -149,7 +148,7 @@ class Filo(FiloProva):
                 return [r for r in f.read().splitlines() if r.startswith(("98,", "99,"))]
         self.assertEqual(gruppi(), [], "the drawing's sides marked")
         self.schermo.tasti("ctrl+z")
-        time.sleep(1)
+        self.quieto()
         self.schermo.schermata("program_vbit_e_contorno_filo_conico_annullato")
         self.schermo.tasti("ctrl+s")
         attendi(lambda: self.vivo(p) and not sezione_salvata(disegno), "the undone step gone from the saved drawing")

@@ -16,6 +16,7 @@
 #include "dimensions/Registra.h"
 #include "entities/CTesto.h"
 #include "geometry/RegoleNumeriche.h"
+#include "integration/ServiziSistema.h"
 #include "platform/core/Hooks.h"
 #include "platform/gdi/CDC.h"
 #include "platform/ui/CWnd.h"
@@ -485,3 +486,50 @@ TEST_F(DialogoFigura, ComboDeiDisegni)
 }
 
 } // namespace
+
+// Ctrl+D's chooser opens in the figures' folder, made when it is missing (a missing folder left
+// the dialog wherever the last one had been, among the drawings).
+TEST_F(DialogoFigura, LaSceltaSiApreNellaCartellaDelleFigure)
+{
+    const std::string figure = cartella + "Parametriche/";
+    ASSERT_TRUE(ScriviRegistroStringa(RadiceRegistro(), figure.c_str(), "PercorsoParametriche", ""));
+    ASSERT_FALSE(std::filesystem::exists(figure));
+    CString aperta;
+    CFiguraParametricaDlg::ScegliFile() = [&](const char*, const char* dove, const char*, const char*, CString&) {
+        aperta = dove ? dove : "";
+        return false;
+    };
+    CFiguraParametricaDlg dlg;
+    EXPECT_FALSE(dlg.ApriFigura(""));
+    CFiguraParametricaDlg::ScegliFile() = nullptr;
+    ASSERT_TRUE(std::filesystem::is_directory(figure));
+    ASSERT_FALSE(aperta.IsEmpty());
+    EXPECT_TRUE(std::filesystem::equivalent(aperta.GetString(), figure)) << aperta.GetString();
+}
+
+// The value grid heads its first column (the names) apart from the descriptions, and makes it
+// wide enough for a long name.
+TEST_F(DialogoFigura, LaGrigliaMostraINomiInteri)
+{
+    ScriviFileScript(cartella + "LUNGA.PAR", "$IMAGE:\n$INPUT:L     40        Larghezzamassimadelpezzo\n"
+                                             "$INPUT:H     20        Altezza\n$TRACE: LINE = 0 , 0 , L , H\n");
+    CFiguraParametricaDlg dlg;
+    ASSERT_TRUE(dlg.ApriFigura((cartella + "LUNGA.PAR").c_str()));
+    auto* lista = static_cast<CListCtrl*>(dlg.GetDlgItem(IDC_FP_LISTA));
+    ASSERT_EQ(lista->GetItemCount(), 2);
+    LVCOLUMN c{};
+    char testo[64] = {};
+    c.mask = LVCF_TEXT;
+    c.pszText = testo;
+    c.cchTextMax = sizeof testo;
+    ASSERT_TRUE(lista->GetColumn(0, &c));
+    const CString primo = testo;
+    std::fill(std::begin(testo), std::end(testo), '\0');
+    ASSERT_TRUE(lista->GetColumn(2, &c));
+    EXPECT_NE(primo, CString(testo));
+    EXPECT_EQ(CString(testo), "Descrizione");
+    // A long name: wider than the 75 pixels that cut "LARGHEZZA".
+    EXPECT_GT(lista->GetColumnWidth(0), 75);
+    EXPECT_TRUE(SalvaImmagineFinestra(dlg, Immagine("figura_griglia.png").c_str()));
+    CliccaControllo(dlg, IDCANCEL);
+}

@@ -5,6 +5,8 @@
 #include "platform/ui/Animazione.h"
 #include "platform/ui/ControlliComuni.h"
 #include "platform/ui/ProvaDialoghi.h"
+#include "platform/ui/detail/Finestra.h"
+#include "platform/ui/detail/FinestreMessaggi.h"
 #include "ui/DialogoAvanzamento.h"
 #include "ui/ModelliDialoghiCondivisi.h"
 
@@ -104,4 +106,25 @@ TEST(DialogoAvanzamento, EscSentitoDallOperazione)
     ImpostaStatoTasto(VK_ESCAPE, false);
     EXPECT_TRUE(CDialogoAvanzamento::EscPremuto());
     EXPECT_FALSE(CDialogoAvanzamento::EscPremuto());
+}
+
+// The progress window, above every other, steps aside while a message box is up, whoever shows
+// the box, and comes back after it as it was.
+TEST(DialogoAvanzamento, SiScostaMentreUnMessaggioEMostrato)
+{
+    CDialogoAvanzamento d;
+    d.Apri(100, "Ricerca profili del disegno...");
+    d.Avanza(40);
+    ASSERT_TRUE(d.m_hWnd);
+    QWidget* w = ui::WidgetDi(d.m_hWnd);
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->isVisible());
+    {
+        FinestreScostate scostate;
+        EXPECT_FALSE(w->isVisible());
+    }
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(d.Posizione(), 40);
+    EXPECT_EQ(Barra(d)->GetPos(), 40);
+    d.Chiudi();
 }

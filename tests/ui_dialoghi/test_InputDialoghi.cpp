@@ -217,6 +217,17 @@ TEST_F(InputDialoghi, ModuloSiRestringePerRigheEImmagine)
     EXPECT_FALSE(b.Chiedi("Con immagine", 0, 5, etichette, due, 2));
     EXPECT_EQ(conImmagine.cy, piena.cy - 150);
     EXPECT_EQ(conImmagine.cx, piena.cx);
+
+    // A long title keeps the form wide enough to be read whole in the title bar.
+    CDescrizioneFinestra c;
+    CSize lunga;
+    dialoghi.Registra(IDD_DESCRIZIONE_FINESTRA, [&](CWnd& w) {
+        lunga = DimensioneFinestra(w);
+        CliccaControllo(w, IDCANCEL);
+    });
+    EXPECT_FALSE(c.Chiedi("Posizione del cursore da tastiera", 0, 0, etichette, due, 2));
+    EXPECT_GT(lunga.cx, senzaImmagine.cx);
+    EXPECT_LE(lunga.cx, piena.cx);
 }
 
 TEST_F(InputDialoghi, ModuloPulsanteExtraERigheNonModificabili)

@@ -148,6 +148,9 @@ TEST(RegoleInput, GeometriaDelModuloDiValori)
         EXPECT_EQ(g.riduzioneLarghezza, c.larghezza) << c.conta << c.immagine;
         EXPECT_EQ(g.spostamentoRighe, c.righe) << c.conta << c.immagine;
     }
+    // Narrowed only as far as the title allows: (narrowing, width, title, result).
+    const int riduzioni[][4] = {{100, 400, 200, 100}, {100, 400, 350, 50}, {100, 400, 450, 0}, {0, 400, 100, 0}, {-5, 400, 100, 0}};
+    for (const auto& r : riduzioni) EXPECT_EQ(LimitaRiduzionePerTitolo(r[0], r[1], r[2]), r[3]) << r[0] << " " << r[2];
     EXPECT_EQ(CimaCorniceDescrizioneFinestra(300, 141), 79);
     EXPECT_EQ(CimaCorniceDescrizioneFinestra(100, 141), -1);
 }

@@ -1,0 +1,101 @@
+"""A file that is not a drawing, named ".qdx": random bytes opened by File > Apri, a picture given
+on the command line. Each is refused with a message and nothing is opened in its name; the file
+keeps its bytes, whatever is saved afterwards."""
+
+import os
+import random
+import struct
+import time
+import unittest
+import zlib
+
+from programma import DISEGNO, ProvaProgramma, attendi, righe_segmenti
+
+
+def byte_casuali(n, seme):
+    r = random.Random(seme)
+    # A letter first: the first line is no record, so no read-error question comes before.
+    return b"Q" + bytes(r.randrange(256) for _ in range(n - 1))
+
+
+def png_piccolo():
+    """A real 4 x 4 red PNG."""
+    def blocco(tipo, dati):
+        return struct.pack(">I", len(dati)) + tipo + dati + struct.pack(">I", zlib.crc32(tipo + dati) & 0xFFFFFFFF)
+    righe = b"".join(b"\0" + b"\xff\0\0" * 4 for _ in range(4))
+    return (b"\x89PNG\r\n\x1a\n" + blocco(b"IHDR", struct.pack(">IIBBBBB", 4, 4, 8, 2, 0, 0, 0)) +
+            blocco(b"IDAT", zlib.compress(righe)) + blocco(b"IEND", b""))
+
+
+class FileNonDisegno(ProvaProgramma):
+
+    def scrivi_byte(self, nome, dati):
+        percorso = os.path.join(self.cartella, nome)
+        with open(percorso, "wb") as f:
+            f.write(dati)
+        return percorso
+
+    def leggi_byte(self, percorso):
+        with open(percorso, "rb") as f:
+            return f.read()
+
+    def rispondi_tutte(self, p, nome):
+        """Every message box answered with Return, the first kept as a picture; their count."""
+        n = 0
+        while not self.nessuna_domanda(p, 3.0):
+            if n == 0:
+                self.schermo.schermata(nome)
+            self.schermo.attiva(self.domande(p)[0])
+            self.schermo.tasti("Return")
+            n += 1
+            time.sleep(0.5)
+        return n
+
+    def test_byte_casuali_da_apri(self):
+        disegno = self.file("pezzo.qdx", DISEGNO)
+        dati = byte_casuali(20000, 66)
+        casuale = self.scrivi_byte("casuale.qdx", dati)
+        p, cornice = self.avvia_disegno(disegno, r"pezzo\.qdx", "program_non_disegno_avvio")
+        self.schermo.tasti("ctrl+o")
+        dialogo = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Apri", p.pid), "the open dialog")[0]
+        self.schermo.attiva(dialogo)
+        self.schermo.scrivi(casuale)
+        self.schermo.tasti("Return")
+        self.domanda(p)
+        self.assertEqual(self.rispondi_tutte(p, "program_non_disegno_casuale"), 1, "one message, the refusal")
+        # Nothing opened in its name; the drawing open before is still the one shown.
+        self.assertFalse(self.schermo.finestre("casuale", p.pid), "a window opened for the random bytes")
+        self.assertIn("pezzo.qdx", self.schermo.titolo(cornice))
+        # Ctrl+S saves the drawing that is open (written again: its time changes), never the
+        # refused file.
+        os.utime(disegno, (1000000000, 1000000000))
+        self.schermo.attiva(cornice)
+        self.schermo.tasti("ctrl+s")
+        attendi(lambda: self.vivo(p) and os.path.getmtime(disegno) > 1000000000, "the open drawing saved")
+        self.assertEqual(len(righe_segmenti(disegno)), 4)
+        self.assertEqual(self.leggi_byte(casuale), dati, "the random bytes were changed")
+        self.vivo(p)
+
+    def test_immagine_dalla_riga_di_comando(self):
+        dati = png_piccolo()
+        immagine = self.scrivi_byte("immagine.qdx", dati)
+        p = self.avvia(immagine)
+        self.domanda(p)
+        self.assertEqual(self.rispondi_tutte(p, "program_non_disegno_png"), 1, "one message, the refusal")
+        time.sleep(2)
+        self.schermo.schermata("program_non_disegno_png_dopo")
+        self.assertFalse(self.schermo.finestre("immagine", p.pid), "a window opened for the picture")
+        # Whatever the program has open, a save does not reach the picture.
+        cornici = self.schermo.finestre("^Vantrel", p.pid)
+        if cornici:
+            self.schermo.attiva(cornici[0])
+            self.schermo.tasti("ctrl+s")
+            time.sleep(2)
+            self.schermo.tasti("Escape")
+            time.sleep(1)
+        self.assertEqual(self.leggi_byte(immagine), dati, "the picture was changed")
+        self.vivo(p)
+
+
+if __name__ == "__main__":
+    unittest.main()
