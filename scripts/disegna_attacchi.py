@@ -15,7 +15,7 @@ LATO = 141
 FONDO = (255, 255, 255)
 PEZZO, CONTORNO = (200, 200, 200), (0, 0, 0)
 ENTRATA, USCITA, SOVRA, QUOTA = (0, 150, 0), (200, 0, 0), (0, 70, 220), (60, 60, 60)
-BORDO_Y = 88  # the contour's edge across the picture
+BORDO_Y = 78  # the contour's edge across the picture: the frame shows about 128 rows
 
 # Stroke letters on a 4 x 6 grid (y down).
 LETTERE = {

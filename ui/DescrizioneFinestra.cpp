@@ -189,6 +189,7 @@ BOOL CDescrizioneFinestra::OnInitDialog()
     lf.lfWeight = 700;
     m_fontGrassetto.CreateFontIndirect(&lf);
     TraduciDialogo(this);
+    MostraFigura();
 
     if (m_nFuoco >= 0 && m_nFuoco < conta) {
         AttivaControllo(static_cast<UINT>(kRigheDescrizioneFinestra[m_nFuoco].formula));
@@ -235,23 +236,26 @@ void CDescrizioneFinestra::OnFuoco()
     }
 }
 
-void CDescrizioneFinestra::OnPaint()
+void CDescrizioneFinestra::MostraFigura()
 {
-    if (m_nImmagine != 0) {
-        CWnd* cornice = GetDlgItem(IDC_CORNICE_IMMAGINE);
-        CBitmap immagine;
-        if (cornice && immagine.LoadBitmap(m_nImmagine)) {
-            CClientDC dc(cornice);
-            CDC memoria;
-            if (memoria.CreateCompatibleDC(&dc)) {
-                CBitmap* prima = memoria.SelectObject(&immagine);
-                dc.BitBlt(1, 1, 141, 141, &memoria, 0, 0, SRCCOPY);
-                memoria.SelectObject(prima);
-            }
-        }
-    }
-    Default();
+    // A picture control inside the frame: drawn on the frame from the dialog's paint, the
+    // picture was painted over by the frame itself and the user saw it empty.
+    CWnd* cornice = GetDlgItem(IDC_CORNICE_IMMAGINE);
+    if (m_nImmagine == 0 || !cornice || m_figura.GetSafeHandle() || !m_figura.LoadBitmap(m_nImmagine)) return;
+    CRect r;
+    cornice->GetWindowRect(&r);
+    ScreenToClient(&r);
+    const int larghezza = std::min(141, r.Width() - 2), altezza = std::min(141, r.Height() - 2);
+    if (larghezza <= 0 || altezza <= 0) return;
+    if (!m_quadroFigura.Create("", WS_CHILD | WS_VISIBLE | SS_BITMAP,
+                               CRect(r.left + 1, r.top + 1, r.left + 1 + larghezza, r.top + 1 + altezza), this))
+        return;
+    m_quadroFigura.SetBitmap(static_cast<HBITMAP>(m_figura.GetSafeHandle()));
+    // A picture control takes its picture's size: inside the frame, as the frame's picture was clipped.
+    m_quadroFigura.MoveWindow(r.left + 1, r.top + 1, larghezza, altezza, TRUE);
 }
+
+void CDescrizioneFinestra::OnPaint() { Default(); }
 
 int CDescrizioneFinestra::RigaNonValida()
 {

@@ -1,7 +1,9 @@
 // The form that asks for up to six values, each typed as a formula, with an optional picture.
 #pragma once
 
+#include "platform/gdi/CBitmap.h"
 #include "platform/gdi/CFont.h"
+#include "platform/ui/CStatic.h"
 #include "ui/DialogoBase.h"
 
 class CDescrizioneFinestra : public CDialogoBase
@@ -49,6 +51,10 @@ protected:
 private:
     // The first used, editable row whose box shows no value; -1 when all can be confirmed.
     int RigaNonValida();
+    // The picture of the values, when there is one, inside its frame.
+    void MostraFigura();
+    CBitmap m_figura;
+    CStatic m_quadroFigura;
     CString m_strFormulaIniziale[kMassimoRighe];
     double m_dIniziale[kMassimoRighe] = {};
 };

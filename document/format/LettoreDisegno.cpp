@@ -232,8 +232,11 @@ bool CVantrelDoc::LeggiDisegno(const char* percorso)
     // A file without header starts with its first record: that line, read already, is the loop's first.
     bool primaRigaRecord = false;
     int contatore = 0;
+    // Whether anything but blank lines was met: a blank file is an empty drawing.
+    bool conTesto = false;
     if (file.LeggiRiga(riga, sizeof riga)) {
         ++contatore;
+        conTesto = !RigaVuota(riga);
         versione20 = std::strncmp(riga, INTESTAZIONE_20, 25) == 0;
         vecchiaVersione = std::strncmp(riga, INTESTAZIONE_13, 25) == 0;
         const char* p = riga;
@@ -242,7 +245,7 @@ bool CVantrelDoc::LeggiDisegno(const char* percorso)
         if (!primaRigaRecord) ScartaRestoRiga(file, riga);
     }
     versioneFile = 0;
-    // Without a header only what reads as records makes the file a drawing.
+    // Without a header only what reads as records makes a file with text a drawing.
     int recordLetti = 0;
     GetAsyncKeyState(VK_ESC);
     CString scartato;
@@ -287,8 +290,12 @@ bool CVantrelDoc::LeggiDisegno(const char* percorso)
         } else {
             if (RigaVuota(riga)) continue;
             // The records end at a line that holds no record, such as another program's trailer.
-            if (!LeggiCodiceRiga(resto, codice)) break;
+            if (!LeggiCodiceRiga(resto, codice)) {
+                conTesto = true;
+                break;
+            }
         }
+        conTesto = true;
         if (codice == 0) break;
         bool errore = false;
         // The line stays as read while its record is taken: the question quotes it from there.
@@ -315,7 +322,7 @@ bool CVantrelDoc::LeggiDisegno(const char* percorso)
     AvanzaLettura(&file);
     if (leggiSezioni) recordLetti += LeggiSezioni(*this, file, contatore);
     file.Chiudi();
-    if (!versione20 && !vecchiaVersione && recordLetti == 0) {
+    if (!versione20 && !vecchiaVersione && recordLetti == 0 && conTesto) {
         // Another kind of file: opening it as an empty drawing would let a save replace it.
         if (avvisaErroriLettura) {
             CString testo = TraduciTesto("Il file non contiene un disegno.") + "\n\n";

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QImage>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -277,6 +278,8 @@ TEST(ComandiRaggiungibili, AggiornaEdElencoDeiBlocchi)
 // each filling the form's 141 x 141 frame. The frame stood empty.
 TEST(ComandiRaggiungibili, FigureDeiModuliDegliAttacchi)
 {
+    ProgrammaAperto p(ScriviDisegnoConSalto("attacchi.qdx"));
+    ASSERT_NE(p.doc, nullptr);
     for (UINT id : {872u, 873u, 929u}) {
         SCOPED_TRACE(id);
         CBitmap figura;
@@ -286,17 +289,29 @@ TEST(ComandiRaggiungibili, FigureDeiModuliDegliAttacchi)
         EXPECT_EQ(b.bmWidth, 141);
         EXPECT_EQ(b.bmHeight, 141);
     }
-    ProgrammaAperto p(ScriviDisegnoConSalto("attacchi.qdx"));
-    ASSERT_NE(p.doc, nullptr);
     DialoghiRegistrati dialoghi;
     UINT immagine = 0;
+    const CString foto = CString(VANTREL_CARTELLA_BUILD) + "/app_modulo_attacco_diritto.png";
     dialoghi.Registra(IDD_DESCRIZIONE_FINESTRA, [&](CWnd& w) {
         immagine = dynamic_cast<CDescrizioneFinestra&>(w).m_nImmagine;
+        EXPECT_TRUE(SalvaImmagineFinestra(w, foto));
         CliccaControllo(w, IDCANCEL);
     });
     p.cornice->SendMessage(WM_COMMAND, 33393, 0);
     ASSERT_EQ(dialoghi.Aperti().size(), 1u);
     EXPECT_EQ(immagine, 873u);
+    // The form shows it: the green lead-in and the red lead-out of the picture are on the form.
+    const QImage modulo(QString::fromLocal8Bit(foto.GetString()));
+    ASSERT_FALSE(modulo.isNull());
+    int verdi = 0, rossi = 0;
+    for (int y = 0; y < modulo.height(); ++y)
+        for (int x = 0; x < modulo.width(); ++x) {
+            const QRgb c = modulo.pixel(x, y);
+            verdi += qRed(c) < 40 && qGreen(c) > 120 && qBlue(c) < 40;
+            rossi += qRed(c) > 170 && qGreen(c) < 40 && qBlue(c) < 40;
+        }
+    EXPECT_GT(verdi, 40);
+    EXPECT_GT(rossi, 40);
 }
 
 TEST(ComandiRaggiungibili, CorreggeLeDiscontinuita)

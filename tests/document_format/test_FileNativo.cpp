@@ -770,8 +770,9 @@ TEST_F(FileNativo, GliEntiPianiRileggonoIlLoroStile)
     ImpostaLetturaVeloce(true);
 }
 
-// A file with no header and no record that reads is not a drawing: refused with a message, and
-// nothing is made of it; one whose records read is a drawing all the same.
+// A file with text but no header and no record that reads is not a drawing: refused with a
+// message, and nothing is made of it; one whose records read is a drawing all the same, and an
+// empty one an empty drawing.
 TEST_F(FileNativo, FileCheNonEUnDisegnoRifiutato)
 {
     std::string casuale;
@@ -790,7 +791,11 @@ TEST_F(FileNativo, FileCheNonEUnDisegnoRifiutato)
     const Caso casi[] = {
         {"casuale", casuale, false},
         {"png", png, false},
-        {"vuoto", "", false},
+        // Nothing in it, or only blank lines: an empty drawing.
+        {"vuoto", "", true},
+        {"righe vuote", "\n\n   \n", true},
+        {"testo dopo righe vuote", "\n\nCaro amico\n", false},
+        {"record sbagliati dopo righe vuote", "\n8,\n", false},
         {"testo", "Caro amico,\nti scrivo\n", false},
         // Lines that look like records but none reads (the user goes on past each question).
         {"record sbagliati", "8,\n1111,2\n", false},

@@ -8,7 +8,7 @@ import re
 import time
 import unittest
 
-import test_f27
+import test_incisione_lascia_il_disegno
 import test_taglio
 from programma import DISEGNO, ProvaProgramma, attendi
 
@@ -58,9 +58,9 @@ class CianfrinoSubito(ProvaProgramma):
 
 class IncisioneSenzaTastatura(ProvaProgramma):
 
-    cartella_clf = test_f27.Incisione.cartella_clf
-    prepara = test_f27.Incisione.prepara
-    fino_al_programma = test_f27.Incisione.fino_al_programma
+    cartella_clf = test_incisione_lascia_il_disegno.Incisione.cartella_clf
+    prepara = test_incisione_lascia_il_disegno.Incisione.prepara
+    fino_al_programma = test_incisione_lascia_il_disegno.Incisione.fino_al_programma
 
     def test_griglia_ampia_senza_tastatura_va_avanti(self):
         """Probing off with a 10 x 10 grid kept from earlier: Next on the profile page goes on and

@@ -9,9 +9,7 @@ import os
 import time
 import unittest
 
-import test_f8
-import test_m3
-import test_m4c
+import test_figure_parametriche_e_immagini
 
 from programma import DISEGNO, ProvaProgramma, attendi, pixel_in, registro_utente, righe_segmenti
 
@@ -89,9 +87,6 @@ def livelli(percorso):
 
 class IntarsioEScript(ProvaProgramma):
 
-    menu_intarsio = test_m4c.IntarsioDaMenu.menu_intarsio
-    clic_in_dialogo = test_f8.F8.clic_in_dialogo
-    chiudi_domande = test_f8.F8.chiudi_domande
 
     def programmi_iso(self):
         cartella = os.path.join(self.commesse, "Pavimento")
@@ -168,7 +163,7 @@ class IntarsioEScript(ProvaProgramma):
     def test_esportazione_piastrelle_mostra_la_simulazione(self):
         """Esporta > "Piastrelle": QDX2.CLF is written while the progress window, titled by the
         project, shows each tile piece's cut; the window goes when the program is complete."""
-        clf = test_m3.Incisione.cartella_clf(self)
+        clf = self.cartella_clf()
         disegno = self.file("pavimento.qdx", PIASTRELLE_QDX)
         p, cornice = self.avvia_disegno(disegno, r"pavimento\.qdx", "program_intarsio_script_piastrelle")
         self.menu_intarsio(cornice, 1)
@@ -248,7 +243,7 @@ class IntarsioEScript(ProvaProgramma):
         time.sleep(3)
         self.schermo.attiva(cornice)
         self.schermo.tasti("ctrl+d")
-        scelta = attendi(lambda: self.vivo(p) and self.schermo.finestre(test_f8.SCELTA_FIGURA, p.pid),
+        scelta = attendi(lambda: self.vivo(p) and self.schermo.finestre(test_figure_parametriche_e_immagini.SCELTA_FIGURA, p.pid),
                          "the open dialog")[0]
         self.schermo.attiva(scelta)
         self.schermo.scrivi(figura)
@@ -297,7 +292,7 @@ class IntarsioEScript(ProvaProgramma):
         attendi(lambda: self.vivo(p) and livelli(disegno), "the drawing saved")
         prima = livelli(disegno)
         self.schermo.tasti("ctrl+d")
-        scelta = attendi(lambda: self.vivo(p) and self.schermo.finestre(test_f8.SCELTA_FIGURA, p.pid),
+        scelta = attendi(lambda: self.vivo(p) and self.schermo.finestre(test_figure_parametriche_e_immagini.SCELTA_FIGURA, p.pid),
                          "the open dialog")[0]
         self.schermo.attiva(scelta)
         self.schermo.scrivi(figura)

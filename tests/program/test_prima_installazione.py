@@ -13,7 +13,7 @@ import subprocess
 import time
 import unittest
 
-import test_f6 as f6
+import test_programma_di_taglio as f6
 from programma import ARTEFATTI, ATTESA, PROGRAMMA, ProvaProgramma, attendi, colori_in
 
 # A 400 x 250 plate with two round holes of radius 30, all on layer 1.
@@ -175,7 +175,16 @@ class PrimaInstallazione(ProvaProgramma):
         disegno = self.file("piastra.qdx", PIASTRA)
         p, cornice = self.avvia_disegno(disegno, r"piastra\.qdx", "program_prima_offerti_avvio")
         punto = self.mappa(cornice, "program_prima_offerti_vista")
-        self.crea_attacchi(p, cornice, 2, punto, ((0, 125), (70, 125), (250, 125)), (), avvisi=True)
+        # "Crea attacco diritto" as offered; its form shows the straight lead-in's picture.
+        self.voce_attacchi(p, cornice, 2)
+        self.parametri_attacco(p, (), "program_prima_modulo_attacco")
+        for x, y in ((0, 125), (70, 125), (250, 125)):
+            self.scegli(punto(x, y))
+            for avviso in self.schermo.finestre("^Attenzione$", p.pid):
+                self.schermo.attiva(avviso)
+                self.schermo.tasti("Return")
+                time.sleep(1)
+        self.schermo.tasti("Escape")
         self.schermo.tasti("ctrl+s")
         attendi(lambda: len(f6.entrate(disegno)) == 3, "three lead-ins saved", 30)
         (fx, fy), (gx, gy) = punto(124, 140), punto(136, 110)

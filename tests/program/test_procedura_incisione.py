@@ -160,8 +160,14 @@ class Incisione(ProvaProgramma):
 
     def test_automatico_sul_profilo_incide_con_le_profondita(self):
         """Strumenti > Navigator > Automatico, the form of radius and angle taken as offered (1 and
-        90), a click on the rectangle: its engraving path is added; the saved drawing holds the
-        pieces as segments with depths, the loop at depth 1 inside the rectangle."""
+        90, the values the user gave it last time), a click on the rectangle: its engraving path is
+        added; the saved drawing holds the pieces as segments with depths, the loop at depth 1
+        inside the rectangle."""
+        casa = os.path.join(self.cartella, "casa")
+        os.makedirs(casa, exist_ok=True)
+        with open(os.path.join(casa, "HKEY_CURRENT_USER.reg"), "w") as f:
+            f.write('VANTREL REGISTRY 1\n\n[HKEY_CURRENT_USER\\SOFTWARE\\Fendra\\Vantrel]\n'
+                    '"IncisioneAutoRaggio"="1"\n"IncisioneAutoAngolo"="90"\n')
         disegno = self.file("automatico.qdx", DISEGNO)
         p, cornice = self.avvia_disegno(disegno, r"automatico\.qdx", "program_procedura_incisione_automatico_avvio")
         # The rectangle's lower side, green (layer "Uno"): the lowest green row of the view.

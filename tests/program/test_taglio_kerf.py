@@ -13,8 +13,8 @@ import os
 import time
 import unittest
 
-import test_f6 as f6
-import test_f12 as f12
+import test_programma_di_taglio as f6
+import test_tecnologia_di_taglio as f12
 from programma import ProvaProgramma, attendi, colori_in, parti_che_cadono
 
 # The sheet cut from the middle of its left side, its lead-in (colour 6, -15) from outside and its

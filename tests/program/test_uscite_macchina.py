@@ -6,9 +6,8 @@ them; a DXF whose layer name runs to a million characters opens with the lines d
 import os
 import unittest
 
-import test_m2
-from programma import DISEGNO, ProvaProgramma, attendi, colori_in
-from test_m2 import record_clf
+import test_programma_filo
+from programma import DISEGNO, FiloProva, ProvaProgramma, attendi, colori_in, record_clf
 
 # Two half circles round (200, 125), radius 50; the machinings table's one row (a die, straight)
 # is the one a new contour step takes.
@@ -25,8 +24,8 @@ TESTI_GUASTI = ("14,50,60,5,0,0,1,7,16,16\n"
                 "2,300,100,300,200,14,1,1,1\n")
 
 
-class UsciteMacchina(test_m2.FiloProva):
-    punto_disegno = test_m2.FiloMacchina.punto_disegno
+class UsciteMacchina(FiloProva):
+    punto_disegno = test_programma_filo.FiloMacchina.punto_disegno
 
     def menu_da_tastiera(self, p, *tasti):
         """A menu of the frame opened by its keys, once a menu is shown (keys sent in the first
