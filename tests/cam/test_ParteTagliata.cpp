@@ -657,6 +657,8 @@ std::vector<CasoParte>& Casi()
              t.Linea(0, 0, 20, 20);
              t.Linea(100, 60, 80, 40);
              t.Linea(50, 40, 60, 50);
+             // Back on the part's layer to lead in, as the lead-ins must lie on their contours' layer.
+             t.LivelloCorrente(0);
          },
          {Rettangolo(0, 0, 100, 60), Rettangolo(30, 20, 50, 40)},
          {{70, 0}, {40, 20}},
@@ -675,9 +677,6 @@ const std::vector<Guasto>& Guasti()
         {"ForoPiuPiccoloDelTaglio", "Ctrl1 Ctrl2 Menu1 Menu2", "0R",
          "a lead-in longer than the hole is drawn across the part, and the compensation side read from it puts the "
          "cut outside the hole"},
-        {"MarcatureAgliSpigoli", "Ctrl1 Ctrl2 Ctrl3 Menu1 Menu2 Menu3", "0R",
-         "marking strokes on their own layer touching the part's corners are taken for lead-ins of another layer: "
-         "the program is refused"},
     };
     return guasti;
 }

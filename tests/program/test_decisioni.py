@@ -8,9 +8,8 @@ import re
 import time
 import unittest
 
-import test_incisione_lascia_il_disegno
 import test_taglio
-from programma import DISEGNO, ProvaProgramma, attendi
+from programma import DISEGNO, ProvaIncisione, ProvaProgramma, attendi
 
 
 def flag_cianfrino(percorso):
@@ -56,11 +55,9 @@ class CianfrinoSubito(ProvaProgramma):
         self.vivo(p)
 
 
-class IncisioneSenzaTastatura(ProvaProgramma):
+class IncisioneSenzaTastatura(ProvaIncisione):
 
-    cartella_clf = test_incisione_lascia_il_disegno.Incisione.cartella_clf
-    prepara = test_incisione_lascia_il_disegno.Incisione.prepara
-    fino_al_programma = test_incisione_lascia_il_disegno.Incisione.fino_al_programma
+    immagini = "program_decisioni_incisione"
 
     def test_griglia_ampia_senza_tastatura_va_avanti(self):
         """Probing off with a 10 x 10 grid kept from earlier: Next on the profile page goes on and
