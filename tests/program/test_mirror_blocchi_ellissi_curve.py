@@ -8,6 +8,7 @@ keeps it mirrored with its angle turned back (it took 180 - angle, so it reopene
 round); the drawing opened again shows it where it was."""
 
 import math
+import time
 import unittest
 
 from programma import FoglioPieno, attendi, righe_file
@@ -109,7 +110,8 @@ def selezionato(c):
 
 
 def rosso(c):
-    return c[0] > 90 and c[0] > c[2] + 40 and c[1] < 80
+    # Dark red is drawn lightened on the dark background: red well above both other channels.
+    return c[0] > 90 and c[0] > c[2] + 40 and c[0] > c[1] + 40
 
 
 class SpecchiTrasformati(FoglioPieno):
@@ -285,7 +287,8 @@ class SpecchiTrasformati(FoglioPieno):
         self.quieto()
         self.clic_disegno(cornice, 210, 120)
         dialogo = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Disponi blocchi$", p.pid), "the arrangement dialog")[0]
-        self.quieto()
+        # The dialog computes the arrangement on its own one-second timer, which no idle wait sees.
+        time.sleep(2)
         self.schermo.schermata("program_mirror_blocchi_ellissi_curve_fila_dialogo")
         # The offset as the arrangement has it (it was put back to half the bar's height, 0).
         # Four copies instead of three: the arrangement computed again, then OK.
@@ -293,7 +296,7 @@ class SpecchiTrasformati(FoglioPieno):
         self.schermo.clic(gx + 338, gy + 297)
         self.schermo.tasti("ctrl+a")
         self.schermo.scrivi("4")
-        self.quieto()
+        time.sleep(2.5)
         self.schermo.schermata("program_mirror_blocchi_ellissi_curve_fila_dialogo_quattro")
         self.schermo.clic(gx + 511, gy + 429)
         attendi(lambda: not self.schermo.finestre("^Disponi blocchi$", p.pid), "the arrangement dialog closed")

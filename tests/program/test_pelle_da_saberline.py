@@ -99,7 +99,8 @@ class Pelle(ProvaPelle):
         def tratteggio():
             conti = colori_in(self.schermo.pixel(self.schermo.schermata("program_pelle_da_saberline_marca")),
                               (sx0, sy0, sx1 - sx0, sy1 - sy0))
-            return sum(n for c, n in conti.items() if c[2] > 200 and c[0] < 60 and c[1] < 60) > 50
+            # Blue, also as the lightened blue the dark background shows it in.
+            return sum(n for c, n in conti.items() if c[2] > 200 and c[2] > c[0] + 80 and c[2] > c[1] + 80) > 50
         attendi(tratteggio, "the mark hatched in blue on layer D", 20)
         prima = bianchi("program_pelle_da_saberline_marca")
         self.schermo.clic(*pulsante(8, 2))
