@@ -1,8 +1,10 @@
 // The slab's edges traced from the background picture into profiles of the drawing.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "blocks/CBlocco.h"
@@ -32,6 +34,76 @@ void EliminaProfiliBordo(std::vector<CProfilo*>& profili)
         delete p;
     }
     profili.clear();
+}
+
+// A set region reaching the picture's border and lying along it for more than twice its width is
+// the ground an object lies on (a photographed slab's table), not a drawn line: thinned, it would
+// become a line midway between the object and the picture's edge. Such a region keeps only its
+// pixels beside a clear one, its edge against the object; the picture's edge is not an edge of
+// it. Lines, those leaving the picture too, stay whole for the thinning.
+void ContornaFondo(CZevBitmap& b)
+{
+    const int w = b.Larghezza(), h = b.Altezza();
+    if (w < 1 || h < 1) return;
+    std::vector<BYTE*> righe(static_cast<std::size_t>(h));
+    for (int y = 0; y < h; ++y) righe[static_cast<std::size_t>(y)] = b.PuntatorePixel(0, y);
+    const auto indice = [w](int x, int y) { return static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x); };
+
+    // Chessboard distance of every set pixel from the nearest clear pixel or the picture's outside.
+    std::vector<std::uint16_t> distanza(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+    const auto d = [&](int x, int y) -> int { return x < 0 || y < 0 || x >= w || y >= h ? 0 : distanza[indice(x, y)]; };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (righe[static_cast<std::size_t>(y)][x])
+                distanza[indice(x, y)] = static_cast<std::uint16_t>(
+                    std::min({d(x - 1, y), d(x - 1, y - 1), d(x, y - 1), d(x + 1, y - 1)}) + 1);
+    for (int y = h - 1; y >= 0; --y)
+        for (int x = w - 1; x >= 0; --x)
+            if (distanza[indice(x, y)])
+                distanza[indice(x, y)] = static_cast<std::uint16_t>(std::min<int>(
+                    distanza[indice(x, y)], std::min({d(x + 1, y), d(x + 1, y + 1), d(x, y + 1), d(x - 1, y + 1)}) + 1));
+
+    // The regions reaching the border, 8-connected as the chains are: their contact with the border
+    // and their width; a ground region is then walked again, keeping its edge.
+    std::vector<BYTE> visto(distanza.size(), 0);
+    std::vector<std::pair<int, int>> pila;
+    const auto visita = [&](int x0, int y0, BYTE marca, bool contorna, int& contatto, int& spessore) {
+        visto[indice(x0, y0)] = marca;
+        pila.assign(1, {x0, y0});
+        while (!pila.empty()) {
+            const auto [x, y] = pila.back();
+            pila.pop_back();
+            if (x == 0 || y == 0 || x == w - 1 || y == h - 1) ++contatto;
+            spessore = std::max(spessore, 2 * d(x, y) - 1);
+            if (contorna) {
+                const bool bordo = (x > 0 && !d(x - 1, y)) || (x < w - 1 && !d(x + 1, y)) || (y > 0 && !d(x, y - 1)) ||
+                                   (y < h - 1 && !d(x, y + 1));
+                righe[static_cast<std::size_t>(y)][x] = bordo ? 255 : 0;
+            }
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int nx = x + dx, ny = y + dy;
+                    if (d(nx, ny) && visto[indice(nx, ny)] != marca) {
+                        visto[indice(nx, ny)] = marca;
+                        pila.push_back({nx, ny});
+                    }
+                }
+        }
+    };
+    const auto esamina = [&](int x, int y) {
+        if (!d(x, y) || visto[indice(x, y)]) return;
+        int contatto = 0, spessore = 0;
+        visita(x, y, 1, false, contatto, spessore);
+        if (contatto > 2 * spessore) visita(x, y, 2, true, contatto, spessore);
+    };
+    for (int x = 0; x < w; ++x) {
+        esamina(x, 0);
+        esamina(x, h - 1);
+    }
+    for (int y = 0; y < h; ++y) {
+        esamina(0, y);
+        esamina(w - 1, y);
+    }
 }
 
 } // namespace
@@ -99,6 +171,7 @@ int CVantrelDoc::TracciaBordoLastra(CView*, int soglia, double tolleranza, doubl
     if (interrotto()) return fallito("Tracciamento interrotto");
     if (modoLinee) {
         bitmap.Inverti();
+        ContornaFondo(bitmap);
         avanzamento.Avanza(3);
         bitmap.RiempiCornice(2, 2, 2, 2, 0);
         bitmap.Assottiglia();

@@ -3,7 +3,9 @@
 // value asked after the fourth corner.
 #include <QApplication>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -479,6 +481,154 @@ TEST_F(ComandiSfondo, BordoLastraDallImmagine)
     EXPECT_EQ(doc->TracciaBordoLastra(nullptr, 128, 1.0, 20, false, false), 0);
     EXPECT_EQ(messaggi.Testi().size(), 1u);
     EXPECT_EQ(Presenti(doc).size(), senza.size());
+}
+
+namespace {
+
+// A photograph to trace: a figure (a polygon in pixels, ends may lie outside the picture) of grey
+// `figura` on a ground of grey `fondo` reaching every edge of a w × h picture on 1 mm pixels.
+// Both carry noise; the figure's edges listed in `morbidi` fade over 8 pixels and cast a shadow
+// on the ground beside them, the others over about one pixel.
+struct Foto
+{
+    const char* nome;
+    std::vector<CPuntoXYZ> figura;
+    BYTE grigioFigura, grigioFondo;
+    std::vector<int> morbidi;
+    // What the tracing must follow, each a polyline in drawing units, and how many profiles.
+    std::vector<std::vector<CPuntoXYZ>> attese;
+    int profili;
+};
+
+double DistanzaDalSegmento(const CPuntoXYZ& p, const CPuntoXYZ& a, const CPuntoXYZ& b)
+{
+    const double dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
+    const double t = l2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / l2, 0.0, 1.0) : 0.0;
+    return std::hypot(p.x - a.x - t * dx, p.y - a.y - t * dy);
+}
+
+bool DentroPoligono(const std::vector<CPuntoXYZ>& q, double x, double y)
+{
+    bool dentro = false;
+    for (std::size_t i = 0, j = q.size() - 1; i < q.size(); j = i++)
+        if ((q[i].y > y) != (q[j].y > y) && x < (q[j].x - q[i].x) * (y - q[i].y) / (q[j].y - q[i].y) + q[i].x)
+            dentro = !dentro;
+    return dentro;
+}
+
+// A fixed pseudo-random grey offset per pixel, -20..20.
+int Rumore(long x, long y)
+{
+    unsigned h = static_cast<unsigned>(x) * 73856093u ^ static_cast<unsigned>(y) * 19349663u;
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    h ^= h >> 15;
+    return static_cast<int>(h % 41) - 20;
+}
+
+void PosaFoto(CVantrelDoc& d, const Foto& f, long w, long h)
+{
+    CxImageZev& im = d.sfondo.Immagine;
+    im.Create(w, h, 24);
+    const std::size_t n = f.figura.size();
+    for (long x = 0; x < w; ++x)
+        for (long y = 0; y < h; ++y) {
+            const CPuntoXYZ c(x + 0.5, y + 0.5);
+            double distanza = 1e9;
+            std::size_t lato = 0;
+            for (std::size_t i = 0; i < n; ++i) {
+                const double dd = DistanzaDalSegmento(c, f.figura[i], f.figura[(i + 1) % n]);
+                if (dd < distanza) distanza = dd, lato = i;
+            }
+            const bool morbido = std::find(f.morbidi.begin(), f.morbidi.end(), static_cast<int>(lato)) != f.morbidi.end();
+            const double s = DentroPoligono(f.figura, c.x, c.y) ? distanza : -distanza, m = morbido ? 4.0 : 0.6;
+            const double t = std::clamp((s + m) / (2 * m), 0.0, 1.0);
+            double g = f.grigioFondo + (f.grigioFigura - f.grigioFondo) * t;
+            if (morbido && s < -m && s > -m - 14) g -= 15 * (1 + (s + m) / 14);
+            g += Rumore(x, y);
+            const BYTE b = static_cast<BYTE>(std::clamp(g, 0.0, 255.0));
+            im.SetPixelColor(x, y, RGBQuad(b, b, b));
+        }
+    im.Posizionamento.Imposta(0, 0, static_cast<double>(w), static_cast<double>(h));
+    d.sfondo.Presente = true;
+}
+
+// Distance from p to the nearest of the polylines.
+double DistanzaDaLinee(const CPuntoXYZ& p, const std::vector<std::vector<CPuntoXYZ>>& linee)
+{
+    double minima = 1e9;
+    for (const auto& l : linee)
+        for (std::size_t i = 0; i + 1 < l.size(); ++i) minima = std::min(minima, DistanzaDalSegmento(p, l[i], l[i + 1]));
+    return minima;
+}
+
+// The polygon's outline as a closed polyline.
+std::vector<CPuntoXYZ> Chiusa(std::vector<CPuntoXYZ> q)
+{
+    q.push_back(q.front());
+    return q;
+}
+
+} // namespace
+
+// "Linee dall'immagine" on photographs: a light slab on a dark table gives the slab's outline and
+// nothing along or inside the picture's edges, wherever the slab lies (a slab leaving the picture
+// gives the visible part of its edge, open); a dark line leaving a light page stays one centre line.
+TEST_F(ComandiSfondo, LineeDallaFotoDiUnaLastra)
+{
+    constexpr long W = 240, H = 180;
+    const std::vector<CPuntoXYZ> inMezzo = {CPuntoXYZ(60, 45), CPuntoXYZ(185, 52), CPuntoXYZ(178, 135), CPuntoXYZ(55, 128)};
+    std::vector<CPuntoXYZ> specchiata;
+    for (auto it = inMezzo.rbegin(); it != inMezzo.rend(); ++it) specchiata.push_back(CPuntoXYZ(W - it->x, it->y));
+    const std::vector<CPuntoXYZ> aiBordi = {CPuntoXYZ(18, 14), CPuntoXYZ(224, 17), CPuntoXYZ(221, 166), CPuntoXYZ(16, 163)};
+    const std::vector<CPuntoXYZ> fuori = {CPuntoXYZ(-30, 40), CPuntoXYZ(150, 48), CPuntoXYZ(145, 140), CPuntoXYZ(-30, 132)};
+    // The part of the edge inside the picture, clear of the two pixels the tracing leaves at its border.
+    const std::vector<CPuntoXYZ> fuoriVisibile = {CPuntoXYZ(3, 41.5), CPuntoXYZ(150, 48), CPuntoXYZ(145, 140), CPuntoXYZ(3, 133.4)};
+    const std::vector<CPuntoXYZ> barra = {CPuntoXYZ(-10, 70), CPuntoXYZ(150, 70), CPuntoXYZ(150, 75), CPuntoXYZ(-10, 75)};
+    const std::vector<Foto> foto = {
+        {"in mezzo", inMezzo, 205, 45, {1, 2}, {Chiusa(inMezzo)}, 1},
+        {"specchiata", specchiata, 205, 45, {1, 2}, {Chiusa(specchiata)}, 1},
+        {"vicina ai bordi", aiBordi, 205, 45, {1, 2}, {Chiusa(aiBordi)}, 1},
+        {"esce a sinistra", fuori, 205, 45, {1, 2}, {fuoriVisibile}, 1},
+        {"linea che esce dalla pagina", barra, 30, 225, {}, {{CPuntoXYZ(4, 72.5), CPuntoXYZ(146, 72.5)}}, 1},
+    };
+    for (const Foto& f : foto) {
+        SCOPED_TRACE(f.nome);
+        PosaFoto(*doc, f, W, H);
+        const auto prima = Presenti(doc);
+        EXPECT_EQ(doc->TracciaBordoLastra(nullptr, 128, 1.0, 20, true, false), f.profili);
+        const auto nuovi = Nuovi(prima);
+        ASSERT_FALSE(nuovi.empty());
+        // Every traced point lies on the expected line, none near the picture's edges unless the
+        // expected line reaches them.
+        double lontano = 0, lunghezza = 0;
+        std::vector<std::pair<CPuntoXYZ, CPuntoXYZ>> tratti;
+        for (CEnte* e : nuovi) {
+            CPuntoXYZ a, b;
+            ASSERT_TRUE(e->PuntoIniziale(a) && e->PuntoFinale(b));
+            for (double t : {0.0, 0.5, 1.0}) {
+                const CPuntoXYZ p(a.x + t * (b.x - a.x), a.y + t * (b.y - a.y));
+                lontano = std::max(lontano, DistanzaDaLinee(p, f.attese));
+            }
+            tratti.push_back({a, b});
+            lunghezza += a.DistanzaPiana(b);
+        }
+        EXPECT_LT(lontano, 2.0);
+        // And the whole expected line is traced.
+        double scoperto = 0;
+        for (const auto& l : f.attese)
+            for (std::size_t i = 0; i + 1 < l.size(); ++i) {
+                const int passi = static_cast<int>(l[i].DistanzaPiana(l[i + 1]));
+                for (int k = 0; k <= passi; ++k) {
+                    const CPuntoXYZ p(l[i].x + (l[i + 1].x - l[i].x) * k / passi, l[i].y + (l[i + 1].y - l[i].y) * k / passi);
+                    double vicino = 1e9;
+                    for (const auto& s : tratti) vicino = std::min(vicino, DistanzaDalSegmento(p, s.first, s.second));
+                    scoperto = std::max(scoperto, vicino);
+                }
+            }
+        EXPECT_LT(scoperto, 2.0);
+        ASSERT_TRUE(doc->Annulla());
+    }
 }
 
 // The hooks the images fill: the character workbench's tracer writes a closed border as one
