@@ -135,8 +135,8 @@ class CameraECalibrazione(ProvaProgramma):
             attendi(lambda: self.vivo(p) and not self.schermo.finestre(titolo, p.pid), titolo + " closed")
 
         # Modifica > "Linee dall'immagine..." (the last item): with threshold 100 only the page's
-        # green squares are light; the dark rows between them become centre lines across the
-        # page, added to the current layer and saved with the drawing.
+        # green rows are light, on a dark ground reaching the page's edges; the rows' edges become
+        # lines across the page, added to the current layer and saved with the drawing.
         prima = len([r for r in righe_file(disegno) if r.startswith("2,")])
         self.linee_dall_immagine(p, cornice, "100", "program_calibrazione_telecamera_linee", "program_calibrazione_telecamera_vettorializzatore")
         self.schermo.tasti("ctrl+s")

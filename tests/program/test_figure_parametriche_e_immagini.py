@@ -23,6 +23,50 @@ RETTANGOLO_PAR = ("$IMAGE:\n"
 
 
 
+# A photograph of a light slab lying on a dark table, in pixels (width, height) and the slab's
+# corners in drawing units (the picture is placed at the origin, one unit a pixel).
+FOTO = (240, 180)
+LASTRA_IN_FOTO = [(60, 45), (185, 52), (178, 135), (55, 128)]
+
+
+def distanza_dal_segmento(q, a, b):
+    dx, dy = b[0] - a[0], b[1] - a[1]
+    l2 = dx * dx + dy * dy
+    t = max(0.0, min(1.0, ((q[0] - a[0]) * dx + (q[1] - a[1]) * dy) / l2)) if l2 else 0.0
+    return ((q[0] - a[0] - t * dx) ** 2 + (q[1] - a[1] - t * dy) ** 2) ** 0.5
+
+
+def foto_di_lastra(percorso):
+    """The photograph as a PNG: table grey 45 and slab grey 205 with noise, the slab's edges
+    sharp on two sides, fading over eight pixels with a shadow on the table on the other two."""
+    import random
+    caso = random.Random(7)
+    w, h = FOTO
+    lati = list(zip(LASTRA_IN_FOTO, LASTRA_IN_FOTO[1:] + LASTRA_IN_FOTO[:1]))
+    righe = bytearray()
+    for riga in range(h):
+        y = h - 1 - riga + 0.5
+        for colonna in range(w):
+            q = (colonna + 0.5, y)
+            distanze = [distanza_dal_segmento(q, a, b) for a, b in lati]
+            lato = distanze.index(min(distanze))
+            dentro = False
+            for (ax, ay), (bx, by) in lati:
+                if (ay > y) != (by > y) and q[0] < (bx - ax) * (y - ay) / (by - ay) + ax:
+                    dentro = not dentro
+            s = min(distanze) if dentro else -min(distanze)
+            m = 4.0 if lato in (1, 2) else 0.6
+            t = max(0.0, min(1.0, (s + m) / (2 * m)))
+            g = 45 + 160 * t
+            if lato in (1, 2) and -m - 14 < s < -m:
+                g -= 15 * (1 + (s + m) / 14)
+            righe.append(max(0, min(255, int(g + caso.randint(-20, 20)))))
+    grezza = percorso + ".pgm"
+    with open(grezza, "wb") as f:
+        f.write(b"P5 %d %d 255\n" % (w, h) + bytes(righe))
+    subprocess.run(["convert", grezza, "-type", "TrueColor", percorso], check=True)
+
+
 def segmenti_numeri(righe):
     return [tuple(float(v) for v in r.split(",")[1:5]) for r in righe]
 
@@ -157,6 +201,10 @@ class FigureEImmagini(ProvaProgramma):
         conti = colori_in(self.schermo.pixel(self.schermo.schermata(nome)), self.area_vista(cornice, tutta=True))
         return sum(n for c, n in conti.items() if min(c) > 240)
 
+    def grigi_chiari_nella_vista(self, cornice, nome):
+        conti = colori_in(self.schermo.pixel(self.schermo.schermata(nome)), self.area_vista(cornice, tutta=True))
+        return sum(n for c, n in conti.items() if c[0] == c[1] == c[2] and c[0] > 150)
+
     def immagine_dal_file(self, p, x, y, percorso, nome):
         """The camera button with "File Image" chosen: its configuration (once) answered, the
         file typed in the chooser."""
@@ -174,6 +222,18 @@ class FigureEImmagini(ProvaProgramma):
         self.schermo.scrivi(percorso)
         self.schermo.tasti("Return")
 
+    def dispositivo_file(self, cornice, nome):
+        """Visualizza > Barre > Immagine; in its device list "File Image", below the scanner chosen.
+        The camera button's place on the screen."""
+        self.schermo.attiva(cornice)
+        self.schermo.tasti("alt+v", "Down", "Down", "Down", "Down", "Down", "Down", "Right", "Up", "Return")
+        x, y = attendi(lambda: self.pulsante_telecamera(nome), "the image toolbar", 20)
+        self.schermo.clic(x - 230, y)
+        self.quieto()
+        self.schermo.tasti("Down", "Return")
+        self.quieto()
+        return x, y
+
     def test_immagine_da_file(self):
         """The image toolbar's "File Image" device: a file that is no picture is said (nothing
         happened before); a picture becomes the background, is saved with the drawing and read
@@ -186,14 +246,7 @@ class FigureEImmagini(ProvaProgramma):
         p = self.avvia(disegno)
         cornice = self.cornice(p, r"lastra\.qdx")
         self.pronto(p)
-        self.schermo.attiva(cornice)
-        # Visualizza > Barre > Immagine; in its device list "File Image", below the scanner.
-        self.schermo.tasti("alt+v", "Down", "Down", "Down", "Down", "Down", "Down", "Right", "Up", "Return")
-        x, y = attendi(lambda: self.pulsante_telecamera("program_figure_parametriche_e_immagini_img_barra"), "the image toolbar", 20)
-        self.schermo.clic(x - 230, y)
-        self.quieto()
-        self.schermo.tasti("Down", "Return")
-        self.quieto()
+        x, y = self.dispositivo_file(cornice, "program_figure_parametriche_e_immagini_img_barra")
 
         self.immagine_dal_file(p, x, y, finta, "program_figure_parametriche_e_immagini_img_scelta_finta")
         domanda = self.domanda(p)
@@ -229,6 +282,50 @@ class FigureEImmagini(ProvaProgramma):
         attendi(lambda: self.vivo(p) and self.bianchi_nella_vista(cornice, "program_figure_parametriche_e_immagini_img_riaperto") > 5000,
                 "the picture read again", 30)
         self.assertFalse(self.domande(p), "opened without a question")
+
+    def test_linee_dalla_foto_di_una_lastra(self):
+        """A photograph of a light slab on a dark table (noise, a soft shadowed edge) as the
+        background: "Linee dall'immagine" traces one closed line around the slab, close to its
+        edge; nothing along or inside the picture's edges, where the table's centre line was."""
+        disegno = self.file("lastra.qdx", DISEGNO)
+        immagine = self.file("foto_lastra.png")
+        foto_di_lastra(immagine)
+        p = self.avvia(disegno)
+        cornice = self.cornice(p, r"lastra\.qdx")
+        self.pronto(p)
+        x, y = self.dispositivo_file(cornice, "program_figure_parametriche_e_immagini_foto_barra")
+        self.immagine_dal_file(p, x, y, immagine, "program_figure_parametriche_e_immagini_foto_scelta")
+        attendi(lambda: self.vivo(p) and self.grigi_chiari_nella_vista(cornice, "program_figure_parametriche_e_immagini_foto_sfondo") > 3000,
+                "the photograph under the drawing", 30)
+        self.linee_dall_immagine(p, cornice, "128", "program_figure_parametriche_e_immagini_foto_linee")
+        self.schermo.tasti("ctrl+s")
+        prima = segmenti_numeri(righe_segmenti(self.file("x.qdx", DISEGNO)))
+        nuovi = attendi(lambda: [s for s in segmenti_numeri(righe_segmenti(disegno)) if s not in prima], "the lines saved", 30)
+        # One closed chain: every end shared by two segments, all reached from the first.
+        estremi = {}
+        for i, s in enumerate(nuovi):
+            for punto in ((s[0], s[1]), (s[2], s[3])):
+                estremi.setdefault((round(punto[0], 3), round(punto[1], 3)), []).append(i)
+        self.assertTrue(all(len(v) == 2 for v in estremi.values()), "an open or branching line")
+        raggiunti, da_fare = {0}, [0]
+        while da_fare:
+            s = nuovi[da_fare.pop()]
+            for punto in ((s[0], s[1]), (s[2], s[3])):
+                for j in estremi[(round(punto[0], 3), round(punto[1], 3))]:
+                    if j not in raggiunti:
+                        raggiunti.add(j)
+                        da_fare.append(j)
+        self.assertEqual(len(raggiunti), len(nuovi), "more than one line")
+        # Close to the slab's edge all along it, nowhere near the picture's edges.
+        lati = list(zip(LASTRA_IN_FOTO, LASTRA_IN_FOTO[1:] + LASTRA_IN_FOTO[:1]))
+        punti = [(s[0] + t * (s[2] - s[0]), s[1] + t * (s[3] - s[1])) for s in nuovi for t in (0, 0.5, 1)]
+        self.assertLess(max(min(distanza_dal_segmento(q, a, b) for a, b in lati) for q in punti), 2.5)
+        for a, b in lati:
+            for k in range(0, 101, 2):
+                q = (a[0] + (b[0] - a[0]) * k / 100, a[1] + (b[1] - a[1]) * k / 100)
+                self.assertLess(min(distanza_dal_segmento(q, s[:2], s[2:]) for s in nuovi), 2.5, q)
+        self.assertGreater(min(min(q[0], q[1], FOTO[0] - q[0], FOTO[1] - q[1]) for q in punti), 40)
+        self.vivo(p)
 
 
 if __name__ == "__main__":
