@@ -169,7 +169,6 @@ TEST(Testo, LaFacciaDisegnataDiUnNomeNonInstallato)
     EXPECT_EQ(famiglia("DejaVu Sans"), CString("DejaVu Sans"));
     const CString arial = famiglia("Arial");
     ASSERT_FALSE(arial.IsEmpty());
-    EXPECT_NE(arial, CString("Arial"));
     std::vector<CString> elenco;
     LOGFONT tutte{};
     tutte.lfCharSet = DEFAULT_CHARSET;
@@ -180,4 +179,7 @@ TEST(Testo, LaFacciaDisegnataDiUnNomeNonInstallato)
                          },
                          reinterpret_cast<LPARAM>(&elenco), 0);
     EXPECT_NE(std::find(elenco.begin(), elenco.end(), arial), elenco.end()) << static_cast<const char*>(arial);
+    // Installed, it is its own family; not installed, another stands in.
+    const bool installata = std::find(elenco.begin(), elenco.end(), CString("Arial")) != elenco.end();
+    EXPECT_EQ(arial == CString("Arial"), installata) << static_cast<const char*>(arial);
 }
