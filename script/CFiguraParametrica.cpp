@@ -1,6 +1,7 @@
 // The script language: the label pass, the statements, symbols, formulas, jumps and the values file.
 #include "script/CFiguraParametrica.h"
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -218,6 +219,14 @@ bool CFiguraParametrica::Esegui(const char* percorso, BOOL* ok)
     }
     percorsoScript = percorso;
     if (!PassoEtichette(testo)) return false;
+    m_inizioRighe.assign(1, 0);
+    for (size_t i = 0; i < testo.size(); ++i) {
+        if (testo[i] == '\r' && i + 1 < testo.size() && testo[i + 1] == '\n') ++i;
+        if (testo[i] == '\r' || testo[i] == '\n') m_inizioRighe.push_back(static_cast<long long>(i) + 1);
+    }
+    m_inizioRiga = 0;
+    m_rigaInputFuoriColonna = 0;
+    m_inputFuoriColonna.Empty();
 
     pivotImpostato = FALSE;
     coloreCorrente = ColorePrincipale();
@@ -239,6 +248,7 @@ bool CFiguraParametrica::Esegui(const char* percorso, BOOL* ok)
         long long fine = posizione;
         while (fine < lunghezza && testo[fine] != '\r' && testo[fine] != '\n') ++fine;
         const long long inizio = posizione;
+        m_inizioRiga = inizio;
         posizione = fine < lunghezza ? fine + 1 : fine;
         if (fine - inizio > MAX_RIGA_FIGURA) {
             Ferma(IDS_FIGURA_TROPPO_LUNGA, "Errore sintattico: riga o nome troppo lungo su riga :",
@@ -412,6 +422,10 @@ bool CFiguraParametrica::DirettivaInput(const CString& resto)
     r.livelloModello = -1;
     r.enteModello = -1;
     ++numeroRecord;
+    if (m_rigaInputFuoriColonna == 0 && InputFuoriColonna(resto)) {
+        m_rigaInputFuoriColonna = NumeroRiga(m_inizioRiga);
+        m_inputFuoriColonna = TroncaRigaFigura(m_riga);
+    }
     if (!valoriConservati.empty()) {
         r.valore = 0;
         if (!RipristinaInput(numeroRecord - 1)) {
@@ -421,6 +435,57 @@ bool CFiguraParametrica::DirettivaInput(const CString& resto)
         }
     }
     return true;
+}
+
+bool CFiguraParametrica::InputFuoriColonna(const CString& resto)
+{
+    CString nome = ColonneFigura(resto, 0, 5);
+    nome.TrimRight();
+    // A blank inside the name's columns: what follows the name was written into them.
+    if (nome.Find(' ') >= 0) return true;
+    if (nome.IsEmpty() || nome[0] == '@') return false;
+    const char c6 = resto.GetLength() > 6 ? resto[6] : '\0';
+    CString campo = ColonneFigura(resto, 6, 15);
+    // The value's first column left blank with something after it: the value starts too late.
+    if (c6 == ' ') {
+        campo.Trim();
+        return !campo.IsEmpty();
+    }
+    if ((c6 >= '0' && c6 <= '9') || c6 == '.' || c6 == '+' || c6 == '-') {
+        // The label begun inside the value's columns.
+        campo.TrimRight();
+        return campo.Find(' ') >= 0;
+    }
+    return false;
+}
+
+int CFiguraParametrica::NumeroRiga(long long posizione) const
+{
+    const auto dopo = std::upper_bound(m_inizioRighe.begin(), m_inizioRighe.end(), posizione);
+    return static_cast<int>(dopo - m_inizioRighe.begin());
+}
+
+CString CFiguraParametrica::DoveErroreMatematico() const
+{
+    CString file = percorsoScript;
+    const int barra = std::max(file.ReverseFind('/'), file.ReverseFind('\\'));
+    if (barra >= 0) file = file.Mid(barra + 1);
+    CString numero;
+    numero.Format("%d", NumeroRiga(m_inizioRiga));
+    CString dove = TraduciTesto("Errore nel file %1 alla riga %2.");
+    dove.Replace("%1", file);
+    dove.Replace("%2", numero);
+    CString testo = "\n\n" + dove;
+    if (m_rigaInputFuoriColonna > 0) {
+        CString colonne = TraduciTesto("Le righe $INPUT si leggono a colonne fisse, contate dal primo carattere dopo "
+                                       "i due punti: nome nelle colonne 1-6, valore nelle colonne 7-16, etichetta "
+                                       "nelle colonne 17-26, descrizione dalla colonna 27. La riga %1 non le "
+                                       "rispetta:");
+        numero.Format("%d", m_rigaInputFuoriColonna);
+        colonne.Replace("%1", numero);
+        testo += "\n" + colonne + "\n" + m_inputFuoriColonna;
+    }
+    return testo;
 }
 
 bool CFiguraParametrica::Salta(const CString& etichetta)
@@ -474,7 +539,8 @@ bool CFiguraParametrica::Direttiva(const CString& riga, const CString& chiave, c
                 if (record[i].nome == m_nome) record[i].valore = risultato;
         } else if (!modello) {
             m_ultimoMessaggio = IDS_FIGURA_ERRORE_MATEMATICO;
-            AfxMessageBox("MATH ERROR : " + riga + "\n" + m_nome + " = " + m_espressione, MB_ICONEXCLAMATION);
+            AfxMessageBox("MATH ERROR : " + riga + "\n" + m_nome + " = " + m_espressione + DoveErroreMatematico(),
+                          MB_ICONEXCLAMATION);
             *ok = FALSE;
             FineEsecuzione();
             fine = true;
@@ -516,7 +582,8 @@ bool CFiguraParametrica::Direttiva(const CString& riga, const CString& chiave, c
             if (risultato == -1.0) Salta(etichetta);
         } else if (!modello) {
             m_ultimoMessaggio = IDS_FIGURA_ERRORE_MATEMATICO;
-            AfxMessageBox("MATH ERROR : " + riga + "\nIF ( " + m_espressione + " ) ", MB_ICONEXCLAMATION);
+            AfxMessageBox("MATH ERROR : " + riga + "\nIF ( " + m_espressione + " ) " + DoveErroreMatematico(),
+                          MB_ICONEXCLAMATION);
             *ok = FALSE;
             FineEsecuzione();
             fine = true;

@@ -100,6 +100,9 @@ public:
 
     // No two runs may overlap: the evaluator's stacks are shared.
     static bool EsecuzioneInCorso();
+    // An "$INPUT" rest (upper case, from the first character after the colon and its blanks) whose
+    // fields do not fall in their fixed columns: written with free spacing.
+    static bool InputFuoriColonna(const CString& resto);
     // The last stop's message id (0: none), and whether the last run was stopped by ESC.
     UINT UltimoMessaggio() const { return m_ultimoMessaggio; }
     bool Interrotta() const { return m_interrotta; }
@@ -137,6 +140,11 @@ private:
     void ScegliLivelloCorrente(bool crea = false);
     bool DirettivaInput(const CString& resto);
     bool Salta(const CString& etichetta);
+    // What follows a math error's text: the script and line, and the fixed columns of "$INPUT"
+    // when an input of this run was written out of them.
+    CString DoveErroreMatematico() const;
+    // The line of the script (from 1, CR LF one line end) at a byte position.
+    int NumeroRiga(long long posizione) const;
     void Ferma(UINT id, const char* testo, const char* coda, bool pulisci, bool chiudiAvanzamento);
     void FineEsecuzione();
 
@@ -177,6 +185,12 @@ private:
     long long m_istruzioni = 0;
     // Where a jump found in the label list goes on reading (-1: no jump).
     long long m_salto = -1;
+    // The byte positions where the script's lines start, and the start of the line being run.
+    std::vector<long long> m_inizioRighe;
+    long long m_inizioRiga = 0;
+    // The first "$INPUT" of the run written out of its columns: its line (0: none) and text.
+    int m_rigaInputFuoriColonna = 0;
+    CString m_inputFuoriColonna;
 };
 
 // The standard colour of the sixteen (0x00BBGGRR).

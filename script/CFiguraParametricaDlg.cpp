@@ -237,7 +237,22 @@ bool CFiguraParametricaDlg::EseguiModello()
     // The template is read again: its formatted texts show their labels.
     m_testiSeguiti.clear();
     m_pFigura->modello = TRUE;
-    return m_pFigura->Esegui(m_strPercorso, &m_bRisultato);
+    const bool esito = m_pFigura->Esegui(m_strPercorso, &m_bRisultato);
+    if (esito) m_bSenzaModello = !m_pFigura->modello;
+    return esito;
+}
+
+bool CFiguraParametricaDlg::RileggiModello()
+{
+    // Without a template such a run would be a drawing run on the values last applied, and would
+    // report their errors again at each key and paint: there is nothing to read again.
+    if (m_bSenzaModello) {
+        m_pFigura->modello = FALSE;
+        m_bRisultato = TRUE;
+        return true;
+    }
+    m_pFigura->SvuotaDisegno();
+    return EseguiModello();
 }
 
 bool CFiguraParametricaDlg::EseguiDisegno()
@@ -454,8 +469,7 @@ void CFiguraParametricaDlg::OnChangeValore()
     CString etichetta = TestoColonnaFP(m_Lista, m_nRiga, 0);
     if (etichetta.GetLength() > 49) etichetta.Truncate(49);
     if (!m_pFigura->modello) {
-        m_pFigura->SvuotaDisegno();
-        if (!EseguiModello()) {
+        if (!RileggiModello()) {
             Chiudi();
             return;
         }
@@ -555,8 +569,7 @@ void CFiguraParametricaDlg::OnSetfocusLista(NMHDR* pNMHDR, LRESULT* pResult)
     *pResult = 0;
     if (Occupato()) return;
     if (!m_pFigura->modello) {
-        m_pFigura->SvuotaDisegno();
-        if (!EseguiModello()) {
+        if (!RileggiModello()) {
             Chiudi();
             return;
         }
@@ -628,29 +641,24 @@ void CFiguraParametricaDlg::OnPaint()
 {
     CPaintDC dc(this);
     if (Occupato()) return;
+    if (!m_bRisultato) {
+        // After a math error the template comes back; without one the preview stays empty. The
+        // dialog stays open with the values typed, to be corrected and run again.
+        m_pFigura->SvuotaDisegno();
+        if (!RileggiModello()) {
+            Chiudi();
+            return;
+        }
+    }
     CWnd* area = GetDlgItem(IDC_FP_ANTEPRIMA_AREA);
-    if (m_bRisultato) {
-        if (!area) return;
-        // Inside the frame of control 1027, in the dialog's own painting.
-        CRect r;
-        area->GetWindowRect(&r);
-        ScreenToClient(&r);
-        r.DeflateRect(1, 1);
-        m_pFigura->Disegno()->DisegnaTutto(&dc, &r, true, false, false, false);
-        return;
-    }
-    // After a math error the template comes back.
-    m_pFigura->SvuotaDisegno();
-    if (!EseguiModello()) {
-        Chiudi();
-        return;
-    }
-    if (m_pFigura->modello) {
-        RidisegnaAnteprima();
-        return;
-    }
-    MessaggioDaIdPredefinito(61643, "In mancanza del file per le quote {e} impossibile proseguire.", MB_ICONSTOP);
-    Chiudi();
+    if (!area) return;
+    // Inside the frame of control 1027, in the dialog's own painting: a repaint asked for from
+    // here would be lost with the end of this one.
+    CRect r;
+    area->GetWindowRect(&r);
+    ScreenToClient(&r);
+    r.DeflateRect(1, 1);
+    m_pFigura->Disegno()->DisegnaTutto(&dc, &r, true, false, false, false);
 }
 
 void CFiguraParametricaDlg::OnOK()

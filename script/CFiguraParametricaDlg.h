@@ -80,6 +80,8 @@ protected:
 
 private:
     bool EseguiModello();
+    // The template read again after values were typed or a run failed.
+    bool RileggiModello();
     bool ApriModello();
     bool EseguiDisegno();
     void Chiudi();
@@ -110,6 +112,8 @@ private:
     BOOL m_bAperto = FALSE;
     BOOL m_bRisultato = TRUE;
     bool m_bModale = false;
+    // The script's last template run found no template drawing.
+    bool m_bSenzaModello = false;
     // The formatted template texts that follow values, by position in the private drawing: their
     // template text, the text last given to them (another text there means the template was read
     // again) and the values of their labels in the order typed.

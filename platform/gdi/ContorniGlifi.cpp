@@ -60,9 +60,16 @@ std::string ChiaveFontContorni(const LOGFONT& lf)
     return std::string(lf.lfFaceName) + "|" + std::to_string(lf.lfWeight >= 600) + "|" + std::to_string(lf.lfItalic != 0);
 }
 
-std::string CercaFileFaccia(const LOGFONT& lf)
+// The file and the family of the face fontconfig gives for the font; empty when none.
+struct FacciaTrovata
 {
-    std::string risultato;
+    std::string file;
+    std::string famiglia;
+};
+
+FacciaTrovata CercaFaccia(const LOGFONT& lf)
+{
+    FacciaTrovata risultato;
     FcPattern* modello = FcPatternCreate();
     if (!modello) return risultato;
     // A family that several foundries give is listed as "Family [foundry]": the family alone is
@@ -86,12 +93,17 @@ std::string CercaFileFaccia(const LOGFONT& lf)
     if (trovato) {
         FcChar8* file = nullptr;
         if (FcPatternGetString(trovato, FC_FILE, 0, &file) == FcResultMatch && file)
-            risultato = reinterpret_cast<const char*>(file);
+            risultato.file = reinterpret_cast<const char*>(file);
+        FcChar8* nome = nullptr;
+        if (FcPatternGetString(trovato, FC_FAMILY, 0, &nome) == FcResultMatch && nome)
+            risultato.famiglia = reinterpret_cast<const char*>(nome);
         FcPatternDestroy(trovato);
     }
     FcPatternDestroy(modello);
     return risultato;
 }
+
+std::string CercaFileFaccia(const LOGFONT& lf) { return CercaFaccia(lf).file; }
 
 // The face of the font, TrueType outlines only; none otherwise.
 FT_Face FacciaContorni(const LOGFONT& lf)
@@ -212,6 +224,17 @@ CString FileFacciaFont(const LOGFONT& font)
 {
     std::lock_guard<std::mutex> blocco(FacceContorni().guardia);
     return CString(CercaFileFaccia(font).c_str());
+}
+
+CString FamigliaFacciaFont(const LOGFONT& font)
+{
+    std::lock_guard<std::mutex> blocco(FacceContorni().guardia);
+    // Asked at every change of a text's selection: fontconfig once per face.
+    static std::map<std::string, std::string> famiglie;
+    const std::string chiave = ChiaveFontContorni(font);
+    auto nota = famiglie.find(chiave);
+    if (nota == famiglie.end()) nota = famiglie.emplace(chiave, CercaFaccia(font).famiglia).first;
+    return CString(nota->second.c_str());
 }
 
 DWORD GetGlyphOutline(CDC* dc, UINT carattere, UINT formato, GLYPHMETRICS* metriche, DWORD dimensione, void* buffer,

@@ -92,3 +92,5 @@ DWORD GetGlyphOutline(CDC* dc, UINT carattere, UINT formato, GLYPHMETRICS* metri
 UINT GetOutlineTextMetrics(CDC* dc, UINT dimensione, OUTLINETEXTMETRIC* metriche);
 // The face file that a font of this name, weight and slant resolves to; empty when none.
 CString FileFacciaFont(const LOGFONT& font);
+// The family of that face: the one a face name not installed is drawn with; empty when none.
+CString FamigliaFacciaFont(const LOGFONT& font);

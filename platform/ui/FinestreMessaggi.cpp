@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QThread>
 
@@ -110,11 +112,35 @@ void SuonoSchermo(const Suono&)
     else QMetaObject::invokeMethod(qa, [] { QApplication::beep(); }, Qt::QueuedConnection);
 }
 
+// Ctrl+C copies the box, title, text and buttons, as the system's boxes do: a message is
+// reported by pasting it.
+class MessaggioCopiabile : public QMessageBox
+{
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        if (!e->matches(QKeySequence::Copy)) {
+            QMessageBox::keyPressEvent(e);
+            return;
+        }
+        const QString riga = QStringLiteral("---------------------------\n");
+        QStringList pulsanti;
+        for (const QAbstractButton* b : buttons()) pulsanti << b->text();
+        if (QClipboard* appunti = QGuiApplication::clipboard())
+            appunti->setText(riga + windowTitle() + "\n" + riga + text() + "\n" + riga + pulsanti.join("   ") + "\n" +
+                             riga);
+        e->accept();
+    }
+};
+
 } // namespace
 
 std::unique_ptr<QMessageBox> CreaFinestraMessaggio(const RichiestaMessaggio& r, QWidget* proprietario)
 {
-    auto box = std::make_unique<QMessageBox>(proprietario);
+    auto box = std::make_unique<MessaggioCopiabile>(proprietario);
     box->setWindowTitle(InQString(r.titolo));
     box->setText(InQString(r.testo));
     box->setIcon(IconaDelTipo(r.tipo));

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "Tela.h"
+#include "platform/gdi/ContorniGlifi.h"
+#include "platform/gdi/EnumerazioneFont.h"
 
 namespace {
 
@@ -150,4 +154,32 @@ TEST(Testo, DrawTextCalcolaCentraETaglia)
     CRect parole(0, 0, 60, 0);
     const int alta = u.dc.DrawText("uno due tre quattro", &parole, DT_CALCRECT | DT_WORDBREAK);
     EXPECT_GT(alta, tm.tmHeight);
+}
+
+// The family a face name is drawn with: an installed family is its own; a name not installed is
+// drawn with an installed stand-in, which the system's family list holds.
+TEST(Testo, LaFacciaDisegnataDiUnNomeNonInstallato)
+{
+    auto famiglia = [](const char* nome) {
+        LOGFONT lf{};
+        std::strncpy(lf.lfFaceName, nome, LF_FACESIZE - 1);
+        lf.lfWeight = FW_NORMAL;
+        return FamigliaFacciaFont(lf);
+    };
+    EXPECT_EQ(famiglia("DejaVu Sans"), CString("DejaVu Sans"));
+    const CString arial = famiglia("Arial");
+    ASSERT_FALSE(arial.IsEmpty());
+    std::vector<CString> elenco;
+    LOGFONT tutte{};
+    tutte.lfCharSet = DEFAULT_CHARSET;
+    ::EnumFontFamiliesEx(nullptr, &tutte,
+                         [](const LOGFONT* lf, const TEXTMETRIC*, DWORD, LPARAM dati) {
+                             reinterpret_cast<std::vector<CString>*>(dati)->emplace_back(lf->lfFaceName);
+                             return 1;
+                         },
+                         reinterpret_cast<LPARAM>(&elenco), 0);
+    EXPECT_NE(std::find(elenco.begin(), elenco.end(), arial), elenco.end()) << static_cast<const char*>(arial);
+    // Installed, it is its own family; not installed, another stands in.
+    const bool installata = std::find(elenco.begin(), elenco.end(), CString("Arial")) != elenco.end();
+    EXPECT_EQ(arial == CString("Arial"), installata) << static_cast<const char*>(arial);
 }

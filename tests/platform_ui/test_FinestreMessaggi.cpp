@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QWidget>
 
@@ -135,6 +138,25 @@ TEST(FinestreMessaggi, NoMinimiseOrMaximiseButtons)
         EXPECT_FALSE(f.testFlag(Qt::WindowMaximizeButtonHint)) << tipo;
         EXPECT_EQ(f.testFlag(Qt::WindowStaysOnTopHint), (tipo & MB_TOPMOST) != 0) << tipo;
     }
+}
+
+// Ctrl+C on a box copies its title, text and buttons, as the system's boxes do.
+TEST(FinestreMessaggi, CtrlCCopiesTheBoxsText)
+{
+    RichiestaMessaggio r;
+    r.titolo = "Vantrel";
+    r.testo = "MATH ERROR : riga\nseconda riga";
+    r.tipo = MB_OKCANCEL;
+    auto box = CreaFinestraMessaggio(r, nullptr);
+    QGuiApplication::clipboard()->clear();
+    QKeyEvent copia(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier, QStringLiteral("\x03"));
+    QApplication::sendEvent(box.get(), &copia);
+    const QString testo = QGuiApplication::clipboard()->text();
+    EXPECT_TRUE(testo.contains(QStringLiteral("\nVantrel\n"))) << testo.toStdString();
+    EXPECT_TRUE(testo.contains(QStringLiteral("MATH ERROR : riga\nseconda riga\n"))) << testo.toStdString();
+    EXPECT_TRUE(testo.contains(QStringLiteral("OK"))) << testo.toStdString();
+    // Other keys do what they did: the box is not answered by them.
+    EXPECT_EQ(box->clickedButton(), nullptr);
 }
 
 // A window that steps aside for messages (a progress window above every other) is hidden while

@@ -8,6 +8,7 @@ import shutil
 import signal
 import stat
 import struct
+import sys
 import subprocess
 import tempfile
 import time
@@ -1258,3 +1259,33 @@ def parti_che_cadono(uscita_rs274, kerf, lastra, disegnata):
     resto = stock.difference(taglio)
     cadono = [p for p in getattr(resto, "geoms", [resto]) if not p.intersects(stock.exterior)]
     return sorted(((p.area, p.symmetric_difference(parte).area) for p in cadono), key=lambda p: -p[0])
+
+
+LEGGI_APPUNTI = """
+import tkinter
+r = tkinter.Tk()
+r.withdraw()
+try:
+    print(r.clipboard_get(), end="")
+except tkinter.TclError:
+    pass
+"""
+
+
+def testo_domanda(prova, p, finestra):
+    """The text of a message box as a user copies it: Ctrl+C on the box, the clipboard read back
+    (under the system's Python when this one has no tkinter)."""
+    prova.schermo.attiva(finestra)
+    prova.schermo.tasti("ctrl+c")
+
+    def letto():
+        prova.vivo(p)
+        for python in ("/usr/bin/python3", sys.executable):
+            if not os.access(python, os.X_OK):
+                continue
+            r = subprocess.run([python, "-c", LEGGI_APPUNTI], env=prova.schermo.env, stdout=subprocess.PIPE,
+                               stderr=subprocess.DEVNULL, timeout=60)
+            if r.returncode == 0:
+                return r.stdout.decode("utf-8", "replace")
+        raise AssertionError("python3-tk missing: run scripts/deps")
+    return attendi(letto, "the message's text copied", 30)

@@ -7,7 +7,8 @@ import unittest
 
 import subprocess
 
-from programma import DISEGNO, ProvaProgramma, attendi, colori_in, luci_telecamera, pixel_in, righe_file, righe_segmenti
+from programma import (DISEGNO, ProvaProgramma, attendi, colori_in, luci_telecamera, pixel_in, righe_file, righe_segmenti,
+                       testo_domanda)
 
 # The chooser of a parametric figure's script, titled as Ctrl+D asks.
 SCELTA_FIGURA = "^File Parametrica$"
@@ -21,6 +22,14 @@ RETTANGOLO_PAR = ("$IMAGE:\n"
                   "$TRACE: LINE = L , H , 0 , H\n"
                   "$TRACE: LINE = 0 , H , 0 , 0\n")
 
+
+# The same written with free spacing: the inputs' names take their values, "L" is no name.
+RETTANGOLO_SPAZI_PAR = ("$IMAGE:\n"
+                        "$INPUT: L 40 Larghezza\n"
+                        "$INPUT: H 20 Altezza\n"
+                        "$VARIABLE:CX\n"
+                        "$FORMULA: CX = L/2\n"
+                        "$TRACE: LINE = 0 , 0 , L , 0\n")
 
 
 # A photograph of a light slab lying on a dark table, in pixels (width, height) and the slab's
@@ -73,11 +82,11 @@ def segmenti_numeri(righe):
 
 class FigureEImmagini(ProvaProgramma):
 
-    def figura_100_per_50(self, nome):
-        """The drawing opened, Ctrl+D, the rectangle's script chosen, 100 and 50 typed row after row
-        (OK not pressed yet)."""
+    def apri_figura(self, nome_figura, testo, nome):
+        """The drawing opened, Ctrl+D, the script chosen, its dialog shown (the message that it has no
+        template answered)."""
         disegno = self.file("pezzo.qdx", DISEGNO)
-        figura = self.file("RETT.PAR", RETTANGOLO_PAR)
+        figura = self.file(nome_figura, testo)
         p = self.avvia(disegno)
         cornice = self.vista_dipinta(p, r"pezzo\.qdx", nome + "_aperto")
         self.pronto(p)
@@ -95,6 +104,11 @@ class FigureEImmagini(ProvaProgramma):
         self.schermo.attiva(dialogo)
         self.quieto()
         self.schermo.schermata(nome + "_dialogo")
+        return disegno, figura, p, cornice, dialogo
+
+    def figura_100_per_50(self, nome):
+        """The rectangle's figure opened, 100 and 50 typed row after row (OK not pressed yet)."""
+        disegno, figura, p, cornice, dialogo = self.apri_figura("RETT.PAR", RETTANGOLO_PAR, nome)
         self.schermo.tasti("ctrl+a")
         self.schermo.scrivi("100")
         self.schermo.tasti("Return", "ctrl+a")
@@ -131,6 +145,26 @@ class FigureEImmagini(ProvaProgramma):
         self.quieto()
         self.assertEqual(len(righe_segmenti(disegno)), 4)
         self.vivo(p)
+
+    def test_figura_scritta_a_spazi_liberi(self):
+        """A figure whose inputs are written with free spacing: OK gives "MATH ERROR" with the
+        script's file and line and the fixed columns the inputs are read in; answered, the dialog
+        stays open (it closed after "In mancanza del file per le quote ...")."""
+        _, _, p, _, dialogo = self.apri_figura("SPAZI.PAR", RETTANGOLO_SPAZI_PAR, "program_figure_parametriche_spazi")
+        self.clic_in_dialogo(dialogo, 420, 290, 314, 275)
+        domanda = self.domanda(p)
+        self.schermo.schermata("program_figure_parametriche_spazi_errore")
+        testo = testo_domanda(self, p, domanda)
+        for atteso in ("MATH ERROR : $FORMULA: CX = L/2", "Errore nel file SPAZI.PAR alla riga 5.",
+                       "colonne fisse", "nome nelle colonne 1-6, valore nelle colonne 7-16",
+                       "La riga 2 non le rispetta:\n$INPUT: L 40 LARGHEZZA"):
+            self.assertIn(atteso, testo)
+        self.schermo.attiva(domanda)
+        self.schermo.tasti("Return")
+        self.quieto()
+        self.assertTrue(self.nessuna_domanda(p), "a second message after the math error")
+        self.assertTrue(self.schermo.finestre("^Figura parametrica", p.pid), "the figure's dialog closed")
+        self.schermo.schermata("program_figure_parametriche_spazi_dopo")
 
     def lato_orizzontale(self, png, cx, cy):
         """Some row near the cursor holds a light (inverted over the blue) horizontal run of 100 pixels: an edge of the

@@ -14,7 +14,7 @@ import subprocess
 import sys
 import unittest
 
-from programma import DISEGNO, ProvaProgramma, attendi, righe_file
+from programma import DISEGNO, ProvaProgramma, attendi, colori_in, righe_file
 
 # The tabbed bar's "Campiture" tab and its first button, "Crea - Interni automatici".
 SCHEDA_CAMPITURE = (1139, 42)
@@ -105,6 +105,12 @@ class TestiQuoteBlocchi(ProvaProgramma):
         dialogo = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Testo$", p.pid), "the text dialog")[0]
         self.quieto()
         gx, gy, gw, gh = self.geometria_assoluta(dialogo)
+        # The face list shows at once the face the text is drawn in (it was empty: "Arial" is not
+        # installed): the dark letters of its name in the list, 330 x 220 dialog units.
+        aperto = self.schermo.schermata("program_testi_quote_blocchi_testo_dialogo_aperto")
+        tipo = (gx + gw * 33 // 330, gy + gh * 9 // 220, gw * 80 // 330, gh * 7 // 220)
+        lettere = sum(n for c, n in colori_in(self.schermo.pixel(aperto), tipo).items() if max(c) < 110)
+        self.assertGreater(lettere, 30, "no face shown in \"Tipo\"")
         # The text area fills the dialog's middle.
         self.schermo.clic(gx + gw // 2, gy + gh // 2)
         self.schermo.scrivi("Prova 12")

@@ -191,6 +191,72 @@ TEST_F(Script, DuecentoRecordESoltanto)
     EXPECT_EQ(figura.numeroRecord, MAX_RECORD_FIGURA);
 }
 
+// "$INPUT" rests (as the run sees them: upper case, from the first character after the colon) in
+// their fixed columns, and written with free spacing.
+TEST(ColonneInput, FuoriColonnaSoloQuandoICampiNonCadonoNelleLoroColonne)
+{
+    struct Caso
+    {
+        const char* resto;
+        bool fuori;
+    };
+    for (const Caso& c : {Caso{"LARG  120.5     L", false}, Caso{"ALT   L", false},
+                          Caso{"PROF  12,5      P         PROFONDITA,UNO,DUE", false},
+                          Caso{"@DIS            DISEGNO   /CARTELLA/", false}, Caso{"L", false},
+                          Caso{"L     100", false}, Caso{"L     -5.5      L", false},
+                          Caso{"LARGHE100       L", false},
+                          // Value and label in the name's columns.
+                          Caso{"L 100 LARGHEZZA", true}, Caso{"L 100", true},
+                          // The label begun in the value's columns.
+                          Caso{"L     100 LARGHEZZA", true},
+                          // The value, or the label of an input without one, a column late.
+                          Caso{"L      100      L", true}, Caso{"L       LARGHEZZA", true}})
+        EXPECT_EQ(CFiguraParametrica::InputFuoriColonna(c.resto), c.fuori) << c.resto;
+}
+
+// A formula or condition that fails says the script's file and line (CR LF, LF and CR each end
+// one line; a jump back counts the line run), and when an input of the run was written out of
+// its columns, the columns and that input's line.
+TEST_F(Script, ErroreMatematicoDiceFileRigaEColonne)
+{
+    struct Caso
+    {
+        const char* file;
+        const char* testo;
+        int riga;
+        int rigaInput; // 0: no input out of its columns
+    };
+    for (const Caso& c :
+         {Caso{"LIBERA.PAR", "' spazi liberi\r\n$IMAGE:\r\n$INPUT: L 100 Larghezza\r\n$VARIABLE:CX\r\n$FORMULA: CX = L/2\r\n",
+               5, 3},
+          Caso{"INCOLONNA.PAR", "$IMAGE:\n$INPUT:L     100       L\n\n$VARIABLE:CX\n$FORMULA: CX = L / 0\n", 5, 0},
+          Caso{"SEIF.PAR", "$IMAGE:\r$INPUT:L     100 LARGHEZZA\r$IF: L = Q GOTO A\r$LABEL: A\r", 3, 2},
+          Caso{"INDIETRO.PAR",
+               "$IMAGE:\n$VARIABLE:N\n$LABEL: A\n$FORMULA: N = N + 1\n$IF: N < 2 GOTO A\n$FORMULA: N = 1 / 0\n", 6,
+               0}}) {
+        SCOPED_TRACE(c.file);
+        ScriviFileScript(cartella + c.file, c.testo);
+        messaggi.Svuota();
+        CFiguraParametrica figura;
+        BOOL ok = TRUE;
+        EXPECT_TRUE(figura.Esegui((cartella + c.file).c_str(), &ok));
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(figura.UltimoMessaggio(), IDS_FIGURA_ERRORE_MATEMATICO);
+        ASSERT_EQ(messaggi.Testi().size(), 1u);
+        const std::string testo = static_cast<const char*>(messaggi.Testi()[0]);
+        EXPECT_EQ(testo.rfind("MATH ERROR : ", 0), 0u) << testo;
+        EXPECT_NE(testo.find("Errore nel file " + std::string(c.file) + " alla riga " + std::to_string(c.riga) + "."),
+                  std::string::npos)
+            << testo;
+        EXPECT_EQ(testo.find("colonne fisse") != std::string::npos, c.rigaInput > 0) << testo;
+        if (c.rigaInput > 0) {
+            EXPECT_NE(testo.find("nome nelle colonne 1-6, valore nelle colonne 7-16"), std::string::npos) << testo;
+            EXPECT_NE(testo.find("La riga " + std::to_string(c.rigaInput) + " non le rispetta"), std::string::npos)
+                << testo;
+        }
+    }
+}
+
 TEST_F(Script, UnFileCheNonSiApre)
 {
     CFiguraParametrica figura;

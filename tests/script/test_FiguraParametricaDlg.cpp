@@ -376,6 +376,47 @@ TEST_F(DialogoFigura, FormulaErrataLasciaApertoEStampa)
     CliccaControllo(dlg, IDCANCEL);
 }
 
+// A figure without template whose formula fails on the values typed: the message says where, the
+// dialog stays open with those values (no template to go back to is no reason to close), and the
+// value corrected runs.
+TEST_F(DialogoFigura, ErroreMatematicoSenzaModelloLasciaApertoConIValori)
+{
+    ScriviFileScript(cartella + "RAPPORTO.PAR", "$IMAGE:\n$INPUT:L     100       L\n$INPUT:H     50        H\n"
+                                                "$VARIABLE:M\n$FORMULA: M = L / H\n$TRACE: LINE = 0 , 0 , L , M\n");
+    CFiguraParametricaDlg dlg;
+    ASSERT_TRUE(dlg.ApriFigura((cartella + "RAPPORTO.PAR").c_str()));
+    messaggi.Svuota();
+    auto* lista = static_cast<CListCtrl*>(dlg.GetDlgItem(IDC_FP_LISTA));
+    ASSERT_EQ(lista->GetItemCount(), 2);
+    lista->SetItemState(1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    ImpostaTestoControllo(dlg, IDC_FP_VALORE, "0");
+    dlg.GetDlgItem(IDOK)->SetFocus();
+    dlg.SendMessage(WM_COMMAND, IDOK, 0);
+    ASSERT_EQ(messaggi.Testi().size(), 1u);
+    const CString errore = messaggi.Testi()[0];
+    EXPECT_EQ(errore.Find("MATH ERROR : $FORMULA: M = L / H"), 0) << static_cast<const char*>(errore);
+    EXPECT_NE(errore.Find("Errore nel file RAPPORTO.PAR alla riga 5."), -1) << static_cast<const char*>(errore);
+    EXPECT_FALSE(dlg.RisultatoEsecuzione());
+    // The next paint: no further message, the dialog open with the values typed.
+    dlg.UpdateWindow();
+    dlg.SendMessage(WM_PAINT, 0, 0);
+    EXPECT_EQ(messaggi.Testi().size(), 1u);
+    ASSERT_TRUE(dlg.Aperto());
+    EXPECT_TRUE(dlg.IsWindowVisible());
+    EXPECT_EQ(lista->GetItemText(0, 1), CString("100,00"));
+    EXPECT_EQ(lista->GetItemText(1, 1), CString("0"));
+    EXPECT_TRUE(SalvaImmagineFinestra(dlg, Immagine("figura_errore_matematico.png").c_str()));
+
+    // Corrected, the figure runs.
+    lista->SetItemState(1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    ImpostaTestoControllo(dlg, IDC_FP_VALORE, "4");
+    CliccaControllo(dlg, IDC_FP_ANTEPRIMA);
+    EXPECT_EQ(messaggi.Testi().size(), 1u);
+    EXPECT_TRUE(dlg.RisultatoEsecuzione());
+    EXPECT_EQ(DumpFigura(*dlg.Interprete(), {}), "E 2 L13 c000000 0.000 0.000 100.000 25.000\n");
+    CliccaControllo(dlg, IDCANCEL);
+}
+
 // Buttons pressed while a run waits in its loop act on nothing; ESC stops the run with its message
 // and leaves the dialog open with its values.
 TEST_F(DialogoFigura, PulsantiDuranteUnaEsecuzione)

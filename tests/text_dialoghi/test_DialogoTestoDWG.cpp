@@ -2,9 +2,14 @@
 // the selection, an unchanged edit that keeps the text (heights with their fraction), an emptied text.
 #include <gtest/gtest.h>
 
+#include <QGroupBox>
+#include <QWidget>
+
 #include <algorithm>
+#include <cstring>
 
 #include "platform/gdi/CDC.h"
+#include "platform/gdi/ContorniGlifi.h"
 #include "platform/gdi/GdiApi.h"
 #include "platform/ui/ProvaDialoghi.h"
 #include "support/File.h"
@@ -164,6 +169,81 @@ TEST_F(DialogoTestoDWGProva, PulsantiConImmaginiSuggerimentiEComboDeiColori)
     ASSERT_EQ(t->caratteri.size(), 2u);
     EXPECT_EQ(t->caratteri[0].colore, 0xFF0000u);
     EXPECT_EQ(t->caratteri[1].colore, 0x0000FFu);
+    delete t;
+}
+
+// A new text, as the command makes it, with the settings of a fresh profile: the face list shows
+// the face the text is drawn in ("Arial", not installed, is drawn in its stand-in) and the colour
+// list the colour the text gets; the group "Paragrafo" frames its buttons with nothing over its
+// title or its frame.
+TEST_F(DialogoTestoDWGProva, FacciaColoreEParagrafoComeIlTestoLiAvra)
+{
+    LOGFONT arial{};
+    std::strncpy(arial.lfFaceName, "Arial", LF_FACESIZE - 1);
+    arial.lfWeight = FW_NORMAL;
+    const CString disegnata = FamigliaFacciaFont(arial);
+    ASSERT_FALSE(disegnata.IsEmpty());
+    auto* t = new CTestoDWG(CPuntoXYZ(0, 0, 0), CPuntoXYZ(100, 20, 0));
+    COLORREF mostrato = 0xFFFFFFFF;
+    dialoghi.Registra(IDD_TESTO_DWG, [&](CWnd& w) {
+        auto& d = static_cast<CDialogoTestoDWG&>(w);
+        auto* facce = static_cast<CComboBox*>(d.GetDlgItem(IDC_TDWG_FACCIA));
+        ASSERT_GE(facce->GetCurSel(), 0);
+        CString faccia;
+        facce->GetLBText(facce->GetCurSel(), faccia);
+        EXPECT_EQ(faccia, disegnata);
+        auto* colori = dynamic_cast<CComboColore*>(CWnd::FromHandlePermanent(d.GetDlgItem(IDC_TDWG_COLORE)->m_hWnd));
+        ASSERT_NE(colori, nullptr);
+        ASSERT_GE(colori->GetCurSel(), 0);
+        mostrato = colori->Colore();
+
+        const QWidget* dialogo = d.Widget();
+        ASSERT_NE(dialogo, nullptr);
+        int gruppi = 0;
+        for (const QGroupBox* g : dialogo->findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly)) {
+            ++gruppi;
+            const QRect dentro = g->contentsRect().translated(g->pos());
+            EXPECT_GT(dentro.top(), g->geometry().top()) << g->title().toStdString();
+            for (const QWidget* c : dialogo->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                if (c == g || !c->isVisible() || !c->geometry().intersects(g->geometry())) continue;
+                EXPECT_TRUE(dentro.contains(c->geometry()))
+                    << g->title().toStdString() << ": control at " << c->x() << "," << c->y() << " " << c->width() << "x"
+                    << c->height() << " outside " << dentro.x() << "," << dentro.y() << " " << dentro.width() << "x"
+                    << dentro.height();
+            }
+        }
+        EXPECT_EQ(gruppi, 1);
+        EXPECT_TRUE(SalvaImmagineFinestra(d, VANTREL_CARTELLA_BUILD "/dialogo_testo_dwg_nuovo.png"));
+        d.m_Ricco.SetWindowText("AB");
+        CliccaControllo(d, IDOK);
+    });
+    CDialogoTestoDWG d;
+    d.m_pTesto = t;
+    ASSERT_EQ(d.DoModal(), IDOK);
+    ASSERT_EQ(t->caratteri.size(), 2u);
+    EXPECT_EQ(t->Colore(), mostrato);
+    for (const auto& c : t->caratteri) EXPECT_EQ(c.colore, mostrato);
+    delete t;
+
+    // A text being edited shows its own face and colour from the start, and keeps them.
+    t = new CTestoDWG("\\fDejaVu Sans|b0|i0|c0|p0;\\C255;AB");
+    t->Ricalcola();
+    dialoghi.Registra(IDD_TESTO_DWG, [&](CWnd& w) {
+        auto& d = static_cast<CDialogoTestoDWG&>(w);
+        auto* facce = static_cast<CComboBox*>(d.GetDlgItem(IDC_TDWG_FACCIA));
+        ASSERT_GE(facce->GetCurSel(), 0);
+        CString faccia;
+        facce->GetLBText(facce->GetCurSel(), faccia);
+        EXPECT_EQ(faccia, CString("DejaVu Sans"));
+        auto* colori = dynamic_cast<CComboColore*>(CWnd::FromHandlePermanent(d.GetDlgItem(IDC_TDWG_COLORE)->m_hWnd));
+        ASSERT_NE(colori, nullptr);
+        EXPECT_EQ(colori->Colore(), 0x0000FFu);
+        CliccaControllo(d, IDOK);
+    });
+    CDialogoTestoDWG e;
+    e.m_pTesto = t;
+    ASSERT_EQ(e.DoModal(), IDOK);
+    EXPECT_EQ(t->Colore(), 0x0000FFu);
     delete t;
 }
 

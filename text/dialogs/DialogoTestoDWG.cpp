@@ -10,6 +10,7 @@
 #include "geometry/ValutaEspressione.h"
 #include "integration/Traduzione.h"
 #include "platform/gdi/CBitmap.h"
+#include "platform/gdi/ContorniGlifi.h"
 #include "platform/gdi/GdiApi.h"
 #include "platform/registry/ProfiloApplicazione.h"
 #include "platform/resources/ModelloInCodice.h"
@@ -63,21 +64,22 @@ ModelloDialogo ModelloTestoDWG()
     AggiungiVisibile(m, "ComboBox", "", IDC_TDWG_ALTEZZA, 176, 7, 40, 150, CBS_DROPDOWN | WS_VSCROLL | WS_TABSTOP);
     AggiungiVisibile(m, "Static", "Colore", IDC_STATIC, 222, 9, 26, 8, 0);
     AggiungiVisibile(m, "ComboBox", "", IDC_TDWG_COLORE, 250, 7, 73, 150, CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | WS_VSCROLL | WS_TABSTOP);
-    AggiungiVisibile(m, "Button", "G", IDC_TDWG_GRASSETTO, 7, 26, 16, 14, BS_AUTOCHECKBOX | BS_PUSHLIKE | WS_TABSTOP);
-    AggiungiVisibile(m, "Button", "I", IDC_TDWG_CORSIVO, 25, 26, 16, 14, BS_AUTOCHECKBOX | BS_PUSHLIKE | WS_TABSTOP);
-    AggiungiVisibile(m, "Button", "S", IDC_TDWG_SOTTOLINEATO, 43, 26, 16, 14, BS_AUTOCHECKBOX | BS_PUSHLIKE | WS_TABSTOP);
-    AggiungiVisibile(m, "Button", "Paragrafo", IDC_STATIC, 64, 20, 120, 24, BS_GROUPBOX);
-    AggiungiVisibile(m, "Button", "L", IDC_TDWG_SINISTRA, 68, 28, 16, 14, BS_AUTORADIOBUTTON | BS_PUSHLIKE | WS_GROUP);
-    AggiungiVisibile(m, "Button", "C", IDC_TDWG_CENTRO, 86, 28, 16, 14, BS_AUTORADIOBUTTON | BS_PUSHLIKE);
-    AggiungiVisibile(m, "Button", "R", IDC_TDWG_DESTRA, 104, 28, 16, 14, BS_AUTORADIOBUTTON | BS_PUSHLIKE);
-    AggiungiVisibile(m, "Button", "T", IDC_TDWG_ALTO, 126, 28, 16, 14, BS_AUTORADIOBUTTON | BS_PUSHLIKE | WS_GROUP);
-    AggiungiVisibile(m, "Button", "M", IDC_TDWG_MEZZO, 144, 28, 16, 14, BS_AUTORADIOBUTTON | BS_PUSHLIKE);
-    AggiungiVisibile(m, "Button", "B", IDC_TDWG_BASSO, 162, 28, 16, 14, BS_AUTORADIOBUTTON | BS_PUSHLIKE);
-    AggiungiVisibile(m, "Static", "Rotazione", IDC_STATIC, 190, 30, 36, 8, 0);
-    AggiungiVisibile(m, "Edit", "", IDC_TDWG_ROTAZIONE, 228, 28, 46, 14, WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP);
-    AggiungiVisibile(m, "Edit", "", IDC_TDWG_VALORE_ROTAZIONE, 277, 28, 46, 14, WS_BORDER | WS_DISABLED);
-    AggiungiVisibile(m, "Static", "", IDC_TDWG_RICCO, 7, 48, 316, 130, SS_BLACKFRAME);
-    m.AggiungiControllo("Edit", "", IDC_TDWG_SEMPLICE, 7, 48, 316, 130,
+    AggiungiVisibile(m, "Button", "G", IDC_TDWG_GRASSETTO, 7, 37, 16, 14, BS_AUTOCHECKBOX | BS_PUSHLIKE | WS_TABSTOP);
+    AggiungiVisibile(m, "Button", "I", IDC_TDWG_CORSIVO, 25, 37, 16, 14, BS_AUTOCHECKBOX | BS_PUSHLIKE | WS_TABSTOP);
+    AggiungiVisibile(m, "Button", "S", IDC_TDWG_SOTTOLINEATO, 43, 37, 16, 14, BS_AUTOCHECKBOX | BS_PUSHLIKE | WS_TABSTOP);
+    // The group's title takes its own row: its buttons start below it, the frame closes below them.
+    AggiungiVisibile(m, "Button", "Paragrafo", IDC_STATIC, 64, 23, 120, 31, BS_GROUPBOX);
+    AggiungiVisibile(m, "Button", "L", IDC_TDWG_SINISTRA, 68, 37, 16, 14, BS_AUTORADIOBUTTON | BS_PUSHLIKE | WS_GROUP);
+    AggiungiVisibile(m, "Button", "C", IDC_TDWG_CENTRO, 86, 37, 16, 14, BS_AUTORADIOBUTTON | BS_PUSHLIKE);
+    AggiungiVisibile(m, "Button", "R", IDC_TDWG_DESTRA, 104, 37, 16, 14, BS_AUTORADIOBUTTON | BS_PUSHLIKE);
+    AggiungiVisibile(m, "Button", "T", IDC_TDWG_ALTO, 126, 37, 16, 14, BS_AUTORADIOBUTTON | BS_PUSHLIKE | WS_GROUP);
+    AggiungiVisibile(m, "Button", "M", IDC_TDWG_MEZZO, 144, 37, 16, 14, BS_AUTORADIOBUTTON | BS_PUSHLIKE);
+    AggiungiVisibile(m, "Button", "B", IDC_TDWG_BASSO, 162, 37, 16, 14, BS_AUTORADIOBUTTON | BS_PUSHLIKE);
+    AggiungiVisibile(m, "Static", "Rotazione", IDC_STATIC, 190, 40, 36, 8, 0);
+    AggiungiVisibile(m, "Edit", "", IDC_TDWG_ROTAZIONE, 228, 37, 46, 14, WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP);
+    AggiungiVisibile(m, "Edit", "", IDC_TDWG_VALORE_ROTAZIONE, 277, 37, 46, 14, WS_BORDER | WS_DISABLED);
+    AggiungiVisibile(m, "Static", "", IDC_TDWG_RICCO, 7, 57, 316, 121, SS_BLACKFRAME);
+    m.AggiungiControllo("Edit", "", IDC_TDWG_SEMPLICE, 7, 57, 316, 121,
                         WS_BORDER | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL | WS_TABSTOP);
     AggiungiVisibile(m, "Button", "Visualizza formattazione", IDC_TDWG_FORMATTAZIONE, 7, 184, 110, 10,
                      BS_AUTOCHECKBOX | WS_TABSTOP);
@@ -103,6 +105,26 @@ void ScriviInteroTesto(const char* chiave, int v)
 void ScriviTestoTesto(const char* chiave, const CString& v)
 {
     if (Profilo()) Profilo()->WriteProfileString(SEZIONE_TESTO, chiave, v);
+}
+
+// The face list's entry for a face name: its own, else the installed family a name not installed
+// ("Arial" where it is missing) is drawn with; none when neither is listed.
+int SelezionaFacciaDisegnata(CComboBox& lista, const char* faccia)
+{
+    int indice = faccia && *faccia ? lista.FindStringExact(-1, faccia) : CB_ERR;
+    if (indice < 0 && faccia && *faccia) {
+        LOGFONT lf{};
+        CopiaTestoLimitato(lf.lfFaceName, faccia, LF_FACESIZE);
+        lf.lfWeight = FW_NORMAL;
+        const CString famiglia = FamigliaFacciaFont(lf);
+        if (!famiglia.IsEmpty()) {
+            indice = lista.FindStringExact(-1, famiglia);
+            // A family that several foundries give is listed with its foundry.
+            if (indice < 0) indice = lista.FindString(-1, famiglia + " [");
+        }
+    }
+    lista.SetCurSel(indice < 0 ? -1 : indice);
+    return indice < 0 ? -1 : indice;
 }
 
 CHARFORMAT FormatoVuoto(DWORD maschera)
@@ -223,7 +245,7 @@ BOOL CDialogoTestoDWG::OnInitDialog()
     m_nAllineamentoOrizzontale = std::clamp(LeggiInteroTesto("AllineaOriz", 1), 1, 3);
     m_nAllineamentoVerticale = std::clamp(LeggiInteroTesto("AllineaVert", 1), 1, 3);
     const CString faccia = LeggiTestoTesto("Font", "Arial");
-    m_Faccia.SelectString(-1, faccia);
+    SelezionaFacciaDisegnata(m_Faccia, faccia);
     m_bFormattazione = LeggiInteroTesto("Formattazione", 1) != 0;
     m_bFont3D = LeggiInteroTesto("Font3D", 0) != 0;
 
@@ -239,9 +261,8 @@ BOOL CDialogoTestoDWG::OnInitDialog()
                    r, this, IDC_TDWG_RICCO);
     m_Ricco.SetEventMask(ENM_CHANGE | ENM_SELCHANGE);
     CHARFORMAT cf = FormatoVuoto(CFM_FACE | CFM_SIZE | CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_COLOR);
-    CString scelta;
-    if (m_Faccia.GetCurSel() >= 0) m_Faccia.GetLBText(m_Faccia.GetCurSel(), scelta);
-    CopiaTestoLimitato(cf.szFaceName, scelta.IsEmpty() ? faccia : scelta, LF_FACESIZE);
+    // The name as set: where it is not installed the list shows the family it is drawn with.
+    CopiaTestoLimitato(cf.szFaceName, faccia, LF_FACESIZE);
     cf.yHeight = m_nAltezza * 20;
     cf.dwEffects = (grassetto ? CFE_BOLD : 0) | (corsivo ? CFE_ITALIC : 0) | (sottolineato ? CFE_UNDERLINE : 0);
     cf.crTextColor = TabellaColori16[indiceColore];
@@ -294,7 +315,7 @@ void CDialogoTestoDWG::AllineaPulsanti()
     if (!m_bPronto) return;
     CHARFORMAT cf = FormatoVuoto(0);
     const DWORD maschera = m_Ricco.GetSelectionCharFormat(cf);
-    if (maschera & CFM_FACE) m_Faccia.SelectString(-1, cf.szFaceName);
+    if (maschera & CFM_FACE) SelezionaFacciaDisegnata(m_Faccia, cf.szFaceName);
     else m_Faccia.SetCurSel(-1);
     m_Colore.SetCurSel((maschera & CFM_COLOR) ? IndiceColore16(cf.crTextColor) : -1);
     CString h;
