@@ -4,32 +4,23 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cctype>
 #include <charconv>
 #include <cerrno>
-#include <chrono>
 #include <cmath>
-#include <condition_variable>
-#include <exception>
-#include <functional>
-#include <limits>
-#include <mutex>
+#include <initializer_list>
 #include <system_error>
-#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <memory>
-#include <new>
 #include <set>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include <dl_creationadapter.h>
@@ -41,7 +32,6 @@
 #include "dimensions/CQuota.h"
 #include "document/CLivello.h"
 #include "document/CVantrelDoc.h"
-#include "platform/core/Parallelo.h"
 #include "platform/core/RegistriVettoriali.h"
 #include "entities/CArco.h"
 #include "entities/CCerchio.h"
@@ -56,7 +46,7 @@
 #include "geometry/RegoleNumeriche.h"
 #include "pathmorph/Pathmorph.h"
 #include "pathmorph/detail/Geometria.h"
-#include "pathmorph/detail/Lettura.h"
+#include "pathmorph/detail/Importazione.h"
 #include "pathmorph/detail/LetturaDxflib.h"
 #include "platform/core/InfoFile.h"
 #include "platform/core/Utf8.h"
@@ -67,8 +57,6 @@ namespace {
 // Bounds on what an outside file may ask for.
 // Points taken on one spline (past the curve's nodes it comes as segments).
 constexpr std::size_t kPuntiSplineMassimi = std::size_t(1) << 18;
-constexpr std::size_t kDimensioneMassimaFile = std::size_t(1) << 31;
-constexpr std::size_t kLunghezzaMassimaValore = 1000;
 // Layer and block names: their records in the program's own file are read as lines of at most
 // 511 characters.
 constexpr int kLunghezzaMassimaNome = 255;
@@ -88,387 +76,14 @@ constexpr std::size_t kAnelliMassimi = 10'000;
 constexpr std::size_t kBordiMassimiAnello = 100'000;
 constexpr double kTolleranzaAnelli = 0.001;
 
-bool FiniscePerDwg(const char* percorso)
-{
-    const std::size_t n = std::strlen(percorso);
-    return n >= 4 && strncasecmp(percorso + n - 4, ".dwg", 4) == 0;
-}
-
-bool Uguale(std::string_view a, std::string_view b) { return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0; }
-
-std::string_view Spunta(std::string_view s)
-{
-    while (!s.empty() && (s.back() == '\r' || s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
-}
-
-std::string_view SpuntaTutto(std::string_view s)
-{
-    s = Spunta(s);
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    return s;
-}
-
-bool CodiceConteggio(long codice)
-{
-    return (codice >= 71 && codice <= 76) || (codice >= 90 && codice <= 99);
-}
-
-// Codes whose values dxflib reads as reals. It reads them through a stream, which leaves the
-// number unset when the value holds nothing but blanks (any other unreadable one gives 0).
-bool CodiceReale(long codice)
-{
-    return (codice >= 10 && codice <= 59) || (codice >= 110 && codice <= 149) || (codice >= 210 && codice <= 239) ||
-           (codice >= 460 && codice <= 469) || (codice >= 1010 && codice <= 1059);
-}
-
-bool Vuoto(std::string_view v)
-{
-    return std::all_of(v.begin(), v.end(), [](char c) { return c == '\0' || std::isspace(static_cast<unsigned char>(c)); });
-}
-
-// What the check of the file found.
-struct Controllo
-{
-    int esito = PATHMORPH_OK;
-    bool fineFile = false;
-    long entiStimati = 0;
-    std::string testo; // the normalised pairs dxflib reads
-    // Where the entities section lies in the text, for reading it in pieces: the end of its
-    // opening pairs, where each entity starts (the pieces of one entity, its vertices and
-    // attributes, start none), and its closing pair.
-    std::size_t dopoApertura = std::string::npos;
-    std::vector<std::size_t> inizi;
-    std::size_t chiusura = std::string::npos;
-    std::string premessa; // the comments and the version before the section, for each piece
-    int commentiPremessa = 0;
-    long polilineeCorrette = 0; // LWPOLYLINEs whose vertex count was made their vertices'
-};
-
-// An LWPOLYLINE being checked: where its vertex count's digits lie in the text, and its vertices.
-// dxflib sizes the vertex list by the count, padding it with vertices at the origin or writing the
-// vertices past it over the last one.
-struct ConteggioPolilinea
-{
-    bool attiva = false;
-    std::size_t posizione = std::string::npos, lunghezza = 0;
-    long conteggio = 0, vertici = 0;
-
-    // At the polyline's end: a count that is not its vertices' is made theirs.
-    void Correggi(Controllo& r)
-    {
-        if (attiva && posizione != std::string::npos && vertici != conteggio) {
-            r.testo.replace(posizione, lunghezza, std::to_string(vertici));
-            ++r.polilineeCorrette;
-        }
-        *this = ConteggioPolilinea{};
-    }
-};
-
-// dxflib keeps the lists of a polyline, a spline, a leader and a hatch from one entity to the next
-// and sizes them by their counts: data before its count would use the lists of an entity read
-// before. Such a file is read in one go, so that it reads as it always did.
-struct StatoEnteConteggi
-{
-    int tipo = 0; // 1 LWPOLYLINE, 2 SPLINE, 3 LEADER, 4 HATCH
-    bool visti[8] = {};
-    bool spigoloSpline = false;
-
-    bool Segue(long codice, std::string_view valore)
-    {
-        switch (tipo) {
-        case 1:
-            if (codice == 90) visti[0] = true;
-            return codice != 10 || visti[0];
-        case 2:
-            if (codice == 72) visti[0] = true;
-            if (codice == 73) visti[1] = true;
-            if (codice == 74) visti[2] = true;
-            return !(codice == 40 && !visti[0]) && !(codice == 10 && !visti[1]) && !(codice == 11 && !visti[2]);
-        case 3:
-            if (codice == 76) visti[0] = true;
-            return codice != 10 || visti[0];
-        case 4:
-            if (codice == 91) visti[0] = true;
-            if (codice == 92) {
-                if (!visti[0]) return false;
-                visti[1] = true;  // in a loop
-                visti[2] = false; // its count not yet
-                spigoloSpline = false;
-            }
-            if (codice == 93) visti[2] = true;
-            if (codice == 72) {
-                spigoloSpline = SpuntaTutto(valore) == "4";
-                visti[3] = visti[4] = false;
-            }
-            if (codice == 95) visti[3] = true;
-            if (codice == 96) visti[4] = true;
-            if (codice == 10 && visti[1] && !visti[2]) return false;
-            if (spigoloSpline && ((codice == 40 && !visti[3]) || (codice == 10 && !visti[4]))) return false;
-            return true;
-        default: return true;
-        }
-    }
-
-    // At the entity's end: each list it uses had its count.
-    bool Completo() const
-    {
-        switch (tipo) {
-        case 2: return visti[0] && visti[1] && visti[2];
-        case 1:
-        case 3:
-        case 4: return visti[0];
-        default: return true;
-        }
-    }
-};
-
-// The line ends of the text, counted in blocks of at most 255 bytes with a byte-wide count each
-// (the compiler turns a block into byte compares; a wider count unpacks every byte).
-std::size_t ContaFineRiga(const std::string& testo)
-{
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(testo.data());
-    std::size_t resto = testo.size(), n = 0;
-    while (resto > 0) {
-        const std::size_t blocco = std::min<std::size_t>(resto, 255);
-        unsigned char nelBlocco = 0;
-        for (std::size_t i = 0; i < blocco; ++i) nelBlocco += p[i] == '\n';
-        n += nelBlocco;
-        p += blocco;
-        resto -= blocco;
-    }
-    return n;
-}
-
-// The file as pairs of lines: a group code and its value. Codes must be numbers; counts that
-// no file of this size could hold are cut down, over-long values shortened, NULs blanked.
-Controllo ControllaFile(const std::string& dati)
-{
-    Controllo r;
-    if (dati.empty()) {
-        r.esito = PATHMORPH_FORMATO_SBAGLIATO;
-        return r;
-    }
-    if (dati.compare(0, 4, "AC10") == 0 || dati.compare(0, 4, "AC1.") == 0 || dati.compare(0, 4, "AC2.") == 0) {
-        r.esito = PATHMORPH_INGRESSO_ILLEGGIBILE; // a DWG file under another name
-        return r;
-    }
-    if (dati.compare(0, 18, "AutoCAD Binary DXF") == 0) {
-        r.esito = PATHMORPH_FORMATO_SBAGLIATO;
-        return r;
-    }
-    const std::size_t righe = 1 + ContaFineRiga(dati);
-    const long limiteConteggio = static_cast<long>(righe);
-    r.testo.reserve(dati.size() + dati.size() / 8 + 16);
-
-    std::size_t pos = 0;
-    bool primaSezione = false, inizio = true, versioneAttesa = false;
-    bool sezioneAperta = false, inEntita = false, indivisibile = false;
-    StatoEnteConteggi stato;
-    std::string versione, commenti;
-    long coppie = 0;
-    std::string_view codiceLetto;
-    const char* const base = dati.data();
-    const std::size_t totale = dati.size();
-    auto prossimaRiga = [&](std::string_view& riga) {
-        if (pos >= totale) return false;
-        const void* a = std::memchr(base + pos, '\n', totale - pos);
-        const std::size_t fine = a ? static_cast<std::size_t>(static_cast<const char*>(a) - base) : totale;
-        riga = std::string_view(base + pos, fine - pos);
-        pos = fine + 1;
-        return true;
-    };
-    std::string_view rigaCodice, rigaValore;
-    ConteggioPolilinea polilinea;
-    // A pair as it is added: the code, a count or the value (at most kLunghezzaMassimaValore),
-    // two line ends.
-    char coppia[24 + 24 + kLunghezzaMassimaValore + 2];
-    while (prossimaRiga(rigaCodice)) {
-        rigaCodice = SpuntaTutto(rigaCodice);
-        if (rigaCodice.empty() && pos >= dati.size()) break;
-        if (!prossimaRiga(rigaValore)) {
-            r.fineFile = false;
-            break;
-        }
-        long codice = 0;
-        bool numero = false;
-        {
-            // Plain digits are read at once; anything else as the C library reads it.
-            const char* inizioCodice = rigaCodice.data();
-            const char* fineCodice = inizioCodice + rigaCodice.size();
-            if (!rigaCodice.empty() && rigaCodice.front() != '+') {
-                const auto [dove, errore] = std::from_chars(inizioCodice, fineCodice, codice);
-                numero = errore == std::errc() && dove == fineCodice;
-            }
-            if (!numero && !rigaCodice.empty()) {
-                char* fine = nullptr;
-                const std::string codiceTesto(rigaCodice);
-                errno = 0;
-                codice = std::strtol(codiceTesto.c_str(), &fine, 10);
-                numero = *fine == '\0' && errno == 0;
-            }
-        }
-        if (!numero || codice < -5 || codice > 1071) {
-            // Not even the first pair: this is no DXF file.
-            r.esito = coppie == 0 ? PATHMORPH_FORMATO_SBAGLIATO : PATHMORPH_FILE_CORROTTO;
-            return r;
-        }
-        std::string_view valore = Spunta(rigaValore);
-        if (valore.size() > kLunghezzaMassimaValore) valore = valore.substr(0, kLunghezzaMassimaValore);
-        if (inizio && codice != 999) {
-            inizio = false;
-            primaSezione = codice == 0 && Uguale(SpuntaTutto(valore), "SECTION");
-            if (!primaSezione) {
-                r.esito = PATHMORPH_FORMATO_SBAGLIATO;
-                return r;
-            }
-        }
-        ++coppie;
-        if (codice == 0) {
-            ++r.entiStimati;
-            if (Uguale(SpuntaTutto(valore), "EOF")) r.fineFile = true;
-        }
-        if (versioneAttesa && codice == 1) {
-            static const char* const kVersioni[] = {"AC1006", "AC1009", "AC1012", "AC1014", "AC1015",
-                                                    "AC1018", "AC1021", "AC1024", "AC1027", "AC1032"};
-            bool nota = false;
-            for (const char* v : kVersioni) nota = nota || Uguale(SpuntaTutto(valore), v);
-            if (!nota) {
-                r.esito = PATHMORPH_VERSIONE_NON_GESTITA;
-                return r;
-            }
-        }
-        if (codice == 0) {
-            // Before this pair's place is taken: the correction may change the text's length.
-            polilinea.Correggi(r);
-            polilinea.attiva = Uguale(SpuntaTutto(valore), "LWPOLYLINE");
-        } else if (polilinea.attiva && codice == 10) {
-            ++polilinea.vertici;
-        }
-        const std::size_t inizioCoppia = r.testo.size();
-        if (versioneAttesa && codice == 1 && !inEntita && r.dopoApertura == std::string::npos)
-            versione = std::string(SpuntaTutto(valore));
-        versioneAttesa = codice == 9 && Uguale(SpuntaTutto(valore), "$ACADVER");
-        if (codice == 999 && r.dopoApertura == std::string::npos && commenti.size() < 64 * 1024) {
-            commenti.append("999\n").append(Spunta(valore)).append("\n");
-            ++r.commentiPremessa;
-        }
-        // A comment or a header variable among the entities changes how dxflib reads what follows.
-        if ((codice == 999 || codice == 9) && inEntita) indivisibile = true;
-        if (codice == 0) {
-            const std::string_view v = SpuntaTutto(valore);
-            if (inEntita) {
-                if (!stato.Completo()) indivisibile = true;
-                if (Uguale(v, "ENDSEC") || Uguale(v, "EOF")) {
-                    r.chiusura = inizioCoppia;
-                    inEntita = false;
-                } else if (Uguale(v, "SECTION") || Uguale(v, "BLOCK") || Uguale(v, "ENDBLK") || Uguale(v, "TABLE") ||
-                           Uguale(v, "ENDTAB")) {
-                    indivisibile = true;
-                } else if (!Uguale(v, "VERTEX") && !Uguale(v, "SEQEND") && !Uguale(v, "ATTRIB")) {
-                    r.inizi.push_back(inizioCoppia);
-                }
-                stato = StatoEnteConteggi{};
-                stato.tipo = Uguale(v, "LWPOLYLINE") ? 1 : Uguale(v, "SPLINE") ? 2 : Uguale(v, "LEADER") ? 3 : Uguale(v, "HATCH") ? 4 : 0;
-            }
-        } else if (inEntita && stato.tipo != 0 && !stato.Segue(codice, valore)) {
-            indivisibile = true;
-        }
-        const bool nomeEntita = sezioneAperta && codice == 2 && Uguale(SpuntaTutto(valore), "ENTITIES") &&
-                                r.dopoApertura == std::string::npos;
-        sezioneAperta = codice == 0 && Uguale(SpuntaTutto(valore), "SECTION");
-        {
-            // The pair is composed here and added in one append: the code, its value and their
-            // line ends.
-            char* fatto = std::to_chars(coppia, coppia + 24, codice).ptr;
-            *fatto++ = '\n';
-            if (CodiceConteggio(codice)) {
-                const std::string v(SpuntaTutto(valore));
-                long n = std::strtol(v.c_str(), nullptr, 10);
-                if (n < 0) n = 0;
-                if (n > limiteConteggio) n = limiteConteggio;
-                char* const cifre = fatto;
-                fatto = std::to_chars(fatto, fatto + 24, n).ptr;
-                if (polilinea.attiva && codice == 90) {
-                    // dxflib starts the vertex list afresh at its count: vertices before it are lost.
-                    polilinea.posizione = r.testo.size() + static_cast<std::size_t>(cifre - coppia);
-                    polilinea.lunghezza = static_cast<std::size_t>(fatto - cifre);
-                    polilinea.conteggio = n;
-                    polilinea.vertici = 0;
-                }
-            } else if (CodiceReale(codice) && Vuoto(valore)) {
-                // Read as 0, as an unreadable number is, instead of whatever the reader's memory held.
-                *fatto++ = '0';
-            } else {
-                // Copied in one pass with NULs and carriage returns blanked (values are short).
-                for (const char c : valore) *fatto++ = c == '\0' || c == '\r' ? ' ' : c;
-            }
-            *fatto++ = '\n';
-            r.testo.append(coppia, static_cast<std::size_t>(fatto - coppia));
-        }
-        // dxflib keeps a hatch's loops until the next hatch's first loop, so a hatch with none
-        // took the last one's. A boundary flag of 0 first clears them and adds no loop.
-        if (codice == 0 && Uguale(SpuntaTutto(valore), "HATCH")) r.testo.append("92\n0\n");
-        if (nomeEntita) {
-            r.dopoApertura = r.testo.size();
-            inEntita = true;
-        }
-    }
-    polilinea.Correggi(r);
-    if (!primaSezione) r.esito = PATHMORPH_FORMATO_SBAGLIATO;
-    // Pieces are read only where the section is whole and starts with an entity.
-    if (indivisibile || r.dopoApertura == std::string::npos || r.chiusura == std::string::npos || r.inizi.empty() ||
-        r.inizi.front() != r.dopoApertura) {
-        r.inizi.clear();
-        r.inizi.shrink_to_fit();
-    } else {
-        r.premessa = commenti;
-        if (!versione.empty()) r.premessa += "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\n" + versione + "\n0\nENDSEC\n";
-        r.premessa += "0\nSECTION\n2\nENTITIES\n";
-    }
-    return r;
-}
-
-// One DXF entity as read, kept while blocks wait for their inserts.
-struct Primitiva
-{
-    enum Tipo { Punto, Linea, Arco, Cerchio, Polilinea, Spline, Ellisse, Testo, Inserto, Campitura, Quota } tipo = Punto;
-    std::string livello;
-    int colore = 256;
-    int stile = -1;                  // line style; -1 by layer, -2 by block
-    double v[12] = {};
-    struct Vertice
-    {
-        double x, y, bulge;
-    };
-    std::vector<Vertice> vertici;    // polyline vertices, spline control or fit points (bulge: weight)
-    std::vector<Vertice> controllo;  // a spline's control points, where it has fit points too
-    std::vector<double> nodi;        // spline knots
-    bool chiusa = false, puntiPassaggio = false;
-    int grado = 3;
-    std::string testo;               // text, or the block an insert names
-    int attacco = 0;                 // a multi-line text's attachment 1-9 (its text keeps its codes)
-    std::vector<std::vector<Primitiva>> anelli; // a hatch's loops of edges (its pattern in testo,
-                                                // scale and angle in v[0], v[1], solid: chiusa)
-    std::string blocco;              // a dimension's block of lines (its kind in v[0], its turn
-                                     // in v[1], its points in vertici, its own text in testo)
-};
-
-// A dimension's kind and defining points as dxflib gives them: 10 and 11 (the text's middle)
-// first, then 13, 14 (linear, aligned, angular), 15 (radius, diameter, angular) and 16.
-struct DatiQuota
-{
-    int genere = 0; // the DXF kind: 0 rotated, 1 aligned, 2 angular, 3 diameter, 4 radius, 5 angular by 3 points, 6 ordinate
-    double angolo = 0;
-    std::vector<Primitiva::Vertice> punti;
-};
-
 std::vector<Primitiva::Vertice> PuntiQuota(const DL_DimensionData& q, std::initializer_list<std::pair<double, double>> altri)
 {
     std::vector<Primitiva::Vertice> r{{q.dpx, q.dpy, 0}, {q.mpx, q.mpy, 0}};
     for (const auto& [x, y] : altri) r.push_back({x, y, 0});
     return r;
 }
+
+} // namespace
 
 DatiQuota DatiDi(const DL_DimensionData& q, const DL_DimLinearData& d)
 {
@@ -519,13 +134,15 @@ std::string BloccoQuota(DL_Dxf* dxf)
     return dxf ? dxf->getStringValue(2, "").substr(0, kLunghezzaMassimaValore) : std::string();
 }
 
+namespace {
+
 struct Blocco
 {
     double bx = 0, by = 0;
     std::vector<Primitiva> enti;
 };
 
-class Lettore final : public DL_CreationAdapter
+class Lettore final : public LettoreDxf
 {
 public:
     Lettore(int opzioni, FunzioneProgressoPathmorph progresso, void* contesto, long entiStimati)
@@ -554,9 +171,9 @@ public:
         if (!(m_tolleranza >= 1e-6 && m_tolleranza <= 1e3)) m_tolleranza = 0.01;
     }
 
-    bool Fermato() const { return m_fermato; }
+    bool Fermato() const override { return m_fermato; }
     // While pieces are read elsewhere: asks the caller whether to go on, moving nothing.
-    bool Interroga()
+    bool Interroga() override
     {
         if (m_progresso && !m_fermato && m_progresso(0, m_contesto) == 0) m_fermato = true;
         return m_fermato;
@@ -761,7 +378,7 @@ public:
     void addArc(const DL_ArcData& d) override { AggiungiArco(d, NumeriFinitiDxf(m_dxf, {40, 50, 51})); }
     void addCircle(const DL_CircleData& d) override { AggiungiCerchio(d, NumeriFinitiDxf(m_dxf, {40})); }
     // Valid: the radius and the angles as written are finite numbers.
-    void AggiungiArco(const DL_ArcData& d, bool valido)
+    void AggiungiArco(const DL_ArcData& d, bool valido) override
     {
         if (!valido || !std::isfinite(d.radius) || !std::isfinite(d.angle1) || !std::isfinite(d.angle2)) {
             Scarta("ARC (invalid)");
@@ -773,7 +390,7 @@ public:
         if (!Piano(p)) return;
         Aggiungi(std::move(p));
     }
-    void AggiungiCerchio(const DL_CircleData& d, bool valido)
+    void AggiungiCerchio(const DL_CircleData& d, bool valido) override
     {
         if (!valido || !std::isfinite(d.radius)) {
             Scarta("CIRCLE (invalid)");
@@ -1067,7 +684,7 @@ public:
 
     // A dimension: the program's dimension of its kind where one can stand for it, else the
     // lines of its block on its own layer.
-    void AggiungiQuota(const DL_DimensionData& q, const DatiQuota& dati, const std::string& blocco)
+    void AggiungiQuota(const DL_DimensionData& q, const DatiQuota& dati, const std::string& blocco) override
     {
         if (m_opzioni & PATHMORPH_NO_QUOTE) {
             Chiudi();
@@ -2182,315 +1799,7 @@ private:
     bool m_angoloMTextInRadianti = false;
 };
 
-// One call dxflib made while reading a piece, kept to be made again on the drawing's reader in
-// the file's order. Attributes and extrusion dxflib had not set within the piece stay as the
-// reader has them from the piece before.
-struct EventoDXF
-{
-    DL_Attributes attributi;
-    double estrusione[4];
-    std::function<void(Lettore&)> azione;
-};
-
-const char* const kAttributiNonDati = "\x01\x02pathmorph\x03";
-
-// An edge's fields but its flags.
-template <class Da, class A>
-void CopiaCampiBordo(const Da& d, A& a)
-{
-    a.type = d.type;
-    a.x1 = d.x1, a.y1 = d.y1, a.x2 = d.x2, a.y2 = d.y2, a.cx = d.cx, a.cy = d.cy, a.radius = d.radius;
-    a.angle1 = d.angle1, a.angle2 = d.angle2, a.mx = d.mx, a.my = d.my, a.ratio = d.ratio;
-    a.degree = d.degree, a.nKnots = d.nKnots, a.nControl = d.nControl, a.nFit = d.nFit;
-    a.controlPoints = d.controlPoints, a.fitPoints = d.fitPoints, a.vertices = d.vertices;
-    a.knots = d.knots, a.weights = d.weights;
-    a.startTangentX = d.startTangentX, a.startTangentY = d.startTangentY;
-    a.endTangentX = d.endTangentX, a.endTangentY = d.endTangentY;
-}
-
-class Registratore final : public DL_CreationAdapter
-{
-public:
-    Registratore(std::vector<EventoDXF>& eventi, int commentiDaSaltare) : m_eventi(eventi), m_saltaCommenti(commentiDaSaltare)
-    {
-        setAttributes(DL_Attributes(kAttributiNonDati, 0, 0, "", 1.0));
-        const double nan = std::numeric_limits<double>::quiet_NaN();
-        setExtrusion(nan, nan, nan, nan);
-    }
-
-#define PATHMORPH_REGISTRA(nome, Tipo) \
-    void nome(const Tipo& d) override { Registra([d](Lettore& l) { l.nome(d); }); }
-// A dimension's block is named among dxflib's values of the piece, gone when the call is made again.
-#define PATHMORPH_REGISTRA_QUOTA(nome, Tipo) \
-    void nome(const DL_DimensionData& q, const Tipo& d) override \
-    { \
-        Registra([q, dati = DatiDi(q, d), blocco = BloccoQuota(m_dxf)](Lettore& l) { l.AggiungiQuota(q, dati, blocco); }); \
-    }
-    PATHMORPH_REGISTRA(addLayer, DL_LayerData)
-    PATHMORPH_REGISTRA(addLinetype, DL_LinetypeData)
-    PATHMORPH_REGISTRA(addBlock, DL_BlockData)
-    PATHMORPH_REGISTRA(addPoint, DL_PointData)
-    PATHMORPH_REGISTRA(addLine, DL_LineData)
-    // Their values are judged as written while dxflib holds them.
-    void addArc(const DL_ArcData& d) override
-    {
-        Registra([d, valido = NumeriFinitiDxf(m_dxf, {40, 50, 51})](Lettore& l) { l.AggiungiArco(d, valido); });
-    }
-    void addCircle(const DL_CircleData& d) override
-    {
-        Registra([d, valido = NumeriFinitiDxf(m_dxf, {40})](Lettore& l) { l.AggiungiCerchio(d, valido); });
-    }
-    PATHMORPH_REGISTRA(addEllipse, DL_EllipseData)
-    PATHMORPH_REGISTRA(addPolyline, DL_PolylineData)
-    PATHMORPH_REGISTRA(addVertex, DL_VertexData)
-    PATHMORPH_REGISTRA(addSpline, DL_SplineData)
-    PATHMORPH_REGISTRA(addControlPoint, DL_ControlPointData)
-    PATHMORPH_REGISTRA(addFitPoint, DL_FitPointData)
-    PATHMORPH_REGISTRA(addKnot, DL_KnotData)
-    PATHMORPH_REGISTRA(addText, DL_TextData)
-    PATHMORPH_REGISTRA(addMText, DL_MTextData)
-    PATHMORPH_REGISTRA(addInsert, DL_InsertData)
-    PATHMORPH_REGISTRA(addXLine, DL_XLineData)
-    PATHMORPH_REGISTRA(addRay, DL_RayData)
-    PATHMORPH_REGISTRA(addTrace, DL_TraceData)
-    PATHMORPH_REGISTRA(addSolid, DL_SolidData)
-    PATHMORPH_REGISTRA(add3dFace, DL_3dFaceData)
-    PATHMORPH_REGISTRA(addHatch, DL_HatchData)
-    PATHMORPH_REGISTRA(addHatchLoop, DL_HatchLoopData)
-    PATHMORPH_REGISTRA(addImage, DL_ImageData)
-    PATHMORPH_REGISTRA(linkImage, DL_ImageDefData)
-    PATHMORPH_REGISTRA(addLeader, DL_LeaderData)
-    PATHMORPH_REGISTRA(addLeaderVertex, DL_LeaderVertexData)
-    PATHMORPH_REGISTRA_QUOTA(addDimAlign, DL_DimAlignedData)
-    PATHMORPH_REGISTRA_QUOTA(addDimLinear, DL_DimLinearData)
-    PATHMORPH_REGISTRA_QUOTA(addDimRadial, DL_DimRadialData)
-    PATHMORPH_REGISTRA_QUOTA(addDimDiametric, DL_DimDiametricData)
-    PATHMORPH_REGISTRA_QUOTA(addDimAngular, DL_DimAngular2LData)
-    PATHMORPH_REGISTRA_QUOTA(addDimAngular3P, DL_DimAngular3PData)
-    PATHMORPH_REGISTRA_QUOTA(addDimOrdinate, DL_DimOrdinateData)
-#undef PATHMORPH_REGISTRA
-#undef PATHMORPH_REGISTRA_QUOTA
-    void addLinetypeDash(double lunghezza) override { Registra([lunghezza](Lettore& l) { l.addLinetypeDash(lunghezza); }); }
-    void ImpostaDxf(DL_Dxf* dxf) { m_dxf = dxf; }
-    void addXDataApp(const std::string& app) override { Registra([app](Lettore& l) { l.addXDataApp(app); }); }
-    void addXDataInt(int codice, int valore) override { Registra([codice, valore](Lettore& l) { l.addXDataInt(codice, valore); }); }
-    void addXDataReal(int codice, double valore) override
-    {
-        Registra([codice, valore](Lettore& l) { l.addXDataReal(codice, valore); });
-    }
-    // dxflib leaves the flags an edge does not use unset: they are kept as bytes, never by a copy
-    // of dxflib's own type, which would load them as flags.
-    void addHatchEdge(const DL_HatchEdgeData& d) override
-    {
-        struct Bordo
-        {
-            unsigned char defined, ccw, rational, periodic;
-            int type;
-            double x1, y1, x2, y2, cx, cy, radius, angle1, angle2, mx, my, ratio;
-            unsigned int degree, nKnots, nControl, nFit;
-            std::vector<std::vector<double>> controlPoints, fitPoints, vertices;
-            std::vector<double> knots, weights;
-            double startTangentX, startTangentY, endTangentX, endTangentY;
-        } b{};
-        std::memcpy(&b.defined, &d.defined, 1);
-        std::memcpy(&b.ccw, &d.ccw, 1);
-        std::memcpy(&b.rational, &d.rational, 1);
-        std::memcpy(&b.periodic, &d.periodic, 1);
-        CopiaCampiBordo(d, b);
-        Registra([b = std::move(b)](Lettore& l) {
-            DL_HatchEdgeData e;
-            e.defined = b.defined != 0, e.ccw = b.ccw != 0, e.rational = b.rational != 0, e.periodic = b.periodic != 0;
-            CopiaCampiBordo(b, e);
-            l.addHatchEdge(e);
-        });
-    }
-    void endBlock() override { Registra([](Lettore& l) { l.endBlock(); }); }
-    void endSequence() override { Registra([](Lettore& l) { l.endSequence(); }); }
-    void addMTextChunk(const std::string& testo) override { Registra([testo](Lettore& l) { l.addMTextChunk(testo); }); }
-    // The piece's own copy of the comments before the section was read once already.
-    void addComment(const std::string& commento) override
-    {
-        if (m_saltaCommenti > 0) {
-            --m_saltaCommenti;
-            return;
-        }
-        Registra([commento](Lettore& l) { l.addComment(commento); });
-    }
-
-private:
-    template <class F>
-    void Registra(F&& azione)
-    {
-        EventoDXF e{attributes, {}, std::forward<F>(azione)};
-        const DL_Extrusion* estrusione = getExtrusion();
-        estrusione->getDirection(e.estrusione);
-        e.estrusione[3] = estrusione->getElevation();
-        m_eventi.push_back(std::move(e));
-    }
-
-    std::vector<EventoDXF>& m_eventi;
-    int m_saltaCommenti;
-    DL_Dxf* m_dxf = nullptr;
-};
-
-void Riproduci(EventoDXF& e, Lettore& lettore)
-{
-    if (e.attributi.getLayer() != kAttributiNonDati) lettore.setAttributes(e.attributi);
-    if (!std::isnan(e.estrusione[0]))
-        lettore.setExtrusion(e.estrusione[0], e.estrusione[1], e.estrusione[2], e.estrusione[3]);
-    e.azione(lettore);
-}
-
-// dxflib's constructor leaves the writer version it reads from a file's signature unset, and by
-// it decides whether a multi-line text's angle is converted: every reader starts from zeroed
-// storage so that unsigned files are read alike every time.
-struct DxfAzzerato
-{
-    DxfAzzerato() { dxf = new (memoria) DL_Dxf; }
-    ~DxfAzzerato() { dxf->~DL_Dxf(); }
-    DxfAzzerato(const DxfAzzerato&) = delete;
-    DxfAzzerato& operator=(const DxfAzzerato&) = delete;
-    alignas(DL_Dxf) unsigned char memoria[sizeof(DL_Dxf)] = {};
-    DL_Dxf* dxf;
-};
-
-int g_filiLettura = 0;
-long g_entiPerPezzo = 0;
-std::atomic<long> g_lettureAPezzi{0};
-
-void LeggiPezzo(const Controllo& c, std::size_t da, std::size_t a, std::vector<EventoDXF>& eventi)
-{
-    // A helper thread starts with its creator's registers, upper halves in use after GUI code.
-    PulisciRegistriVettoriali();
-    std::string testo;
-    testo.reserve(c.premessa.size() + (a - da) + 24);
-    testo.append(c.premessa).append(c.testo, da, a - da).append("0\nENDSEC\n0\nEOF\n");
-    Registratore registratore(eventi, c.commentiPremessa);
-    DxfAzzerato lettore;
-    registratore.ImpostaDxf(lettore.dxf);
-    LeggiConDxflib(*lettore.dxf, std::move(testo), &registratore);
-}
-
-// A large entities section is read by dxflib in pieces on several threads, each piece's calls
-// kept and made again on the drawing's reader in the file's order, as soon as the piece is
-// there; the rest of the file is read here. False: the file is not read this way.
-bool LeggiAPezzi(const Controllo& c, DL_Dxf& dxf, Lettore& lettore)
-{
-    // The processors this process may use: pinned to one core, the file is read in one go (the
-    // pieces' calls, kept and made again, cost more than they save there).
-    const unsigned fili = g_filiLettura > 0 ? static_cast<unsigned>(g_filiLettura)
-                                            : static_cast<unsigned>(std::clamp(parallelo::FiliMassimi(), 1, 8));
-    const std::size_t perPezzo = g_entiPerPezzo > 0 ? static_cast<std::size_t>(g_entiPerPezzo) : 2000;
-    if (c.inizi.empty() || fili < 2 || (g_entiPerPezzo <= 0 && c.inizi.size() < 4 * perPezzo)) return false;
-    std::vector<std::pair<std::size_t, std::size_t>> pezzi;
-    for (std::size_t i = 0; i < c.inizi.size(); i += perPezzo)
-        pezzi.emplace_back(c.inizi[i], i + perPezzo < c.inizi.size() ? c.inizi[i + perPezzo] : c.chiusura);
-    ++g_lettureAPezzi;
-    LeggiConDxflib(dxf, c.testo.substr(0, c.dopoApertura), &lettore);
-    const std::size_t n = pezzi.size();
-    std::vector<std::vector<EventoDXF>> eventi(n);
-    std::vector<char> pronti(n, 0);
-    std::vector<std::exception_ptr> errori(n);
-    std::mutex mutex;
-    std::condition_variable cambiato;
-    std::size_t prossimo = 0, riprodotti = 0;
-    bool basta = false;
-    const std::size_t finestra = 3 * static_cast<std::size_t>(fili);
-    auto lavora = [&] {
-        for (;;) {
-            std::size_t k;
-            {
-                std::unique_lock<std::mutex> blocco(mutex);
-                cambiato.wait(blocco, [&] { return basta || prossimo >= n || prossimo < riprodotti + finestra; });
-                if (basta || prossimo >= n) return;
-                k = prossimo++;
-            }
-            try {
-                LeggiPezzo(c, pezzi[k].first, pezzi[k].second, eventi[k]);
-            } catch (...) {
-                errori[k] = std::current_exception();
-            }
-            {
-                std::lock_guard<std::mutex> blocco(mutex);
-                pronti[k] = 1;
-            }
-            cambiato.notify_all();
-        }
-    };
-    std::vector<std::thread> lavoratori;
-    struct Congedo
-    {
-        std::mutex& mutex;
-        std::condition_variable& cambiato;
-        bool& basta;
-        std::vector<std::thread>& lavoratori;
-        ~Congedo()
-        {
-            {
-                std::lock_guard<std::mutex> blocco(mutex);
-                basta = true;
-            }
-            cambiato.notify_all();
-            for (std::thread& t : lavoratori) t.join();
-        }
-    } congedo{mutex, cambiato, basta, lavoratori};
-    try {
-        for (unsigned i = 0; i < fili; ++i) lavoratori.emplace_back(lavora);
-    } catch (const std::system_error&) {
-        // Fewer threads than asked: those started do the work, or this one alone.
-    }
-    for (std::size_t k = 0; k < n && !lettore.Fermato(); ++k) {
-        if (lavoratori.empty()) {
-            LeggiPezzo(c, pezzi[k].first, pezzi[k].second, eventi[k]);
-        } else {
-            std::unique_lock<std::mutex> blocco(mutex);
-            while (!pronti[k]) {
-                if (cambiato.wait_for(blocco, std::chrono::milliseconds(100)) != std::cv_status::timeout) continue;
-                blocco.unlock();
-                const bool fermo = lettore.Interroga();
-                blocco.lock();
-                if (fermo) break;
-            }
-            if (lettore.Fermato()) break;
-        }
-        if (errori[k]) std::rethrow_exception(errori[k]);
-        for (EventoDXF& e : eventi[k]) {
-            if (lettore.Fermato()) break;
-            Riproduci(e, lettore);
-        }
-        std::vector<EventoDXF>().swap(eventi[k]);
-        {
-            std::lock_guard<std::mutex> blocco(mutex);
-            ++riprodotti;
-        }
-        cambiato.notify_all();
-    }
-    if (!lettore.Fermato()) LeggiConDxflib(dxf, c.testo.substr(c.chiusura), &lettore);
-    return true;
-}
-
-bool LeggiTutto(const char* percorso, std::string& dati)
-{
-    std::ifstream f(percorso, std::ios::binary);
-    if (!f) return false;
-    f.seekg(0, std::ios::end);
-    const std::streamoff n = f.tellg();
-    if (n < 0 || static_cast<std::size_t>(n) > kDimensioneMassimaFile) return false;
-    f.seekg(0);
-    dati.resize(static_cast<std::size_t>(n));
-    f.read(dati.data(), n);
-    return static_cast<std::streamoff>(f.gcount()) == n;
-}
-
 } // namespace
-
-void ImpostaLetturaAPezzi(int fili, long entiPerPezzo)
-{
-    g_filiLettura = fili;
-    g_entiPerPezzo = entiPerPezzo;
-}
-
-long LettureAPezzi() { return g_lettureAPezzi; }
 
 } // namespace pathmorph
 
@@ -2560,4 +1869,3 @@ int ImportaDXF(const char* sorgente, const char* destinazione, int opzioni, Funz
         return PATHMORPH_FILE_CORROTTO;
     }
 }
-

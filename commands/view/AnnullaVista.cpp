@@ -81,17 +81,28 @@ void RiavviaNavigatore(CGestoreComandi& g, int comando)
 {
     g.AvviaComando(comando == g.Comando ? 1 : comando);
 }
+
+// Undo and redo alike, before their entry is applied: the Navigator's resumption judged on that
+// entry, the command restarted, the drawing marked as changed. False: no entry to apply.
+bool PreparaAnnullaRipeti(CVantrelDoc* doc, bool annulla, CGestoreComandi*& g, RipresaNavigatore& ripresa)
+{
+    if (!doc || !(annulla ? doc->annulla.CanUndo() : doc->annulla.CanRedo())) return false;
+    CVantrelDoc::livelliCambiati = false;
+    g = GestoreComandi();
+    if (g && annulla) ripresa = RipresaDopoAnnulla(*g, doc->annulla.PeekUndo());
+    else if (g) ripresa = RipresaDopoRipeti(*g, doc->annulla.PeekRedo());
+    if (g) g->RiavviaComando(false);
+    doc->SetModifiedFlag(true);
+    return true;
+}
 } // namespace
 
 bool CVantrelView::Annulla(int modo)
 {
     CVantrelDoc* doc = GetDocument();
-    if (!doc || !doc->annulla.CanUndo()) return false;
-    CVantrelDoc::livelliCambiati = false;
-    CGestoreComandi* g = GestoreComandi();
-    const RipresaNavigatore ripresa = g ? RipresaDopoAnnulla(*g, doc->annulla.PeekUndo()) : RipresaNavigatore{};
-    if (g) g->RiavviaComando(false);
-    doc->SetModifiedFlag(true);
+    CGestoreComandi* g = nullptr;
+    RipresaNavigatore ripresa;
+    if (!PreparaAnnullaRipeti(doc, true, g, ripresa)) return false;
     // Markers are no journal entries, yet undo clears them all.
     doc->RimuoviMarcatori(0xF0000000u);
     doc->areaCambiata.Azzera();
@@ -125,12 +136,9 @@ bool CVantrelView::Annulla(int modo)
 bool CVantrelView::Ripeti()
 {
     CVantrelDoc* doc = GetDocument();
-    if (!doc || !doc->annulla.CanRedo()) return false;
-    CVantrelDoc::livelliCambiati = false;
-    CGestoreComandi* g = GestoreComandi();
-    const RipresaNavigatore ripresa = g ? RipresaDopoRipeti(*g, doc->annulla.PeekRedo()) : RipresaNavigatore{};
-    if (g) g->RiavviaComando(false);
-    doc->SetModifiedFlag(true);
+    CGestoreComandi* g = nullptr;
+    RipresaNavigatore ripresa;
+    if (!PreparaAnnullaRipeti(doc, false, g, ripresa)) return false;
     doc->areaCambiata.Azzera();
     if (!doc->annulla.Redo(&CVantrelDoc::ApplicaAnnulla)) return false;
     doc->SelezionaEnti(false, false, false, TUTTI_I_TIPI, false, false, 0, 0);

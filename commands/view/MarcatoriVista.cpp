@@ -90,6 +90,16 @@ template <typename F> void PerOgniEnteOMembro(CVantrelDoc* doc, int membri, F&& 
     }
 }
 
+// The markers of one group drawn afresh with the journal off, then the views updated.
+template <typename F> void RifaiMarcatori(CVantrelDoc* doc, unsigned gruppo, F&& marca)
+{
+    doc->RimuoviMarcatori(gruppo);
+    const bool registrava = doc->annulla.Suspend();
+    marca();
+    doc->annulla.SetEnabled(registrava);
+    doc->UpdateAllViews(nullptr);
+}
+
 } // namespace
 
 void CVantrelView::MarcaPerDimensione(double minimo, double massimo)
@@ -121,112 +131,104 @@ void CVantrelView::MarcaEstremi(bool puntiAggiunti)
     CVantrelDoc* doc = GetDocument();
     if (!doc) return;
     const unsigned tipo = puntiAggiunti ? 8 : 1;
-    doc->RimuoviMarcatori(1u << 28);
-    const bool registrava = doc->annulla.Suspend();
-    detail::PerOgniEnteIdoneo(doc, [&](CEnte* e) {
-        CPuntoXYZ p;
-        if (e->HaPuntoIniziale() && e->PuntoIniziale(p)) detail::Marcatore(doc, nullptr, p, tipo, nullptr);
-        if (e->HaPuntoFinale() && e->PuntoFinale(p)) detail::Marcatore(doc, nullptr, p, tipo, nullptr);
-        const int k = e->Tipo();
-        if (puntiAggiunti && (k == ENTE_CERCHIO || k == ENTE_ARCO || k == ENTE_BLOCCO || k == ENTE_PUNTO) &&
-            e->HaCentro() && e->Centro(p))
-            detail::Marcatore(doc, nullptr, p, tipo, nullptr);
-        if (k == ENTE_BLOCCO) {
-            CArrayPunti estremi;
-            static_cast<CBlocco*>(e)->RaccogliEstremi(estremi);
-            for (INT_PTR i = 0; i < estremi.GetSize(); ++i) detail::Marcatore(doc, nullptr, estremi[i], tipo, nullptr);
-        }
+    RifaiMarcatori(doc, 1u << 28, [&] {
+        detail::PerOgniEnteIdoneo(doc, [&](CEnte* e) {
+            CPuntoXYZ p;
+            if (e->HaPuntoIniziale() && e->PuntoIniziale(p)) detail::Marcatore(doc, nullptr, p, tipo, nullptr);
+            if (e->HaPuntoFinale() && e->PuntoFinale(p)) detail::Marcatore(doc, nullptr, p, tipo, nullptr);
+            const int k = e->Tipo();
+            if (puntiAggiunti && (k == ENTE_CERCHIO || k == ENTE_ARCO || k == ENTE_BLOCCO || k == ENTE_PUNTO) &&
+                e->HaCentro() && e->Centro(p))
+                detail::Marcatore(doc, nullptr, p, tipo, nullptr);
+            if (k == ENTE_BLOCCO) {
+                CArrayPunti estremi;
+                static_cast<CBlocco*>(e)->RaccogliEstremi(estremi);
+                for (INT_PTR i = 0; i < estremi.GetSize(); ++i) detail::Marcatore(doc, nullptr, estremi[i], tipo, nullptr);
+            }
+        });
+        if (puntiAggiunti)
+            for (INT_PTR i = 0; i < doc->ingombri.GetSize(); ++i) {
+                const CIngombro& a = doc->ingombri[i];
+                if (!a.IsVisibile()) continue;
+                const CQuadrotto& r = a.rettangolo;
+                for (CPuntoXYZ angolo : {CPuntoXYZ(r.xmin, r.ymin), CPuntoXYZ(r.xmax, r.ymin), CPuntoXYZ(r.xmax, r.ymax),
+                                         CPuntoXYZ(r.xmin, r.ymax)})
+                    detail::Marcatore(doc, nullptr, angolo, tipo, nullptr);
+            }
     });
-    if (puntiAggiunti)
-        for (INT_PTR i = 0; i < doc->ingombri.GetSize(); ++i) {
-            const CIngombro& a = doc->ingombri[i];
-            if (!a.IsVisibile()) continue;
-            const CQuadrotto& r = a.rettangolo;
-            for (CPuntoXYZ angolo : {CPuntoXYZ(r.xmin, r.ymin), CPuntoXYZ(r.xmax, r.ymin), CPuntoXYZ(r.xmax, r.ymax),
-                                     CPuntoXYZ(r.xmin, r.ymax)})
-                detail::Marcatore(doc, nullptr, angolo, tipo, nullptr);
-        }
-    doc->annulla.SetEnabled(registrava);
-    doc->UpdateAllViews(nullptr);
 }
 
 void CVantrelView::MarcaLivelliSistema(int maschera, bool)
 {
     CVantrelDoc* doc = GetDocument();
     if (!doc) return;
-    doc->RimuoviMarcatori(2u << 28);
-    const bool registrava = doc->annulla.Suspend();
-    for (INT_PTR i = 0; i < doc->livelli.GetSize(); ++i) {
-        CLivello* l = doc->livelli[i];
-        if (l->numero == LIVELLO_ATTACCHI) {
-            CQuadrotto box;
-            bool trovato = false;
+    RifaiMarcatori(doc, 2u << 28, [&] {
+        for (INT_PTR i = 0; i < doc->livelli.GetSize(); ++i) {
+            CLivello* l = doc->livelli[i];
+            if (l->numero == LIVELLO_ATTACCHI) {
+                CQuadrotto box;
+                bool trovato = false;
+                for (INT_PTR j = 0; j < l->enti.GetSize(); ++j) {
+                    CEnte* e = l->enti[j];
+                    if (e->Cancellato() || !(e->Tipo() & (ENTE_PUNTO | ENTE_SEGMENTO | ENTE_ARCO | ENTE_CERCHIO))) continue;
+                    if (trovato) box.Unisci(e->Estensione());
+                    else box = e->Estensione();
+                    trovato = true;
+                }
+                if (trovato && !box.Vuoto()) detail::Marcatore(doc, nullptr, box.Centro(), 9, &box, TraduciTesto("Tecnologia"));
+                continue;
+            }
+            if (l->numero < 0 || !l->Selezionabile(doc->livelloCorrente)) continue;
             for (INT_PTR j = 0; j < l->enti.GetSize(); ++j) {
                 CEnte* e = l->enti[j];
-                if (e->Cancellato() || !(e->Tipo() & (ENTE_PUNTO | ENTE_SEGMENTO | ENTE_ARCO | ENTE_CERCHIO))) continue;
-                if (trovato) box.Unisci(e->Estensione());
-                else box = e->Estensione();
-                trovato = true;
+                const int k = e->Tipo();
+                if (e->Cancellato() || !(k & maschera) || k == ENTE_RETTA || k == ENTE_SEMIRETTA) continue;
+                const CQuadrotto box = e->Estensione();
+                if (box.Vuoto() && k != ENTE_PUNTO) continue;
+                if (k == ENTE_PUNTO) detail::Marcatore(doc, nullptr, CPuntoXYZ(e->geometria.xc, e->geometria.yc), 8, nullptr);
+                else detail::Marcatore(doc, nullptr, box.Centro(), 2, &box);
             }
-            if (trovato && !box.Vuoto()) detail::Marcatore(doc, nullptr, box.Centro(), 9, &box, TraduciTesto("Tecnologia"));
-            continue;
         }
-        if (l->numero < 0 || !l->Selezionabile(doc->livelloCorrente)) continue;
-        for (INT_PTR j = 0; j < l->enti.GetSize(); ++j) {
-            CEnte* e = l->enti[j];
-            const int k = e->Tipo();
-            if (e->Cancellato() || !(k & maschera) || k == ENTE_RETTA || k == ENTE_SEMIRETTA) continue;
-            const CQuadrotto box = e->Estensione();
-            if (box.Vuoto() && k != ENTE_PUNTO) continue;
-            if (k == ENTE_PUNTO) detail::Marcatore(doc, nullptr, CPuntoXYZ(e->geometria.xc, e->geometria.yc), 8, nullptr);
-            else detail::Marcatore(doc, nullptr, box.Centro(), 2, &box);
+        for (INT_PTR i = 0; i < doc->ingombri.GetSize(); ++i) {
+            const CIngombro& a = doc->ingombri[i];
+            if (!a.IsVisibile()) continue;
+            detail::Marcatore(doc, nullptr, a.rettangolo.Centro(), 9, &a.rettangolo, a.nome.IsEmpty() ? TraduciTesto("Ingombro") : a.nome);
         }
-    }
-    for (INT_PTR i = 0; i < doc->ingombri.GetSize(); ++i) {
-        const CIngombro& a = doc->ingombri[i];
-        if (!a.IsVisibile()) continue;
-        detail::Marcatore(doc, nullptr, a.rettangolo.Centro(), 9, &a.rettangolo, a.nome.IsEmpty() ? TraduciTesto("Ingombro") : a.nome);
-    }
-    const CSfondo& f = doc->sfondo;
-    if (f.HaImmagine() && !f.Trasparente)
-        detail::Marcatore(doc, nullptr, f.Rettangolo().Centro(), 9, &f.Rettangolo(), TraduciTesto("Bitmap"));
-    doc->annulla.SetEnabled(registrava);
-    doc->UpdateAllViews(nullptr);
+        const CSfondo& f = doc->sfondo;
+        if (f.HaImmagine() && !f.Trasparente)
+            detail::Marcatore(doc, nullptr, f.Rettangolo().Centro(), 9, &f.Rettangolo(), TraduciTesto("Bitmap"));
+    });
 }
 
 void CVantrelView::MarcaDirezioni()
 {
     CVantrelDoc* doc = GetDocument();
     if (!doc) return;
-    doc->RimuoviMarcatori(10u << 28);
-    const bool registrava = doc->annulla.Suspend();
-    constexpr int DIRETTI = ENTE_SEGMENTO | ENTE_ARCO | ENTE_CERCHIO | ENTE_CURVA;
-    PerOgniEnteOMembro(doc, DIRETTI, [&](CEnte* e, int) {
-        if (e->Tipo() & DIRETTI) MarcatoreDirezione(doc, e, 10);
+    RifaiMarcatori(doc, 10u << 28, [&] {
+        constexpr int DIRETTI = ENTE_SEGMENTO | ENTE_ARCO | ENTE_CERCHIO | ENTE_CURVA;
+        PerOgniEnteOMembro(doc, DIRETTI, [&](CEnte* e, int) {
+            if (e->Tipo() & DIRETTI) MarcatoreDirezione(doc, e, 10);
+        });
     });
-    doc->annulla.SetEnabled(registrava);
-    doc->UpdateAllViews(nullptr);
 }
 
 void CVantrelView::MarcaVersi()
 {
     CVantrelDoc* doc = GetDocument();
     if (!doc) return;
-    doc->RimuoviMarcatori(5u << 28);
-    const bool registrava = doc->annulla.Suspend();
-    if (CLivello* t = doc->livelloAttacchi) {
-        const COLORREF rapidi = Visualizzazione().coloriAttacchi[2];
-        for (INT_PTR j = 0; j < t->enti.GetSize(); ++j)
-            if (CEnte* e = t->enti[j]; !e->Cancellato() && e->Colore() == rapidi) MarcatoreDirezione(doc, e, 5);
-    }
-    PerOgniEnteOMembro(doc, ENTE_SEGMENTO | ENTE_ARCO | ENTE_CERCHIO | ENTE_CURVA, [&](CEnte* e, int ordine) {
-        CPunto* p = MarcatoreDirezione(doc, e, 5);
-        if (p && ordine > 0) {
-            p->geometria.raggio = ordine;
-            p->ImpostaAttributoStringa(-94, "");
-            p->ImpostaAttributoStringa(-29, "");
+    RifaiMarcatori(doc, 5u << 28, [&] {
+        if (CLivello* t = doc->livelloAttacchi) {
+            const COLORREF rapidi = Visualizzazione().coloriAttacchi[2];
+            for (INT_PTR j = 0; j < t->enti.GetSize(); ++j)
+                if (CEnte* e = t->enti[j]; !e->Cancellato() && e->Colore() == rapidi) MarcatoreDirezione(doc, e, 5);
         }
+        PerOgniEnteOMembro(doc, ENTE_SEGMENTO | ENTE_ARCO | ENTE_CERCHIO | ENTE_CURVA, [&](CEnte* e, int ordine) {
+            CPunto* p = MarcatoreDirezione(doc, e, 5);
+            if (p && ordine > 0) {
+                p->geometria.raggio = ordine;
+                p->ImpostaAttributoStringa(-94, "");
+                p->ImpostaAttributoStringa(-29, "");
+            }
+        });
     });
-    doc->annulla.SetEnabled(registrava);
-    doc->UpdateAllViews(nullptr);
 }

@@ -29,6 +29,15 @@ void AggiornaTutte(CVantrelDoc* doc, LPARAM hint)
     if (ServiziDellaVista().aggiornaTutteLeViste) ServiziDellaVista().aggiornaTutteLeViste(hint);
     else if (doc) doc->UpdateAllViews(nullptr, hint);
 }
+
+// A modifier key's state set where it changes, the preview taken off before and drawn again after.
+void ImpostaModificatore(CGestoreComandi& g, bool CGestoreComandi::*tasto, bool premuto, CVistaComandi* vista)
+{
+    if (g.*tasto == premuto) return;
+    g.DisegnaAnteprima(vista, true, false);
+    g.*tasto = premuto;
+    g.DisegnaAnteprima(vista, false, true);
+}
 } // namespace
 
 StatoTasti CVantrelView::StatoPerTasti() const
@@ -62,16 +71,10 @@ void CVantrelView::OnKeyUp(UINT tasto, UINT ripetizioni, UINT flags)
 {
     if (CGestoreComandi* g = GestoreComandi()) {
         if (tasto == VK_SHIFT) {
-            if (g->ShiftPremuto) {
-                g->DisegnaAnteprima(this, true, false);
-                g->ShiftPremuto = false;
-                g->DisegnaAnteprima(this, false, true);
-            }
+            ImpostaModificatore(*g, &CGestoreComandi::ShiftPremuto, false, this);
             TestoSuggerimento(false, false);
-        } else if (tasto == VK_CONTROL && g->CtrlPremuto) {
-            g->DisegnaAnteprima(this, true, false);
-            g->CtrlPremuto = false;
-            g->DisegnaAnteprima(this, false, true);
+        } else if (tasto == VK_CONTROL) {
+            ImpostaModificatore(*g, &CGestoreComandi::CtrlPremuto, false, this);
         }
     }
     CView::OnKeyUp(tasto, ripetizioni, flags);
@@ -84,6 +87,10 @@ void CVantrelView::EseguiTasto(const AzioneTasto& a)
     CGestoreComandi* g = GestoreComandi();
     if (a.effetto == E::Nessuno) return;
     if (a.rinfresca && g) g->DisegnaAnteprima(this, true, false);
+    // A handler of the command manager that takes the view, where there is a manager.
+    auto alGestore = [&](void (CGestoreComandi::*gestore)(CVistaComandi*)) {
+        if (g) (g->*gestore)(this);
+    };
     switch (a.effetto) {
     case E::RiferimentoSuccessivo:
         if (g) g->CambiaRiferimento(a.valore > 0);
@@ -97,19 +104,11 @@ void CVantrelView::EseguiTasto(const AzioneTasto& a)
         if (g) g->InvioTastiera();
         break;
     case E::ShiftPremuto:
-        if (g && !g->ShiftPremuto) {
-            g->DisegnaAnteprima(this, true, false);
-            g->ShiftPremuto = true;
-            g->DisegnaAnteprima(this, false, true);
-        }
+        if (g) ImpostaModificatore(*g, &CGestoreComandi::ShiftPremuto, true, this);
         TestoSuggerimento(true, true);
         break;
     case E::CtrlPremuto:
-        if (g && !g->CtrlPremuto) {
-            g->DisegnaAnteprima(this, true, false);
-            g->CtrlPremuto = true;
-            g->DisegnaAnteprima(this, false, true);
-        }
+        if (g) ImpostaModificatore(*g, &CGestoreComandi::CtrlPremuto, true, this);
         break;
     case E::AvvisoCaps:
         AfxMessageBox(TraduciTesto("Attenzione: non avete attivato nelle opzioni di avere i tasti stile Larkwheel e "
@@ -125,12 +124,8 @@ void CVantrelView::EseguiTasto(const AzioneTasto& a)
     case E::Comando:
         if (g) g->AvviaComando(a.valore);
         break;
-    case E::TastoMotore:
-        if (g) g->GestisciTasto(this);
-        break;
-    case E::ChiediValori:
-        if (g) g->ChiediValori(this);
-        break;
+    case E::TastoMotore: alGestore(&CGestoreComandi::GestisciTasto); break;
+    case E::ChiediValori: alGestore(&CGestoreComandi::ChiediValori); break;
     case E::PosizioneAttacco:
     case E::EnteAttacco:
         if (g && g->IndiceProfilo >= 0 && g->IndiceProfilo < static_cast<int>(g->ProfiliSequenza.size())) {
@@ -246,12 +241,8 @@ void CVantrelView::EseguiTasto(const AzioneTasto& a)
             doc->SalvaStileLivello("TaglioLastra", 1);
         }
         break;
-    case E::AumentaPasso:
-        if (g) g->AumentaValoreNavigatore(this);
-        break;
-    case E::RiduciPasso:
-        if (g) g->DiminuisciValoreNavigatore(this);
-        break;
+    case E::AumentaPasso: alGestore(&CGestoreComandi::AumentaValoreNavigatore); break;
+    case E::RiduciPasso: alGestore(&CGestoreComandi::DiminuisciValoreNavigatore); break;
     case E::CambiaPasso:
         if (g) g->CambiaPassoNavigatore();
         break;
