@@ -22,6 +22,15 @@ namespace {
 constexpr const char* FASI_LAVORO_FILO[] = {"Lettura Lavorazioni e preelaborazioni", "Calcolo Passate", "Copia Lavorazioni",
                                             "Ordinamenti", "Scrittura Output", "Fine Lavorazioni"};
 
+// Where a refused job sends the user, by the menus' own names.
+constexpr const char* SUGGERIMENTO_MACCHINE_FILO =
+    "Le macchine si creano in Strumenti > Filo > Parametri filo > Macchine;\n"
+    "poi si sceglie la macchina nell'elenco \"Macchina\" di Parametri filo.";
+constexpr const char* SUGGERIMENTO_PASSATE_FILO =
+    "La lavorazione si assegna al passo in Strumenti > Filo > Visualizza sequenza,\n"
+    "pulsante \"Tecnologia\", e le sue passate con \"Aggiungi\";\n"
+    "le passate si definiscono in Strumenti > Filo > Parametri filo > Tecnologie.";
+
 double DistanzaPunti(double x1, double y1, double x2, double y2) { return std::hypot(x2 - x1, y2 - y1); }
 
 CPuntoXYZ CentroEnteFilo(CEnte* e)
@@ -113,7 +122,7 @@ bool CDialogoSequenzaFilo::PreparaLavorazioni(std::vector<std::unique_ptr<CLavor
         if (passo->lavorazione.nome.IsEmpty()) {
             CString testo;
             testo.Format("ATTENZIONE!\nNon sono state definite le passate\nper la lavorazione %s", passo->nome.GetString());
-            AfxMessageBox(testo, MB_OK);
+            AfxMessageBox(testo + "\n\n" + TraduciTesto(SUGGERIMENTO_PASSATE_FILO), MB_OK);
             esito = false;
             break;
         }
@@ -176,7 +185,8 @@ bool CLavoroFilo::PreparaElementi()
     }
     const CMacchinaFilo& macchina = m_sequenza->macchina;
     if (macchina.nome.IsEmpty()) {
-        AfxMessageBox(TraduciTesto("Nessuna macchina presente"), MB_OK | MB_ICONSTOP);
+        AfxMessageBox(TraduciTesto("Nessuna macchina presente") + "\n\n" + TraduciTesto(SUGGERIMENTO_MACCHINE_FILO),
+                      MB_OK | MB_ICONSTOP);
         return false;
     }
     tipoUscita = macchina.formato;

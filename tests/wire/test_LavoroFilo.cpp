@@ -299,9 +299,17 @@ TEST(LavoroFilo, RifiutiEdEscape)
         CString messaggio;
     };
     const Caso casi[] = {
-        {"no machining on a contour step", 1, false, "ATTENZIONE!\nNon sono state definite le passate\nper la lavorazione Cilindrico"},
+        // Each refusal names, after its own text, the menus where the missing thing is made.
+        {"no machining on a contour step", 1, false,
+         "ATTENZIONE!\nNon sono state definite le passate\nper la lavorazione Cilindrico\n\n"
+         "La lavorazione si assegna al passo in Strumenti > Filo > Visualizza sequenza,\n"
+         "pulsante \"Tecnologia\", e le sue passate con \"Aggiungi\";\n"
+         "le passate si definiscono in Strumenti > Filo > Parametri filo > Tecnologie."},
         {"escape", 0, true, "Esc! "},
-        {"no machine", 2, false, "Nessuna macchina presente"},
+        {"no machine", 2, false,
+         "Nessuna macchina presente\n\n"
+         "Le macchine si creano in Strumenti > Filo > Parametri filo > Macchine;\n"
+         "poi si sceglie la macchina nell'elenco \"Macchina\" di Parametri filo."},
         {"no folder", 3, false, "Impossibile aprire il file in scrittura!\n\nVishel.clf"},
     };
     for (const Caso& c : casi) {
