@@ -93,6 +93,9 @@ bool CDialogoSequenzaFilo::PreparaLavorazioni(std::vector<std::unique_ptr<CLavor
     CArrayPassi* espansi = EspandiPassi();
     if (!espansi) return false;
     CPuntoXYZ foro, precedenteXY, precedenteUV;
+    // Without a go-to point before it, the wire is threaded at the first contour's start: an
+    // entry from the drawing's origin would cut across the plate.
+    bool conForo = false;
     bool esito = true;
     for (INT_PTR i = 0; i < espansi->GetSize() && esito; ++i) {
         CFiloStep* passo = espansi->GetAt(i);
@@ -101,7 +104,10 @@ bool CDialogoSequenzaFilo::PreparaLavorazioni(std::vector<std::unique_ptr<CLavor
             const CPuntoXYZ xy = CentroEnteFilo(vai->puntoXY);
             const bool conUV = vai->puntoUV != nullptr;
             const CPuntoXYZ uv = conUV ? CentroEnteFilo(vai->puntoUV) : xy;
-            if (!conUV) foro = xy;
+            if (!conUV) {
+                foro = xy;
+                conForo = true;
+            }
             auto l = std::make_unique<CLavorazioneFilo>();
             l->nome = vai->nome;
             l->spessore = spessore;
@@ -125,6 +131,10 @@ bool CDialogoSequenzaFilo::PreparaLavorazioni(std::vector<std::unique_ptr<CLavor
             AfxMessageBox(testo + "\n\n" + TraduciTesto(SUGGERIMENTO_PASSATE_FILO), MB_OK);
             esito = false;
             break;
+        }
+        if (!conForo && contorno->contorno.GetSize() > 0) {
+            foro = InizioEnte(contorno->contorno.GetAt(0));
+            conForo = true;
         }
         contorno->MarcaPause();
         auto l = std::make_unique<CLavorazioneFilo>(passo->lavorazione);
