@@ -27,9 +27,10 @@ constexpr const char* SUGGERIMENTO_MACCHINE_FILO =
     "Le macchine si creano in Strumenti > Filo > Parametri filo > Macchine;\n"
     "poi si sceglie la macchina nell'elenco \"Macchina\" di Parametri filo.";
 constexpr const char* SUGGERIMENTO_PASSATE_FILO =
-    "La lavorazione si assegna al passo in Strumenti > Filo > Visualizza sequenza,\n"
-    "pulsante \"Tecnologia\", e le sue passate con \"Aggiungi\";\n"
-    "le passate si definiscono in Strumenti > Filo > Parametri filo > Tecnologie.";
+    "La lavorazione si assegna al passo dalla finestra\n"
+    "Strumenti > Filo > Visualizza sequenza, pulsante \"Tecnologia\",\n"
+    "con le sue passate (\"Aggiungi\"); le passate si definiscono in\n"
+    "Strumenti > Filo > Parametri filo > Tecnologie.";
 
 double DistanzaPunti(double x1, double y1, double x2, double y2) { return std::hypot(x2 - x1, y2 - y1); }
 

@@ -303,9 +303,10 @@ TEST(LavoroFilo, RifiutiEdEscape)
         // Each refusal names, after its own text, the menus where the missing thing is made.
         {"no machining on a contour step", 1, false,
          "ATTENZIONE!\nNon sono state definite le passate\nper la lavorazione Cilindrico\n\n"
-         "La lavorazione si assegna al passo in Strumenti > Filo > Visualizza sequenza,\n"
-         "pulsante \"Tecnologia\", e le sue passate con \"Aggiungi\";\n"
-         "le passate si definiscono in Strumenti > Filo > Parametri filo > Tecnologie."},
+         "La lavorazione si assegna al passo dalla finestra\n"
+         "Strumenti > Filo > Visualizza sequenza, pulsante \"Tecnologia\",\n"
+         "con le sue passate (\"Aggiungi\"); le passate si definiscono in\n"
+         "Strumenti > Filo > Parametri filo > Tecnologie."},
         {"escape", 0, true, "Esc! "},
         {"no machine", 2, false,
          "Nessuna macchina presente\n\n"
