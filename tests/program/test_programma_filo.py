@@ -385,7 +385,7 @@ class FiloFinestre(FiloProva):
         self.schermo.tasti("ctrl+s")
         attendi(lambda: 'Generali=0,0,2,0,"Macchina 1"' in sezione_salvata(disegno), "the machine's name saved")
 
-    def testo_nel_combo(self, finestra, nome):
+    def scritta_nel_combo(self, finestra, nome):
         """The dark pixels of the text shown in the parameters' machine list, closed (its place in
         the template: 80,24 wide 100, high 12, the arrow at its right end)."""
         gx, gy, gw, gh = self.geometria(finestra)
@@ -409,7 +409,7 @@ class FiloFinestre(FiloProva):
         parametri = self.finestra(p, "^Parametri filo$")
         self.schermo.attiva(parametri)
         self.quieto(p)
-        self.assertEqual(self.testo_nel_combo(parametri, "program_programma_filo_subito_prima"), 0)
+        self.assertEqual(self.scritta_nel_combo(parametri, "program_programma_filo_subito_prima"), 0)
         self.clic_dialogo(parametri, (300, 232), 248, 117)
         macchine = self.finestra(p, "^Macchine$")
         self.schermo.attiva(macchine)
@@ -418,7 +418,7 @@ class FiloFinestre(FiloProva):
         self.clic_dialogo(macchine, (300, 200), 211, 179)
         attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Macchine$", p.pid), "the machines closed")
         self.quieto(p)
-        self.assertGreater(self.testo_nel_combo(parametri, "program_programma_filo_subito_scelta"), 20)
+        self.assertGreater(self.scritta_nel_combo(parametri, "program_programma_filo_subito_scelta"), 20)
         self.clic_dialogo(parametri, (300, 232), 208, 217)
         attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Parametri filo$", p.pid), "the parameters closed")
         self.generazione_post(p, cornice)
