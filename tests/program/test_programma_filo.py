@@ -13,6 +13,15 @@ from programma import (ARTEFATTI, DISEGNO, RETTANGOLI_CONICI, SEZIONE_LAVORAZION
 # Contour steps enough for the wire job to last seconds: time for a real key to reach it.
 PASSI_LUNGHI = 3000
 
+def avvia_senza_macchine(prova, nome):
+    """The wire drawing naming no machine, opened with no machine table: (drawing, program, frame)."""
+    sezione = SEZIONE_LAVORAZIONE.replace('Generali=0,0,2,0,"Prova"', 'Generali=0,0,2,0,""')
+    disegno = prova.prepara_filo(sezione)
+    os.remove(os.path.join(prova.cartella, "db", "VishelM.dat"))
+    p = prova.avvia(disegno)
+    return disegno, p, prova.vista_dipinta(p, r"pezzo\.qdx", nome)
+
+
 class FiloMacchina(FiloProva):
 
     def avvia_programma(self, sezione, codice, nome):
@@ -58,11 +67,7 @@ class FiloMacchina(FiloProva):
     def test_senza_macchina_dice_dove_crearla(self):
         # A drawing without its machine: the refusal names, under its own line, the menus where
         # machines are made and chosen; nothing is written.
-        sezione = SEZIONE_LAVORAZIONE.replace('Generali=0,0,2,0,"Prova"', 'Generali=0,0,2,0,""')
-        disegno = self.prepara_filo(sezione)
-        os.remove(os.path.join(self.cartella, "db", "VishelM.dat"))
-        p = self.avvia(disegno)
-        cornice = self.vista_dipinta(p, r"pezzo\.qdx", "program_programma_filo_senza_macchina_avvio")
+        disegno, p, cornice = avvia_senza_macchine(self, "program_programma_filo_senza_macchina_avvio")
         self.generazione_post(p, cornice)
         avviso, righe = self.righe_messaggio(p, "program_programma_filo_senza_macchina_avviso")
         # "Nessuna macchina presente", then the two lines of where machines are made.
@@ -85,6 +90,7 @@ class FiloMacchina(FiloProva):
         disegno = self.prepara_filo(sezione)
         p = self.avvia(disegno)
         cornice = self.vista_dipinta(p, r"pezzo\.qdx", "program_programma_filo_avvicinamento")
+        self.avvio_chiuso(p)
         self.quieto(p)
         nome = "program_programma_filo_avvicinamento_vista"
         angolo = [self.punto_disegno(cornice, nome, x, y) for x, y in ((0, 0), (100, 50), (300, 200))]
@@ -349,23 +355,9 @@ class FiloFinestre(FiloProva):
     def test_macchina_nuova_scelta_e_programma(self):
         # No machine table yet: the user makes "Macchina 1" with the post-processor's path in
         # Parametri filo > Macchine, chooses it in the dialog's machine list, and writes the program.
-        sezione = SEZIONE_LAVORAZIONE.replace('Generali=0,0,2,0,"Prova"', 'Generali=0,0,2,0,""')
-        disegno = self.prepara_filo(sezione)
-        os.remove(os.path.join(self.cartella, "db", "VishelM.dat"))
-        p = self.avvia(disegno)
-        cornice = self.vista_dipinta(p, r"pezzo\.qdx", "program_programma_filo_nuova_avvio")
-        self.schermo.attiva(cornice)
-        self.menu_filo(1)
-        parametri = self.finestra(p, "^Parametri filo$")
-        self.schermo.attiva(parametri)
-        self.clic_dialogo(parametri, (300, 232), 248, 117)
-        macchine = self.finestra(p, "^Macchine$")
-        self.schermo.attiva(macchine)
-        # "Nuova", then the post-processor's path.
-        self.clic_dialogo(macchine, (300, 200), 28, 179)
-        self.scrivi_campo(macchine, (300, 200), 223, 29, self.post)
-        self.schermo.schermata("program_programma_filo_nuova_macchina")
-        self.clic_dialogo(macchine, (300, 200), 211, 179)
+        disegno, p, cornice = avvia_senza_macchine(self, "program_programma_filo_nuova_avvio")
+        parametri = self.parametri(p, cornice)
+        self.nuova_macchina(p, parametri, "program_programma_filo_nuova_macchina")
         tabella = os.path.join(self.cartella, "db", "VishelM.dat")
         attendi(lambda: self.vivo(p) and os.path.exists(tabella), "the machine table written")
         with open(tabella, errors="replace") as f:
@@ -374,16 +366,39 @@ class FiloFinestre(FiloProva):
         self.clic_dialogo(parametri, (300, 232), 130, 30)
         self.schermo.tasti("Home", "Return")
         self.schermo.schermata("program_programma_filo_nuova_scelta")
+        self.ok_e_programma(p, parametri, cornice)
+        # The drawing now names its machine.
+        self.schermo.attiva(cornice)
+        self.schermo.tasti("ctrl+s")
+        attendi(lambda: 'Generali=0,0,2,0,"Macchina 1"' in sezione_salvata(disegno), "the machine's name saved")
+
+    def parametri(self, p, cornice):
+        """"Parametri filo...", the last item of the wire popup."""
+        self.schermo.attiva(cornice)
+        self.menu_filo(1)
+        parametri = self.finestra(p, "^Parametri filo$")
+        self.schermo.attiva(parametri)
+        return parametri
+
+    def nuova_macchina(self, p, parametri, schermata=None):
+        """Its "Macchine" button: "Nuova", the post-processor's path (a picture when named), OK."""
+        self.clic_dialogo(parametri, (300, 232), 248, 117)
+        macchine = self.finestra(p, "^Macchine$")
+        self.schermo.attiva(macchine)
+        self.clic_dialogo(macchine, (300, 200), 28, 179)
+        self.scrivi_campo(macchine, (300, 200), 223, 29, self.post)
+        if schermata:
+            self.schermo.schermata(schermata)
+        self.clic_dialogo(macchine, (300, 200), 211, 179)
+
+    def ok_e_programma(self, p, parametri, cornice):
+        """The parameters closed with OK, then the wire program written and post-processed."""
         self.clic_dialogo(parametri, (300, 232), 208, 217)
         attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Parametri filo$", p.pid), "the parameters closed")
         self.generazione_post(p, cornice)
         uscita = os.path.join(self.clf, "uscita-post.txt")
         attendi(lambda: self.vivo(p) and os.path.exists(uscita), "the post-processor's output")
         self.assertGreater(len(record_clf(os.path.join(self.clf, "Vishel.clf"))), 4)
-        # The drawing now names its machine.
-        self.schermo.attiva(cornice)
-        self.schermo.tasti("ctrl+s")
-        attendi(lambda: 'Generali=0,0,2,0,"Macchina 1"' in sezione_salvata(disegno), "the machine's name saved")
 
     def scritta_nel_combo(self, finestra, nome):
         """The dark pixels of the text shown in the parameters' machine list, closed (its place in
@@ -399,32 +414,15 @@ class FiloFinestre(FiloProva):
     def test_macchina_nuova_subito_nella_scelta(self):
         # No machine table yet: the machine made in Parametri filo > Macchine stands in the
         # dialog's closed machine list at once, chosen; OK, and the program is written for it.
-        sezione = SEZIONE_LAVORAZIONE.replace('Generali=0,0,2,0,"Prova"', 'Generali=0,0,2,0,""')
-        disegno = self.prepara_filo(sezione)
-        os.remove(os.path.join(self.cartella, "db", "VishelM.dat"))
-        p = self.avvia(disegno)
-        cornice = self.vista_dipinta(p, r"pezzo\.qdx", "program_programma_filo_subito_avvio")
-        self.schermo.attiva(cornice)
-        self.menu_filo(1)
-        parametri = self.finestra(p, "^Parametri filo$")
-        self.schermo.attiva(parametri)
+        disegno, p, cornice = avvia_senza_macchine(self, "program_programma_filo_subito_avvio")
+        parametri = self.parametri(p, cornice)
         self.quieto(p)
         self.assertEqual(self.scritta_nel_combo(parametri, "program_programma_filo_subito_prima"), 0)
-        self.clic_dialogo(parametri, (300, 232), 248, 117)
-        macchine = self.finestra(p, "^Macchine$")
-        self.schermo.attiva(macchine)
-        self.clic_dialogo(macchine, (300, 200), 28, 179)
-        self.scrivi_campo(macchine, (300, 200), 223, 29, self.post)
-        self.clic_dialogo(macchine, (300, 200), 211, 179)
+        self.nuova_macchina(p, parametri)
         attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Macchine$", p.pid), "the machines closed")
         self.quieto(p)
         self.assertGreater(self.scritta_nel_combo(parametri, "program_programma_filo_subito_scelta"), 20)
-        self.clic_dialogo(parametri, (300, 232), 208, 217)
-        attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Parametri filo$", p.pid), "the parameters closed")
-        self.generazione_post(p, cornice)
-        uscita = os.path.join(self.clf, "uscita-post.txt")
-        attendi(lambda: self.vivo(p) and os.path.exists(uscita), "the post-processor's output")
-        self.assertGreater(len(record_clf(os.path.join(self.clf, "Vishel.clf"))), 4)
+        self.ok_e_programma(p, parametri, cornice)
 
     def test_lavorazione_data_al_passo_e_programma(self):
         # The contour step has no machining: the user names one in the step's machining editor,
