@@ -115,16 +115,17 @@ bool CDialogoConico::Valuta(int idFormula, int idValore, double* valore)
     return valida;
 }
 
-void CDialogoConico::RiempiMacchine()
+void CDialogoConico::RiempiMacchine(const CMacchinaFilo* scelta)
 {
     SendDlgItemMessage(IDC_MACCHINE_CONICO, CB_RESETCONTENT, 0, 0);
     const TabelleFilo& t = Tabelle();
-    int scelta = -1;
+    int indice = -1, corrente = -1;
     for (size_t i = 0; i < t.macchine.size(); ++i) {
         SendDlgItemMessage(IDC_MACCHINE_CONICO, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t.macchine[i]->nome.GetString()));
-        if (scelta < 0 && t.macchine[i]->nome == t.macchinaCorrente) scelta = static_cast<int>(i);
+        if (scelta && t.macchine[i].get() == scelta) indice = static_cast<int>(i);
+        if (corrente < 0 && t.macchine[i]->nome == t.macchinaCorrente) corrente = static_cast<int>(i);
     }
-    SendDlgItemMessage(IDC_MACCHINE_CONICO, CB_SETCURSEL, static_cast<WPARAM>(scelta), 0);
+    SendDlgItemMessage(IDC_MACCHINE_CONICO, CB_SETCURSEL, static_cast<WPARAM>(indice >= 0 ? indice : corrente), 0);
 }
 
 void CDialogoConico::Abilita()
@@ -207,8 +208,13 @@ void CDialogoConico::OnLivelli() { Abilita(); }
 
 void CDialogoConico::OnMacchine()
 {
+    // The machine shown before, followed by its record through renames; a machine just made
+    // takes its place, so that the user sees it without opening the list.
+    const auto& tabella = Tabelle().macchine;
+    const auto i = SendDlgItemMessage(IDC_MACCHINE_CONICO, CB_GETCURSEL, 0, 0);
+    const CMacchinaFilo* prima = i >= 0 && static_cast<size_t>(i) < tabella.size() ? tabella[static_cast<size_t>(i)].get() : nullptr;
     CDialogoMacchineFilo macchine(this);
-    if (macchine.DoModal() == IDOK) RiempiMacchine();
+    if (macchine.DoModal() == IDOK) RiempiMacchine(macchine.nuova ? macchine.nuova : prima);
 }
 
 void CDialogoConico::OnTecnologie()
@@ -444,6 +450,7 @@ void CDialogoMacchineFilo::OnNuova()
 {
     const CString nome = NomeNuovoFilo(*this, IDC_ELENCO_MACCHINE, NomePassoFilo(62729, "Macchina"), m_contatore);
     Tabelle().macchine.push_back(std::make_unique<CMacchinaFilo>(nome));
+    nuova = Tabelle().macchine.back().get();
     const int i = static_cast<int>(SendDlgItemMessage(IDC_ELENCO_MACCHINE, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(nome.GetString())));
     SendDlgItemMessage(IDC_ELENCO_MACCHINE, LB_SETCURSEL, static_cast<WPARAM>(i), 0);
     OnSelezione();
@@ -458,6 +465,7 @@ void CDialogoMacchineFilo::OnElimina()
     testo.Format(NomePassoFilo(62730, "Confermate l'eliminazione della macchina \"%s\"?"),
                  macchine[static_cast<size_t>(i)]->nome.GetString());
     if (AfxMessageBox(testo, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    if (macchine[static_cast<size_t>(i)].get() == nuova) nuova = nullptr;
     macchine.erase(macchine.begin() + i);
     SendDlgItemMessage(IDC_ELENCO_MACCHINE, LB_DELETESTRING, static_cast<WPARAM>(i), 0);
     m_precedente = -1;
@@ -494,5 +502,6 @@ void CDialogoMacchineFilo::OnCancel()
     // The list as it was at opening, whatever the file holds.
     Tabelle().macchine = std::move(m_copia);
     m_copia.clear();
+    nuova = nullptr;
     EndDialog(IDCANCEL);
 }

@@ -45,7 +45,9 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    void RiempiMacchine();
+    // The machine names of the table; the one chosen is scelta when it is in the table, else the
+    // current machine.
+    void RiempiMacchine(const CMacchinaFilo* scelta = nullptr);
     void Abilita();
     // The formula of the edit into its echo; false for an invalid one ("???").
     bool Valuta(int idFormula, int idValore, double* valore);
@@ -56,6 +58,9 @@ class CDialogoMacchineFilo : public CDialogoBase
 public:
     static constexpr UINT IDD = 461;
     explicit CDialogoMacchineFilo(CWnd* pParent = nullptr);
+
+    // The last machine made with "Nuova" and still in the table; null without one.
+    CMacchinaFilo* nuova = nullptr;
 
 protected:
     BOOL OnInitDialog() override;

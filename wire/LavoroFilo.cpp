@@ -22,6 +22,16 @@ namespace {
 constexpr const char* FASI_LAVORO_FILO[] = {"Lettura Lavorazioni e preelaborazioni", "Calcolo Passate", "Copia Lavorazioni",
                                             "Ordinamenti", "Scrittura Output", "Fine Lavorazioni"};
 
+// Where a refused job sends the user, by the menus' own names.
+constexpr const char* SUGGERIMENTO_MACCHINE_FILO =
+    "Le macchine si creano in Strumenti > Filo > Parametri filo > Macchine;\n"
+    "poi si sceglie la macchina nell'elenco \"Macchina\" di Parametri filo.";
+constexpr const char* SUGGERIMENTO_PASSATE_FILO =
+    "La lavorazione si assegna al passo dalla finestra\n"
+    "Strumenti > Filo > Visualizza sequenza, pulsante \"Tecnologia\",\n"
+    "con le sue passate (\"Aggiungi\"); le passate si definiscono in\n"
+    "Strumenti > Filo > Parametri filo > Tecnologie.";
+
 double DistanzaPunti(double x1, double y1, double x2, double y2) { return std::hypot(x2 - x1, y2 - y1); }
 
 CPuntoXYZ CentroEnteFilo(CEnte* e)
@@ -84,6 +94,9 @@ bool CDialogoSequenzaFilo::PreparaLavorazioni(std::vector<std::unique_ptr<CLavor
     CArrayPassi* espansi = EspandiPassi();
     if (!espansi) return false;
     CPuntoXYZ foro, precedenteXY, precedenteUV;
+    // Without a go-to point before it, the wire is threaded at the first contour's start: an
+    // entry from the drawing's origin would cut across the plate.
+    bool conForo = false;
     bool esito = true;
     for (INT_PTR i = 0; i < espansi->GetSize() && esito; ++i) {
         CFiloStep* passo = espansi->GetAt(i);
@@ -92,7 +105,10 @@ bool CDialogoSequenzaFilo::PreparaLavorazioni(std::vector<std::unique_ptr<CLavor
             const CPuntoXYZ xy = CentroEnteFilo(vai->puntoXY);
             const bool conUV = vai->puntoUV != nullptr;
             const CPuntoXYZ uv = conUV ? CentroEnteFilo(vai->puntoUV) : xy;
-            if (!conUV) foro = xy;
+            if (!conUV) {
+                foro = xy;
+                conForo = true;
+            }
             auto l = std::make_unique<CLavorazioneFilo>();
             l->nome = vai->nome;
             l->spessore = spessore;
@@ -113,9 +129,13 @@ bool CDialogoSequenzaFilo::PreparaLavorazioni(std::vector<std::unique_ptr<CLavor
         if (passo->lavorazione.nome.IsEmpty()) {
             CString testo;
             testo.Format("ATTENZIONE!\nNon sono state definite le passate\nper la lavorazione %s", passo->nome.GetString());
-            AfxMessageBox(testo, MB_OK);
+            AfxMessageBox(testo + "\n\n" + TraduciTesto(SUGGERIMENTO_PASSATE_FILO), MB_OK);
             esito = false;
             break;
+        }
+        if (!conForo && contorno->contorno.GetSize() > 0) {
+            foro = InizioEnte(contorno->contorno.GetAt(0));
+            conForo = true;
         }
         contorno->MarcaPause();
         auto l = std::make_unique<CLavorazioneFilo>(passo->lavorazione);
@@ -176,7 +196,8 @@ bool CLavoroFilo::PreparaElementi()
     }
     const CMacchinaFilo& macchina = m_sequenza->macchina;
     if (macchina.nome.IsEmpty()) {
-        AfxMessageBox(TraduciTesto("Nessuna macchina presente"), MB_OK | MB_ICONSTOP);
+        AfxMessageBox(TraduciTesto("Nessuna macchina presente") + "\n\n" + TraduciTesto(SUGGERIMENTO_MACCHINE_FILO),
+                      MB_OK | MB_ICONSTOP);
         return false;
     }
     tipoUscita = macchina.formato;

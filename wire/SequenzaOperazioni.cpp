@@ -105,11 +105,37 @@ void CDialogoSequenzaFilo::AggiornaPasso(bool rimuovi, CFiloStep* passo, CQuadro
     AreaPasso(IndicePasso(passo), area);
 }
 
+namespace {
+// Where the wire stands when the step is the first that moves it: its own point, or its
+// contour's start; false for a step that moves no wire.
+bool InizioPasso(CFiloStep* passo, CPuntoXYZ& xy, CPuntoXYZ& uv)
+{
+    if (auto* c = dynamic_cast<CFiloStepContorno*>(passo)) {
+        CProfilo* cuv = c->ContornoUV();
+        if (c->contorno.GetSize() == 0) return false;
+        xy = InizioEnte(c->contorno.GetAt(0));
+        if (cuv && cuv->GetSize() == 0) return false;
+        uv = cuv ? InizioEnte(cuv->GetAt(0)) : xy;
+        return true;
+    }
+    auto* p = dynamic_cast<CFiloStepPunto*>(passo);
+    if (!p || p->proprietario || !p->puntoXY || p->tipo == PASSO_STUB || p->tipo == PASSO_SINCRONISMO) return false;
+    xy = InizioEnte(p->puntoXY);
+    uv = p->puntoUV ? InizioEnte(p->puntoUV) : xy;
+    return true;
+}
+} // namespace
+
 void CDialogoSequenzaFilo::DisegnaPassi(CDC* dc, const CScala& scala)
 {
+    // The wire starts where the first step takes it: no move is drawn to it from the drawing's
+    // origin, where the wire never was.
     CPuntoXYZ xy, uv;
-    for (INT_PTR i = 0; i < passi.GetSize(); ++i)
+    bool partito = false;
+    for (INT_PTR i = 0; i < passi.GetSize(); ++i) {
+        if (!partito) partito = InizioPasso(passi[i], xy, uv);
         passi[i]->Disegna(dc, scala, xy, uv, offsetAbilitato, visualizzaAngoli ? spessore : 0);
+    }
 }
 
 void CDialogoSequenzaFilo::TrasformaPassi(const Trasformazione& t)

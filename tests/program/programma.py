@@ -1289,3 +1289,22 @@ def testo_domanda(prova, p, finestra):
                 return r.stdout.decode("utf-8", "replace")
         raise AssertionError("python3-tk missing: run scripts/deps")
     return attendi(letto, "the message's text copied", 30)
+
+
+def righe_di_testo(pixel, rettangolo):
+    """The bands of rows with dark text in a rectangle of a screenshot, as (first, last) y: the
+    lines of a message's text, counted without reading them."""
+    larghezza, altezza, rgb = pixel
+    x0, y0, w, h = rettangolo
+    bande, inizio = [], None
+    for y in range(max(y0, 0), min(y0 + h, altezza)):
+        scura = any(max(rgb[3 * (y * larghezza + x):3 * (y * larghezza + x) + 3]) < 100
+                    for x in range(max(x0, 0), min(x0 + w, larghezza)))
+        if scura and inizio is None:
+            inizio = y
+        elif not scura and inizio is not None:
+            bande.append((inizio, y - 1))
+            inizio = None
+    if inizio is not None:
+        bande.append((inizio, min(y0 + h, altezza) - 1))
+    return bande

@@ -8,10 +8,19 @@ import time
 import unittest
 
 from programma import (ARTEFATTI, DISEGNO, RETTANGOLI_CONICI, SEZIONE_LAVORAZIONE, FiloProva, attendi, record_clf,
-                       sezione_salvata)
+                       righe_di_testo, sezione_salvata)
 
 # Contour steps enough for the wire job to last seconds: time for a real key to reach it.
 PASSI_LUNGHI = 3000
+
+def avvia_senza_macchine(prova, nome):
+    """The wire drawing naming no machine, opened with no machine table: (drawing, program, frame)."""
+    sezione = SEZIONE_LAVORAZIONE.replace('Generali=0,0,2,0,"Prova"', 'Generali=0,0,2,0,""')
+    disegno = prova.prepara_filo(sezione)
+    os.remove(os.path.join(prova.cartella, "db", "VishelM.dat"))
+    p = prova.avvia(disegno)
+    return disegno, p, prova.vista_dipinta(p, r"pezzo\.qdx", nome)
+
 
 class FiloMacchina(FiloProva):
 
@@ -37,14 +46,74 @@ class FiloMacchina(FiloProva):
         inizio = SEZIONE_LAVORAZIONE.index("Lavorazione=")
         fine = SEZIONE_LAVORAZIONE.index("Step2=")
         p = self.avvia_programma(SEZIONE_LAVORAZIONE[:inizio] + SEZIONE_LAVORAZIONE[fine:], 0, "program_programma_filo_senza")
-        avviso = self.domanda(p)
-        self.schermo.schermata("program_programma_filo_senza_lavorazione")
+        avviso, righe = self.righe_messaggio(p, "program_programma_filo_senza_lavorazione")
+        # The warning's three lines, then the three of where the machining and its passes are given.
+        self.assertGreaterEqual(len(righe), 6, righe)
         self.schermo.attiva(avviso)
         self.schermo.tasti("Return")
         attendi(lambda: self.vivo(p) and not self.domande(p), "the message closed")
         self.assertTrue(self.nessuna_domanda(p, 2), "one message only")
         attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Lavorazione filo$", p.pid), "the job closed")
         self.assertEqual(os.listdir(self.clf), [])
+
+    def righe_messaggio(self, p, nome):
+        """The message box shown, its picture, and the lines of its text above the buttons."""
+        avviso = self.domanda(p)
+        self.quieto(p)
+        gx, gy, gw, gh = self.geometria(avviso)
+        png = self.schermo.schermata(nome)
+        return avviso, righe_di_testo(self.schermo.pixel(png), (gx + 60, gy + 4, gw - 70, gh - 50))
+
+    def test_senza_macchina_dice_dove_crearla(self):
+        # A drawing without its machine: the refusal names, under its own line, the menus where
+        # machines are made and chosen; nothing is written.
+        disegno, p, cornice = avvia_senza_macchine(self, "program_programma_filo_senza_macchina_avvio")
+        self.generazione_post(p, cornice)
+        avviso, righe = self.righe_messaggio(p, "program_programma_filo_senza_macchina_avviso")
+        # "Nessuna macchina presente", then the two lines of where machines are made.
+        self.assertGreaterEqual(len(righe), 3, righe)
+        self.schermo.attiva(avviso)
+        self.schermo.tasti("Return")
+        attendi(lambda: self.vivo(p) and not self.domande(p), "the message closed")
+        attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Lavorazione filo$", p.pid), "the job closed")
+        self.assertEqual(os.listdir(self.clf), [])
+
+    def test_avvicinamento_dal_contorno(self):
+        # A contour step with no go-to point, starting at the corner away from the origin: no wire
+        # is drawn from the origin across the part, and the program threads the wire at the
+        # contour's start.
+        lati = [(300, 200, 100, 200), (100, 200, 100, 50), (100, 50, 300, 50), (300, 50, 300, 200)]
+        lavorazione = SEZIONE_LAVORAZIONE[SEZIONE_LAVORAZIONE.index("Lavorazione="):SEZIONE_LAVORAZIONE.index("Step2=")]
+        sezione = (SEZIONE_LAVORAZIONE[:SEZIONE_LAVORAZIONE.index("Step0=")] + "Step0=1,1,0,1,Cilindrico\n"
+                   + "".join("    EnteXY%d=2,%d,%d,%d,%d,16,1,1,-2\n" % (k, *l) for k, l in enumerate(lati))
+                   + lavorazione + "Step1=-1\n[FINE]\n")
+        disegno = self.prepara_filo(sezione)
+        p = self.avvia(disegno)
+        cornice = self.vista_dipinta(p, r"pezzo\.qdx", "program_programma_filo_avvicinamento")
+        self.avvio_chiuso(p)
+        self.quieto(p)
+        nome = "program_programma_filo_avvicinamento_vista"
+        angolo = [self.punto_disegno(cornice, nome, x, y) for x, y in ((0, 0), (100, 50), (300, 200))]
+        larghezza, altezza, rgb = self.schermo.pixel(os.path.join(ARTEFATTI, nome + ".png"))
+
+        def filo(x, y):
+            r, g, b = rgb[3 * (y * larghezza + x):3 * (y * larghezza + x) + 3]
+            return r > 200 and ((b > 200 and g < 80) or (g > 200 and b < 80))
+        (ox, oy), (x0, y1), (x1, y0) = angolo
+        dentro = [(x, y) for y in range(y0 + 5, y1 - 4) for x in range(x0 + 5, x1 - 4) if filo(x, y)]
+        self.assertEqual(dentro, [], "no wire drawn inside the part")
+        vicino = [(x, y) for y in range(oy - 15, oy + 16) for x in range(ox - 15, ox + 16)
+                  if 0 <= x < larghezza and 0 <= y < altezza and filo(x, y)]
+        self.assertEqual(vicino, [], "no wire drawn from the origin")
+        self.generazione_post(p, cornice)
+        uscita = os.path.join(self.clf, "uscita-post.txt")
+        attendi(lambda: self.vivo(p) and os.path.exists(uscita), "the post-processor's output")
+        record = record_clf(os.path.join(self.clf, "Vishel.clf"))
+        # Threaded at the corner; the first cut starts there; no move touches the origin.
+        self.assertIn((3, "Goto RAPIDO", [300.0, 200.0], ""), record)
+        tagli = [r[2] for r in record if r[1] in ("Attacco", "LineXY")]
+        self.assertEqual(tagli[0][:2], [300.0, 200.0], record)
+        self.assertFalse([r for r in record if r[0] < 100 and r[2][:2] == [0.0, 0.0] and len(r[2]) >= 2], record)
 
     def test_post_processore_con_errore(self):
         # An exit code other than 0 is reported; the program it was given stays.
@@ -286,23 +355,9 @@ class FiloFinestre(FiloProva):
     def test_macchina_nuova_scelta_e_programma(self):
         # No machine table yet: the user makes "Macchina 1" with the post-processor's path in
         # Parametri filo > Macchine, chooses it in the dialog's machine list, and writes the program.
-        sezione = SEZIONE_LAVORAZIONE.replace('Generali=0,0,2,0,"Prova"', 'Generali=0,0,2,0,""')
-        disegno = self.prepara_filo(sezione)
-        os.remove(os.path.join(self.cartella, "db", "VishelM.dat"))
-        p = self.avvia(disegno)
-        cornice = self.vista_dipinta(p, r"pezzo\.qdx", "program_programma_filo_nuova_avvio")
-        self.schermo.attiva(cornice)
-        self.menu_filo(1)
-        parametri = self.finestra(p, "^Parametri filo$")
-        self.schermo.attiva(parametri)
-        self.clic_dialogo(parametri, (300, 232), 248, 117)
-        macchine = self.finestra(p, "^Macchine$")
-        self.schermo.attiva(macchine)
-        # "Nuova", then the post-processor's path.
-        self.clic_dialogo(macchine, (300, 200), 28, 179)
-        self.scrivi_campo(macchine, (300, 200), 223, 29, self.post)
-        self.schermo.schermata("program_programma_filo_nuova_macchina")
-        self.clic_dialogo(macchine, (300, 200), 211, 179)
+        disegno, p, cornice = avvia_senza_macchine(self, "program_programma_filo_nuova_avvio")
+        parametri = self.parametri(p, cornice)
+        self.nuova_macchina(p, parametri, "program_programma_filo_nuova_macchina")
         tabella = os.path.join(self.cartella, "db", "VishelM.dat")
         attendi(lambda: self.vivo(p) and os.path.exists(tabella), "the machine table written")
         with open(tabella, errors="replace") as f:
@@ -311,16 +366,63 @@ class FiloFinestre(FiloProva):
         self.clic_dialogo(parametri, (300, 232), 130, 30)
         self.schermo.tasti("Home", "Return")
         self.schermo.schermata("program_programma_filo_nuova_scelta")
+        self.ok_e_programma(p, parametri, cornice)
+        # The drawing now names its machine.
+        self.schermo.attiva(cornice)
+        self.schermo.tasti("ctrl+s")
+        attendi(lambda: 'Generali=0,0,2,0,"Macchina 1"' in sezione_salvata(disegno), "the machine's name saved")
+
+    def parametri(self, p, cornice):
+        """"Parametri filo...", the last item of the wire popup."""
+        self.schermo.attiva(cornice)
+        self.menu_filo(1)
+        parametri = self.finestra(p, "^Parametri filo$")
+        self.schermo.attiva(parametri)
+        return parametri
+
+    def nuova_macchina(self, p, parametri, schermata=None):
+        """Its "Macchine" button: "Nuova", the post-processor's path (a picture when named), OK."""
+        self.clic_dialogo(parametri, (300, 232), 248, 117)
+        macchine = self.finestra(p, "^Macchine$")
+        self.schermo.attiva(macchine)
+        self.clic_dialogo(macchine, (300, 200), 28, 179)
+        self.scrivi_campo(macchine, (300, 200), 223, 29, self.post)
+        if schermata:
+            self.schermo.schermata(schermata)
+        self.clic_dialogo(macchine, (300, 200), 211, 179)
+
+    def ok_e_programma(self, p, parametri, cornice):
+        """The parameters closed with OK, then the wire program written and post-processed."""
         self.clic_dialogo(parametri, (300, 232), 208, 217)
         attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Parametri filo$", p.pid), "the parameters closed")
         self.generazione_post(p, cornice)
         uscita = os.path.join(self.clf, "uscita-post.txt")
         attendi(lambda: self.vivo(p) and os.path.exists(uscita), "the post-processor's output")
         self.assertGreater(len(record_clf(os.path.join(self.clf, "Vishel.clf"))), 4)
-        # The drawing now names its machine.
-        self.schermo.attiva(cornice)
-        self.schermo.tasti("ctrl+s")
-        attendi(lambda: 'Generali=0,0,2,0,"Macchina 1"' in sezione_salvata(disegno), "the machine's name saved")
+
+    def scritta_nel_combo(self, finestra, nome):
+        """The dark pixels of the text shown in the parameters' machine list, closed (its place in
+        the template: 80,24 wide 100, high 12, the arrow at its right end)."""
+        gx, gy, gw, gh = self.geometria(finestra)
+        larghezza, altezza, rgb = self.schermo.pixel(self.schermo.schermata(nome))
+        scuri = 0
+        for y in range(gy + round(26 * gh / 232), gy + round(34 * gh / 232)):
+            for x in range(gx + round(83 * gw / 300), gx + round(165 * gw / 300)):
+                scuri += max(rgb[3 * (y * larghezza + x):3 * (y * larghezza + x) + 3]) < 100
+        return scuri
+
+    def test_macchina_nuova_subito_nella_scelta(self):
+        # No machine table yet: the machine made in Parametri filo > Macchine stands in the
+        # dialog's closed machine list at once, chosen; OK, and the program is written for it.
+        disegno, p, cornice = avvia_senza_macchine(self, "program_programma_filo_subito_avvio")
+        parametri = self.parametri(p, cornice)
+        self.quieto(p)
+        self.assertEqual(self.scritta_nel_combo(parametri, "program_programma_filo_subito_prima"), 0)
+        self.nuova_macchina(p, parametri)
+        attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Macchine$", p.pid), "the machines closed")
+        self.quieto(p)
+        self.assertGreater(self.scritta_nel_combo(parametri, "program_programma_filo_subito_scelta"), 20)
+        self.ok_e_programma(p, parametri, cornice)
 
     def test_lavorazione_data_al_passo_e_programma(self):
         # The contour step has no machining: the user names one in the step's machining editor,

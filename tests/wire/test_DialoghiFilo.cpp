@@ -173,6 +173,55 @@ TEST(DialoghiFilo, MacchineNuoveRinominateEAnnullate)
     EXPECT_EQ(NomiMacchineDialoghiFilo(), (std::vector<CString>{"Agie", "Macchina 1", "Macchina 3"}));
 }
 
+TEST(DialoghiFilo, MacchinaNuovaSubitoNellaScelta)
+{
+    // A machine made from "Macchine" shows in the parameters' machine list at once, chosen; without
+    // a new one the machine chosen before stays, renamed or not.
+    struct Caso
+    {
+        const char* nome;
+        std::initializer_list<const char*> tabella;
+        int sceltaPrima;
+        bool nuova;
+        const char* rinomina;
+        const char* attesa;
+    };
+    const Caso casi[] = {
+        {"no machine at all", {}, -1, true, nullptr, "Macchina 1"},
+        {"a current machine", {"Agie", "Fanuc"}, 0, true, nullptr, "Macchina 1"},
+        {"nothing new, choice changed before", {"Agie", "Fanuc"}, 1, false, nullptr, "Fanuc"},
+        {"nothing new, the chosen one renamed", {"Agie", "Fanuc"}, 1, false, "Japax", "Japax"},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        CartellaTabelleDialoghiFilo();
+        MacchineDialoghiFilo(c.tabella);
+        SalvaMacchineFilo(PercorsoTabellaFilo("VishelM.dat"));
+        DocumentoFilo d;
+        CDialogoSequenzaFilo& s = d.Sequenza();
+        s.macchina.nome = c.tabella.size() ? "Agie" : "";
+        DialoghiRegistrati dialoghi;
+        dialoghi.Registra(CDialogoMacchineFilo::IDD, [&c](CWnd& w) {
+            if (c.nuova) CliccaControllo(w, 1165);
+            if (c.rinomina) {
+                ScegliVoce(w, 1000, c.sceltaPrima);
+                ImpostaTestoControllo(w, 1219, c.rinomina);
+            }
+            CliccaControllo(w, IDOK);
+        });
+        dialoghi.Registra(CDialogoConico::IDD, [&c](CWnd& w) {
+            if (c.sceltaPrima >= 0) ScegliVoce(w, 1123, c.sceltaPrima);
+            CliccaControllo(w, 3);
+            EXPECT_EQ(TestoControllo(w, 1123), CString(c.attesa));
+            if (!c.rinomina && c.nuova)
+                EXPECT_TRUE(SalvaImmagineFinestra(w, VANTREL_CARTELLA_BUILD "/filo_parametri_macchina_nuova.png"));
+            CliccaControllo(w, IDOK);
+        });
+        EXPECT_TRUE(s.ParametriFilo());
+        EXPECT_EQ(s.macchina.nome, CString(c.attesa));
+    }
+}
+
 TEST(DialoghiFilo, ArchivioPreselezioneSceltaENuova)
 {
     const CString cartella = CartellaTabelleDialoghiFilo();

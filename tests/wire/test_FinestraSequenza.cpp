@@ -2,6 +2,11 @@
 // enabling, swaps and deletions as undo steps; a picture of it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
 #include "SequenzaProva.h"
 #include "platform/ui/ProvaDialoghi.h"
 #include "support/Messaggi.h"
@@ -9,6 +14,7 @@
 #include <QImage>
 
 #include "platform/gdi/CDC.h"
+#include "wire/DisegnoFilo.h"
 
 namespace {
 struct FinestraFilo
@@ -233,6 +239,105 @@ TEST(FinestraSequenza, PassiDisegnatiConAngoli)
     }
     EXPECT_GT(colorati, 500);
     EXPECT_TRUE(figura.save(VANTREL_CARTELLA_BUILD "/filo_passi_vista.png"));
+}
+
+TEST(FinestraSequenza, AvvicinamentoMaiDallOrigine)
+{
+    // Everything the steps draw lies on the wire's real path: the contours, and the move from a
+    // go-to point to the contour. Nothing comes from the drawing's origin, whichever corner the
+    // contour starts at and whichever step comes first.
+    struct Caso
+    {
+        const char* nome;
+        bool vaiPrima, vaiDopo, conico;
+    };
+    const Caso casi[] = {
+        {"contour alone", false, false, false},
+        {"contour, then a go-to at its start", false, true, false},
+        {"go-to outside, then the contour", true, false, false},
+        {"taper contours alone", false, false, true},
+    };
+    const double angoli[4][2] = {{300, 200}, {100, 200}, {100, 50}, {300, 50}};
+    const CScala scala(20, 280, 1);
+    for (const Caso& c : casi)
+        for (int partenza = 0; partenza < 4; ++partenza) {
+            SCOPED_TRACE(testing::Message() << c.nome << ", start corner " << partenza);
+            DocumentoFilo d;
+            CDialogoSequenzaFilo& s = d.Sequenza();
+            // The segments the wire follows, in world units.
+            std::vector<std::array<double, 4>> percorso;
+            std::vector<CEnte*> contorni;
+            auto rettangolo = [&](double rientro, double z) {
+                CArrayEnti enti;
+                for (int k = 0; k < 4; ++k) {
+                    const double* a = angoli[(partenza + k) % 4];
+                    const double* b = angoli[(partenza + k + 1) % 4];
+                    auto spinto = [rientro](double v, double min, double max) { return v == min ? v + rientro : (v == max ? v - rientro : v); };
+                    const double x1 = spinto(a[0], 100, 300), y1 = spinto(a[1], 50, 200);
+                    const double x2 = spinto(b[0], 100, 300), y2 = spinto(b[1], 50, 200);
+                    enti.Add(d.Ente(new CSegmento(x1, y1, z, x2, y2, z)));
+                    contorni.push_back(enti[enti.GetSize() - 1]);
+                    percorso.push_back({x1, y1, x2, y2});
+                }
+                return enti;
+            };
+            const double* inizio = angoli[partenza];
+            const double fuoriX = inizio[0] == 300 ? 320 : 80, fuoriY = inizio[1] == 200 ? 220 : 30;
+            if (c.vaiPrima) {
+                s.AggiungiPasso(new CFiloStepVai(d.Punto(fuoriX, fuoriY, RUOLO_VAI), nullptr, 1));
+                percorso.push_back({fuoriX, fuoriY, inizio[0], inizio[1]});
+            }
+            if (c.conico) {
+                CArrayEnti xy = rettangolo(0, 0), uv = rettangolo(10, -12);
+                // The wire between the two contours at each corner.
+                for (int k = 0; k < 4; ++k)
+                    percorso.push_back({percorso[k][0], percorso[k][1], percorso[4 + k][0], percorso[4 + k][1]});
+                s.AggiungiPasso(new CFiloStepConico(CPuntoXYZ(200, 0, 0), CPuntoXYZ(200, 0, 0), xy, uv, 2));
+            } else {
+                s.AggiungiPasso(new CFiloStepCilindrico(CPuntoXYZ(200, 0, 0), rettangolo(0, 0), 2));
+            }
+            if (c.vaiDopo) s.AggiungiPasso(new CFiloStepVai(d.Punto(inizio[0], inizio[1], RUOLO_VAI), nullptr, 2));
+            QImage figura(400, 300, QImage::Format_RGB32);
+            figura.fill(0x808080);
+            CDC dc;
+            ASSERT_TRUE(dc.CreaSuImmagine(&figura));
+            // The contours in white, then the steps' wire over them.
+            {
+                PennaFilo bianca(&dc, 0, 1, RGB(255, 255, 255));
+                for (CEnte* e : contorni) LineaFilo(&dc, scala, InizioEnte(e), FineEnte(e));
+            }
+            s.DisegnaPassi(&dc, scala);
+            dc.DeleteDC();
+            if (c.vaiPrima) {
+                // The move from the go-to point to the contour is drawn.
+                int mx, my;
+                scala.MondoASchermoIntero((fuoriX + inizio[0]) / 2, (fuoriY + inizio[1]) / 2, &mx, &my);
+                int vicini = 0;
+                for (int y = my - 3; y <= my + 3; ++y)
+                    for (int x = mx - 3; x <= mx + 3; ++x) vicini += (figura.pixel(x, y) & 0xFFFFFF) != 0x808080;
+                EXPECT_GT(vicini, 0);
+            }
+            int disegnati = 0, fuoriPercorso = 0;
+            for (int y = 0; y < figura.height(); ++y)
+                for (int x = 0; x < figura.width(); ++x) {
+                    if ((figura.pixel(x, y) & 0xFFFFFF) == 0x808080) continue;
+                    ++disegnati;
+                    double vicino = 1e9;
+                    for (const auto& t : percorso) {
+                        double ax, ay, bx, by;
+                        scala.MondoASchermo(t[0], t[1], &ax, &ay);
+                        scala.MondoASchermo(t[2], t[3], &bx, &by);
+                        const double lx = bx - ax, ly = by - ay, l2 = lx * lx + ly * ly;
+                        const double u = l2 > 0 ? std::clamp(((x - ax) * lx + (y - ay) * ly) / l2, 0.0, 1.0) : 0;
+                        vicino = std::min(vicino, std::hypot(x - ax - u * lx, y - ay - u * ly));
+                    }
+                    if (vicino > 4) ++fuoriPercorso;
+                }
+            EXPECT_GT(disegnati, 500);
+            EXPECT_EQ(fuoriPercorso, 0);
+            if (partenza == 0 && !c.conico)
+                EXPECT_TRUE(figura.save(QString(VANTREL_CARTELLA_BUILD "/filo_avvicinamento_%1.png").arg(c.vaiPrima ? "vai" : c.vaiDopo ? "vai_dopo" : "contorno")));
+        }
 }
 
 TEST(FinestraSequenza, VisualizzaOffsetComePassoAnnullabile)

@@ -1,5 +1,6 @@
 // The wire job: the golden program, the phases' numbering and splitting, the order of the
 // machinings, the refusals and Escape, four-axis records checked against their geometry.
+#include <algorithm>
 #include <cstdlib>
 
 #include <gtest/gtest.h>
@@ -299,9 +300,18 @@ TEST(LavoroFilo, RifiutiEdEscape)
         CString messaggio;
     };
     const Caso casi[] = {
-        {"no machining on a contour step", 1, false, "ATTENZIONE!\nNon sono state definite le passate\nper la lavorazione Cilindrico"},
+        // Each refusal names, after its own text, the menus where the missing thing is made.
+        {"no machining on a contour step", 1, false,
+         "ATTENZIONE!\nNon sono state definite le passate\nper la lavorazione Cilindrico\n\n"
+         "La lavorazione si assegna al passo dalla finestra\n"
+         "Strumenti > Filo > Visualizza sequenza, pulsante \"Tecnologia\",\n"
+         "con le sue passate (\"Aggiungi\"); le passate si definiscono in\n"
+         "Strumenti > Filo > Parametri filo > Tecnologie."},
         {"escape", 0, true, "Esc! "},
-        {"no machine", 2, false, "Nessuna macchina presente"},
+        {"no machine", 2, false,
+         "Nessuna macchina presente\n\n"
+         "Le macchine si creano in Strumenti > Filo > Parametri filo > Macchine;\n"
+         "poi si sceglie la macchina nell'elenco \"Macchina\" di Parametri filo."},
         {"no folder", 3, false, "Impossibile aprire il file in scrittura!\n\nVishel.clf"},
     };
     for (const Caso& c : casi) {
@@ -588,4 +598,48 @@ TEST(LavoroFilo, ContorniChiusiInVersiOppostiTagliatiNelloStessoVerso)
         }
         EXPECT_EQ(coppie, 4) << DumpProgrammaFilo(dati);
     }
+}
+
+TEST(LavoroFilo, AvvicinamentoSenzaVaiDalContorno)
+{
+    // Without a go-to point the wire is threaded at the contour's start: the entry of the first
+    // pass stays in the scrap (inside a die's hole, outside a punch), from every start corner.
+    for (int lato : {0, 1})
+        for (int partenza = 0; partenza < 4; ++partenza) {
+            SCOPED_TRACE(testing::Message() << "side " << lato << ", start corner " << partenza);
+            MessaggiRegistrati messaggi;
+            LavoroProva p("avvicinamento");
+            CDialogoSequenzaFilo& s = p.d.Sequenza();
+            MacchinaFilo(s, 0);
+            s.spessore = 30;
+            s.lunghezzaAttacco = 2;
+            CArrayEnti quadro, ruotato;
+            QuadratoFilo(p.d, quadro, 100, 50, 200);
+            for (int k = 0; k < 4; ++k) ruotato.Add(quadro[(partenza + k) % 4]);
+            auto* c = new CFiloStepCilindrico(CPuntoXYZ(200, 150, 0), ruotato, 2);
+            c->lavorazione.nome = "Pezzo";
+            c->lavorazione.lato = lato;
+            c->lavorazione.passate.push_back(PassataFilo("Sgrossa", 1, 0.3));
+            c->lavorazione.passate.push_back(PassataFilo("Finisce", 3, 0.1));
+            s.AggiungiPasso(c);
+            c->posizione = 0;
+            ASSERT_EQ(p.lavoro.EseguiLavorazione(), IDOK);
+            const std::string dati = p.Programma();
+            const auto r = LeggiProgrammaFilo(dati);
+            const auto attacco = std::find_if(r.begin(), r.end(), [](const RecordCLFFilo& x) { return x.codice == 29; });
+            ASSERT_NE(attacco, r.end()) << DumpProgrammaFilo(dati);
+            const double* v = attacco->valori;
+            const CPuntoXYZ inizio = InizioEnte(ruotato[0]);
+            EXPECT_NEAR(v[0], inizio.x, 1e-9) << DumpProgrammaFilo(dati);
+            EXPECT_NEAR(v[1], inizio.y, 1e-9) << DumpProgrammaFilo(dati);
+            // Points of the entry in the part kept: a die's plate, a punch's inside.
+            int nelPezzo = 0;
+            for (int k = 0; k <= 100; ++k) {
+                const double x = v[0] + (v[2] - v[0]) * k / 100, y = v[1] + (v[3] - v[1]) * k / 100;
+                const bool dentro = x > 100 + 1e-9 && x < 300 - 1e-9 && y > 50 + 1e-9 && y < 250 - 1e-9;
+                const bool fuori = x < 100 - 1e-9 || x > 300 + 1e-9 || y < 50 - 1e-9 || y > 250 + 1e-9;
+                nelPezzo += (lato == 0 ? fuori : dentro) ? 1 : 0;
+            }
+            EXPECT_EQ(nelPezzo, 0) << DumpProgrammaFilo(dati);
+        }
 }
