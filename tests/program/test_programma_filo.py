@@ -8,7 +8,7 @@ import time
 import unittest
 
 from programma import (ARTEFATTI, DISEGNO, RETTANGOLI_CONICI, SEZIONE_LAVORAZIONE, FiloProva, attendi, record_clf,
-                       righe_di_testo, sezione_salvata)
+                       righe_di_testo, sezione_salvata, testo_domanda)
 
 # Contour steps enough for the wire job to last seconds: time for a real key to reach it.
 PASSI_LUNGHI = 3000
@@ -49,6 +49,9 @@ class FiloMacchina(FiloProva):
         avviso, righe = self.righe_messaggio(p, "program_programma_filo_senza_lavorazione")
         # The warning's three lines, then the three of where the machining and its passes are given.
         self.assertGreaterEqual(len(righe), 6, righe)
+        testo = " ".join(testo_domanda(self, p, avviso).split())
+        self.assertIn("Non sono state definite le passate per la lavorazione", testo)
+        self.assertIn("Parametri filo > Tecnologie", testo)
         self.schermo.attiva(avviso)
         self.schermo.tasti("Return")
         attendi(lambda: self.vivo(p) and not self.domande(p), "the message closed")
@@ -72,6 +75,9 @@ class FiloMacchina(FiloProva):
         avviso, righe = self.righe_messaggio(p, "program_programma_filo_senza_macchina_avviso")
         # "Nessuna macchina presente", then the two lines of where machines are made.
         self.assertGreaterEqual(len(righe), 3, righe)
+        testo = " ".join(testo_domanda(self, p, avviso).split())
+        self.assertIn("Nessuna macchina presente", testo)
+        self.assertIn("Strumenti > Filo > Parametri filo > Macchine", testo)
         self.schermo.attiva(avviso)
         self.schermo.tasti("Return")
         attendi(lambda: self.vivo(p) and not self.domande(p), "the message closed")
