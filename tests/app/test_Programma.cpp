@@ -34,6 +34,8 @@
 #include "geometry/RegoleNumeriche.h"
 #include "platform/core/Hooks.h"
 #include "ui/ModelliDialoghiCondivisi.h"
+#include "platform/resources/ModelliRisorse.h"
+#include "platform/ui/CDialog.h"
 #include "platform/ui/ProvaDialoghi.h"
 
 CString CartellaTest();
@@ -339,6 +341,43 @@ TEST(Programma, CorniceConBarreRoutingEStato)
     EXPECT_NE(app->GetProfileInt("ToolBar\\Vantrel16", "ToolBar", 7), 7u);
     EXPECT_FALSE(app->GetProfileString("", "MainWindow", "").IsEmpty());
     EXPECT_EQ(app->ExitInstance(), 0);
+}
+
+// A dialog opened while the start picture is up is never covered: the picture goes as it opens.
+TEST(Programma, FinestraDiAvvioCedeAUnDialogo)
+{
+    auto app = std::make_unique<CVantrelApp>();
+    app->ImpostaArgomenti({});
+    ASSERT_TRUE(app->InitInstance());
+    ASSERT_NE(CFinestraAvvio::Corrente(), nullptr);
+    QWidget* avvio = CFinestraAvvio::Corrente()->Widget();
+    ASSERT_TRUE(avvio && avvio->isVisible());
+    ModelloDialogo m;
+    m.stile = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+    m.cx = 100;
+    m.cy = 40;
+    m.titolo = "Domanda";
+    CDialog d;
+    d.InitModalIndirect(m);
+    bool avvioVisibile = true;
+    DialoghiRegistrati dialoghi;
+    dialoghi.RegistraProssimo([&](CWnd& dlg) {
+        avvioVisibile = CFinestraAvvio::Corrente() && CFinestraAvvio::Corrente()->Widget()->isVisible();
+        static_cast<CDialog&>(dlg).EndDialog(IDOK);
+    });
+    EXPECT_EQ(d.DoModal(), IDOK);
+    EXPECT_FALSE(avvioVisibile);
+    ElaboraMessaggiInCoda();
+    EXPECT_EQ(CFinestraAvvio::Corrente(), nullptr);
+    auto* cornice = dynamic_cast<CMainFrame*>(app->m_pMainWnd);
+    // The next press reaches the program: nothing is left to close.
+    MSG clic{};
+    clic.hwnd = cornice->m_hWnd;
+    clic.message = WM_LBUTTONDOWN;
+    EXPECT_FALSE(CFinestraAvvio::FiltroMessaggi(&clic));
+    cornice->SendMessage(WM_CLOSE);
+    ElaboraMessaggiInCoda();
+    app->ExitInstance();
 }
 
 TEST(Programma, FinestraDiAvvio)
