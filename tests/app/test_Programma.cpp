@@ -193,6 +193,46 @@ TEST(Programma, UnFileCheNonSiApreLasciaPartireIlProgramma)
     app->ExitInstance();
 }
 
+// A file refused as no drawing leaves the drawing open before as it was: still the active child,
+// still maximised, its view filling it.
+TEST(Programma, UnFileRifiutatoLasciaIlDisegnoMassimizzato)
+{
+    const CString disegno = ScriviDisegno("massimo.qdx", 2);
+    const CString rifiutato = CartellaTest() + "non_disegno.qdx";
+    {
+        QFile f(rifiutato.GetString());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        QByteArray dati(4000, '\xA7');
+        dati[0] = 'Q';
+        f.write(dati);
+    }
+    auto app = std::make_unique<CVantrelApp>();
+    app->ImpostaArgomenti({disegno});
+    ASSERT_TRUE(app->InitInstance());
+    auto* cornice = dynamic_cast<CMainFrame*>(app->m_pMainWnd);
+    ASSERT_NE(cornice, nullptr);
+    BOOL massimizzato = FALSE;
+    CMDIChildWnd* figlio = cornice->MDIGetActive(&massimizzato);
+    ASSERT_NE(figlio, nullptr);
+    ASSERT_TRUE(massimizzato);
+    EXPECT_EQ(app->OpenDocumentFile(rifiutato), nullptr);
+    ElaboraMessaggiInCoda();
+    massimizzato = FALSE;
+    EXPECT_EQ(cornice->MDIGetActive(&massimizzato), figlio);
+    EXPECT_TRUE(massimizzato);
+    CRect client, vista, area;
+    figlio->GetClientRect(&client);
+    figlio->GetActiveView()->GetWindowRect(&vista);
+    CWnd::FromHandle(cornice->m_hWndMDIClient)->GetClientRect(&area);
+    EXPECT_EQ(vista.Size(), client.Size());
+    EXPECT_EQ(client.Size(), area.Size());
+    for (CDocTemplate* t : app->Modelli())
+        for (POSITION p = t->GetFirstDocPosition(); p;) t->GetNextDoc(p)->SetModifiedFlag(FALSE);
+    cornice->SendMessage(WM_CLOSE);
+    ElaboraMessaggiInCoda();
+    app->ExitInstance();
+}
+
 TEST(Programma, CorniceConBarreRoutingEStato)
 {
     const CString disegno = ScriviPezzo("piastra.qdx");
