@@ -12,13 +12,13 @@ class ImmagineDiAvvio(ProvaProgramma):
     def test_chiusa_entro_tre_secondi_da_quando_si_vede(self):
         disegno = self.file("pezzo.qdx", DISEGNO)
         p = self.avvia(disegno)
-        attendi(lambda: self.vivo(p) and self.finestra_di_avvio(p), "the start picture shown")
+        finestra = attendi(lambda: self.vivo(p) and self.finestra_di_avvio(p), "the start picture shown")[0]
         vista = time.monotonic()
-        self.schermo.schermata("program_immagine_di_avvio")
-        # Polled without pause: each look takes a few tenths of a second on a loaded machine.
-        while self.vivo(p) and self.finestra_di_avvio(p):
+        # Polled without pause, one look at the window a time: it has gone once it has no geometry.
+        while self.vivo(p) and self.schermo.geometria(finestra):
             self.assertLess(time.monotonic() - vista, 3.5, "the start picture still up")
         self.assertLess(time.monotonic() - vista, 3.5, "the start picture closed late")
+        self.assertFalse(self.finestra_di_avvio(p))
         self.vista_dipinta(p, r"pezzo\.qdx", "program_immagine_di_avvio_chiusa")
 
 
