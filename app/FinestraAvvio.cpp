@@ -4,6 +4,7 @@
 #include "platform/gdi/CDC.h"
 #include "platform/ui/Icone.h"
 #include "platform/ui/CWinApp.h"
+#include "platform/ui/FinestreMessaggi.h"
 #include "platform/ui/Messaggi.h"
 
 namespace {
@@ -30,6 +31,10 @@ void CFinestraAvvio::MostraSplash(CWnd* genitore)
         return;
     }
     g_splash->UpdateWindow();
+    // Its three seconds count from when it is seen, however long the painting took.
+    g_splash->SetTimer(1, 3000);
+    // A question or dialog at start is never hidden behind the picture.
+    CediAlleFinestreModali(g_splash, [] { Nascondi(); });
 }
 
 CFinestraAvvio::~CFinestraAvvio()
@@ -57,7 +62,6 @@ int CFinestraAvvio::OnCreate(LPCREATESTRUCT lpcs)
 {
     if (CWnd::OnCreate(lpcs) == -1) return -1;
     CenterWindow();
-    SetTimer(1, 3000);
     return 0;
 }
 

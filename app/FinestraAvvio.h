@@ -1,5 +1,6 @@
 // The start-up picture over the main frame: "Vantrel.bmp" of the program folder, centred, gone
-// after three seconds or at the first key or mouse press (which it takes).
+// three seconds after it is shown, at the first key or mouse press (which it takes), or as soon as a
+// dialog or message box opens.
 #pragma once
 
 #include "platform/gdi/CBitmap.h"

@@ -5,6 +5,7 @@
 #include "document/format/RegistroFormato.h"
 #include "geometry/CScala.h"
 #include "imaging/image/DisegnoImmagine.h"
+#include "entities/CEnte.h"
 #include "entities/ImpostazioniEnti.h"
 #include "imaging/image/CxImageZev.h"
 #include "integration/ServiziSistema.h"
@@ -74,9 +75,10 @@ void CVantrelDoc::DisegnaTutto(CDC* dc, const CRect* rettangolo, bool riempiSfon
     scalaDocumento.Reimposta();
     scalaDocumento.ImpostaEstensione(estensione);
     if (riempiSfondo) DisegnaSfondo(dc, r, TRUE);
-    // Over the background black entities take its contrasting colour, as in the view; the picture
-    // stored in the file keeps the drawing's own colours.
-    NeroContrastato nero(riempiSfondo && !unColore && !AnteprimaFileInCorso ? dc : nullptr, NeroSuSfondoProgramma());
+    // Over the background black and dark entities stand out as in the view; the picture stored in
+    // the file keeps the drawing's own colours.
+    const ColoriContrastati contrasto(riempiSfondo && !unColore && !AnteprimaFileInCorso ? dc : nullptr,
+                                      FondoProgramma(), TabellaColori16);
     r.DeflateRect(2, 2);
     scalaDocumento.ImpostaFinestra(r, TRUE);
     scalaDocumento.CalcolaMarcatore(r);

@@ -1,6 +1,7 @@
 #include "integration/Sfondo.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/FinestraDC.h"
@@ -29,6 +30,18 @@ int Canale(COLORREF alto, COLORREF basso, int spostamento, double t)
     const int b = static_cast<int>((basso >> spostamento) & 0xFF);
     return std::clamp(static_cast<int>((a - b) * t) + b, 0, 255);
 }
+
+double Luminanza(COLORREF c)
+{
+    auto lineare = [](int v) {
+        const double x = v / 255.0;
+        return x <= 0.04045 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lineare(GetRValue(c)) + 0.7152 * lineare(GetGValue(c)) + 0.0722 * lineare(GetBValue(c));
+}
+
+// Below this ratio of luminances a line is hard to tell from the background.
+constexpr double kContrastoMinimo = 3.0;
 
 } // namespace
 
@@ -85,25 +98,57 @@ COLORREF ColoreContrasto(COLORREF colore)
     return RGB(c(GetRValue(colore)), c(GetGValue(colore)), c(GetBValue(colore)));
 }
 
-COLORREF NeroSuColori(BOOL bSfumato, COLORREF coloreSolido, COLORREF coloreAlto, COLORREF coloreBasso)
+COLORREF FondoMedio(BOOL bSfumato, COLORREF coloreSolido, COLORREF coloreAlto, COLORREF coloreBasso)
 {
-    return ColoreContrasto(bSfumato ? ColoreSfumato(coloreAlto, coloreBasso, 0.5) : coloreSolido);
+    return bSfumato ? ColoreSfumato(coloreAlto, coloreBasso, 0.5) : coloreSolido;
 }
 
-COLORREF NeroSuSfondoProgramma()
+COLORREF FondoProgramma()
 {
-    return NeroSuColori(LeggiIntero("Sfumato", 1) != 0, LeggiColore("Sfondo0", 0), LeggiColore("Sfondo1", 0),
-                        LeggiColore("Sfondo2", 0x800000));
+    return FondoMedio(LeggiIntero("Sfumato", 1) != 0, LeggiColore("Sfondo0", 0), LeggiColore("Sfondo1", 0),
+                      LeggiColore("Sfondo2", 0x800000));
 }
 
-NeroContrastato::NeroContrastato(CDC* dc, COLORREF nero) : m_dc(dc && !dc->IsPrinting() ? dc : nullptr)
+double RapportoContrasto(COLORREF a, COLORREF b)
 {
-    if (m_dc) m_prima = ImpostaSostitutoNero(m_dc, nero);
+    const double la = Luminanza(a), lb = Luminanza(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-NeroContrastato::~NeroContrastato()
+COLORREF ColoreSuFondo(COLORREF colore, COLORREF fondo)
 {
-    if (m_dc) ImpostaSostitutoNero(m_dc, m_prima);
+    if ((colore & 0x00FFFFFFu) == 0) return ColoreContrasto(fondo);
+    if (RapportoContrasto(colore, fondo) >= kContrastoMinimo) return colore;
+    // Most of the way to white or to black, whichever stands out more: seen, and still told apart
+    // from the palette's other colours.
+    const COLORREF chiaro = ColoreSfumato(RGB(255, 255, 255), colore, 0.6);
+    const COLORREF scuro = ColoreSfumato(RGB(0, 0, 0), colore, 0.6);
+    return RapportoContrasto(chiaro, fondo) >= RapportoContrasto(scuro, fondo) ? chiaro : scuro;
+}
+
+std::vector<std::pair<COLORREF, COLORREF>> ColoriSuFondo(std::span<const COLORREF> tavolozza, COLORREF fondo)
+{
+    std::vector<std::pair<COLORREF, COLORREF>> tabella;
+    for (COLORREF c : tavolozza)
+        if ((c & 0x00FFFFFFu) != 0 && ColoreSuFondo(c, fondo) != c) tabella.emplace_back(c, ColoreSuFondo(c, fondo));
+    return tabella;
+}
+
+COLORREF NeroSuSfondoProgramma() { return ColoreSuFondo(RGB(0, 0, 0), FondoProgramma()); }
+
+ColoriContrastati::ColoriContrastati(CDC* dc, COLORREF fondo, std::span<const COLORREF> tavolozza)
+    : m_dc(dc && !dc->IsPrinting() ? dc : nullptr)
+{
+    if (!m_dc) return;
+    m_nero = ImpostaSostitutoNero(m_dc, ColoreSuFondo(RGB(0, 0, 0), fondo));
+    m_colori = ImpostaSostitutiColore(m_dc, ColoriSuFondo(tavolozza, fondo));
+}
+
+ColoriContrastati::~ColoriContrastati()
+{
+    if (!m_dc) return;
+    ImpostaSostitutoNero(m_dc, m_nero);
+    ImpostaSostitutiColore(m_dc, m_colori);
 }
 
 COLORREF ColoreInverso(COLORREF colore)

@@ -2,6 +2,10 @@
 // colours derived from it.
 #pragma once
 
+#include <span>
+#include <utility>
+#include <vector>
+
 #include "platform/core/CRect.h"
 #include "platform/core/WinTypes.h"
 #include "platform/gdi/GdiTypes.h"
@@ -26,25 +30,37 @@ COLORREF ColorePrincipale();
 // 255 for a channel of 128 or less, 0 above: text and marks that stand out on the colour.
 COLORREF ColoreContrasto(COLORREF colore);
 COLORREF ColoreInverso(COLORREF colore);
-// The colour black entities take on screen over a background (solid, or a gradient judged at its
-// middle): its contrasting colour, black itself on a light background.
-COLORREF NeroSuColori(BOOL bSfumato, COLORREF coloreSolido, COLORREF coloreAlto, COLORREF coloreBasso);
-// The same over the background DisegnaSfondo paints.
+// The background as one colour: a gradient judged at its middle.
+COLORREF FondoMedio(BOOL bSfumato, COLORREF coloreSolido, COLORREF coloreAlto, COLORREF coloreBasso);
+// The same for the background DisegnaSfondo paints.
+COLORREF FondoProgramma();
+// The ratio of the two colours' relative luminances, the larger over the smaller (1 to 21).
+double RapportoContrasto(COLORREF a, COLORREF b);
+// A colour as drawn on screen over a background of colour fondo: black in the background's
+// contrasting colour (black itself on a light background); a colour whose luminance ratio to the
+// background is under 3 (the dark blue of rapids, the dark red of lead-outs on the default dark
+// view) three fifths of the way to white or to black, whichever stands out more; any other as it is.
+COLORREF ColoreSuFondo(COLORREF colore, COLORREF fondo);
+// The colours of the palette, black aside, that ColoreSuFondo changes, each with its screen colour.
+std::vector<std::pair<COLORREF, COLORREF>> ColoriSuFondo(std::span<const COLORREF> tavolozza, COLORREF fondo);
+// Black entities over the background DisegnaSfondo paints.
 COLORREF NeroSuSfondoProgramma();
 
-// While it lives, black drawn on a screen context comes out in the given colour (a preview's
-// black entities seen on its dark background); a printer's context and a null one keep black.
-class NeroContrastato
+// While it lives, black and the palette's colours drawn on a screen context come out as
+// ColoreSuFondo gives them (a view's or a preview's entities seen on its dark background); a
+// printer's context and a null one keep their colours.
+class ColoriContrastati
 {
 public:
-    NeroContrastato(CDC* dc, COLORREF nero);
-    ~NeroContrastato();
-    NeroContrastato(const NeroContrastato&) = delete;
-    NeroContrastato& operator=(const NeroContrastato&) = delete;
+    ColoriContrastati(CDC* dc, COLORREF fondo, std::span<const COLORREF> tavolozza);
+    ~ColoriContrastati();
+    ColoriContrastati(const ColoriContrastati&) = delete;
+    ColoriContrastati& operator=(const ColoriContrastati&) = delete;
 
 private:
     CDC* m_dc;
-    COLORREF m_prima = CLR_INVALID;
+    COLORREF m_nero = CLR_INVALID;
+    std::vector<std::pair<COLORREF, COLORREF>> m_colori;
 };
 // Each channel halved on its own (the packed value shifted would bleed bits between channels).
 COLORREF ColoreDimezzato(COLORREF colore);

@@ -13,6 +13,7 @@
 #include "document/ImmagineSfondo.h"
 #include "ui/finestre/EtichettaForma.h"
 #include "document/ImpostazioniGriglia.h"
+#include "entities/CEnte.h"
 #include "entities/ImpostazioniEnti.h"
 #include "geometry/CPenna.h"
 #include "geometry/DisegnoClippato.h"
@@ -24,43 +25,19 @@
 #include "platform/core/Hooks.h"
 #include "platform/gdi/CFont.h"
 #include "platform/gdi/GdiApi.h"
-#include "platform/gdi/SostitutoNero.h"
 #include "platform/ui/AnteprimaStampa.h"
 #include "platform/ui/CWinApp.h"
 #include "profiles/CProfilo.h"
 
 namespace {
 
-// Black entities drawn on the screen buffer in the background's contrasting colour while it
-// lives: a DXF's colour 7 is black, invisible on the dark view. So are the palette's colours
-// too close to the background (rapids in dark blue, lead-outs in dark red), made to stand out.
-// Files and prints keep their colours.
-class NeroVistaContrastato
+// Black entities and the palette's colours too close to the background (a DXF's colour 7, rapids
+// in dark blue, lead-outs in dark red) drawn on screen in colours that stand out while it lives;
+// files and prints keep their colours.
+ColoriContrastati ContrastoVista(CDC* dc, const CVantrelDoc* doc)
 {
-public:
-    NeroVistaContrastato(CDC* dc, const CVantrelDoc* doc) : m_dc(dc)
-    {
-        if (dc && doc && !dc->IsPrinting()) {
-            m_prima = ImpostaSostitutoNero(dc, NeroSuSfondo(doc->coloriSfondo));
-            m_primi = ImpostaSostitutiColore(dc, ColoriTavolozzaSuSfondo(doc->coloriSfondo));
-        } else {
-            m_dc = nullptr;
-        }
-    }
-    ~NeroVistaContrastato()
-    {
-        if (!m_dc) return;
-        ImpostaSostitutoNero(m_dc, m_prima);
-        ImpostaSostitutiColore(m_dc, m_primi);
-    }
-    NeroVistaContrastato(const NeroVistaContrastato&) = delete;
-    NeroVistaContrastato& operator=(const NeroVistaContrastato&) = delete;
-
-private:
-    CDC* m_dc;
-    COLORREF m_prima = CLR_INVALID;
-    std::vector<std::pair<COLORREF, COLORREF>> m_primi;
-};
+    return ColoriContrastati(doc ? dc : nullptr, doc ? FondoVista(doc->coloriSfondo) : 0, TabellaColori16);
+}
 
 } // namespace
 
@@ -229,7 +206,7 @@ void CVantrelView::OnUpdate(CView*, LPARAM lHint, CObject* pHint)
     if (!pHint) {
         Invalidate(FALSE);
     } else if (auto* ente = dynamic_cast<CEnte*>(pHint)) {
-        NeroVistaContrastato nero(&m_DCBuffer, GetDocument());
+        const ColoriContrastati contrasto = ContrastoVista(&m_DCBuffer, GetDocument());
         ente->Disegna(&m_DCBuffer, m_Scala);
     } else if (auto* area = dynamic_cast<CAreaAggiornata*>(pHint)) {
         RidisegnaArea(lHint, area->area);
@@ -268,7 +245,7 @@ void CVantrelView::RidisegnaArea(LPARAM hint, const CQuadrotto& area)
     if (doc->sequenzaFilo && ServiziDellaVista().disegnaPassiFilo)
         ServiziDellaVista().disegnaPassiFilo(*doc, &dc, m_Scala, doc->coloriSfondo.principale);
     {
-        NeroVistaContrastato nero(&dc, doc);
+        const ColoriContrastati contrasto = ContrastoVista(&dc, doc);
         for (INT_PTR i = 0; i < doc->livelli.GetSize(); ++i) doc->livelli[i]->Disegna(&dc, m_Scala, doc->livelloCorrente, 0xFFF);
     }
     DisegnaScala(&dc);
@@ -397,7 +374,7 @@ void CVantrelView::DisegnaLastra(CDC* dc, double spostamento)
 void CVantrelView::DisegnaLivelli(CDC* dc, double d, bool stampaBN)
 {
     CVantrelDoc* doc = GetDocument();
-    NeroVistaContrastato nero(dc, doc);
+    const ColoriContrastati contrasto = ContrastoVista(dc, doc);
     for (int passo = 0; passo < 2; ++passo) {
         const int maschera = passo == 0 ? 0x400 : 0xBFF;
         for (INT_PTR i = 0; i < doc->livelli.GetSize(); ++i) {

@@ -157,53 +157,9 @@ double MargineAutoscala(const char* testo)
     return std::isfinite(v) ? v / 100 : 0;
 }
 
-namespace {
-
-COLORREF FondoMedio(const ColoriSfondo& sfondo)
+COLORREF FondoVista(const ColoriSfondo& sfondo)
 {
-    return sfondo.sfumato ? ColoreSfumato(sfondo.sfondo1, sfondo.sfondo2, 0.5) : sfondo.sfondo0;
-}
-
-double Luminanza(COLORREF c)
-{
-    auto lineare = [](int v) {
-        const double x = v / 255.0;
-        return x <= 0.04045 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * lineare(GetRValue(c)) + 0.7152 * lineare(GetGValue(c)) + 0.0722 * lineare(GetBValue(c));
-}
-
-// Below this ratio of luminances a line is hard to tell from the background.
-constexpr double kContrastoMinimo = 3.0;
-
-} // namespace
-
-double RapportoContrasto(COLORREF a, COLORREF b)
-{
-    const double la = Luminanza(a), lb = Luminanza(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-COLORREF NeroSuSfondo(const ColoriSfondo& sfondo) { return ColoreSuSfondo(RGB(0, 0, 0), sfondo); }
-
-COLORREF ColoreSuSfondo(COLORREF colore, const ColoriSfondo& sfondo)
-{
-    const COLORREF fondo = FondoMedio(sfondo);
-    if ((colore & 0x00FFFFFFu) == 0) return ColoreContrasto(fondo);
-    if (RapportoContrasto(colore, fondo) >= kContrastoMinimo) return colore;
-    // Most of the way to white or to black, whichever stands out more: seen, and still told apart
-    // from the palette's other colours.
-    const COLORREF chiaro = ColoreSfumato(RGB(255, 255, 255), colore, 0.6);
-    const COLORREF scuro = ColoreSfumato(RGB(0, 0, 0), colore, 0.6);
-    return RapportoContrasto(chiaro, fondo) >= RapportoContrasto(scuro, fondo) ? chiaro : scuro;
-}
-
-std::vector<std::pair<COLORREF, COLORREF>> ColoriTavolozzaSuSfondo(const ColoriSfondo& sfondo)
-{
-    std::vector<std::pair<COLORREF, COLORREF>> tabella;
-    for (COLORREF c : TabellaColori16)
-        if ((c & 0x00FFFFFFu) != 0 && ColoreSuSfondo(c, sfondo) != c) tabella.emplace_back(c, ColoreSuSfondo(c, sfondo));
-    return tabella;
+    return FondoMedio(sfondo.sfumato, sfondo.sfondo0, sfondo.sfondo1, sfondo.sfondo2);
 }
 
 double SpostamentoLivelli(const CVantrelDoc& doc)

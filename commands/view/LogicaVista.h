@@ -54,18 +54,8 @@ double MargineAutoscala(const char* testo);
 
 // Minus the sum of the numbers after "[T" in the layer names up to the current layer.
 double SpostamentoLivelli(const CVantrelDoc& doc);
-// The colour black entities take on screen over the view's background (solid, or a gradient
-// judged at its middle): its contrasting colour, black itself on a light background.
-COLORREF NeroSuSfondo(const ColoriSfondo& sfondo);
-// Any colour on screen over that background: black as above; a colour whose luminance ratio to the
-// background is under 3 (the dark blue of rapids, the dark red of lead-outs on the default dark
-// view) three fifths of the way to white or to black, whichever stands out more; any other as it is.
-COLORREF ColoreSuSfondo(COLORREF colore, const ColoriSfondo& sfondo);
-// The ratio of the two colours' relative luminances, the larger over the smaller (1 to 21).
-double RapportoContrasto(COLORREF a, COLORREF b);
-// The colours of the sixteen-colour palette, black aside, that ColoreSuSfondo changes, each with
-// its screen colour.
-std::vector<std::pair<COLORREF, COLORREF>> ColoriTavolozzaSuSfondo(const ColoriSfondo& sfondo);
+// The view's background as one colour (a gradient judged at its middle), for ColoreSuFondo.
+COLORREF FondoVista(const ColoriSfondo& sfondo);
 // Layers with "[T]" at or below the current layer are drawn displaced.
 bool LivelloSpostato(const CVantrelDoc& doc, const class CLivello& livello);
 

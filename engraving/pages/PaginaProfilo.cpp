@@ -436,8 +436,8 @@ void CPaginaProfilo::OnPaint()
             continue;
         }
         DisegnaSfondo(&dc, r, TRUE);
-        // Black members in the background's contrasting colour, as the view shows them.
-        NeroContrastato nero(&dc, NeroSuSfondoProgramma());
+        // Black and dark members standing out on the background, as the view shows them.
+        const ColoriContrastati contrasto(&dc, FondoProgramma(), TabellaColori16);
         // The working profile's picture keeps 7 pixels free round it for its marks.
         const int margine = k == 0 ? 4 : 7;
         const double scala = std::min((r.Width() - 2 * margine) / std::max(larghezza, 1e-9),

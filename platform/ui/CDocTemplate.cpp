@@ -7,6 +7,7 @@
 #include "platform/core/detail/QtTesto.h"
 #include "platform/ui/CDocument.h"
 #include "platform/ui/CMDIFrameWnd.h"
+#include "platform/ui/CView.h"
 #include "platform/ui/CWinApp.h"
 
 // ---- CDocTemplate ----
@@ -191,8 +192,42 @@ void CMultiDocTemplate::SetDefaultTitle(CDocument* pDocument)
     pDocument->SetTitle(titolo);
 }
 
+namespace {
+
+// The child active before a new one was made, and whether it was maximised: a new child made while
+// the active one is maximised opens maximised and the other is shown normal behind it.
+class FiglioPrecedente
+{
+public:
+    FiglioPrecedente()
+    {
+        m_cornice = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
+        if (CMDIChildWnd* f = m_cornice ? m_cornice->MDIGetActive(&m_massimizzato) : nullptr) m_figlio = f->m_hWnd;
+    }
+    // The new child went (its file did not open): the one before comes back as it was.
+    void Ripristina() const
+    {
+        if (!m_figlio || !::IsWindow(m_figlio) || !::IsWindow(m_cornice->m_hWnd)) return;
+        auto* f = dynamic_cast<CMDIChildWnd*>(CWnd::FromHandlePermanent(m_figlio));
+        if (!f) return;
+        m_cornice->MDIActivate(f);
+        if (m_massimizzato) m_cornice->MDIMaximize(f);
+        f->RecalcLayout();
+        // Its view was behind the new child: it paints again now, not at the next move.
+        if (CView* v = f->GetActiveView()) v->Invalidate(FALSE);
+    }
+
+private:
+    CMDIFrameWnd* m_cornice = nullptr;
+    HWND m_figlio = nullptr;
+    BOOL m_massimizzato = FALSE;
+};
+
+} // namespace
+
 CDocument* CMultiDocTemplate::OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMakeVisible)
 {
+    const FiglioPrecedente precedente;
     CDocument* doc = CreateNewDocument();
     if (!doc) {
         AfxMessageBox("Impossibile creare un documento vuoto.", MB_ICONEXCLAMATION);
@@ -211,12 +246,14 @@ CDocument* CMultiDocTemplate::OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMakeV
         SetDefaultTitle(doc);
         if (!doc->OnNewDocument()) {
             cornice->DestroyWindow();
+            precedente.Ripristina();
             return nullptr;
         }
         ++m_nUntitledCount;
     } else {
         if (!doc->OnOpenDocument(lpszPathName)) {
             cornice->DestroyWindow();
+            precedente.Ripristina();
             return nullptr;
         }
         doc->SetPathName(lpszPathName);

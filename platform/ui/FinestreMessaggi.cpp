@@ -3,11 +3,15 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QEvent>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QThread>
 
 #include <cstdio>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "platform/core/detail/QtTesto.h"
@@ -136,6 +140,40 @@ protected:
     }
 };
 
+// Watches every window shown; lives as long as the window it hides.
+class GuardiaFinestreModali : public QObject
+{
+public:
+    GuardiaFinestreModali(QWidget* finestra, std::function<void()> chiudi)
+        : QObject(finestra), m_finestra(finestra), m_chiudi(std::move(chiudi))
+    {
+        qApp->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* oggetto, QEvent* evento) override
+    {
+        if (evento->type() != QEvent::Show || !m_chiudi) return false;
+        auto* w = qobject_cast<QWidget*>(oggetto);
+        if (!w || !w->isWindow() || w == m_finestra || !Dialogo(*w)) return false;
+        qApp->removeEventFilter(this);
+        if (m_finestra) m_finestra->hide();
+        // Not from inside the other window's showing: the window may be destroyed by chiudi.
+        QMetaObject::invokeMethod(qApp, std::exchange(m_chiudi, nullptr), Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    // A dialog, a message box or any modal window; not a menu, tool tip or frameless picture.
+    static bool Dialogo(const QWidget& w)
+    {
+        return w.isModal() ||
+               (w.windowType() == Qt::Dialog && !w.windowFlags().testFlag(Qt::FramelessWindowHint));
+    }
+
+    QPointer<QWidget> m_finestra;
+    std::function<void()> m_chiudi;
+};
+
 } // namespace
 
 std::unique_ptr<QMessageBox> CreaFinestraMessaggio(const RichiestaMessaggio& r, QWidget* proprietario)
@@ -207,4 +245,10 @@ void InstallaMessaggiSchermo()
 {
     ImpostaGestoreMessaggi(MessaggioSchermo);
     ImpostaGestoreSuoni(SuonoSchermo);
+}
+
+void CediAlleFinestreModali(CWnd* finestra, std::function<void()> chiudi)
+{
+    if (QWidget* w = finestra ? ui::WidgetDi(finestra->m_hWnd) : nullptr)
+        new GuardiaFinestreModali(w->window(), std::move(chiudi));
 }

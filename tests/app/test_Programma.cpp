@@ -34,6 +34,8 @@
 #include "geometry/RegoleNumeriche.h"
 #include "platform/core/Hooks.h"
 #include "ui/ModelliDialoghiCondivisi.h"
+#include "platform/resources/ModelliRisorse.h"
+#include "platform/ui/CDialog.h"
 #include "platform/ui/ProvaDialoghi.h"
 
 CString CartellaTest();
@@ -191,6 +193,46 @@ TEST(Programma, UnFileCheNonSiApreLasciaPartireIlProgramma)
     app->ExitInstance();
 }
 
+// A file refused as no drawing leaves the drawing open before as it was: still the active child,
+// still maximised, its view filling it.
+TEST(Programma, UnFileRifiutatoLasciaIlDisegnoMassimizzato)
+{
+    const CString disegno = ScriviDisegno("massimo.qdx", 2);
+    const CString rifiutato = CartellaTest() + "non_disegno.qdx";
+    {
+        QFile f(rifiutato.GetString());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        QByteArray dati(4000, '\xA7');
+        dati[0] = 'Q';
+        f.write(dati);
+    }
+    auto app = std::make_unique<CVantrelApp>();
+    app->ImpostaArgomenti({disegno});
+    ASSERT_TRUE(app->InitInstance());
+    auto* cornice = dynamic_cast<CMainFrame*>(app->m_pMainWnd);
+    ASSERT_NE(cornice, nullptr);
+    BOOL massimizzato = FALSE;
+    CMDIChildWnd* figlio = cornice->MDIGetActive(&massimizzato);
+    ASSERT_NE(figlio, nullptr);
+    ASSERT_TRUE(massimizzato);
+    EXPECT_EQ(app->OpenDocumentFile(rifiutato), nullptr);
+    ElaboraMessaggiInCoda();
+    massimizzato = FALSE;
+    EXPECT_EQ(cornice->MDIGetActive(&massimizzato), figlio);
+    EXPECT_TRUE(massimizzato);
+    CRect client, vista, area;
+    figlio->GetClientRect(&client);
+    figlio->GetActiveView()->GetWindowRect(&vista);
+    CWnd::FromHandle(cornice->m_hWndMDIClient)->GetClientRect(&area);
+    EXPECT_EQ(vista.Size(), client.Size());
+    EXPECT_EQ(client.Size(), area.Size());
+    for (CDocTemplate* t : app->Modelli())
+        for (POSITION p = t->GetFirstDocPosition(); p;) t->GetNextDoc(p)->SetModifiedFlag(FALSE);
+    cornice->SendMessage(WM_CLOSE);
+    ElaboraMessaggiInCoda();
+    app->ExitInstance();
+}
+
 TEST(Programma, CorniceConBarreRoutingEStato)
 {
     const CString disegno = ScriviPezzo("piastra.qdx");
@@ -339,6 +381,43 @@ TEST(Programma, CorniceConBarreRoutingEStato)
     EXPECT_NE(app->GetProfileInt("ToolBar\\Vantrel16", "ToolBar", 7), 7u);
     EXPECT_FALSE(app->GetProfileString("", "MainWindow", "").IsEmpty());
     EXPECT_EQ(app->ExitInstance(), 0);
+}
+
+// A dialog opened while the start picture is up is never covered: the picture goes as it opens.
+TEST(Programma, FinestraDiAvvioCedeAUnDialogo)
+{
+    auto app = std::make_unique<CVantrelApp>();
+    app->ImpostaArgomenti({});
+    ASSERT_TRUE(app->InitInstance());
+    ASSERT_NE(CFinestraAvvio::Corrente(), nullptr);
+    QWidget* avvio = CFinestraAvvio::Corrente()->Widget();
+    ASSERT_TRUE(avvio && avvio->isVisible());
+    ModelloDialogo m;
+    m.stile = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+    m.cx = 100;
+    m.cy = 40;
+    m.titolo = "Domanda";
+    CDialog d;
+    d.InitModalIndirect(m);
+    bool avvioVisibile = true;
+    DialoghiRegistrati dialoghi;
+    dialoghi.RegistraProssimo([&](CWnd& dlg) {
+        avvioVisibile = CFinestraAvvio::Corrente() && CFinestraAvvio::Corrente()->Widget()->isVisible();
+        static_cast<CDialog&>(dlg).EndDialog(IDOK);
+    });
+    EXPECT_EQ(d.DoModal(), IDOK);
+    EXPECT_FALSE(avvioVisibile);
+    ElaboraMessaggiInCoda();
+    EXPECT_EQ(CFinestraAvvio::Corrente(), nullptr);
+    auto* cornice = dynamic_cast<CMainFrame*>(app->m_pMainWnd);
+    // The next press reaches the program: nothing is left to close.
+    MSG clic{};
+    clic.hwnd = cornice->m_hWnd;
+    clic.message = WM_LBUTTONDOWN;
+    EXPECT_FALSE(CFinestraAvvio::FiltroMessaggi(&clic));
+    cornice->SendMessage(WM_CLOSE);
+    ElaboraMessaggiInCoda();
+    app->ExitInstance();
 }
 
 TEST(Programma, FinestraDiAvvio)

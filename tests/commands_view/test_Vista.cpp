@@ -467,7 +467,7 @@ TEST(Vista, IlNeroSulloSfondoScuroSiVedeEInStampaRestaNero)
         {ColoriSfondo{false, RGB(0, 0, 200), 0, 0, 0}, RGB(255, 255, 0)},
         {ColoriSfondo{true, 0, RGB(240, 240, 240), RGB(200, 200, 255), 0}, RGB(0, 0, 0)},
     };
-    for (const Caso& c : casi) EXPECT_EQ(NeroSuSfondo(c.sfondo), c.atteso) << std::hex << c.sfondo.sfondo0;
+    for (const Caso& c : casi) EXPECT_EQ(ColoreSuFondo(RGB(0, 0, 0), FondoVista(c.sfondo)), c.atteso) << std::hex << c.sfondo.sfondo0;
 
     AmbienteVista a;
     CVantrelView* v = a.NuovoDisegno();
@@ -524,7 +524,7 @@ TEST(Vista, IColoriScuriSulloSfondoScuroSiVedono)
         std::set<COLORREF> visti;
         for (COLORREF c : TabellaColori16) {
             if (c == 0) continue; // black keeps its own rule
-            const COLORREF schermo = ColoreSuSfondo(c, sfondo);
+            const COLORREF schermo = ColoreSuFondo(c, FondoVista(sfondo));
             if (RapportoContrasto(c, fondo) >= 3) {
                 EXPECT_EQ(schermo, c) << std::hex << c;
             } else {
@@ -536,8 +536,8 @@ TEST(Vista, IColoriScuriSulloSfondoScuroSiVedono)
     }
     const ColoriSfondo predefinito{};
     for (COLORREF c : {COLORREF(0x800000), COLORREF(0x000080)}) {
-        EXPECT_NE(ColoreSuSfondo(c, predefinito), c) << std::hex << c;
-        EXPECT_GE(RapportoContrasto(ColoreSuSfondo(c, predefinito), ColoreSfumato(predefinito.sfondo1, predefinito.sfondo2, 0.5)), 3);
+        EXPECT_NE(ColoreSuFondo(c, FondoVista(predefinito)), c) << std::hex << c;
+        EXPECT_GE(RapportoContrasto(ColoreSuFondo(c, FondoVista(predefinito)), ColoreSfumato(predefinito.sfondo1, predefinito.sfondo2, 0.5)), 3);
     }
 
     AmbienteVista a;
@@ -550,7 +550,7 @@ TEST(Vista, IColoriScuriSulloSfondoScuroSiVedono)
     rapido->spessore = 1;
     int x = 0, y = 0;
     v->m_Scala.MondoASchermoIntero(0, 0, &x, &y);
-    const COLORREF atteso = ColoreSuSfondo(0x800000, doc->coloriSfondo);
+    const COLORREF atteso = ColoreSuFondo(0x800000, FondoVista(doc->coloriSfondo));
     const QRgb attesoQt = qRgb(GetRValue(atteso), GetGValue(atteso), GetBValue(atteso)) & 0xFFFFFFu;
     auto coloreSulSegmento = [&] { return ImmagineBuffer(*v).pixel(x, y) & 0xFFFFFFu; };
     v->OnUpdate(nullptr, 0, rapido);

@@ -294,3 +294,29 @@ TEST_F(Anteprima, IlNeroSiVedeSulloSfondo)
     }
     profilo.WriteProfileString("Sfondo", nullptr, nullptr);
 }
+
+// The palette's dark colours in a preview over the default dark background stand out as the view
+// draws them (navy and maroon lightened); without the background they
+// keep their colour.
+TEST_F(Anteprima, IColoriScuriSiVedonoSulloSfondo)
+{
+    CVantrelDoc d(false, false, false, false, false, true);
+    Azzera(d);
+    CEnte* s = new CSegmento(0, 0, 0, 100, 100, 0);
+    Livello(d, 3)->Aggiungi(s, true);
+    profilo.WriteProfileString("Sfondo", nullptr, nullptr);
+    for (COLORREF scuro : {COLORREF(RGB(0, 0, 128)), COLORREF(RGB(128, 0, 0))}) {
+        SCOPED_TRACE(scuro);
+        s->colore = scuro;
+        const COLORREF visto = ColoreSuFondo(scuro, FondoProgramma());
+        ASSERT_NE(visto, scuro);
+        EXPECT_GE(RapportoContrasto(visto, FondoProgramma()), 3);
+        const CRect r(0, 0, 100, 100);
+        Memoria anteprima(100, 100);
+        d.DisegnaTutto(&anteprima.dc, &r, true, false, false, false);
+        EXPECT_GT(anteprima.Conta(visto), 60);
+        Memoria senzaSfondo(100, 100);
+        d.DisegnaTutto(&senzaSfondo.dc, &r, false, false, false, false);
+        EXPECT_GT(senzaSfondo.Conta(scuro), 60);
+    }
+}

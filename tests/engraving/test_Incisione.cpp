@@ -15,6 +15,7 @@
 #include "entities/CRetta.h"
 #include "entities/CSegmento.h"
 #include "integration/ServiziSistema.h"
+#include "integration/Sfondo.h"
 #include "platform/core/Hooks.h"
 #include "platform/registry/ProfiloApplicazione.h"
 #include "platform/ui/DialoghiComuni.h"
@@ -191,7 +192,7 @@ TEST_F(ProceduraIncisione, FinoAFineScriveIlProgramma)
         {
             // Mode 0: the profile picture marks the drawing's X range with the compound entities'
             // pen (set orange and solid here) at its ends; the drawing's picture shows the ring in
-            // its own colour.
+            // its own colour as the view shows it on the background (a dark one lightened).
             auto conta = [&](int id, QRgb colore) {
                 CRect r;
                 p.GetDlgItem(id)->GetWindowRect(&r);
@@ -205,7 +206,7 @@ TEST_F(ProceduraIncisione, FinoAFineScriveIlProgramma)
             };
             const auto [arancio, alto] = conta(1050, qRgb(255, 128, 0));
             EXPECT_GE(arancio, 2 * (alto - 2)) << "no X range marks in mode 0";
-            const COLORREF anello = doc.TrovaLivello(1)->enti[0]->Colore();
+            const COLORREF anello = ColoreSuFondo(doc.TrovaLivello(1)->enti[0]->Colore(), FondoProgramma());
             EXPECT_GT(conta(1049, qRgb(GetRValue(anello), GetGValue(anello), GetBValue(anello))).first, 40)
                 << "the ring not in its colour";
         }

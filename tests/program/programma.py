@@ -365,9 +365,12 @@ class ProvaProgramma(unittest.TestCase):
     def finestra_di_avvio(self, p):
         """The start picture shown (a 480 x 300 window titled with the program's name, up for three
         seconds): a list of it, empty once it has gone."""
-        # Mapped or not yet: it takes the first input from its creation until it is destroyed.
-        finestre = self.schermo.uscita(["xdotool", "search", "--all", "--pid", str(p.pid), "--name", "^Vantrel$"])
-        return [int(f) for f in finestre.split() if (self.schermo.geometria(f) or (0, 0, 0, 0))[2:] == (480, 300)]
+        # Mapped or not yet: it takes the first input from its creation until it is destroyed. Its
+        # title is only in _NET_WM_NAME, which xdotool's search does not read: every window of the
+        # program, then its size and name.
+        finestre = self.schermo.uscita(["xdotool", "search", "--all", "--pid", str(p.pid), "--name", ""])
+        return [int(f) for f in finestre.split() if (self.schermo.geometria(f) or (0, 0, 0, 0))[2:] == (480, 300)
+                and self.schermo.titolo(f) == "Vantrel"]
 
     def avvio_chiuso(self, p):
         """The start picture gone: while it is up, the first key or click only closes it."""

@@ -63,9 +63,13 @@ class FileNonDisegno(ProvaProgramma):
         self.schermo.tasti("Return")
         self.domanda(p)
         self.assertEqual(self.rispondi_tutte(p, "program_non_disegno_casuale"), 1, "one message, the refusal")
-        # Nothing opened in its name; the drawing open before is still the one shown.
+        # Nothing opened in its name; the drawing open before is still the one shown, as it was:
+        # its view fills the frame.
         self.assertFalse(self.schermo.finestre("casuale", p.pid), "a window opened for the random bytes")
         self.assertIn("pezzo.qdx", self.schermo.titolo(cornice))
+        attendi(lambda: self.vivo(p) and self.vista_a_tutto_campo(cornice, "program_non_disegno_dopo"),
+                "the drawing's view filling the frame after the refusal")
+        self.vista_dipinta(p, r"pezzo\.qdx", "program_non_disegno_dopo_dipinta")
         # Ctrl+S saves the drawing that is open (written again: its time changes), never the
         # refused file.
         os.utime(disegno, (1000000000, 1000000000))

@@ -200,8 +200,9 @@ class FinestreUtente(ProvaProgramma):
         anteprima = parte(self.schermo.geometria(dialogo), 0.05, 0.12, 0.95, 0.48)
         self.assertGreater(chiari(self.schermo.pixel(png), anteprima), 300, "the figure is not seen in its preview")
 
-    def test_anteprima_incisione_mostra_il_nero(self):
-        p = self.avvia(self.file("nero.qdx", NERO))
+    def anteprima_incisione(self, testo, nome):
+        """Count of light pixels in the engraving wizard's drawing preview (page 2) of a drawing."""
+        p = self.avvia(self.file("nero.qdx", testo))
         cornice = self.cornice(p, r"nero\.qdx")
         time.sleep(3)
         self.schermo.attiva(cornice)
@@ -213,11 +214,21 @@ class FinestreUtente(ProvaProgramma):
         self.schermo.attiva(procedura)
         self.schermo.tasti("Return")
         time.sleep(2)
-        png = self.schermo.schermata("program_finestre_anteprima_incisione")
-        # The drawing's preview, the first of the two pictures: its black rectangle seen.
+        png = self.schermo.schermata(nome)
+        # The drawing's preview, the first of the two pictures.
         anteprima = parte(self.schermo.geometria(procedura), 0.30, 0.34, 0.57, 0.62)
-        self.assertGreater(chiari(self.schermo.pixel(png), anteprima), 80, "the drawing is not seen in its preview")
+        return chiari(self.schermo.pixel(png), anteprima)
 
+    def test_anteprima_incisione_mostra_il_nero(self):
+        # Its black rectangle seen.
+        self.assertGreater(self.anteprima_incisione(NERO, "program_finestre_anteprima_incisione"), 80,
+                           "the drawing is not seen in its preview")
+
+    def test_anteprima_incisione_mostra_il_blu_scuro(self):
+        # The same rectangle in navy (colour code 15) drawn lightened, as the view shows it.
+        blu = NERO.replace(",16,1,1,1", ",15,1,1,1")
+        self.assertGreater(self.anteprima_incisione(blu, "program_finestre_anteprima_incisione_blu"), 80,
+                           "the navy drawing is not seen in its preview")
 
 if __name__ == "__main__":
     unittest.main()
