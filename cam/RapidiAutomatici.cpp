@@ -86,6 +86,21 @@ CPuntoXYZ FineEnte(CEnte* e)
     return p;
 }
 
+// A chain whose contour closes back on the point where its lead-in meets it: complete with a
+// lead-out of length 0, as drawings saved before that length was marked (-16) hold it.
+bool ChiusaSullAttaccoRapidi(CProfilo& catena, int entrata, int uscita, double raggio)
+{
+    const INT_PTR n = catena.GetSize();
+    INT_PTR k = 0;
+    while (k < n && EntrataRapidi(catena[k], entrata)) ++k;
+    if (k == 0 || k >= n) return false;
+    CEnte* ultimo = catena[n - 1];
+    if (EntrataRapidi(ultimo, entrata) || UscitaRapidi(ultimo, uscita)) return false;
+    CPuntoXYZ giunto, a;
+    return catena[k]->PuntoIniziale(giunto) && Distanza(giunto, FineEnte(ultimo)) <= raggio &&
+           catena[k - 1]->PuntoFinale(a) && Distanza(a, giunto) <= raggio;
+}
+
 // The exchange sort "for i before j, exchange when j goes before i" (prima(j, i)), leaving ties in
 // the order its exchanges leave them, without its n² comparisons: pass i carries the element at i
 // along and drops it where one that goes before it stands, taking that one on; the next such place
@@ -179,6 +194,7 @@ CRapidiAutomatici::CRapidiAutomatici() = default;
 
 CRapidiAutomatici::~CRapidiAutomatici()
 {
+    for (CEnte* e : finiSenzaUscita) e->RimuoviAttributo(-16);
     EliminaProfili();
     delete tabellaCianfrini;
 }
@@ -362,6 +378,11 @@ bool CRapidiAutomatici::RaccogliProfili(CArrayProfili& lista, CVantrelDoc* docum
             catena.GetSize() == 0)
             continue;
         for (INT_PTR m = 0; m < catena.GetSize(); ++m) presi.insert(catena[m]);
+        if (!FineTaglioRapidi(catena.UltimoEnte(), uscita) && ChiusaSullAttaccoRapidi(catena, entrata, uscita, raggioCatena)) {
+            // Marked for this run only, as the lead-in commands mark it now; the drawing keeps its own.
+            catena.UltimoEnte()->ImpostaAttributoIntero(-16, 0);
+            finiSenzaUscita.push_back(catena.UltimoEnte());
+        }
         if (!FineTaglioRapidi(catena.UltimoEnte(), uscita)) {
             catena.Evidenzia(true);
             AvanzamentoDaParte messaggio(documento);

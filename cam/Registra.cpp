@@ -1,6 +1,7 @@
 // The "Attacchi" commands: lead-in values, automatic rapids, the cutting program, undoing leads.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -14,6 +15,10 @@
 #include "document/CVantrelDoc.h"
 #include "entities/CEnte.h"
 #include "geometry/ElementoGeometrico.h"
+#include "geometry/FormatoNumeri.h"
+#include "geometry/IntersecaElementi.h"
+#include "geometry/CQuadrotto.h"
+#include "geometry/RegoleNumeriche.h"
 #include "geometry/Trasformazione.h"
 #include "integration/Traduzione.h"
 #include "platform/core/Hooks.h"
@@ -278,19 +283,98 @@ int LatoCostruzioneTaglio(const CEnte* e, int lato)
     return e && e->Tipo() == ENTE_CERCHIO && e->geometria.raggio < 0 ? -lato : lato;
 }
 
+// Whether the trial's leads lie in the scrap: they cross and touch no contour of the drawing but
+// where they join the cut, and where they start and end is scrap (inside an even number of
+// contours) when the contour has a scrap side at the point.
+bool AttacchiNelloScartoTaglio(CVantrelDoc& d, const CArrayEnti& attacchi, const CPuntoXYZ giunti[2],
+                               const CPuntoXYZ& inizio, const CPuntoXYZ& fine, bool latoScarto, double tolleranza)
+{
+    if (attacchi.GetSize() == 0) return true;
+    CQuadrotto area = attacchi[0]->Estensione();
+    for (INT_PTR i = 1; i < attacchi.GetSize(); ++i) area.Unisci(attacchi[i]->Estensione());
+    auto giunto = [&](double x, double y) {
+        return std::hypot(x - giunti[0].x, y - giunti[0].y) <= tolleranza ||
+               std::hypot(x - giunti[1].x, y - giunti[1].y) <= tolleranza;
+    };
+    for (INT_PTR l = 0; l < d.livelli.GetSize(); ++l) {
+        CLivello* livello = d.livelli[l];
+        if (!livello->Visibile(nullptr)) continue;
+        for (INT_PTR i = 0; i < livello->enti.GetSize(); ++i) {
+            CEnte* e = livello->enti[i];
+            if (e->Cancellato() || !(e->Tipo() & (ENTE_SEGMENTO | ENTE_ARCO | ENTE_CERCHIO)) || !ContornoTaglio(e))
+                continue;
+            if (!e->Estensione().Interseca(area, tolleranza)) continue;
+            for (INT_PTR k = 0; k < attacchi.GetSize(); ++k) {
+                // Two crossings at most: asked from either end of the lead (no sweep passes half a
+                // turn) the one that is not the join comes out.
+                CPuntoXYZ estremi[3];
+                if (!attacchi[k]->PuntoIniziale(estremi[0]) || !attacchi[k]->PuntoFinale(estremi[1]) ||
+                    !attacchi[k]->PuntoAParametro(0.5, estremi[2]))
+                    return false;
+                for (const CPuntoXYZ& r : estremi) {
+                    double x = r.x, y = r.y;
+                    if (x == 0 && y == 0) x = 1e-9; // (0, 0) would ask for no reference point
+                    if (IntersecaElementi(&x, &y, attacchi[k]->geometria, e->geometria, 1, TOLLERANZA_GEOMETRICA) !=
+                            INTERSEZIONE_NESSUNA &&
+                        !giunto(x, y))
+                        return false;
+                }
+            }
+        }
+    }
+    if (!latoScarto) return true;
+    // A lead of length 0 starts (or ends) on the cut: nothing of it lies off the contour.
+    for (const CPuntoXYZ& p : {inizio, fine})
+        if (!giunto(p.x, p.y) && AttraversamentiContorni(d, p, ContornoTaglio) % 2 != 0) return false;
+    return true;
+}
+
 // The lead-in and lead-out of the command at the point of the entity (or on the corner where the
-// previous one ends); the end of the lead-out starts the next rapid.
-bool PosaAttaccoTaglio(CGestoreComandi& g, CVantrelDoc* d, int id, CEnte* ente, CEnte* precedente, CPuntoXYZ punto,
-                       int lato)
+// previous one ends); the end of the lead-out starts the next rapid. Leads that would leave the
+// scrap are not placed: the profile is highlighted and the user told (ATTACCO_FUORI_SCARTO).
+constexpr int ATTACCO_POSATO = 1;
+constexpr int ATTACCO_FUORI_SCARTO = 2;
+
+int PosaAttaccoTaglio(CGestoreComandi& g, CVantrelDoc* d, int id, CEnte* ente, CEnte* precedente, CPuntoXYZ punto,
+                      int lato, const std::function<std::vector<CEnte*>()>& profilo)
 {
     const ImpostazioniAttacchi& a = g.Attacchi;
+    CEnte* primo = precedente ? precedente : ente;
+    CEnte* secondo = precedente ? ente : nullptr;
     CPuntoXYZ inizio, fine;
-    if (!d->CreaAttacco(precedente ? precedente : ente, precedente ? ente : nullptr, punto, id, a.Entrata,
-                        a.Percentuale, a.Uscita, a.Sovra, a.Multi, g.TesteAbilitate, a.PassoX, a.PassoY,
-                        precedente != nullptr, lato, false, &inizio, &fine))
-        return false;
+    {
+        CArrayEnti prova;
+        CPuntoXYZ giunti[2] = {punto, punto};
+        const bool fatta = d->CreaAttacco(primo, secondo, punto, id, a.Entrata, a.Percentuale, a.Uscita, a.Sovra,
+                                          a.Multi, g.TesteAbilitate, a.PassoX, a.PassoY, precedente != nullptr, lato,
+                                          false, &inizio, &fine, &prova, giunti);
+        // The side the contour has at the point: a scrap side, or none along an open contour.
+        const bool latoScarto = LatoScartoTaglio(*d, ente, punto, std::max(0.01, 10 * g.DistMin)) != 0;
+        const bool dentro = fatta && AttacchiNelloScartoTaglio(*d, prova, giunti, inizio, fine, latoScarto,
+                                                               std::max(0.001, 10 * g.DistMin));
+        if (!fatta) return 0;
+        if (!dentro) {
+            for (CEnte* e : profilo())
+                if (!e->Cancellato()) e->Evidenzia(true);
+            d->UpdateAllViews(nullptr);
+            CString testo;
+            testo.Format(TraduciTesto("L'attacco del profilo evidenziato (punto X %s Y %s) non sta nello sfrido: "
+                                      "con L1 %s e L2 %s attraverserebbe il pezzo o uscirebbe dal foro. Il profilo "
+                                      "resta senza attacco; ridurre L1 e L2 e riprovare.")
+                             .GetString(),
+                         FormattaNumero(punto.x, true).GetString(), FormattaNumero(punto.y, true).GetString(),
+                         FormattaNumero(a.Entrata, true).GetString(), FormattaNumero(a.Uscita, true).GetString());
+            AfxMessageBox(testo, MB_OK | MB_ICONEXCLAMATION);
+            for (INT_PTR i = 0; i < prova.GetSize(); ++i) delete prova[i];
+            return ATTACCO_FUORI_SCARTO;
+        }
+        for (INT_PTR i = 0; i < prova.GetSize(); ++i) delete prova[i];
+    }
+    if (!d->CreaAttacco(primo, secondo, punto, id, a.Entrata, a.Percentuale, a.Uscita, a.Sovra, a.Multi,
+                        g.TesteAbilitate, a.PassoX, a.PassoY, precedente != nullptr, lato, false, &inizio, &fine))
+        return 0;
     g.PuntoPartenza = fine;
-    return true;
+    return ATTACCO_POSATO;
 }
 
 // The member, the point and the corner flag of the sequence's current position.
@@ -334,14 +418,18 @@ void TastoAttaccoTaglio(CGestoreComandi& g, CVistaComandi* v, int id)
     // and the construction reads a circle's side against the counter-clockwise way.
     int lato = g.LatoAttacco;
     if (ente && ente->Tipo() == ENTE_CERCHIO && profilo->GetAt(membro)->geometria.raggio < 0) lato = -lato;
-    const bool fatto = ente && PosaAttaccoTaglio(g, d, id, ente, precedente, punto, lato);
+    const int esito =
+        ente ? PosaAttaccoTaglio(g, d, id, ente, precedente, punto, lato,
+                                 [&g] { return g.OriginaliSequenza[static_cast<size_t>(g.IndiceProfilo)]; })
+             : 0;
     if (apri) d->annulla.Close();
-    if (!fatto) {
+    if (esito == 0) {
         Beep(500, 100);
         g.DisegnaAnteprima(v, true, true);
         return;
     }
-    // The profile is done: out of the sequence, the one now at its place becomes current.
+    // The profile is done (led in, or its leads did not fit and that was said): out of the
+    // sequence, the one now at its place becomes current.
     const size_t i = static_cast<size_t>(g.IndiceProfilo);
     for (INT_PTR j = 0; j < profilo->GetSize(); ++j) delete profilo->GetAt(j);
     delete profilo;
@@ -363,7 +451,16 @@ void EseguiAttaccoTaglio(CGestoreComandi& g, CVistaComandi* v, int id)
     // The picked contour's scrap side, whatever way it was drawn; the engine's side on an open one.
     int lato = LatoScartoTaglio(*d, ente, punto, std::max(0.01, 10 * g.DistMin));
     lato = lato != 0 ? LatoCostruzioneTaglio(ente, lato) : (g.LatoAttacco == 0 ? 1 : g.LatoAttacco);
-    if (!PosaAttaccoTaglio(g, d, id, ente, nullptr, punto, lato)) Beep(500, 100);
+    // The picked profile, highlighted when its leads do not fit (chaining may turn its members).
+    auto profilo = [&] {
+        CProfilo catena;
+        std::vector<CEnte*> membri;
+        if (d->CostruisciProfilo(ente, &punto, nullptr, catena, g.DistMin, -1, false, false, 0, false, true))
+            for (INT_PTR i = 0; i < catena.GetSize(); ++i) membri.push_back(catena.GetAt(i));
+        if (membri.empty()) membri.push_back(ente);
+        return membri;
+    };
+    if (PosaAttaccoTaglio(g, d, id, ente, nullptr, punto, lato, profilo) == 0) Beep(500, 100);
 }
 
 } // namespace

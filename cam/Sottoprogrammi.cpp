@@ -19,6 +19,7 @@
 #include "entities/CSegmento.h"
 #include "geometry/ProfiloApplicazione.h"
 #include "platform/core/ScrittoreTesto.h"
+#include "profiles/CProfilo.h"
 
 namespace {
 
@@ -41,6 +42,55 @@ CString NomeFileSenzaCartella(const CString& percorso)
 {
     const int barra = std::max(percorso.ReverseFind('/'), percorso.ReverseFind('\\'));
     return barra >= 0 ? percorso.Mid(barra + 1) : percorso;
+}
+
+// A profile's loops (its chain breaks where a member does not start where the last one ended)
+// written as one subprogram, each loop its own cut with the kerf on its scrap side among them:
+// holes first and inside, outlines outside. The loops are copies: the members stay the caller's.
+// The icon records describe the whole profile.
+int ScriviAnelliSottoprogramma(CScrittoreTesto* file, CProfilo& profilo, const char* descrizione1,
+                               const char* descrizione2, const char* descrizione3, int n, int flag,
+                               const CString* valoriColore)
+{
+    constexpr double tolleranza = 0.001;
+    CArrayProfili anelli;
+    CProfilo* corrente = nullptr;
+    CPuntoXYZ fine;
+    for (INT_PTR i = 0; i < profilo.GetSize(); ++i) {
+        CEnte* e = profilo.GetAt(i);
+        CPuntoXYZ inizio;
+        CEnte* copia = e ? e->Clona() : nullptr;
+        if (!copia) continue;
+        if (!corrente || !e->PuntoIniziale(inizio) || inizio.DistanzaPiana(fine) > tolleranza) {
+            corrente = new CProfilo;
+            anelli.Add(corrente);
+        }
+        corrente->Add(copia);
+        if (!e->PuntoFinale(fine)) corrente = nullptr;
+    }
+    for (INT_PTR j = 0; j < anelli.GetSize(); ++j) anelli[j]->Ricalcola(tolleranza);
+    AnnidaProfili(anelli);
+    std::vector<CProfilo*> ordine(anelli.GetData(), anelli.GetData() + anelli.GetSize());
+    std::stable_sort(ordine.begin(), ordine.end(),
+                     [](const CProfilo* a, const CProfilo* b) { return a->Profondita > b->Profondita; });
+    int scritti = 0;
+    for (size_t j = 0; j < ordine.size(); ++j) {
+        CProfilo* anello = ordine[j];
+        if (j == 0) {
+            anello->Ingombro = profilo.Ingombro;
+            anello->Area = profilo.Area;
+        }
+        const int bandiere = (j == 0 ? flag & 1 : 0) | (j + 1 == ordine.size() ? flag & 2 : 0);
+        const int r = anello->ScriviLavorazioneCorpo(file, descrizione1, descrizione2, descrizione3, n, bandiere,
+                                                     valoriColore, true, true);
+        if (r < 0 || scritti < 0) scritti = -1;
+        else scritti += r;
+    }
+    for (CProfilo* anello : ordine) {
+        anello->EliminaEnti();
+        delete anello;
+    }
+    return scritti;
 }
 
 } // namespace
@@ -135,7 +185,7 @@ bool CRapidiAutomatici::ScriviCLFSottoprogrammiBlocchi(CScrittoreTesto* file, CV
             profilo.Ingombro = b->Estensione();
             if (profilo.GetSize() > 0 && IndiceColoreCLF(profilo.PrimoEnte()) == uscita) profilo.Inverti(false);
             const int n = ++contatoreSottoprogrammi;
-            profilo.ScriviLavorazione(file, b->nome, n, 3, documento->testiDocumento, true);
+            ScriviAnelliSottoprogramma(file, profilo, b->nome, b->nome, b->nome, n, 3, documento->testiDocumento);
             while (i + 1 < ordinati.size() && ordinati[i + 1]->nome == b->nome) {
                 const CQuadrotto q = ordinati[i + 1]->Estensione();
                 file->Scrivi("19,COPY,%i,%.15g,%.15g,0,%i\n", n, q.CentroX(), q.CentroY(), n);
@@ -177,8 +227,8 @@ bool CRapidiAutomatici::ScriviCLFSottoprogrammiCampiture(CScrittoreTesto* file, 
         if (senzaEstensione.ReverseFind('.') >= 0) senzaEstensione = senzaEstensione.Left(senzaEstensione.ReverseFind('.'));
         for (INT_PTR g = 0; g < c->profiliSottoprogrammi.GetSize(); ++g) {
             const int n = ++contatoreSottoprogrammi;
-            c->profiliSottoprogrammi[g]->ScriviLavorazioneCorpo(file, c->stileCampitura.nomeStile, senzaEstensione,
-                                                                 conEstensione, n, 3, documento->testiDocumento, true);
+            ScriviAnelliSottoprogramma(file, *c->profiliSottoprogrammi[g], c->stileCampitura.nomeStile, senzaEstensione,
+                                       conEstensione, n, 3, documento->testiDocumento);
             if (g >= c->posizioniSottoprogrammi.GetSize() || !c->posizioniSottoprogrammi[g]) continue;
             const CArrayPuntiCampitura& posti = *c->posizioniSottoprogrammi[g];
             for (INT_PTR k = 1; k < posti.GetSize(); ++k)

@@ -1,6 +1,7 @@
 // Lead-ins and lead-outs: the contour cut at a point, and the short paths onto and off it.
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "document/CVantrelDoc.h"
 #include "entities/CArco.h"
@@ -50,8 +51,13 @@ void SegnaUscitaAttacchi(CEnte* e, int entita)
     if (e) e->ImpostaAttributoIntero(-16, entita);
 }
 
-// A piece of the cut entity: a segment or an arc with the entity's attributes, on its layer.
-CEnte* PezzoAttacchi(CVantrelDoc& doc, const ElementoGeometrico& g, const CEnte* da, bool evidenzia)
+// The pieces of a trial placement: kept here, never added to the drawing.
+using ProvaAttacchi = std::vector<std::unique_ptr<CEnte>>;
+
+// A piece of the cut entity: a segment or an arc with the entity's attributes, on its layer (or
+// kept by the trial).
+CEnte* PezzoAttacchi(CVantrelDoc& doc, const ElementoGeometrico& g, const CEnte* da, bool evidenzia,
+                     ProvaAttacchi* prova)
 {
     std::unique_ptr<CEnte> e;
     if (g.tipo == ELEMENTO_SEGMENTO) e = std::make_unique<CSegmento>();
@@ -61,16 +67,24 @@ CEnte* PezzoAttacchi(CVantrelDoc& doc, const ElementoGeometrico& g, const CEnte*
     e->Ricalcola();
     e->CopiaAttributi(da);
     e->Evidenzia(evidenzia);
+    if (prova) {
+        prova->push_back(std::move(e));
+        return prova->back().get();
+    }
     CEnte* p = e.release();
     return doc.AggiungiEnteNelSuoLivello(p) ? p : nullptr;
 }
 
 // A clone lengthened at one end (1 start, 2 end) in place of the entity; the entity when it fails.
-CEnte* AllungaAttacchi(CVantrelDoc& doc, CEnte* e, double d, int estremo)
+CEnte* AllungaAttacchi(CVantrelDoc& doc, CEnte* e, double d, int estremo, ProvaAttacchi* prova)
 {
     if (!e) return e;
     std::unique_ptr<CEnte> copia(e->Clona());
     if (!copia || !copia->Allunga(d, estremo)) return e;
+    if (prova) {
+        prova->push_back(std::move(copia));
+        return prova->back().get();
+    }
     CEnte* c = copia.release();
     if (!doc.AggiungiEnteNelSuoLivello(c)) return e;
     doc.EliminaEnte(e);
@@ -81,9 +95,31 @@ CEnte* AllungaAttacchi(CVantrelDoc& doc, CEnte* e, double d, int estremo)
 
 bool CVantrelDoc::CreaAttacco(CEnte* a, CEnte* b, CPuntoXYZ punto, int comando, double H, double p, double U, double V,
                               int torce, int mascheraTorce, double passoX, double passoY, bool spigolo, int s,
-                              bool evidenzia, CPuntoXYZ* inizioEntrata, CPuntoXYZ* fineUscita)
+                              bool evidenzia, CPuntoXYZ* inizioEntrata, CPuntoXYZ* fineUscita,
+                              CArrayEnti* anteprima, CPuntoXYZ* giunti)
 {
     if (!a) return false;
+    // A trial changes nothing: the pieces stay here, the leads go to the caller's list.
+    ProvaAttacchi pezzi;
+    ProvaAttacchi* prova = anteprima ? &pezzi : nullptr;
+    auto posa = [&](CEnte* e) -> CEnte* {
+        if (!anteprima || !e) return e ? AggiungiEMostra(e) : nullptr;
+        // What a layer refuses (a lead of length 0) is no lead in the trial either.
+        if (e->Tipo() == 0) {
+            delete e;
+            return nullptr;
+        }
+        anteprima->Add(e);
+        return e;
+    };
+    auto segmento = [&](CPuntoXYZ da, CPuntoXYZ a) { return posa(new CSegmento(da, a)); };
+    auto arcoRaggio = [&](CPuntoXYZ centro, double raggio, double da, double a) {
+        return posa(new CArco(centro, raggio, da, a));
+    };
+    auto arcoEstremi = [&](CPuntoXYZ centro, CPuntoXYZ da, CPuntoXYZ a) {
+        return posa(new CArco(centro, da, std::atan2(da.y - centro.y, da.x - centro.x),
+                              std::atan2(a.y - centro.y, a.x - centro.x)));
+    };
     if (a->Tipo() == ENTE_CERCHIO && a->geometria.raggio < 0) s = -s;
     CQuadrotto area = a->Estensione();
     if (b) area.Unisci(b->Estensione());
@@ -94,8 +130,10 @@ bool CVantrelDoc::CreaAttacco(CEnte* a, CEnte* b, CPuntoXYZ punto, int comando, 
         if (a->Tipo() == ENTE_CERCHIO) {
             // A full circle is opened at the point into two half arcs: the first ends there, the
             // second starts there.
-            CAttenzione avviso;
-            avviso.Mostra(62914, MB_OK);
+            if (!anteprima) {
+                CAttenzione avviso;
+                avviso.Mostra(62914, MB_OK);
+            }
             const GeometriaEnte& c = a->geometria;
             const double phi = NormalizzaAngolo(std::atan2(punto.y - c.yc, punto.x - c.xc));
             const double opposto = NormalizzaAngolo(phi + PI_GRECO);
@@ -112,33 +150,33 @@ bool CVantrelDoc::CreaAttacco(CEnte* a, CEnte* b, CPuntoXYZ punto, int comando, 
                 g2.angolo1 = opposto;
                 g2.angolo2 = phi;
             }
-            pezzo1 = PezzoAttacchi(*this, g1, a, evidenzia);
-            pezzo2 = PezzoAttacchi(*this, g2, a, evidenzia);
+            pezzo1 = PezzoAttacchi(*this, g1, a, evidenzia, prova);
+            pezzo2 = PezzoAttacchi(*this, g2, a, evidenzia, prova);
         } else {
             ElementoGeometrico primo = a->geometria, secondo;
             const int r = DividiAIntersezione(&primo, &secondo, ElementoPunto(punto.x, punto.y),
                                               ElementoPunto(punto.x, punto.y), 0.0002);
-            pezzo1 = PezzoAttacchi(*this, primo, a, evidenzia);
-            if (r == 2) pezzo2 = PezzoAttacchi(*this, secondo, a, evidenzia);
+            pezzo1 = PezzoAttacchi(*this, primo, a, evidenzia, prova);
+            if (r == 2) pezzo2 = PezzoAttacchi(*this, secondo, a, evidenzia, prova);
         }
-        if (pezzo1) EliminaEnte(a);
+        if (pezzo1 && !anteprima) EliminaEnte(a);
         a = pezzo1 ? pezzo1 : a;
         b = pezzo2;
         if (std::fabs(V) > 0.0002) {
-            a = AllungaAttacchi(*this, a, V / 2, 2);
-            b = AllungaAttacchi(*this, b, V / 2, 1);
+            a = AllungaAttacchi(*this, a, V / 2, 2, prova);
+            b = AllungaAttacchi(*this, b, V / 2, 1, prova);
         }
     } else if (std::fabs(V) > 0.0002) {
-        a = AllungaAttacchi(*this, a, V, 2);
-        b = AllungaAttacchi(*this, b, V, 1);
+        a = AllungaAttacchi(*this, a, V, 2, prova);
+        b = AllungaAttacchi(*this, b, V, 1, prova);
     }
     if (a) area.Unisci(a->Estensione());
     if (b) area.Unisci(b->Estensione());
-    UpdateAllViews(nullptr, 1, area);
+    if (!anteprima) UpdateAllViews(nullptr, 1, area);
 
     const COLORREF coloreLivello = livelloCorrente ? livelloCorrente->colore : 0;
     auto colore = [&](COLORREF c) {
-        if (livelloCorrente) livelloCorrente->colore = c;
+        if (livelloCorrente && !anteprima) livelloCorrente->colore = c;
     };
     const double giro = PI_GRECO / 2;
     // Lead-in onto the start of B (A's rest when only one piece).
@@ -146,6 +184,7 @@ bool CVantrelDoc::CreaAttacco(CEnte* a, CEnte* b, CPuntoXYZ punto, int comando, 
     CPuntoXYZ P;
     double C = 0;
     if (dopo && dopo->PuntoIniziale(P) && dopo->AngoloTangente(0, C)) {
+        if (giunti) giunti[0] = P;
         colore(ColoreAttacchi("iColoreEntrata", 10));
         const CPuntoXYZ n = PiuAttacchi(CPuntoXYZ(0, 0, 0), 1, C + s * giro), t = PiuAttacchi(CPuntoXYZ(0, 0, 0), 1, C);
         auto piu = [](CPuntoXYZ q, double k, CPuntoXYZ d) { return CPuntoXYZ(q.x + k * d.x, q.y + k * d.y, q.z); };
@@ -153,16 +192,16 @@ bool CVantrelDoc::CreaAttacco(CEnte* a, CEnte* b, CPuntoXYZ punto, int comando, 
         if (comando == 33391) {
             const double aa = (100 - p) / 100 * H, bb = p / 100 * H;
             const CPuntoXYZ I = piu(P, H, n), J = piu(I, -aa, t), K = piu(J, -bb, n), L = piu(P, aa, n);
-            CEnte* primo = CreaSegmento(I, J);
+            CEnte* primo = segmento(I, J);
             TorceAttacchi(primo, torce, mascheraTorce, passoX, passoY);
             SegnaEntrataAttacchi(primo, 3, comando, H);
-            CreaSegmento(J, K);
-            CEnte* arco = s > 0 ? CreaArcoCentroPartenzaArrivo(L, K, P) : CreaArcoCentroRaggio(L, -aa, C + giro, C + PI_GRECO);
+            segmento(J, K);
+            CEnte* arco = s > 0 ? arcoEstremi(L, K, P) : arcoRaggio(L, -aa, C + giro, C + PI_GRECO);
             if (arco) arco->Evidenzia(evidenzia);
             inizio = I;
         } else if (comando == 33392) {
             const CPuntoXYZ M = piu(P, H / 2, n), S = piu(M, -H / 2, t);
-            CEnte* arco = s > 0 ? CreaArcoCentroPartenzaArrivo(M, S, P) : CreaArcoCentroRaggio(M, -H / 2, C + giro, C + PI_GRECO);
+            CEnte* arco = s > 0 ? arcoEstremi(M, S, P) : arcoRaggio(M, -H / 2, C + giro, C + PI_GRECO);
             TorceAttacchi(arco, torce, mascheraTorce, passoX, passoY);
             SegnaEntrataAttacchi(arco, 1, comando, H);
             if (arco) arco->Evidenzia(evidenzia);
@@ -170,7 +209,7 @@ bool CVantrelDoc::CreaAttacco(CEnte* a, CEnte* b, CPuntoXYZ punto, int comando, 
         } else if (comando == 33393) {
             const CPuntoXYZ d = spigolo ? CPuntoXYZ(-t.x, -t.y, 0) : n;
             const CPuntoXYZ I = piu(P, H, d);
-            CEnte* seg = CreaSegmento(I, P);
+            CEnte* seg = segmento(I, P);
             TorceAttacchi(seg, torce, mascheraTorce, passoX, passoY);
             SegnaEntrataAttacchi(seg, 1, comando, H);
             if (seg) seg->Evidenzia(evidenzia);
@@ -182,6 +221,7 @@ bool CVantrelDoc::CreaAttacco(CEnte* a, CEnte* b, CPuntoXYZ punto, int comando, 
     CPuntoXYZ Q;
     double D = 0;
     if (a && a->PuntoFinale(Q) && a->AngoloTangente(1, D)) {
+        if (giunti) giunti[1] = Q;
         colore(ColoreAttacchi("iColoreUscita", 4));
         const CPuntoXYZ n = PiuAttacchi(CPuntoXYZ(0, 0, 0), 1, D + s * giro), t = PiuAttacchi(CPuntoXYZ(0, 0, 0), 1, D);
         auto piu = [](CPuntoXYZ q, double k, CPuntoXYZ d) { return CPuntoXYZ(q.x + k * d.x, q.y + k * d.y, q.z); };
@@ -190,29 +230,29 @@ bool CVantrelDoc::CreaAttacco(CEnte* a, CEnte* b, CPuntoXYZ punto, int comando, 
         if (comando == 33391) {
             const double aa = (100 - p) / 100 * U;
             const CPuntoXYZ Z = piu(Q, aa, n), G = piu(Z, aa, t), F = piu(piu(Q, U, n), aa, t);
-            CEnte* coda = CreaSegmento(G, F);
+            CEnte* coda = segmento(G, F);
             SegnaUscitaAttacchi(coda, 2);
-            CEnte* arco = s > 0 ? CreaArcoCentroPartenzaArrivo(Z, Q, G) : CreaArcoCentroRaggio(Z, -aa, D, D + giro);
+            CEnte* arco = s > 0 ? arcoEstremi(Z, Q, G) : arcoRaggio(Z, -aa, D, D + giro);
             if (arco) arco->Evidenzia(evidenzia);
             uscita = coda || arco;
             fine = F;
         } else if (comando == 33392) {
             const CPuntoXYZ Z = piu(Q, U / 2, n), F = piu(Z, U / 2, t);
-            CEnte* arco = s > 0 ? CreaArcoCentroPartenzaArrivo(Z, Q, F) : CreaArcoCentroRaggio(Z, -U / 2, D, D + giro);
+            CEnte* arco = s > 0 ? arcoEstremi(Z, Q, F) : arcoRaggio(Z, -U / 2, D, D + giro);
             SegnaUscitaAttacchi(arco, 1);
             if (arco) arco->Evidenzia(evidenzia);
             uscita = arco != nullptr;
             fine = F;
         } else if (comando == 33393) {
             const CPuntoXYZ F = piu(Q, U, spigolo ? t : n);
-            CEnte* seg = CreaSegmento(Q, F);
+            CEnte* seg = segmento(Q, F);
             SegnaUscitaAttacchi(seg, 1);
             if (seg) seg->Evidenzia(evidenzia);
             uscita = seg != nullptr;
             fine = F;
         }
         // No lead-out (its length 0): the last cut entity ends the cut with a lead-out of length 0.
-        if (!uscita) SegnaUscitaAttacchi(a, 0);
+        if (!uscita && !anteprima) SegnaUscitaAttacchi(a, 0);
         if (fineUscita) *fineUscita = fine;
     }
     colore(coloreLivello);

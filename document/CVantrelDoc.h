@@ -763,10 +763,12 @@ public:
     // Lead-in and lead-out: the entity cut at the point (or the corner of two members), a lead-in
     // ending where the cut starts and a lead-out beginning where it ends, shaped by the command id
     // (33391 step and arc, 33392 arc, 33393 straight); side +1 left of the travel, -1 right.
+    // With anteprima the drawing is left as it is and the lead entities it would get go there (the
+    // caller's); giunti receives where the lead-in meets the cut and where the lead-out leaves it.
     bool CreaAttacco(CEnte* primo, CEnte* secondo, CPuntoXYZ punto, int comando, double entrata, double percentuale,
                      double uscita, double sovrapposizione, int torce, int mascheraTorce, double passoTorceX,
                      double passoTorceY, bool spigolo, int lato, bool evidenzia, CPuntoXYZ* inizioEntrata,
-                     CPuntoXYZ* fineUscita);
+                     CPuntoXYZ* fineUscita, CArrayEnti* anteprima = nullptr, CPuntoXYZ* giunti = nullptr);
     // The line from the first entity's end through the points to the second entity's end, its
     // corners rounded with the distance: with a view only drawn there (inverted), otherwise added
     // to the current layer in one step. False (nothing changed) without points or when a corner

@@ -140,10 +140,13 @@ public:
     // Cutting records
     int ScriviLavorazione(CScrittoreTesto* file, const char* nome, int icona, int flag, const CString* valoriColore,
                           bool offset);
+    // The compensation ("4,OFFSET") keeps inside the profile as it runs; with latoScarto a closed
+    // profile keeps it on the scrap side of its nesting instead: inside at an odd depth (a hole),
+    // outside at an even one (an outline). A drawn lead-in names the side in both.
     int ScriviLavorazioneCorpo(CScrittoreTesto* file, const char* descrizione1, const char* descrizione2,
                                const char* descrizione3, int icona, int flag, const CString* valoriColore,
-                               bool offset);
-    void ScriviInizioLavorazione(CScrittoreTesto* file, int indice, bool offset);
+                               bool offset, bool latoScarto = false);
+    void ScriviInizioLavorazione(CScrittoreTesto* file, int indice, bool offset, bool latoScarto = false);
     void ScriviFineLavorazione(CScrittoreTesto* file);
     static int PrimaClasseColore(int indice);
     static int SecondaClasseColore(int indice);

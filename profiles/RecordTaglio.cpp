@@ -97,7 +97,7 @@ int CProfilo::ScriviLavorazione(CScrittoreTesto* file, const char* nome, int ico
 
 int CProfilo::ScriviLavorazioneCorpo(CScrittoreTesto* file, const char* descrizione1, const char* descrizione2,
                                      const char* descrizione3, int icona, int flag, const CString* valoriColore,
-                                     bool offset)
+                                     bool offset, bool latoScarto)
 {
     if (!file || !file->Aperto()) return -1;
     const int n = static_cast<int>(GetSize());
@@ -114,7 +114,7 @@ int CProfilo::ScriviLavorazioneCorpo(CScrittoreTesto* file, const char* descrizi
                      icona, ArrotondaInizio(inizio.x), ArrotondaInizio(inizio.y));
     }
 
-    ScriviInizioLavorazione(file, 0, offset);
+    ScriviInizioLavorazione(file, 0, offset, latoScarto);
 
     for (int i = 0; i < n; ++i) {
         CEnte* e = GetAt(i);
@@ -145,7 +145,7 @@ int CProfilo::ScriviLavorazioneCorpo(CScrittoreTesto* file, const char* descrizi
     return file->Fallito() ? -1 : n;
 }
 
-void CProfilo::ScriviInizioLavorazione(CScrittoreTesto* file, int indice, bool offset)
+void CProfilo::ScriviInizioLavorazione(CScrittoreTesto* file, int indice, bool offset, bool latoScarto)
 {
     if (!file || indice < 0 || indice >= GetSize() || !GetAt(indice)) return;
     CEnte* e = GetAt(indice);
@@ -164,7 +164,10 @@ void CProfilo::ScriviInizioLavorazione(CScrittoreTesto* file, int indice, bool o
     file->Scrivi("13,DEF,ON,1\n");
     if (!offset) return;
 
-    const char* lato = Verso == VERSO_ORARIO ? "RGT" : "LFT";
+    // Inside is on the left of a counter-clockwise profile, on the right of a clockwise one.
+    const bool dentroASinistra = Verso == VERSO_ANTIORARIO;
+    const bool scartoDentro = !latoScarto || !Chiuso || (Profondita & 1) != 0;
+    const char* lato = dentroASinistra == scartoDentro ? "LFT" : "RGT";
     const int entrata = Visualizzazione().indiciAttacchi[0];
     if (IndicePaletta(e) == entrata) {
         // The lead-in's start lies on the side of the contour that the tool must keep to.

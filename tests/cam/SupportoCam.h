@@ -4,11 +4,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStringList>
 
 #include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -72,6 +75,44 @@ inline void ConfrontaOro(const std::string& nome, const std::string& testo)
     QFile f(QString::fromStdString(percorso));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << percorso;
     EXPECT_EQ(f.readAll().toStdString(), testo) << nome;
+}
+
+// The judge of the part that falls out (giudice_parte.py): rs274's canonical moves swept by the
+// torch of that radius must cut out the part, its outlines combined even-odd. Its exit code (0
+// the part as drawn, -1 when it did not run) and what it said; the picture goes to immagine.
+struct GiudizioParte
+{
+    int codice = -1;
+    std::string testo;
+};
+inline GiudizioParte GiudicaParteTagliata(const std::string& canonico,
+                                          const std::vector<std::vector<std::pair<double, double>>>& parte,
+                                          double raggio, const QString& immagine)
+{
+    const QString base = QString::fromLocal8Bit(CartellaTest().GetString());
+    QFile mosse(base + "/canonico.txt");
+    mosse.open(QIODevice::WriteOnly);
+    mosse.write(canonico.data(), static_cast<qint64>(canonico.size()));
+    mosse.close();
+    QFile anelli(base + "/parte.txt");
+    anelli.open(QIODevice::WriteOnly);
+    for (const auto& an : parte) {
+        anelli.write("anello\n");
+        for (const auto& [x, y] : an) anelli.write(QString("%1 %2\n").arg(x, 0, 'f', 6).arg(y, 0, 'f', 6).toUtf8());
+    }
+    anelli.close();
+    QStringList argomenti{VANTREL_GIUDICE_PARTE, "--canonico", mosse.fileName(), "--parte", anelli.fileName(),
+                          "--raggio", QString::number(raggio, 'g', 12), "--tolleranza", "0.02"};
+    if (!immagine.isEmpty()) argomenti << "--immagine" << immagine;
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start("/usr/bin/python3", argomenti);
+    GiudizioParte g;
+    if (!p.waitForFinished(120000)) return g;
+    g.codice = p.exitCode();
+    g.testo = p.readAll().toStdString();
+    while (!g.testo.empty() && g.testo.back() == '\n') g.testo.pop_back();
+    return g;
 }
 
 class DisegnoCam : public ::testing::Test

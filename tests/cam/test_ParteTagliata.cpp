@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include "SupportoCam.h"
 #include "cam/CRapidiAutomatici.h"
 #include "cam/Registra.h"
 #include "commands/SupportoComandi.h"
@@ -296,8 +297,11 @@ protected:
             G().AvviaComando(id);
             if (G().Comando != id) return "the menu's lead-in command did not start";
             for (const auto& [x, y] : c.pick) {
+                const size_t enti = Vivi();
+                const size_t detti = messaggi.Mostrati().size();
                 a.Muovi(v, CPuntoXYZ(x, y));
                 a.Clic(v, CPuntoXYZ(x, y));
+                if (Vivi() == enti && messaggi.Mostrati().size() > detti) ++rifiuti;
             }
             G().AvviaComando(ID_SELEZIONE_SINGOLA);
             return "";
@@ -317,44 +321,24 @@ protected:
                 continue;
             }
             const size_t prima = s.size();
+            const size_t enti = Vivi();
+            const size_t detti = messaggi.Mostrati().size();
             a.Tasto(v, VK_END);
-            if (G().ProfiliSequenza.size() == prima) return "End placed no lead-in";
+            if (G().ProfiliSequenza.size() == prima) return "End placed no lead-in and kept the profile";
+            // No lead placed is a refusal only when it was said.
+            if (Vivi() == enti) {
+                if (messaggi.Mostrati().size() == detti) return "End placed no lead-in and said nothing";
+                ++rifiuti;
+            }
         }
         G().AvviaComando(ID_SELEZIONE_SINGOLA);
         return "";
     }
 
     // rs274's canonical moves and the judge's verdict on them.
-    struct Giudizio
+    GiudizioParte Giudica(const std::string& canonico, const CasoParte& c, double raggio)
     {
-        int codice = -1;
-        std::string testo;
-    };
-    Giudizio Giudica(const std::string& canonico, const CasoParte& c, double raggio)
-    {
-        const QString base = QString::fromLocal8Bit(CartellaTest().GetString());
-        QFile mosse(base + "/canonico.txt");
-        mosse.open(QIODevice::WriteOnly);
-        mosse.write(canonico.data(), static_cast<qint64>(canonico.size()));
-        mosse.close();
-        QFile parte(base + "/parte.txt");
-        parte.open(QIODevice::WriteOnly);
-        for (const Anello& an : c.parte) {
-            parte.write("anello\n");
-            for (const auto& [x, y] : an) parte.write(QString("%1 %2\n").arg(x, 0, 'f', 6).arg(y, 0, 'f', 6).toUtf8());
-        }
-        parte.close();
-        QProcess p;
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start("/usr/bin/python3", {VANTREL_GIUDICE_PARTE, "--canonico", mosse.fileName(), "--parte", parte.fileName(),
-                                     "--raggio", QString::number(raggio, 'g', 12), "--tolleranza", "0.02",
-                                     "--immagine", Artefatto(".png")});
-        Giudizio g;
-        if (!p.waitForFinished(120000)) return g;
-        g.codice = p.exitCode();
-        g.testo = p.readAll().toStdString();
-        while (!g.testo.empty() && g.testo.back() == '\n') g.testo.pop_back();
-        return g;
+        return GiudicaParteTagliata(canonico, c.parte, raggio, Artefatto(".png"));
     }
 
     // The walk of one row; "" when the part falls out as drawn or the refusal was said.
@@ -366,6 +350,12 @@ protected:
         if (!errori.empty()) return errori.front();
         const std::string attacco = Attacca(c, modo);
         if (!attacco.empty()) return attacco;
+        // Leads that would cross the part are not placed, and the user is told: where the part
+        // cannot be cut as drawn that refusal is the outcome.
+        if (rifiuti > 0) {
+            if (c.atteso == Atteso::Rifiuto || c.atteso == Atteso::ParteORifiuto) return "";
+            return "a lead-in was refused on a part that can be cut as drawn";
+        }
         G().AvviaComando(33397);
         kerfRun = kerfReale ? c.kerf : 0;
         const QString qdx2 = QString::fromLocal8Bit((cartella + "QDX2.CLF").GetString());
@@ -391,7 +381,7 @@ protected:
                 return "";
             return "rs274 refused the program: " + e.uscita.substr(e.uscita.size() > 300 ? e.uscita.size() - 300 : 0);
         }
-        const Giudizio g = Giudica(e.uscita, c, c.kerf);
+        const GiudizioParte g = Giudica(e.uscita, c, c.kerf);
         if (g.codice == 0) return "";
         return "the part does not fall out as drawn: " + g.testo + (detti.empty() ? "" : " messages:" + detti);
     }
@@ -422,6 +412,8 @@ protected:
     CString cartella;
     double kerfRun = 0;
     int domandeKerf = 0;
+    // Profiles left without leads, each with a message.
+    int rifiuti = 0;
 
 public:
     std::string nomeRiga;
@@ -670,14 +662,7 @@ std::vector<CasoParte>& Casi()
 
 const std::vector<Guasto>& Guasti()
 {
-    static const std::vector<Guasto> guasti = {
-        {"AsolaPiuStrettaDelTaglio", "Ctrl1 Ctrl2", "0R",
-         "a lead-in longer than the hole is drawn across the part, and the compensation side read from it puts the "
-         "cut outside the hole"},
-        {"ForoPiuPiccoloDelTaglio", "Ctrl1 Ctrl2 Menu1 Menu2", "0R",
-         "a lead-in longer than the hole is drawn across the part, and the compensation side read from it puts the "
-         "cut outside the hole"},
-    };
+    static const std::vector<Guasto> guasti = {};
     return guasti;
 }
 

@@ -7,10 +7,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "SupportoCam.h"
 #include "blocks/CBlocco.h"
 #include "blocks/hatch/CCampitura.h"
 #include "document/CLivello.h"
+#include "entities/CSegmento.h"
 #include "cam/CodiciLivello.h"
 #include "cam/Sottoprogrammi.h"
 #include "integration/ServiziSistema.h"
@@ -184,6 +192,121 @@ TEST_F(ScritturaCLF, BlocchiABAComeSottoprogrammi)
     // Copies only between neighbours: A, B, A are three subprograms.
     EXPECT_NE(t2.find("32,DATIICONA,A,A,A,0,0,4,0,3"), std::string::npos);
     EXPECT_EQ(t2.find("19,COPY"), std::string::npos);
+}
+
+// A block holding a plate 100 x 60 with a square hole, drawn each way round, written as a
+// subprogram (leads drawn in the scrap, so that no pierce lies on the part): each loop is its own
+// cut and the part that falls out is the drawn one.
+TEST_F(ScritturaCLF, BloccoPiastraConForoCadeLaParte)
+{
+    SALTA_SENZA_RS274();
+    ASSERT_TRUE(QFile::exists("/usr/bin/python3"));
+    profilo.WriteProfileInt("", "SottoprogrammiBlocchi", 1);
+    using Anello = std::vector<std::pair<double, double>>;
+    for (bool piastraOraria : {false, true})
+        for (bool foroOrario : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "plate clockwise " << piastraOraria << " hole clockwise " << foroOrario);
+            auto* b = new CBlocco("Piastra", 0, 0);
+            auto aggiungi = [&](double x1, double y1, double x2, double y2, COLORREF c) {
+                auto* s = new CSegmento(CPuntoXYZ(x1, y1), CPuntoXYZ(x2, y2));
+                s->colore = c;
+                b->AggiungiEnte(s);
+            };
+            // Each loop from the middle of an edge round to 1 past it, led in and out from its scrap.
+            auto anello = [&](Anello v, bool orario, double xe, double ye, double xu, double yu) {
+                if (orario) std::reverse(v.begin() + 1, v.end());
+                aggiungi(xe, ye, v[0].first, v[0].second, CAM_ENTRATA);
+                for (size_t k = 0; k + 1 < v.size(); ++k) aggiungi(v[k].first, v[k].second, v[k + 1].first, v[k + 1].second, CAM_TAGLIO);
+                aggiungi(v.back().first, v.back().second, xu, yu, CAM_USCITA);
+            };
+            anello(piastraOraria ? Anello{{0, 30}, {0, 60}, {100, 60}, {100, 0}, {0, 0}, {0, 31}}
+                                 : Anello{{0, 30}, {0, 0}, {100, 0}, {100, 60}, {0, 60}, {0, 29}},
+                   false, -5, 30, -4, piastraOraria ? 33 : 27);
+            anello(foroOrario ? Anello{{50, 20}, {40, 20}, {40, 40}, {60, 40}, {60, 20}, {49, 20}}
+                              : Anello{{50, 20}, {60, 20}, {60, 40}, {40, 40}, {40, 20}, {51, 20}},
+                   false, 50, 30, foroOrario ? 48 : 52, 28);
+            b->Ricalcola();
+            b->numeroLivello = 0;
+            ASSERT_TRUE(doc.AggiungiEnteNelSuoLivello(b));
+            ASSERT_TRUE(Esegui());
+            const std::string t2 = LeggiTestoCam(cartella + "T2.CLF");
+            const EsitoRs274 e = EseguiRs274(TraduciInIsoConTorcia(t2, true, 1));
+            ASSERT_EQ(e.codice, 0) << e.uscita;
+            const QString immagine = QString::fromLocal8Bit(
+                ImmagineCam(piastraOraria ? (foroOrario ? "blocco_oo.png" : "blocco_oa.png")
+                                          : (foroOrario ? "blocco_ao.png" : "blocco_aa.png"))
+                    .GetString());
+            const GiudizioParte g = GiudicaParteTagliata(
+                e.uscita, {{{0, 0}, {100, 0}, {100, 60}, {0, 60}}, {{40, 20}, {60, 20}, {60, 40}, {40, 40}}}, 1, immagine);
+            EXPECT_EQ(g.codice, 0) << g.testo << "\n" << t2;
+            doc.EliminaEnte(b);
+        }
+}
+
+// Without leads each loop of a block is compensated on its scrap side by its nesting: the hole
+// inside, the plate outside, whichever way they were drawn, and the hole is cut first.
+TEST_F(ScritturaCLF, BloccoSenzaAttacchiCompensatoDallaParteDelloScarto)
+{
+    profilo.WriteProfileInt("", "SottoprogrammiBlocchi", 1);
+    auto nellaParte = [](double x, double y) {
+        return x > 0 && x < 100 && y > 0 && y < 60 && !(x > 40 && x < 60 && y > 20 && y < 40);
+    };
+    for (bool piastraOraria : {false, true})
+        for (bool foroOrario : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "plate clockwise " << piastraOraria << " hole clockwise " << foroOrario);
+            auto* b = new CBlocco("Piastra", 0, 0);
+            auto anello = [&](std::vector<std::pair<double, double>> v, bool orario) {
+                if (orario) std::reverse(v.begin(), v.end());
+                for (size_t k = 0; k < v.size(); ++k) {
+                    const auto& [x1, y1] = v[k];
+                    const auto& [x2, y2] = v[(k + 1) % v.size()];
+                    auto* s = new CSegmento(CPuntoXYZ(x1, y1), CPuntoXYZ(x2, y2));
+                    s->colore = CAM_TAGLIO;
+                    b->AggiungiEnte(s);
+                }
+            };
+            anello({{0, 0}, {100, 0}, {100, 60}, {0, 60}}, piastraOraria);
+            anello({{40, 20}, {60, 20}, {60, 40}, {40, 40}}, foroOrario);
+            b->Ricalcola();
+            b->numeroLivello = 0;
+            ASSERT_TRUE(doc.AggiungiEnteNelSuoLivello(b));
+            ASSERT_TRUE(Esegui());
+            const std::string t2 = LeggiTestoCam(cartella + "T2.CLF");
+            // Each cut: its start, the compensation's side and its first element.
+            std::vector<std::string> lati;
+            std::vector<std::pair<double, double>> inizi;
+            double x = 0, y = 0;
+            std::string lato;
+            bool primo = false;
+            std::istringstream righe(t2);
+            for (std::string riga; std::getline(righe, riga);) {
+                std::vector<std::string> c;
+                std::stringstream campi(riga);
+                for (std::string f; std::getline(campi, f, ',');) c.push_back(f);
+                if (c.size() >= 4 && c[0] == "1") {
+                    x = std::stod(c[2]);
+                    y = std::stod(c[3]);
+                    inizi.emplace_back(x, y);
+                } else if (c.size() >= 3 && c[0] == "4" && c[2] != "OFF") {
+                    lato = c[2];
+                    primo = true;
+                } else if (c.size() >= 4 && c[0] == "2" && primo) {
+                    primo = false;
+                    // Half way along the first side, a little to the compensation's side: scrap.
+                    const double nx = std::stod(c[2]), ny = std::stod(c[3]);
+                    const double d = std::atan2(ny - y, nx - x) + (lato == "LFT" ? M_PI / 2 : -M_PI / 2);
+                    const double px = (x + nx) / 2 + 0.5 * std::cos(d), py = (y + ny) / 2 + 0.5 * std::sin(d);
+                    EXPECT_FALSE(nellaParte(px, py)) << lato << " from " << x << " " << y << "\n" << t2;
+                    lati.push_back(lato);
+                }
+            }
+            ASSERT_EQ(lati.size(), 2u) << t2;
+            ASSERT_EQ(inizi.size(), 2u) << t2;
+            // The hole first.
+            EXPECT_GE(inizi[0].first, 40) << t2;
+            EXPECT_LE(inizi[0].first, 60) << t2;
+            doc.EliminaEnte(b);
+        }
 }
 
 TEST_F(ScritturaCLF, CampitureUgualiUnAssiemeCopiato)

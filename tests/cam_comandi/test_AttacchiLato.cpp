@@ -453,7 +453,8 @@ TEST_F(AttacchiLato, SenzaProfiliUnMessaggioENessunFile)
 }
 
 // A chain that does not end in the lead-out colour is refused with 62699 and highlighted: a
-// lead-in onto a closed square without lead-out, and a square with one side on another layer.
+// lead-in onto a square whose last side is missing, without lead-out, and a square with one side
+// on another layer. (A square closed back on its lead-in is complete: a lead-out of length 0.)
 TEST_F(AttacchiLato, CatenaSenzaUscitaRifiutataEEvidenziata)
 {
     struct Caso
@@ -470,7 +471,7 @@ TEST_F(AttacchiLato, CatenaSenzaUscitaRifiutataEEvidenziata)
         Segmento(0, 10, 10, 10, c.livelloLatoAlto);
         Segmento(10, 10, 10, 0);
         Segmento(10, 0, 0, 0);
-        Segmento(0, 0, 0, 5);
+        if (c.uscita) Segmento(0, 0, 0, 5);
         if (c.uscita) Segmento(0, 5, -2, 7, 0, LATO_USCITA);
         MessaggiRegistrati messaggi;
         EXPECT_EQ(ScriviCLF(0), "");
@@ -527,6 +528,54 @@ TEST_F(AttacchiLato, UscitaDiLunghezzaZeroScritta)
             for (const auto& q : tagli[0].punti)
                 raggiunto = raggiunto || std::hypot(q.first - angolo.first, q.second - angolo.second) < 1e-6;
             EXPECT_TRUE(raggiunto) << angolo.first << " " << angolo.second;
+        }
+    }
+}
+
+// Drawings saved before a lead-out of length 0 was marked (-16) hold the contour closed back on
+// the point where its lead-in meets it and nothing more: the cut is complete and written as the
+// marked one is; the run leaves the drawing without the mark.
+TEST_F(AttacchiLato, UscitaDiLunghezzaZeroDeiDisegniSalvatiPrima)
+{
+    const CString percorso = CartellaTest() + "/senza_uscita.qdx";
+    for (int comando : {33391, 33392, 33393}) {
+        SCOPED_TRACE(comando);
+        Nuovo();
+        Lastra(false);
+        DialoghiRegistrati dialoghi;
+        dialoghi.RegistraProssimo([](CWnd& w) {
+            ImpostaTestoControllo(w, kRigheDescrizioneFinestra[0].formula, "10");
+            ImpostaTestoControllo(w, kRigheDescrizioneFinestra[1].formula, "0");
+            ImpostaTestoControllo(w, kRigheDescrizioneFinestra[2].formula, "0");
+            CliccaControllo(w, IDOK);
+        });
+        a.G().AvviaComando(comando);
+        ASSERT_EQ(a.G().Comando, comando);
+        v->scala = CScala(20, ALTEZZA_VISTA - 20, 0.6);
+        a.Clic(v, CPuntoXYZ(300, 0));
+        a.G().RiavviaComando(true);
+        ASSERT_EQ(a.G().Attacchi.Uscita, 0);
+        ASSERT_TRUE(DiColore(LATO_USCITA).empty());
+        MessaggiRegistrati messaggi;
+        const std::string marcato = ScriviCLF(0);
+        ASSERT_EQ(LeggiTagli(marcato).size(), 1u) << marcato;
+        // The old program's file: the same drawing without the mark.
+        int marchi = 0;
+        for (CEnte* e : DiColore(LATO_TAGLIO)) marchi += e->RimuoviAttributo(-16) >= 0 ? 1 : 0;
+        ASSERT_EQ(marchi, 1);
+        ASSERT_TRUE(doc->ScriviDisegno(percorso, 0xFFFF, true));
+        Nuovo();
+        ASSERT_TRUE(doc->LeggiDisegno(percorso));
+        ASSERT_FALSE(DiColore(LATO_ENTRATA).empty());
+        for (CEnte* e : DiColore(LATO_TAGLIO)) {
+            int n = 0;
+            ASSERT_LT(e->LeggiAttributoIntero(-16, n), 0);
+        }
+        EXPECT_EQ(ScriviCLF(0), marcato);
+        EXPECT_TRUE(messaggi.Testi().empty()) << (messaggi.Testi().empty() ? "" : messaggi.Testi()[0].GetString());
+        for (CEnte* e : DiColore(LATO_TAGLIO)) {
+            int n = 0;
+            EXPECT_LT(e->LeggiAttributoIntero(-16, n), 0);
         }
     }
 }

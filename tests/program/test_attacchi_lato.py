@@ -9,10 +9,11 @@ program."""
 
 import math
 import os
+import shutil
 import time
 import unittest
 
-from programma import ProvaProgramma, attendi, record, registro_utente
+from programma import ProvaProgramma, attendi, parte_caduta, record, registro_utente
 
 # The part: the plate less its holes.
 FORO_TONDO = (100.0, 125.0, 30.0)
@@ -36,6 +37,20 @@ def disegno(livello, livello_nome="Pezzi", altri=()):
     xa, ya, ra = FORO_ARCHI
     righe.append("3,%g,%g,%g,0,180,14,1,1,%d" % (xa, ya, ra, livello))
     righe.append("3,%g,%g,%g,180,360,14,1,1,%d" % (xa, ya, ra, livello))
+    return "\n".join(righe) + "\n"
+
+
+# A plate with a round hole smaller than the lead-in Ctrl+1 offers (10 in, 10 out).
+PIASTRA_FORO_PICCOLO = [(0, 0), (400, 0), (400, 250), (0, 250)]
+FORO_PICCOLO = (200.0, 125.0, 3.0)
+
+
+def disegno_foro_piccolo():
+    righe = ["*** MIRKOL v 2.0/1998 ***", "200,13,43,1,0,14,Tredici"]
+    for k, (a, b) in enumerate(PIASTRA_FORO_PICCOLO):
+        c, d = PIASTRA_FORO_PICCOLO[(k + 1) % 4]
+        righe.append("2,%g,%g,%g,%g,14,1,1,13" % (a, b, c, d))
+    righe.append("4,%g,%g,%g,14,1,1,13" % FORO_PICCOLO)
     return "\n".join(righe) + "\n"
 
 
@@ -190,6 +205,56 @@ class AttacchiLato(ProvaProgramma):
         self.schermo.schermata("program_attacchi_lato_seq_attacchi")
         righe = self.scrivi_clf(p, cornice, "1", "program_attacchi_lato_seq_kerf")
         self.nello_scarto(righe, 1.0, 4, 10)
+        self.vivo(p)
+
+    def test_foro_piu_piccolo_dell_attacco(self):
+        """Ctrl+1 as offered on a plate with a hole of radius 3: the hole's leads would cross the
+        part, so it gets none and a message says so; the plate is led in all the same. The program
+        written at kerf 1 cuts the plate alone, and nothing of the part."""
+        if not shutil.which("rs274"):
+            self.skipTest("rs274 missing (scripts/deps installs linuxcnc-uspace)")
+        percorso = self.prepara(disegno_foro_piccolo())
+        p, cornice = self.avvia_disegno(percorso, r"lastra\.qdx", "program_attacchi_lato_foro_piccolo_avvio")
+        self.schermo.tasti("ctrl+1")
+        self.parametri_attacco(p, (), "program_attacchi_lato_foro_piccolo_modulo")
+
+        def vista(nome):
+            larghezza, altezza, rgb = self.schermo.pixel(self.schermo.schermata(nome))
+            vx, vy, vw, vh = self.area_vista(cornice, tutta=True)
+            return b"".join(bytes(rgb[3 * (y * larghezza + vx):3 * (y * larghezza + vx + vw)])
+                            for y in range(vy, min(vy + vh, altezza)))
+
+        rifiuti = 0
+        for k in range(2):
+            self.schermo.attiva(cornice)
+            prima = vista("program_attacchi_lato_foro_piccolo_%d_prima" % k)
+            self.schermo.tasti("End")
+            # Placed (the view changes, a circle's notice may come first) or refused with a message.
+            attendi(lambda: self.vivo(p) and (self.domande(p) or self.schermo.finestre("^Attenzione$", p.pid)
+                                              or vista("program_attacchi_lato_foro_piccolo_%d" % k) != prima),
+                    "End placed a lead-in or said why not")
+            messaggi = self.domande(p)
+            if messaggi:
+                rifiuti += 1
+                self.schermo.schermata("program_attacchi_lato_foro_piccolo_messaggio")
+                self.schermo.attiva(messaggi[0])
+                self.schermo.tasti("Return")
+                attendi(lambda: self.vivo(p) and not self.domande(p), "the message closed")
+            for avviso in self.schermo.finestre("^Attenzione$", p.pid):
+                self.schermo.attiva(avviso)
+                self.schermo.tasti("Return")
+                attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Attenzione$", p.pid), "the notice closed")
+        self.assertEqual(rifiuti, 1, "the hole's refusal was not said once")
+        self.schermo.attiva(cornice)
+        self.schermo.tasti("Escape")
+        self.schermo.schermata("program_attacchi_lato_foro_piccolo_attacchi")
+        righe = self.scrivi_clf(p, cornice, "1", "program_attacchi_lato_foro_piccolo_kerf")
+        esiti = tagli(righe)
+        self.assertEqual(len(esiti), 1, righe)
+        codice, giudizio, testo = parte_caduta(self.cartella, righe, [PIASTRA_FORO_PICCOLO], 1,
+                                               "program_attacchi_lato_foro_piccolo")
+        self.assertEqual(codice, 0, "rs274 refused the program: " + testo)
+        self.assertEqual(giudizio, 0, testo)
         self.vivo(p)
 
     def test_attacchi_su_altro_livello_e_nessun_profilo(self):

@@ -643,3 +643,59 @@ TEST(LavoroFilo, AvvicinamentoSenzaVaiDalContorno)
             EXPECT_EQ(nelPezzo, 0) << DumpProgrammaFilo(dati);
         }
 }
+
+// Every pass of a cut runs on the side its machining names: inside the outline for a die
+// ("Matrice", side 0), outside for a punch ("Punzone", side 1), whichever way the outline was
+// drawn; each pass's lead-in starts and its lead-out ends on that side too.
+TEST(LavoroFilo, MatriceDentroPunzoneFuoriInOgniVerso)
+{
+    auto dentro = [](double x, double y) { return x > 0 && x < 20 && y > 0 && y < 20; };
+    for (int lato : {0, 1})
+        for (bool orario : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "side " << lato << " clockwise " << orario);
+            MessaggiRegistrati messaggi;
+            LavoroProva p("lati");
+            CDialogoSequenzaFilo& s = p.d.Sequenza();
+            MacchinaFilo(s, 0);
+            s.lunghezzaAttacco = 2;
+            // Threaded in the scrap: inside the die, outside the punch.
+            s.AggiungiPasso(new CFiloStepVai(lato == 0 ? p.d.Punto(10, 10, RUOLO_VAI) : p.d.Punto(-10, 10, RUOLO_VAI), nullptr, 1));
+            CArrayEnti quadro;
+            if (!orario) {
+                QuadratoFilo(p.d, quadro, 0, 0, 20);
+            } else {
+                const double v[][2] = {{0, 0}, {0, 20}, {20, 20}, {20, 0}};
+                for (int k = 0; k < 4; ++k)
+                    quadro.Add(p.d.Ente(new CSegmento(v[k][0], v[k][1], 0, v[(k + 1) % 4][0], v[(k + 1) % 4][1], 0)));
+            }
+            auto* passo = new CFiloStepCilindrico(CPuntoXYZ(10, 10, 0), quadro, 2);
+            passo->lavorazione.nome = "L";
+            passo->lavorazione.lato = lato;
+            passo->lavorazione.passate.push_back(PassataFilo("S", 1, 0.3));
+            passo->lavorazione.passate.push_back(PassataFilo("F", 3, 0.3));
+            passo->lavorazione.passate.push_back(PassataFilo("F", 3, 0.3));
+            s.AggiungiPasso(passo);
+            for (INT_PTR i = 0; i < s.passi.GetSize(); ++i) s.passi[i]->posizione = static_cast<int>(i);
+            ASSERT_EQ(p.lavoro.EseguiLavorazione(), IDOK);
+            const std::string dati = p.Programma();
+            const std::vector<RecordCLFFilo> r = LeggiProgrammaFilo(dati);
+            // Each pass: from "Attiva Erosione" to "Fine Erosione".
+            int passate = 0;
+            for (size_t i = 0; i < r.size(); ++i) {
+                if (r[i].codice != 7) continue;
+                ++passate;
+                SCOPED_TRACE(testing::Message() << "pass at record " << i + 1 << "\n" << DumpProgrammaFilo(dati));
+                std::vector<std::pair<double, double>> linee;
+                for (size_t j = i + 1; j < r.size() && r[j].codice != 8; ++j) {
+                    const double* v = r[j].valori;
+                    if (r[j].codice == 29) EXPECT_EQ(dentro(v[0], v[1]), lato == 0) << "lead-in from " << v[0] << " " << v[1];
+                    if (r[j].codice == 31) EXPECT_EQ(dentro(v[2], v[3]), lato == 0) << "lead-out to " << v[2] << " " << v[3];
+                    if (r[j].codice != 20) continue;
+                    EXPECT_EQ(dentro(v[2], v[3]), lato == 0) << v[2] << " " << v[3];
+                    linee.emplace_back(v[2] - v[0], v[3] - v[1]);
+                }
+                ASSERT_EQ(linee.size(), 4u);
+            }
+            EXPECT_GE(passate, 3) << DumpProgrammaFilo(dati);
+        }
+}
