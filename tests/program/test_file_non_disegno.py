@@ -82,7 +82,7 @@ class FileNonDisegno(ProvaProgramma):
         p = self.avvia(immagine)
         self.domanda(p)
         self.assertEqual(self.rispondi_tutte(p, "program_non_disegno_png"), 1, "one message, the refusal")
-        time.sleep(2)
+        self.quieto(p)
         self.schermo.schermata("program_non_disegno_png_dopo")
         self.assertFalse(self.schermo.finestre("immagine", p.pid), "a window opened for the picture")
         # Whatever the program has open, a save does not reach the picture.
@@ -90,9 +90,9 @@ class FileNonDisegno(ProvaProgramma):
         if cornici:
             self.schermo.attiva(cornici[0])
             self.schermo.tasti("ctrl+s")
-            time.sleep(2)
+            self.quieto(p)
             self.schermo.tasti("Escape")
-            time.sleep(1)
+            self.quieto(p)
         self.assertEqual(self.leggi_byte(immagine), dati, "the picture was changed")
         self.vivo(p)
 
