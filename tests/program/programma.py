@@ -208,26 +208,41 @@ def colori_in(pixel, rettangolo):
 
 
 def leggi_xwd(dati):
-    """(width, height, rgb bytes) of an X window dump in 32-bit pixels with 8-bit colour masks;
-    None for any other kind."""
+    """(width, height, rgb bytes) of an X window dump of three or four bytes a pixel with 8-bit colour
+    masks, of a TrueColor or DirectColor visual (each channel through the dump's colour map, as the
+    screen shows it); None for any other kind. Xvfb gives four bytes a pixel, or three in lines of
+    four when a program has installed a colour map of its own."""
     if len(dati) < 100:
         return None
-    (testa, versione, formato, _, larghezza, altezza, _, ordine, _, _, _, bpp, riga, _, rosso, verde, blu, _, _,
-     colori) = struct.unpack(">20I", dati[:80])
-    if versione != 7 or formato != 2 or bpp != 32 or riga < 4 * larghezza:
+    (testa, versione, formato, profondita, larghezza, altezza, _, ordine, _, _, _, bpp, riga, classe, rosso, verde,
+     blu, _, _, colori) = struct.unpack(">20I", dati[:80])
+    passo = bpp // 8
+    if (versione != 7 or formato != 2 or profondita != 24 or bpp not in (24, 32) or riga < passo * larghezza or
+            classe not in (4, 5)):
         return None
     inizio = testa + 12 * colori
     pixel = dati[inizio:inizio + riga * altezza]
     if len(pixel) != riga * altezza:
         return None
-    if riga != 4 * larghezza:
-        pixel = b"".join(pixel[y * riga:y * riga + 4 * larghezza] for y in range(altezza))
+    if riga != passo * larghezza:
+        pixel = b"".join(pixel[y * riga:y * riga + passo * larghezza] for y in range(altezza))
     rgb = bytearray(3 * larghezza * altezza)
     for k, maschera in enumerate((rosso, verde, blu)):
         spostamento = {0xff: 0, 0xff00: 8, 0xff0000: 16, 0xff000000: 24}.get(maschera)
         if spostamento is None:
             return None
-        rgb[k::3] = pixel[(spostamento // 8 if ordine == 0 else 3 - spostamento // 8)::4]
+        byte = spostamento // 8 if ordine == 0 else passo - 1 - spostamento // 8
+        if byte >= passo:
+            return None
+        canale = pixel[byte::passo]
+        if classe == 5:
+            # DirectColor: the channel's value indexes the colour map.
+            tabella = bytearray(range(256))
+            for c in range(colori):
+                valore, r, g, b, _, _ = struct.unpack(">IHHHBB", dati[testa + 12 * c:testa + 12 * c + 12])
+                tabella[(valore & maschera) >> spostamento] = (r, g, b)[k] >> 8
+            canale = canale.translate(tabella)
+        rgb[k::3] = canale
     return larghezza, altezza, bytes(rgb)
 
 

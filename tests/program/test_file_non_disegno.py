@@ -5,7 +5,6 @@ keeps its bytes, whatever is saved afterwards."""
 import os
 import random
 import struct
-import time
 import unittest
 import zlib
 
@@ -45,10 +44,11 @@ class FileNonDisegno(ProvaProgramma):
         while not self.nessuna_domanda(p, 3.0):
             if n == 0:
                 self.schermo.schermata(nome)
-            self.schermo.attiva(self.domande(p)[0])
+            domanda = self.domande(p)[0]
+            self.schermo.attiva(domanda)
             self.schermo.tasti("Return")
             n += 1
-            time.sleep(0.5)
+            attendi(lambda: domanda not in self.domande(p), "the message answered")
         return n
 
     def test_byte_casuali_da_apri(self):
