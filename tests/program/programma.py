@@ -14,7 +14,6 @@ import sys
 import tempfile
 import time
 import unittest
-import zlib
 
 PROGRAMMA = os.environ.get("VANTREL_PROGRAMMA", "")
 ARTEFATTI = os.environ.get("VANTREL_ARTEFATTI", os.path.join(tempfile.gettempdir(), "vantrel-program"))
@@ -161,28 +160,24 @@ class Schermo:
         time.sleep(0.2)
 
     def schermata(self, nome):
-        """The screen saved as a PNG in the artefacts; its pixels are kept for the pixel() that
-        usually follows, so the picture is neither taken twice nor decoded again."""
         os.makedirs(ARTEFATTI, exist_ok=True)
         percorso = os.path.join(ARTEFATTI, nome + ".png")
+        # The pixels pixel() kept of an earlier picture of the same name are stale now.
         self.ultima = None
-        dump = subprocess.run(["xwd", "-root", "-silent"], env=self.env, stdout=subprocess.PIPE,
-                              stderr=subprocess.DEVNULL, timeout=60).stdout
-        pixel = leggi_xwd(dump)
-        if pixel is None:
-            self.esegui("import", "-window", "root", percorso)
-            return percorso
-        scrivi_png(percorso, pixel)
-        self.ultima = (percorso, pixel)
+        self.esegui("import", "-window", "root", percorso)
         return percorso
 
     def pixel(self, png):
-        """The screenshot as (width, height, rgb bytes)."""
-        if getattr(self, "ultima", None) and self.ultima[0] == png:
+        """The screenshot as (width, height, rgb bytes), decoded once: a look that reads several
+        rows of one picture does not convert it again."""
+        stato = os.stat(png)
+        chiave = (png, stato.st_mtime_ns, stato.st_size)
+        if getattr(self, "ultima", None) and self.ultima[0] == chiave:
             return self.ultima[1]
         dati = subprocess.run(["convert", png, "-depth", "8", "ppm:-"], stdout=subprocess.PIPE, check=True).stdout
         parti = dati.split(maxsplit=4)
-        return int(parti[1]), int(parti[2]), parti[4]
+        self.ultima = (chiave, (int(parti[1]), int(parti[2]), parti[4]))
+        return self.ultima[1]
 
     def chiudi(self):
         for p in reversed(self.processi):
@@ -205,58 +200,6 @@ def colori_in(pixel, rettangolo):
         # Counted as (r, g, b) tuples in C, given back as the bytes of each colour.
         conti.update(zip(riga[0::3], riga[1::3], riga[2::3]))
     return {bytes(c): n for c, n in conti.items()}
-
-
-def leggi_xwd(dati):
-    """(width, height, rgb bytes) of an X window dump of three or four bytes a pixel with 8-bit colour
-    masks, of a TrueColor or DirectColor visual (each channel through the dump's colour map, as the
-    screen shows it); None for any other kind. Xvfb gives four bytes a pixel, or three in lines of
-    four when a program has installed a colour map of its own."""
-    if len(dati) < 100:
-        return None
-    (testa, versione, formato, profondita, larghezza, altezza, _, ordine, _, _, _, bpp, riga, classe, rosso, verde,
-     blu, _, _, colori) = struct.unpack(">20I", dati[:80])
-    passo = bpp // 8
-    if (versione != 7 or formato != 2 or profondita != 24 or bpp not in (24, 32) or riga < passo * larghezza or
-            classe not in (4, 5)):
-        return None
-    inizio = testa + 12 * colori
-    pixel = dati[inizio:inizio + riga * altezza]
-    if len(pixel) != riga * altezza:
-        return None
-    if riga != passo * larghezza:
-        pixel = b"".join(pixel[y * riga:y * riga + passo * larghezza] for y in range(altezza))
-    rgb = bytearray(3 * larghezza * altezza)
-    for k, maschera in enumerate((rosso, verde, blu)):
-        spostamento = {0xff: 0, 0xff00: 8, 0xff0000: 16, 0xff000000: 24}.get(maschera)
-        if spostamento is None:
-            return None
-        byte = spostamento // 8 if ordine == 0 else passo - 1 - spostamento // 8
-        if byte >= passo:
-            return None
-        canale = pixel[byte::passo]
-        if classe == 5:
-            # DirectColor: the channel's value indexes the colour map.
-            tabella = bytearray(range(256))
-            for c in range(colori):
-                valore, r, g, b, _, _ = struct.unpack(">IHHHBB", dati[testa + 12 * c:testa + 12 * c + 12])
-                tabella[(valore & maschera) >> spostamento] = (r, g, b)[k] >> 8
-            canale = canale.translate(tabella)
-        rgb[k::3] = canale
-    return larghezza, altezza, bytes(rgb)
-
-
-def scrivi_png(percorso, pixel):
-    """An RGB PNG of the pixels (width, height, rgb bytes)."""
-    larghezza, altezza, rgb = pixel
-
-    def blocco(tipo, dati):
-        return struct.pack(">I", len(dati)) + tipo + dati + struct.pack(">I", zlib.crc32(tipo + dati) & 0xFFFFFFFF)
-    passo = 3 * larghezza
-    righe = b"".join(b"\0" + rgb[y * passo:(y + 1) * passo] for y in range(altezza))
-    with open(percorso, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n" + blocco(b"IHDR", struct.pack(">IIBBBBB", larghezza, altezza, 8, 2, 0, 0, 0)) +
-                blocco(b"IDAT", zlib.compress(righe, 6)) + blocco(b"IEND", b""))
 
 
 def registro_utente(valori):
@@ -357,7 +300,7 @@ class ProvaProgramma(unittest.TestCase):
     def setUp(self):
         if not PROGRAMMA or not os.access(PROGRAMMA, os.X_OK):
             self.skipTest("program not built: " + PROGRAMMA)
-        for strumento in ("Xvfb", "openbox", "xdotool", "xprop", "xwd", "convert"):
+        for strumento in ("Xvfb", "openbox", "xdotool", "xprop", "import"):
             if not shutil.which(strumento):
                 self.fail(strumento + " missing: run scripts/deps")
         self.cartella = tempfile.mkdtemp(prefix="vantrel-program-")
