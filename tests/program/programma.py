@@ -483,9 +483,6 @@ class ProvaProgramma(unittest.TestCase):
             geometria = trovate and self.schermo.geometria(trovate[0])
             if not geometria:
                 return None
-            # A picture costs a second of a core: taken once the program has done its start's work
-            # (five seconds at most), not over and over while it starts.
-            attendi_quiete([p.pid], 5)
             png = self.schermo.schermata(nome)
             conti = colori_in(self.schermo.pixel(png), self.area_vista(trovate[0], tutta=True))
             verdi = sum(n for c, n in conti.items() if c[1] > c[0] + 60 and c[1] > c[2] + 60)
