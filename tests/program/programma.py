@@ -2,14 +2,15 @@
 presses and clicks (xdotool), judged by the files it writes, the windows it shows and screenshots.
 No test hook: what the user meets is what is tested."""
 
+import collections
 import os
 import re
 import shutil
 import signal
 import stat
 import struct
-import sys
 import subprocess
+import sys
 import tempfile
 import time
 import unittest
@@ -161,14 +162,22 @@ class Schermo:
     def schermata(self, nome):
         os.makedirs(ARTEFATTI, exist_ok=True)
         percorso = os.path.join(ARTEFATTI, nome + ".png")
+        # The pixels pixel() kept of an earlier picture of the same name are stale now.
+        self.ultima = None
         self.esegui("import", "-window", "root", percorso)
         return percorso
 
     def pixel(self, png):
-        """The screenshot as (width, height, rgb bytes)."""
+        """The screenshot as (width, height, rgb bytes), decoded once: a look that reads several
+        rows of one picture does not convert it again."""
+        stato = os.stat(png)
+        chiave = (png, stato.st_mtime_ns, stato.st_size)
+        if getattr(self, "ultima", None) and self.ultima[0] == chiave:
+            return self.ultima[1]
         dati = subprocess.run(["convert", png, "-depth", "8", "ppm:-"], stdout=subprocess.PIPE, check=True).stdout
         parti = dati.split(maxsplit=4)
-        return int(parti[1]), int(parti[2]), parti[4]
+        self.ultima = (chiave, (int(parti[1]), int(parti[2]), parti[4]))
+        return self.ultima[1]
 
     def chiudi(self):
         for p in reversed(self.processi):
@@ -185,13 +194,12 @@ def colori_in(pixel, rettangolo):
     """The count of each colour inside the rectangle (x, y, w, h) of a screenshot."""
     larghezza, altezza, rgb = pixel
     x0, y0, w, h = rettangolo
-    conti = {}
+    conti = collections.Counter()
     for y in range(max(0, y0), min(altezza, y0 + h)):
         riga = rgb[(y * larghezza + max(0, x0)) * 3:(y * larghezza + min(larghezza, x0 + w)) * 3]
-        for i in range(0, len(riga), 3):
-            c = riga[i:i + 3]
-            conti[c] = conti.get(c, 0) + 1
-    return conti
+        # Counted as (r, g, b) tuples in C, given back as the bytes of each colour.
+        conti.update(zip(riga[0::3], riga[1::3], riga[2::3]))
+    return {bytes(c): n for c, n in conti.items()}
 
 
 def registro_utente(valori):
@@ -377,13 +385,15 @@ class ProvaProgramma(unittest.TestCase):
         attendi(lambda: self.vivo(p) and not self.finestra_di_avvio(p), "the start picture closed")
 
     def pronto(self, p):
-        """The program ready for input after its start: the start picture gone, the program idle,
-        and three seconds since the view was seen painted: the program's own timers after its start
-        (the start picture's, the frame's wake-up) cannot be seen from outside."""
+        """The program ready for input after its start: the start picture seen and gone, and the
+        program idle. The picture comes up once the frame and the drawing are, for three seconds,
+        and the frame's own first timers (one second) fire while it is up. It is looked for up to
+        three seconds: it may have come and gone while the view was waited for."""
         inizio = time.monotonic()
+        attendi(lambda: self.vivo(p) and (self.finestra_di_avvio(p) or time.monotonic() - inizio > 3),
+                "the start picture")
         self.avvio_chiuso(p)
         self.quieto(p)
-        time.sleep(max(0.0, 3 - (time.monotonic() - inizio)))
 
     def registro(self):
         self.log.flush()
@@ -1205,63 +1215,164 @@ def parte_caduta(cartella, righe, anelli, raggio, nome):
     return 0, g.returncode, g.stdout.decode(errors="replace").strip()
 
 
+def esito_giudice(riga):
+    """The judge's line ("chiave=valore ...") as a dictionary of numbers where they are numbers."""
+    esito = {}
+    for campo in riga.split():
+        chiave, _, valore = campo.partition("=")
+        try:
+            esito[chiave] = float(valore)
+        except ValueError:
+            esito[chiave] = valore
+    return esito
 
-def parti_che_cadono(uscita_rs274, kerf, lastra, disegnata):
-    """The pieces a cutting program cuts out of the stock: the torch's centre along rs274's
-    canonical feeds (traverses leave the sheet alone) swept by the kerf radius, and what is left of
-    the stock (lastra, WKT) that does not touch its edge. Each piece as its area and the area of its
-    symmetric difference with the drawn part (disegnata, WKT), largest first. Shapely comes from the
-    system's Python when this one has none."""
-    import json
-    import math
-    try:
-        from shapely import wkt
-        from shapely.geometry import LineString
-        from shapely.ops import unary_union
-    except ImportError:
-        codice = ("import json, sys; sys.path.insert(0, %r); import programma; "
-                  "print(json.dumps(programma.parti_che_cadono(*json.load(sys.stdin))))"
-                  % os.path.dirname(os.path.abspath(__file__)))
-        esito = subprocess.run(["/usr/bin/python3", "-c", codice], input=json.dumps([uscita_rs274, kerf, lastra,
-                                                                                     disegnata]),
-                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, universal_newlines=True, timeout=300)
-        if esito.returncode:
-            raise AssertionError("shapely: " + esito.stderr[-2000:])
-        return [tuple(p) for p in json.loads(esito.stdout)]
-    tratti, corrente, x, y = [], [], 0.0, 0.0
-    numero = r"(-?\d+(?:\.\d+)?)"
-    for riga in uscita_rs274.splitlines():
-        m = re.search(r"STRAIGHT_(TRAVERSE|FEED)\(%s, %s" % (numero, numero), riga)
-        a = re.search(r"ARC_FEED\(%s, %s, %s, %s, (-?\d+)" % (numero, numero, numero, numero), riga)
-        if m:
-            nx, ny = float(m.group(2)), float(m.group(3))
-            if m.group(1) == "TRAVERSE":
-                if len(corrente) > 1:
-                    tratti.append(corrente)
-                corrente = [(nx, ny)]
+
+def scrivi_dxf(script, percorso):
+    """The DXF the ezdxf script writes to the path, run by Debian's package under the system's
+    Python when this one lacks ezdxf."""
+    for python in (sys.executable, "/usr/bin/python3"):
+        if os.access(python, os.X_OK) and subprocess.run([python, "-c", script, percorso],
+                                                         stderr=subprocess.DEVNULL).returncode == 0:
+            return
+    raise AssertionError("python3-ezdxf missing: run scripts/deps")
+
+
+# An ezdxf script: a 400 x 250 outline on layer "Contorno" of colour 7 (black on a light sheet) and
+# a diagonal on layer 0, colour 7 by entity.
+DXF_CONTORNO = """
+import sys, ezdxf
+doc = ezdxf.new("R2000")
+msp = doc.modelspace()
+doc.layers.add("Contorno", color=7)
+for a, b in (((0, 0), (400, 0)), ((400, 0), (400, 250)), ((400, 250), (0, 250)), ((0, 250), (0, 0))):
+    msp.add_line(a, b, dxfattribs={"layer": "Contorno"})
+msp.add_line((0, 0), (400, 250), dxfattribs={"layer": "0", "color": 7})
+doc.saveas(sys.argv[1])
+"""
+
+# The open dialog of Ctrl+D (a parametric figure).
+SCELTA_FIGURA = "^File Parametrica$"
+
+# A panel of four sides on one layer.
+PANNELLO = ("*** MIRKOL v 2.0/1998 ***\n"
+            "200,1,43,1,0,14,1\n"
+            "2,0,0,400,0,14,1,1,1\n"
+            "2,400,0,400,250,14,1,1,1\n"
+            "2,400,250,0,250,14,1,1,1\n"
+            "2,0,250,0,0,14,1,1,1\n")
+
+
+def segmenti_attacchi(percorso):
+    """The segment records of the lead-in layer (-5)."""
+    with open(percorso, errors="replace") as f:
+        return [r.strip() for r in f if r.startswith("2,") and r.strip().split(",")[-1] == "-5"]
+
+
+def rapidi(percorso):
+    """The rapid segments saved (the rapid colour's code is 15)."""
+    with open(percorso, errors="replace") as f:
+        return [r for r in f if r.startswith("2,") and r.rstrip().split(",")[5] == "15"]
+
+
+class ProvaAttacchi(ProvaProgramma):
+    """The "Attacchi" bar found on the screen and the lead-in values form."""
+
+    def moduli(self, p, titolo="^Parametri dell'attacco$"):
+        """The windows of the caption smaller than the frame (the lead-in values form by default)."""
+        trovati = []
+        for f in self.schermo.finestre(titolo, p.pid):
+            g = self.schermo.geometria(f)
+            if g and g[2] < 900:
+                trovati.append(f)
+        return trovati
+
+    def conferma_modulo(self, p, modulo):
+        """OK, the button in the middle of the form's bottom edge (Return in a value moves to the next)."""
+        gx, gy, gw, gh = self.schermo.geometria(modulo)
+        # The reported top lies a title bar's height (20) below the window's.
+        self.schermo.clic(gx + gw // 2, gy + gh - 41)
+        attendi(lambda: not self.moduli(p), "the form closed")
+
+    def pulsanti_riga(self, png, y, x0=0, x1=None):
+        """Centres of the coloured icons along a bar's row: runs of columns holding saturated pixels."""
+        larghezza, altezza, rgb = self.schermo.pixel(png)
+        x1 = x1 or larghezza
+        colonne = []
+        for x in range(x0, x1):
+            colorato = False
+            for yy in range(y - 6, y + 7):
+                i = (yy * larghezza + x) * 3
+                r, g, b = rgb[i], rgb[i + 1], rgb[i + 2]
+                if max(r, g, b) - min(r, g, b) > 80:
+                    colorato = True
+                    break
+            colonne.append(colorato)
+        centri, inizio = [], None
+        for k, c in enumerate(colonne + [False]):
+            if c and inizio is None:
+                inizio = k
+            elif not c and inizio is not None:
+                centri.append(x0 + (inizio + k - 1) // 2)
+                inizio = None
+        # Icons of one button come in pieces: merge runs closer than a button.
+        uniti = []
+        for c in centri:
+            if uniti and c - uniti[-1][-1] < 12:
+                uniti[-1].append(c)
             else:
-                corrente = (corrente or [(x, y)]) + [(nx, ny)]
-            x, y = nx, ny
-        elif a:
-            ex, ey, cx, cy = (float(a.group(k)) for k in range(1, 5))
-            giri = int(a.group(5))
-            r = math.hypot(x - cx, y - cy)
-            a0, a1 = math.atan2(y - cy, x - cx), math.atan2(ey - cy, ex - cx)
-            ampiezza = (a1 - a0) % (2 * math.pi) if giri > 0 else -((a0 - a1) % (2 * math.pi))
-            if abs(ampiezza) < 1e-12:
-                ampiezza = 2 * math.pi if giri > 0 else -2 * math.pi
-            passi = max(8, int(abs(ampiezza) * max(r, 1) * 20))
-            corrente = corrente or [(x, y)]
-            corrente += [(cx + r * math.cos(a0 + ampiezza * k / passi), cy + r * math.sin(a0 + ampiezza * k / passi))
-                         for k in range(1, passi + 1)]
-            x, y = ex, ey
-    if len(corrente) > 1:
-        tratti.append(corrente)
-    stock, parte = wkt.loads(lastra), wkt.loads(disegnata)
-    taglio = unary_union([LineString(t).buffer(kerf, 64) for t in tratti])
-    resto = stock.difference(taglio)
-    cadono = [p for p in getattr(resto, "geoms", [resto]) if not p.intersects(stock.exterior)]
-    return sorted(((p.area, p.symmetric_difference(parte).area) for p in cadono), key=lambda p: -p[0])
+                uniti.append([c])
+        return [(g[0] + g[-1]) // 2 for g in uniti]
+
+    def mostra_barra_attacchi(self, cornice, nome):
+        """Visualizza > Barre > Attacchi; gives back the row (y) the bar's icons sit on and their
+        centres: the first toolbar row when the bar fits there, else a row of its own."""
+        x, y, w, h = self.schermo.geometria(cornice)
+        righe = range(y + 8, y + 260, 4)
+        prima = self.schermo.schermata(nome + "_senza_barra")
+        senza = {r: self.pulsanti_riga(prima, r, x) for r in righe}
+        # Each menu open before the keys for it: a key before it goes to the menu bar.
+        programma = self.programmi[-1]
+        self.schermo.tasti("alt+v")
+        self.menu_aperto(programma)
+        self.quieto()
+        # Opened by its key, the menu has no item highlighted: the sixth is "Barre".
+        self.schermo.tasti(*["Down"] * 6, "Right")
+        self.menu_aperto(programma, 2)
+        self.quieto()
+        self.schermo.tasti(*["Down"] * 14, "Return")
+
+        def cerca():
+            png = self.schermo.schermata(nome + "_barra")
+            migliore = None
+            for r in righe:
+                centri = self.pulsanti_riga(png, r, x)
+                nuovi = [c for c in centri if all(abs(c - s) > 6 for s in senza[r])]
+                if len(nuovi) >= 11 and (not migliore or len(nuovi) > len(migliore[1])):
+                    migliore = (r, nuovi)
+            return migliore
+        # A bar squeezed in its row moves to a row of its own just after it shows: the place
+        # counts once two looks a second apart agree.
+        ultima = [None]
+
+        def barra():
+            trovata = cerca()
+            ferma = trovata and ultima[0] and abs(trovata[0] - ultima[0][0]) <= 8 and trovata[1] == ultima[0][1]
+            ultima[0] = trovata
+            if not ferma:
+                self.quieto()
+            return trovata if ferma else None
+        return attendi(barra, "the Attacchi bar")
+
+
+def finche_vero(condizione, limite):
+    """Polls the condition until it holds or the limit (seconds) has passed; gives its last value.
+    For a look an assertion of its own judges afterwards."""
+    fine = time.monotonic() + limite
+    while True:
+        valore = condizione()
+        if valore or time.monotonic() > fine:
+            return valore
+        time.sleep(0.2)
 
 
 LEGGI_APPUNTI = """

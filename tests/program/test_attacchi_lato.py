@@ -136,7 +136,7 @@ class AttacchiLato(ProvaProgramma):
         for avviso in self.schermo.finestre("^Attenzione$", p.pid):
             self.schermo.attiva(avviso)
             self.schermo.tasti("Return")
-            time.sleep(1)
+            self.quieto(p)
 
     def scrivi_clf(self, p, cornice, kerf, nome):
         """"Scrive il CLF" (the thirteenth entry of Crea > Attacchi), its kerf question answered;
@@ -198,7 +198,7 @@ class AttacchiLato(ProvaProgramma):
         self.schermo.attiva(cornice)
         for _ in range(4):
             self.schermo.tasti("End")
-            time.sleep(1.5)
+            self.quieto(p)
             self.avvisi(p)
             self.schermo.attiva(cornice)
         self.schermo.tasti("Escape")
@@ -270,7 +270,7 @@ class AttacchiLato(ProvaProgramma):
         self.schermo.tasti("Escape")
         self.voce_attacchi(p, cornice, 12)
         messaggio = self.domanda(p)
-        time.sleep(0.5)
+        self.quieto(p)
         self.schermo.schermata("program_attacchi_lato_livelli_messaggio")
         self.assertFalse(self.schermo.finestre("^Scrittura CLF$", p.pid), "the kerf was asked all the same")
         self.schermo.attiva(messaggio)
@@ -281,10 +281,10 @@ class AttacchiLato(ProvaProgramma):
         # The lead-in taken back: nothing to cut.
         self.schermo.attiva(cornice)
         self.schermo.tasti("ctrl+z")
-        time.sleep(1)
+        self.quieto(p)
         self.voce_attacchi(p, cornice, 12)
         messaggio = self.domanda(p)
-        time.sleep(0.5)
+        self.quieto(p)
         self.schermo.schermata("program_attacchi_lato_nessun_profilo")
         self.schermo.attiva(messaggio)
         self.schermo.tasti("Return")

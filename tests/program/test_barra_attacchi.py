@@ -5,20 +5,13 @@ the sole commands open their dialogs from the inlay menu."""
 
 import unittest
 
-import test_taglio
-from programma import ProvaProgramma, attendi
+from programma import PANNELLO, ProvaAttacchi, attendi, entrate, segmenti_attacchi
 
 
-class BarraAttacchi(ProvaProgramma):
-
-    def pulsanti_riga(self, png, y, x0=0, x1=None):
-        return test_taglio.Taglio.pulsanti_riga(self, png, y, x0, x1)
-
-    def moduli(self, p, titolo="^Parametri dell'attacco$"):
-        return test_taglio.Taglio.moduli(self, p, titolo)
+class BarraAttacchi(ProvaAttacchi):
 
     def finestre_titolo(self, p, titolo):
-        return test_taglio.Taglio.moduli(self, p, titolo)
+        return self.moduli(p, titolo)
 
     def apri_e_chiudi(self, p, cornice, x, y, titolo, nome, minima=0):
         """Clicks the button, waits for the window of that caption, saves it and closes it by Esc;
@@ -38,14 +31,14 @@ class BarraAttacchi(ProvaProgramma):
         return geometria
 
     def test_pulsanti_cianfrino_e_percorso(self):
-        disegno = self.file("pannello.qdx", test_taglio.PANNELLO)
+        disegno = self.file("pannello.qdx", PANNELLO)
         p = self.avvia(disegno)
         cornice = self.vista_dipinta(p, r"pannello\.qdx", "program_barra_attacchi_avvio")
         self.pronto(p)
         self.schermo.attiva(cornice)
         x, y, w, h = self.schermo.geometria(cornice)
         # Visualizza > Barre > Attacchi: every button on screen, none behind a chevron.
-        riga, pulsanti = test_taglio.Taglio.mostra_barra_attacchi(self, cornice, "program_barra_attacchi")
+        riga, pulsanti = self.mostra_barra_attacchi(cornice, "program_barra_attacchi")
         # The lead-in commands, at least one head, the bevels, the two loops and the three new ones.
         self.assertGreaterEqual(len(pulsanti), 11 + 1 + 14 + 2 + 3, pulsanti)
         self.assertLess(pulsanti[-1], x + w - 4, pulsanti)
@@ -65,7 +58,7 @@ class BarraAttacchi(ProvaProgramma):
     def test_menu_attacchi(self):
         """Crea > Attacchi: the second entry ("Crea attacco ad arco") asks four values (with the
         amplitude), the third ("Crea attacco diritto") three: its form is the shorter."""
-        disegno = self.file("pannello.qdx", test_taglio.PANNELLO)
+        disegno = self.file("pannello.qdx", PANNELLO)
         p = self.avvia(disegno)
         cornice = self.vista_dipinta(p, r"pannello\.qdx", "program_barra_attacchi_menu_avvio")
         self.pronto(p)
@@ -94,12 +87,12 @@ class BarraAttacchi(ProvaProgramma):
         """Backspace in the drawing is "Annulla" of the lead-ins: it takes away the last group on the
         lead-in layer, here a rapid drawn by "Rapidi" (which goes to that layer), as the saved
         drawing shows; the panel stays."""
-        disegno = self.file("pannello.qdx", test_taglio.PANNELLO)
+        disegno = self.file("pannello.qdx", PANNELLO)
         p = self.avvia(disegno)
         cornice = self.vista_dipinta(p, r"pannello\.qdx", "program_barra_attacchi_bs_avvio")
         self.pronto(p)
         self.schermo.attiva(cornice)
-        riga, pulsanti = test_taglio.Taglio.mostra_barra_attacchi(self, cornice, "program_barra_attacchi_bs")
+        riga, pulsanti = self.mostra_barra_attacchi(cornice, "program_barra_attacchi_bs")
         rapidi = pulsanti[10]
         vx, vy, vw, vh = self.area_vista(cornice, tutta=True)
         self.schermo.clic(rapidi, riga)
@@ -108,13 +101,13 @@ class BarraAttacchi(ProvaProgramma):
         self.schermo.clic(vx + 2 * vw // 3, vy + vh // 2)
         self.schermo.tasti("Escape")
         self.schermo.tasti("ctrl+s")
-        attendi(lambda: test_taglio.segmenti_attacchi(disegno), "a rapid saved on the lead-in layer", 30)
+        attendi(lambda: segmenti_attacchi(disegno), "a rapid saved on the lead-in layer", 30)
         self.schermo.schermata("program_barra_attacchi_bs_rapido")
         self.schermo.attiva(cornice)
         self.schermo.tasti("BackSpace")
         self.quieto()
         self.schermo.tasti("ctrl+s")
-        attendi(lambda: not test_taglio.segmenti_attacchi(disegno), "the rapid gone from the saved drawing", 30)
+        attendi(lambda: not segmenti_attacchi(disegno), "the rapid gone from the saved drawing", 30)
         self.schermo.schermata("program_barra_attacchi_bs_annullato")
         with open(disegno, errors="replace") as f:
             lati = [r for r in f if r.startswith("2,") and r.strip().split(",")[-1] == "1"]
@@ -125,7 +118,7 @@ class BarraAttacchi(ProvaProgramma):
         """A lead-in placed by "Crea attacco diritto" (Ctrl+3) lies on the drawing's layer, not on
         the lead-in layer; Backspace takes it back all the same (lead-in and lead-out records gone
         from the saved drawing), the panel's sides stay."""
-        disegno = self.file("pannello.qdx", test_taglio.PANNELLO)
+        disegno = self.file("pannello.qdx", PANNELLO)
         p = self.avvia(disegno)
         cornice = self.vista_dipinta(p, r"pannello\.qdx", "program_barra_attacchi_bsl_avvio")
         self.pronto(p)
@@ -144,19 +137,19 @@ class BarraAttacchi(ProvaProgramma):
         sinistra = max(conti, key=conti.get)
         self.schermo.tasti("ctrl+3")
         modulo = attendi(lambda: self.vivo(p) and self.finestre_titolo(p, "^Parametri dell'attacco$"), "the form")[0]
-        test_taglio.Taglio.conferma_modulo(self, p, modulo)
+        self.conferma_modulo(p, modulo)
         self.schermo.attiva(cornice)
         self.schermo.clic(sinistra, vy + vh // 2)
         self.schermo.tasti("Escape")
         self.schermo.tasti("ctrl+s")
-        attendi(lambda: test_taglio.entrate(disegno), "a lead-in saved", 30)
-        self.assertFalse(test_taglio.segmenti_attacchi(disegno), "the lead-in went to the lead-in layer")
+        attendi(lambda: entrate(disegno), "a lead-in saved", 30)
+        self.assertFalse(segmenti_attacchi(disegno), "the lead-in went to the lead-in layer")
         self.schermo.schermata("program_barra_attacchi_bsl_attacco")
         self.schermo.attiva(cornice)
         self.schermo.tasti("BackSpace")
         self.quieto()
         self.schermo.tasti("ctrl+s")
-        attendi(lambda: not test_taglio.entrate(disegno), "the lead-in gone from the saved drawing", 30)
+        attendi(lambda: not entrate(disegno), "the lead-in gone from the saved drawing", 30)
         self.schermo.schermata("program_barra_attacchi_bsl_annullato")
         with open(disegno, errors="replace") as f:
             testo = f.read()
@@ -181,7 +174,7 @@ class BarraAttacchi(ProvaProgramma):
         """The sole commands sit at the end of Strumenti > Intarsio: "Parametri macchina..." asks
         the access code, then shows the machines (dialog 859); "Scalatura delle suole..." shows the
         grading (dialog 829), titled with the drawing's name."""
-        disegno = self.file("suola.qdx", test_taglio.PANNELLO)
+        disegno = self.file("suola.qdx", PANNELLO)
         p = self.avvia(disegno)
         cornice = self.vista_dipinta(p, r"suola\.qdx", "program_barra_attacchi_suole_avvio")
         self.pronto(p)

@@ -5,11 +5,9 @@ Next with "Troppi punti")."""
 
 import os
 import re
-import time
 import unittest
 
-import test_taglio
-from programma import DISEGNO, ProvaIncisione, ProvaProgramma, attendi
+from programma import DISEGNO, PANNELLO, ProvaAttacchi, ProvaIncisione, attendi
 
 
 def flag_cianfrino(percorso):
@@ -21,28 +19,25 @@ def flag_cianfrino(percorso):
     return int(valori[-1]) if valori else None
 
 
-class CianfrinoSubito(ProvaProgramma):
-
-    def pulsanti_riga(self, png, y, x0=0, x1=None):
-        return test_taglio.Taglio.pulsanti_riga(self, png, y, x0, x1)
+class CianfrinoSubito(ProvaAttacchi):
 
     def test_laccio_scelto_vale_senza_riavvio(self):
-        righe = test_taglio.PANNELLO.splitlines(True)
+        righe = PANNELLO.splitlines(True)
         disegno = self.file("lamiera.qdx", righe[0] + righe[1] + "1102,0,10,0,0,0\n" + "".join(righe[2:]))
         p, cornice = self.avvia_disegno(disegno, r"lamiera\.qdx", "program_decisioni_cianfrino_avvio")
         impostazioni = os.path.join(self.cartella, "casa", "HKEY_CURRENT_USER.reg")
         prima = flag_cianfrino(impostazioni)
-        riga, pulsanti = test_taglio.Taglio.mostra_barra_attacchi(self, cornice, "program_decisioni_cianfrino")
+        riga, pulsanti = self.mostra_barra_attacchi(cornice, "program_decisioni_cianfrino")
         self.schermo.attiva(cornice)
         self.schermo.clic(pulsanti[-3], riga)
         dialogo = self.mostrata(p, "^Cianfrino$")
-        time.sleep(0.5)
+        self.quieto(p)
         # "Laccio sui tagli dritti", the second check box: its label 316 pixels below the frame's
         # top (the reported top is 36 below that, see test_m3) and 40 right of its left edge.
         x, y, w, h = self.schermo.geometria(dialogo)
         self.schermo.attiva(dialogo)
         self.schermo.clic(x + 80, y + 280)
-        time.sleep(0.5)
+        self.quieto(p)
         self.schermo.schermata("program_decisioni_cianfrino_laccio")
         self.schermo.attiva(dialogo)
         self.schermo.tasti("Return")

@@ -3,33 +3,9 @@ it; its black lines (colour 7) are seen on the dark view; the drawing's keys and
 there (Ctrl+S asks for the name). Then a second drawing by File > Apri: its menu too, Save works, and
 the layer combo lists its layers; another layer chosen takes the next line."""
 
-import os
-import subprocess
-import sys
 import unittest
 
-from programma import DISEGNO, ProvaProgramma, attendi, colori_in, righe_segmenti
-
-
-# Colour 7 (black on a light sheet), by layer and by entity.
-SCRIVI_DXF = """
-import sys, ezdxf
-doc = ezdxf.new("R2000")
-msp = doc.modelspace()
-doc.layers.add("Contorno", color=7)
-for a, b in (((0, 0), (400, 0)), ((400, 0), (400, 250)), ((400, 250), (0, 250)), ((0, 250), (0, 0))):
-    msp.add_line(a, b, dxfattribs={"layer": "Contorno"})
-msp.add_line((0, 0), (400, 250), dxfattribs={"layer": "0", "color": 7})
-doc.saveas(sys.argv[1])
-"""
-
-
-def scrivi_dxf(percorso):
-    """ezdxf from Debian's package, under the system's Python when this one lacks it."""
-    for python in (sys.executable, "/usr/bin/python3"):
-        if os.access(python, os.X_OK) and subprocess.run([python, "-c", SCRIVI_DXF, percorso], stderr=subprocess.DEVNULL).returncode == 0:
-            return
-    raise AssertionError("python3-ezdxf missing: run scripts/deps")
+from programma import DISEGNO, DXF_CONTORNO, ProvaProgramma, attendi, colori_in, righe_segmenti, scrivi_dxf
 
 
 class Dxf(ProvaProgramma):
@@ -41,7 +17,7 @@ class Dxf(ProvaProgramma):
 
     def test_dxf_dalla_riga_di_comando_poi_un_secondo_disegno(self):
         dxf = self.file("pezzo.dxf")
-        scrivi_dxf(dxf)
+        scrivi_dxf(DXF_CONTORNO, dxf)
         p = self.avvia(dxf)
         opzioni = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Import", p.pid), "the import options")[0]
         # The program's frame is up under the import options.

@@ -7,7 +7,7 @@ import subprocess
 import sys
 import unittest
 
-from programma import ProvaProgramma, attendi
+from programma import ProvaProgramma, attendi, scrivi_dxf
 
 
 SPECCHIATO = """
@@ -35,15 +35,6 @@ for i in range(3):
     msp.add_line((4.9e9, 5.1e9 + i), (4.9e9 + 100, 5.1e9 + i))
 doc.saveas(sys.argv[1])
 """
-
-
-def scrivi_dxf(script, percorso):
-    """ezdxf from Debian's package, under the system's Python when this one lacks it."""
-    for python in (sys.executable, "/usr/bin/python3"):
-        if os.access(python, os.X_OK) and subprocess.run([python, "-c", script, percorso],
-                                                         stderr=subprocess.DEVNULL).returncode == 0:
-            return
-    raise AssertionError("python3-ezdxf missing: run scripts/deps")
 
 
 LINEE = """

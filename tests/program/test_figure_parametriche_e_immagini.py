@@ -7,11 +7,10 @@ import unittest
 
 import subprocess
 
-from programma import (DISEGNO, ProvaProgramma, attendi, colori_in, luci_telecamera, pixel_in, righe_file, righe_segmenti,
-                       testo_domanda)
+from programma import (DISEGNO, SCELTA_FIGURA, ProvaProgramma, attendi, colori_in, luci_telecamera, pixel_in, righe_file,
+                       righe_segmenti, testo_domanda)
 
 # The chooser of a parametric figure's script, titled as Ctrl+D asks.
-SCELTA_FIGURA = "^File Parametrica$"
 
 # A rectangle of typed width and height.
 RETTANGOLO_PAR = ("$IMAGE:\n"

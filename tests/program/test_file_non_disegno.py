@@ -5,7 +5,6 @@ keeps its bytes, whatever is saved afterwards."""
 import os
 import random
 import struct
-import time
 import unittest
 import zlib
 
@@ -45,10 +44,11 @@ class FileNonDisegno(ProvaProgramma):
         while not self.nessuna_domanda(p, 3.0):
             if n == 0:
                 self.schermo.schermata(nome)
-            self.schermo.attiva(self.domande(p)[0])
+            domanda = self.domande(p)[0]
+            self.schermo.attiva(domanda)
             self.schermo.tasti("Return")
             n += 1
-            time.sleep(0.5)
+            attendi(lambda: domanda not in self.domande(p), "the message answered")
         return n
 
     def test_byte_casuali_da_apri(self):
@@ -86,7 +86,7 @@ class FileNonDisegno(ProvaProgramma):
         p = self.avvia(immagine)
         self.domanda(p)
         self.assertEqual(self.rispondi_tutte(p, "program_non_disegno_png"), 1, "one message, the refusal")
-        time.sleep(2)
+        self.quieto(p)
         self.schermo.schermata("program_non_disegno_png_dopo")
         self.assertFalse(self.schermo.finestre("immagine", p.pid), "a window opened for the picture")
         # Whatever the program has open, a save does not reach the picture.
@@ -94,9 +94,9 @@ class FileNonDisegno(ProvaProgramma):
         if cornici:
             self.schermo.attiva(cornici[0])
             self.schermo.tasti("ctrl+s")
-            time.sleep(2)
+            self.quieto(p)
             self.schermo.tasti("Escape")
-            time.sleep(1)
+            self.quieto(p)
         self.assertEqual(self.leggi_byte(immagine), dati, "the picture was changed")
         self.vivo(p)
 

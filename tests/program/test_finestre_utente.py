@@ -81,16 +81,18 @@ class FinestreUtente(ProvaProgramma):
 
     def crea_intarsio(self, p, cornice):
         """Strumenti > Intarsio > Crea intarsio, its parameters confirmed with Enter."""
-        time.sleep(3)
+        self.pronto(p)
         self.schermo.attiva(cornice)
         self.schermo.tasti("alt+c", *(["Right"] * 7))
-        time.sleep(0.5)
+        self.menu_aperto(p)
+        self.quieto(p)
         self.schermo.tasti("Up", "Up", "Up", "Right")
-        time.sleep(0.5)
+        self.menu_aperto(p, 2)
+        self.quieto(p)
         self.schermo.tasti("Return")
         parametri = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Parametri Intarsio$", p.pid),
                             "dialog 626")[0]
-        time.sleep(1)
+        self.quieto(p)
         self.schermo.attiva(parametri)
         self.schermo.tasti("Return")
 
@@ -101,7 +103,7 @@ class FinestreUtente(ProvaProgramma):
         self.schermo.clic(x + w - 54, y + h - 67)
         finestra = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Impostazioni render$", p.pid),
                            "the render settings")[0]
-        time.sleep(1)
+        self.quieto(p)
         return finestra
 
     def test_render_ok_chiede_il_file_ed_esc_riapre_le_impostazioni(self):
@@ -109,20 +111,20 @@ class FinestreUtente(ProvaProgramma):
         cornice = self.cornice(p, r"regioni\.qdx")
         self.crea_intarsio(p, cornice)
         banco = attendi(lambda: self.vivo(p) and self.schermo.finestre("^regioni$", p.pid), "the inlay workbench")[0]
-        time.sleep(2)
+        self.quieto(p)
 
         # "Schermo": the render window; Esc on it brings the settings back.
         impostazioni = self.impostazioni_render(p, banco)
         self.clic_unita(impostazioni, 330, 250, 188, 179)
         render = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Render$", p.pid), "the render window")[0]
-        time.sleep(2)
+        self.quieto(p)
         self.schermo.schermata("program_finestre_render_schermo")
         self.schermo.attiva(render)
         self.schermo.tasti("Escape")
         impostazioni = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Impostazioni render$", p.pid),
                                "the settings back after Esc")[0]
         self.assertFalse(self.schermo.finestre("^Render$", p.pid), "the render window stayed")
-        time.sleep(1)
+        self.quieto(p)
 
         # OK with no file chosen: the image file dialog asks where, and the picture is written there.
         self.schermo.attiva(impostazioni)
@@ -155,7 +157,7 @@ class FinestreUtente(ProvaProgramma):
         self.crea_intarsio(p, cornice)
         # The white square is refused with an error while the profile search shows its progress.
         domanda = self.domanda(p)
-        time.sleep(1)
+        self.quieto(p)
         self.schermo.schermata("program_finestre_avanzamento_messaggio")
         box = self.schermo.geometria(domanda)
         sopra = [f for f in self.schermo.finestre("", p.pid)
@@ -171,7 +173,7 @@ class FinestreUtente(ProvaProgramma):
         self.schermo.attiva(domanda)
         self.schermo.tasti("Return")
         attendi(lambda: self.vivo(p) and not self.domande(p), "the message answered")
-        time.sleep(1)
+        self.quieto(p)
         self.assertFalse([f for f in self.schermo.finestre("", p.pid) if f != cornice and
                           sovrapposti(self.schermo.geometria(f) or (0, 0, 0, 0), box)],
                          "the progress came back after the run ended")
@@ -180,7 +182,7 @@ class FinestreUtente(ProvaProgramma):
         p = self.avvia(self.file("nero.qdx", NERO))
         figura = self.file("RETT.PAR", RETTANGOLO_PAR)
         cornice = self.cornice(p, r"nero\.qdx")
-        time.sleep(3)
+        self.pronto(p)
         self.schermo.attiva(cornice)
         self.schermo.tasti("ctrl+d")
         scelta = attendi(lambda: self.vivo(p) and self.schermo.finestre("^File Parametrica$", p.pid),
@@ -188,13 +190,14 @@ class FinestreUtente(ProvaProgramma):
         self.schermo.attiva(scelta)
         self.schermo.scrivi(figura)
         self.schermo.tasti("Return")
-        time.sleep(2)
+        attendi(lambda: self.vivo(p) and not self.schermo.finestre("^File Parametrica$", p.pid), "the chooser closed")
+        self.quieto(p)
         for d in self.domande(p):
             self.schermo.attiva(d)
             self.schermo.tasti("Return")
         dialogo = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Figura parametrica", p.pid),
                           "the figure's dialog")[0]
-        time.sleep(2)
+        self.quieto(p)
         png = self.schermo.schermata("program_finestre_anteprima_figura")
         # The figure's rectangle (drawn in black) shows light on the dark preview.
         anteprima = parte(self.schermo.geometria(dialogo), 0.05, 0.12, 0.95, 0.48)
@@ -204,16 +207,16 @@ class FinestreUtente(ProvaProgramma):
         """Count of light pixels in the engraving wizard's drawing preview (page 2) of a drawing."""
         p = self.avvia(self.file("nero.qdx", testo))
         cornice = self.cornice(p, r"nero\.qdx")
-        time.sleep(3)
+        self.pronto(p)
         self.schermo.attiva(cornice)
         # Strumenti > Navigator > Incisione...: the engraving wizard; Enter to its second page.
         self.schermo.tasti("alt+f", "Left", "Left", "Left", "Up", "Up", "Right", "Up", "Return")
         procedura = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Incisione$", p.pid),
                             "the engraving wizard")[0]
-        time.sleep(2)
+        self.quieto(p)
         self.schermo.attiva(procedura)
         self.schermo.tasti("Return")
-        time.sleep(2)
+        self.quieto(p)
         png = self.schermo.schermata(nome)
         # The drawing's preview, the first of the two pictures.
         anteprima = parte(self.schermo.geometria(procedura), 0.30, 0.34, 0.57, 0.62)

@@ -9,9 +9,8 @@ import os
 import time
 import unittest
 
-import test_figure_parametriche_e_immagini
-
-from programma import DISEGNO, ProvaProgramma, attendi, pixel_in, registro_utente, righe_segmenti
+from programma import (DISEGNO, SCELTA_FIGURA, ProvaProgramma, attendi, finche_vero, pixel_in, registro_utente,
+                       righe_segmenti)
 
 
 def rettangolo(x0, y0, x1, y1, colore, livello=0):
@@ -98,15 +97,15 @@ class IntarsioEScript(ProvaProgramma):
         self.schermo.attiva(banco)
         self.schermo.clic(bx + bw - 54, by + bh - 93)
         esporta = self.mostrata(p, "^Parametri per l'export$")
-        time.sleep(1)
+        self.quieto(p)
         ex, ey, ew, _ = self.schermo.geometria(esporta)
         self.schermo.clic(ex + ew // 2, ey + PARQUET_Y)
         parquet = self.mostrata(p, "^Parquet$")
-        time.sleep(1)
+        self.quieto(p)
         self.schermo.schermata(nome + "_utensili")
         self.clic_in_dialogo(parquet, 330, 236, *OK_PARQUET)
         domanda = self.domanda(p)
-        time.sleep(1)
+        self.quieto(p)
         self.schermo.schermata(nome + "_domanda")
         return domanda
 
@@ -122,7 +121,7 @@ class IntarsioEScript(ProvaProgramma):
         p, cornice = self.avvia_disegno(disegno, r"pavimento\.qdx", "program_intarsio_script_pavimento")
         self.menu_intarsio(cornice, 1)
         banco = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Pavimento$", p.pid), "the inlay workbench")[0]
-        time.sleep(2)
+        self.quieto(p)
 
         # Yes: the progress window, titled by the project, shows the pieces while the programs are
         # written, and goes when they are.
@@ -168,12 +167,12 @@ class IntarsioEScript(ProvaProgramma):
         p, cornice = self.avvia_disegno(disegno, r"pavimento\.qdx", "program_intarsio_script_piastrelle")
         self.menu_intarsio(cornice, 1)
         banco = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Pavimento$", p.pid), "the inlay workbench")[0]
-        time.sleep(2)
+        self.quieto(p)
         bx, by, bw, bh = self.schermo.geometria(banco)
         self.schermo.attiva(banco)
         self.schermo.clic(bx + bw - 54, by + bh - 93)
         esporta = self.mostrata(p, "^Parametri per l'export$")
-        time.sleep(1)
+        self.quieto(p)
         self.clic_in_dialogo(esporta, 236, 150, 118, 105)
         avanzamento = attendi(lambda: self.vivo(p) and [f for f in self.schermo.finestre("^Pavimento$", p.pid)
                                                          if f != banco], "the progress window")[0]
@@ -204,10 +203,10 @@ class IntarsioEScript(ProvaProgramma):
         p, cornice = self.avvia_disegno(disegno, r"pavimento\.qdx", "program_intarsio_script_banco")
         self.menu_intarsio(cornice, 1)
         banco = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Pavimento$", p.pid), "the inlay workbench")[0]
-        time.sleep(2)
+        self.quieto(p)
         self.schermo.esegui("xdotool", "windowsize", str(banco), "1180", "900")
         attendi(lambda: self.vivo(p) and self.schermo.geometria(banco)[2] >= 1100, "the workbench made larger")
-        time.sleep(2)
+        self.quieto(p)
         # "Esci", the last of the four buttons at the lower right.
         bx, by, bw, bh = self.schermo.geometria(banco)
         self.schermo.attiva(banco)
@@ -220,17 +219,21 @@ class IntarsioEScript(ProvaProgramma):
                 self.schermo.tasti("Return")
             return not self.schermo.finestre("^Pavimento$", p.pid)
         attendi(chiuso, "the workbench closed")
-        time.sleep(1)
+        self.quieto(p)
         self.menu_intarsio(cornice, 1)
         banco = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Pavimento$", p.pid), "the workbench again")[0]
         x, y, w, h = attendi(lambda: self.vivo(p) and (lambda g: g if g and g[2] >= 1100 else None)(
             self.schermo.geometria(banco)), "the workbench at its remembered size")
-        time.sleep(3)
-        pixel = self.schermo.pixel(self.schermo.schermata("program_intarsio_script_banco_riaperto"))
-        # The area's lower right part, inside its frame: the drawing's dark background, not white.
-        bianchi = [(c, r) for c in range(x + w - 200, x + w - 20, 20) for r in range(y + h - 300, y + h - 130, 20)
-                   if min(pixel_in(pixel, c, r)) > 230]
-        self.assertEqual(bianchi, [], "white beyond the template's size")
+        self.quieto(p)
+
+        def bianchi():
+            # The area's lower right part, inside its frame: the drawing's dark background, not white.
+            pixel = self.schermo.pixel(self.schermo.schermata("program_intarsio_script_banco_riaperto"))
+            return [(c, r) for c in range(x + w - 200, x + w - 20, 20) for r in range(y + h - 300, y + h - 130, 20)
+                    if min(pixel_in(pixel, c, r)) > 230]
+        # Looked at again for a while on a loaded machine: the white stayed until a resize.
+        finche_vero(lambda: not bianchi(), 15)
+        self.assertEqual(bianchi(), [], "white beyond the template's size")
 
     def test_script_senza_fine_fermato_da_esc(self):
         """Ctrl+D, the looping figure, 1 typed and Enter: the run draws and traces for ever until
@@ -240,26 +243,28 @@ class IntarsioEScript(ProvaProgramma):
         figura = self.file("CICLO.PAR", CICLO_PAR)
         p = self.avvia(disegno)
         cornice = self.vista_dipinta(p, r"pezzo\.qdx", "program_intarsio_script_ciclo_aperto")
-        time.sleep(3)
+        self.pronto(p)
         self.schermo.attiva(cornice)
         self.schermo.tasti("ctrl+d")
-        scelta = attendi(lambda: self.vivo(p) and self.schermo.finestre(test_figure_parametriche_e_immagini.SCELTA_FIGURA, p.pid),
+        scelta = attendi(lambda: self.vivo(p) and self.schermo.finestre(SCELTA_FIGURA, p.pid),
                          "the open dialog")[0]
         self.schermo.attiva(scelta)
         self.schermo.scrivi(figura)
         self.schermo.tasti("Return")
-        time.sleep(1)
+        attendi(lambda: self.vivo(p) and not self.schermo.finestre(SCELTA_FIGURA, p.pid), "the open dialog closed")
+        self.quieto(p)
         # A template without dimensions is said once.
         self.chiudi_domande(p, "program_intarsio_script_ciclo_avviso")
         dialogo = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Figura parametrica", p.pid),
                           "the figure's dialog")[0]
+        self.quieto(p)
         self.schermo.attiva(dialogo)
-        time.sleep(1)
         self.schermo.tasti("ctrl+a")
         self.schermo.scrivi("1")
         # Enter on the last row draws the figure: the loop starts, its trace window with it.
         self.schermo.tasti("Return")
         attendi(lambda: self.vivo(p) and self.schermo.finestre("^Debug$", p.pid), "the trace window")
+        # The loop left to run a while: it must not end on its own.
         time.sleep(2)
         self.schermo.schermata("program_intarsio_script_ciclo_in_corso")
         self.assertEqual(self.domande(p), [], "the loop ended on its own")
@@ -286,37 +291,39 @@ class IntarsioEScript(ProvaProgramma):
         figura = self.file("LIVELLO.PAR", LIVELLO_PAR)
         p = self.avvia(disegno)
         cornice = self.vista_dipinta(p, r"pezzo\.qdx", "program_intarsio_script_livello_aperto")
-        time.sleep(3)
+        self.pronto(p)
         self.schermo.attiva(cornice)
         self.schermo.tasti("ctrl+s")
         attendi(lambda: self.vivo(p) and livelli(disegno), "the drawing saved")
         prima = livelli(disegno)
         self.schermo.tasti("ctrl+d")
-        scelta = attendi(lambda: self.vivo(p) and self.schermo.finestre(test_figure_parametriche_e_immagini.SCELTA_FIGURA, p.pid),
+        scelta = attendi(lambda: self.vivo(p) and self.schermo.finestre(SCELTA_FIGURA, p.pid),
                          "the open dialog")[0]
         self.schermo.attiva(scelta)
         self.schermo.scrivi(figura)
         self.schermo.tasti("Return")
-        time.sleep(1)
+        attendi(lambda: self.vivo(p) and not self.schermo.finestre(SCELTA_FIGURA, p.pid), "the open dialog closed")
+        self.quieto(p)
         self.chiudi_domande(p, "program_intarsio_script_livello_avviso")
         dialogo = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Figura parametrica", p.pid),
                           "the figure's dialog")[0]
+        self.quieto(p)
         self.schermo.attiva(dialogo)
-        time.sleep(1)
         self.schermo.tasti("ctrl+a")
         self.schermo.scrivi("100")
         self.schermo.tasti("Return")
-        time.sleep(1)
+        self.quieto(p)
         # OK: the figure follows the mouse; a click in the middle of the drawing places it.
         self.clic_in_dialogo(dialogo, 420, 290, 314, 275)
-        time.sleep(2)
+        attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Figura parametrica", p.pid), "the figure's dialog closed")
+        self.quieto(p)
         x, y, w, h = self.area_vista(cornice, tutta=True)
         cx, cy = x + w // 2, y + h // 2
         for k in range(5):
             self.schermo.esegui("xdotool", "mousemove", "--sync", str(cx - 60 + 12 * k), str(cy - 30 + 6 * k))
             time.sleep(0.2)
         self.schermo.clic(cx, cy)
-        time.sleep(1)
+        self.quieto(p)
         self.schermo.schermata("program_intarsio_script_livello_posta")
         self.schermo.tasti("Escape")
         self.schermo.attiva(cornice)

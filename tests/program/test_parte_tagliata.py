@@ -54,7 +54,7 @@ class ParteTagliata(ProvaProgramma):
             self.skipTest("rs274 missing (scripts/deps installs linuxcnc-uspace)")
         p = self.avvia()
         cornice = self.cornice(p, r"Disegno1")
-        time.sleep(3)
+        self.pronto(p)
         self.schermo.attiva(cornice)
 
         # Crea > Macro > Rettangolo: the corners typed.

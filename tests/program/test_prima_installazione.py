@@ -13,8 +13,7 @@ import subprocess
 import time
 import unittest
 
-import test_programma_di_taglio as f6
-from programma import ARTEFATTI, ATTESA, PROGRAMMA, ProvaProgramma, attendi, colori_in
+from programma import ARTEFATTI, ATTESA, PROGRAMMA, ProvaProgramma, ProvaTaglio, attendi, colori_in, entrate, rapidi
 
 # A 400 x 250 plate with two round holes of radius 30, all on layer 1.
 PIASTRA = ("*** MIRKOL v 2.0/1998 ***\n"
@@ -43,8 +42,8 @@ def bianchi(pixel, rettangolo):
 
 
 class PrimaInstallazione(ProvaProgramma):
-    mappa = f6.ProgrammaDiTaglio.mappa
-    modulo = f6.ProgrammaDiTaglio.modulo
+    mappa = ProvaTaglio.mappa
+    modulo = ProvaTaglio.modulo
 
     def avvia_fresco(self):
         """The program with nothing but the user's folders: no VANTREL_HOME, fresh XDG folders."""
@@ -73,19 +72,19 @@ class PrimaInstallazione(ProvaProgramma):
         with open(disegno, "w") as f:
             f.write(PIASTRA)
         cornice = self.cornice(p, r"Disegno1")
-        time.sleep(3)
+        self.pronto(p)
         self.schermo.attiva(cornice)
 
         # The first File > Apri opens in the documents folder: the name alone finds the drawing.
         self.schermo.tasti("ctrl+o")
         dialogo = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Apri", p.pid), "the open dialog")[0]
-        time.sleep(1)
+        self.quieto(p)
         self.schermo.schermata("program_prima_apri")
         self.schermo.attiva(dialogo)
         self.schermo.scrivi("piastra.qdx")
         self.schermo.tasti("Return")
         cornice = self.vista_dipinta(p, r"piastra\.qdx", "program_prima_piastra")
-        time.sleep(2)
+        self.quieto(p)
         self.schermo.attiva(cornice)
         punto = self.mappa(cornice, "program_prima_vista")
 
@@ -93,12 +92,12 @@ class PrimaInstallazione(ProvaProgramma):
         # left of each hole; each circle is split where its lead-in meets it.
         self.crea_attacchi(p, cornice, 2, punto, ((0, 125), (70, 125), (250, 125)), ("10", "5", "1"), avvisi=True)
         self.schermo.tasti("ctrl+s")
-        attendi(lambda: len(f6.entrate(disegno)) == 3, "three lead-ins saved", 30)
+        attendi(lambda: len(entrate(disegno)) == 3, "three lead-ins saved", 30)
 
         # "Rapidi automatici" (the ninth entry): two rapids, hole to hole to the plate.
         self.voce_attacchi(p, cornice, 8)
         self.schermo.tasti("ctrl+s")
-        attendi(lambda: len(f6.rapidi(disegno)) == 2, "two rapids saved", 30)
+        attendi(lambda: len(rapidi(disegno)) == 2, "two rapids saved", 30)
         os.makedirs(ARTEFATTI, exist_ok=True)
         shutil.copy(disegno, os.path.join(ARTEFATTI, "program_prima_piastra.qdx"))
         # The rapid between the holes (y 125, x 135 to 245 roughly) and the lead-outs are seen:
@@ -121,7 +120,7 @@ class PrimaInstallazione(ProvaProgramma):
         self.schermo.scrivi("0")
         self.schermo.tasti("Return")
         messaggio = self.mostrata(p, "^Post-Processor$")
-        time.sleep(1)
+        self.quieto(p)
         self.schermo.schermata("program_prima_postprocessor")
         self.assertTrue(os.path.exists(clf), "QDX2.CLF is not in the user's data folder")
         gx, gy, gw, gh = self.schermo.geometria(messaggio)
@@ -183,10 +182,10 @@ class PrimaInstallazione(ProvaProgramma):
             for avviso in self.schermo.finestre("^Attenzione$", p.pid):
                 self.schermo.attiva(avviso)
                 self.schermo.tasti("Return")
-                time.sleep(1)
+                self.quieto(p)
         self.schermo.tasti("Escape")
         self.schermo.tasti("ctrl+s")
-        attendi(lambda: len(f6.entrate(disegno)) == 3, "three lead-ins saved", 30)
+        attendi(lambda: len(entrate(disegno)) == 3, "three lead-ins saved", 30)
         (fx, fy), (gx, gy) = punto(124, 140), punto(136, 110)
         lontano = (fx, fy, gx - fx, gy - fy)
         self.schermo.attiva(cornice)

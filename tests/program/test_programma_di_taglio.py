@@ -8,12 +8,7 @@ takes back the rapids the run drew. The keys after the lead-in form go to the dr
 import os
 import unittest
 
-from programma import LAMIERA, ProvaTaglio, attendi, colori_in, entrate, lati_coerenti, registro_utente
-
-def rapidi(percorso):
-    """The rapid segments saved (the rapid colour's code is 15)."""
-    with open(percorso, errors="replace") as f:
-        return [r for r in f if r.startswith("2,") and r.rstrip().split(",")[5] == "15"]
+from programma import LAMIERA, ProvaTaglio, attendi, colori_in, entrate, lati_coerenti, rapidi, registro_utente
 
 
 class ProgrammaDiTaglio(ProvaTaglio):

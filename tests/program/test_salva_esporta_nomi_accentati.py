@@ -9,8 +9,7 @@ a name is asked; a file whose name differs from it only in case opens as another
 import os
 import unittest
 
-from programma import DISEGNO, ProvaProgramma, attendi, righe_segmenti
-from test_dxf import scrivi_dxf
+from programma import DISEGNO, DXF_CONTORNO, ProvaProgramma, attendi, righe_segmenti, scrivi_dxf
 
 INTESTAZIONE = "*** MIRKOL v 2.0/1998 ***"
 
@@ -44,7 +43,7 @@ class SalvaEsporta(ProvaProgramma):
         cartella = os.path.join(self.cartella, "lavori")
         os.makedirs(cartella)
         dxf = os.path.join(cartella, "Vantrel plan.dxf")
-        scrivi_dxf(dxf)
+        scrivi_dxf(DXF_CONTORNO, dxf)
         p = self.avvia(dxf)
         opzioni = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Import", p.pid), "the import options")[0]
         self.schermo.attiva(opzioni)

@@ -5,21 +5,17 @@ back as the rounded 0.7938)."""
 import re
 import unittest
 
-import test_taglio
-from programma import ProvaProgramma, attendi, righe_file
+from programma import PANNELLO, ProvaAttacchi, attendi, righe_file
 
 
-class SpessoreCianfrino(ProvaProgramma):
-
-    def pulsanti_riga(self, png, y, x0=0, x1=None):
-        return test_taglio.Taglio.pulsanti_riga(self, png, y, x0, x1)
+class SpessoreCianfrino(ProvaAttacchi):
 
     def test_ok_senza_modifiche_tiene_lo_spessore(self):
-        righe = test_taglio.PANNELLO.splitlines(True)
+        righe = PANNELLO.splitlines(True)
         testo = righe[0] + righe[1] + "1102,0,0.79375,0,0,0\n" + "".join(righe[2:])
         disegno = self.file("lamiera.qdx", testo)
         p, cornice = self.avvia_disegno(disegno, r"lamiera\.qdx", "program_spessore_cianfrino_avvio")
-        riga, pulsanti = test_taglio.Taglio.mostra_barra_attacchi(self, cornice, "program_spessore_cianfrino")
+        riga, pulsanti = self.mostra_barra_attacchi(cornice, "program_spessore_cianfrino")
         cianfrino = pulsanti[-3]
         self.schermo.attiva(cornice)
         self.schermo.clic(cianfrino, riga)

@@ -6,16 +6,13 @@ hole was written on its drawn circle under "68,OFFSETCAM" with no "4,OFFSET": th
 of radius 1.8 without a word. A sheet with a small half-round notch and a round hole entered by an
 arc, written with a kerf of 1: the leads go with the offset path and the path dips round the notch,
 so the sheet falls out as drawn. Each program is judged by the piece that falls out: its path
-through LinuxCNC's rs274 swept by the kerf."""
+through LinuxCNC's rs274 swept by the kerf (tests/cam/giudice_parte.py)."""
 
 import math
 import os
-import time
 import unittest
 
-import test_programma_di_taglio as f6
-import test_tecnologia_di_taglio as f12
-from programma import ProvaProgramma, attendi, colori_in, parti_che_cadono
+from programma import ProvaTaglio, attendi, colori_in, esito_giudice, parte_caduta
 
 # The sheet cut from the middle of its left side, its lead-in (colour 6, -15) from outside and its
 # lead-out (colour 12, -16); the hole at (100, 125) in two halves, its lead-in from the centre and a
@@ -46,21 +43,36 @@ LASTRA_CON_TACCA_E_FORO = (
     "98,1\n2,45,50,50,48,12,1,1,1\n99,-16,1,1\n")
 
 
-def cerchio_wkt(cx, cy, r, senso=1):
-    """A ring of points round the circle, for a polygon's hole."""
-    return ",".join("%f %f" % (cx + r * math.cos(senso * k * math.pi / 256), cy + r * math.sin(senso * k * math.pi / 256))
-                    for k in range(513))
+def cerchio(cx, cy, r):
+    """A ring of points round the circle."""
+    return [(cx + r * math.cos(k * math.pi / 256), cy + r * math.sin(k * math.pi / 256)) for k in range(513)]
 
 
-class TaglioKerf(ProvaProgramma):
-    prepara = f12.TecnologiaDiTaglio.prepara
-    modulo = f6.ProgrammaDiTaglio.modulo
+class TaglioKerf(ProvaTaglio):
+
+    def avvia_rosso(self, disegno, titolo, nome):
+        """The program started on a drawing cut in red (no green lines to see painted): its frame
+        once titled with the drawing and the program ready, activated; a picture of it."""
+        p = self.avvia(disegno)
+        cornice = self.cornice(p, titolo)
+        self.pronto(p)
+        self.schermo.attiva(cornice)
+        self.schermo.schermata(nome)
+        return p, cornice
+
+    def giudica(self, righe, anelli, nome):
+        """The judge's verdict on the part the program cuts out with the kerf of 1 (a radius: the
+        path keeps 1 from the part), as a dictionary; the judge must find the part fallen out."""
+        codice, giudizio, testo = parte_caduta(self.cartella, righe, anelli, 1, nome)
+        self.assertEqual(codice, 0, testo)
+        self.assertEqual(giudizio, 0, testo)
+        return esito_giudice(testo)
 
     def chiedi_kerf(self, p, cornice, kerf, nome):
         """"Scrive il CLF" (Crea > Attacchi, the thirteenth entry), the kerf typed at its question."""
         self.voce_attacchi(p, cornice, 12)
         domanda = self.modulo(p, "^Scrittura CLF$")
-        time.sleep(1)
+        self.quieto(p)
         self.schermo.schermata(nome)
         self.schermo.attiva(domanda)
         self.schermo.tasti("ctrl+a")
@@ -72,7 +84,7 @@ class TaglioKerf(ProvaProgramma):
         """The program's message box after the kerf: its picture, and text in it (dark pixels right
         of its icon, above its buttons)."""
         avviso = self.domanda(p)
-        time.sleep(0.5)
+        self.quieto(p)
         png = self.schermo.schermata(nome)
         x, y, w, h = self.schermo.geometria(avviso)
         conti = colori_in(self.schermo.pixel(png), (x + 50, y + 5, w - 60, h - 50))
@@ -82,7 +94,7 @@ class TaglioKerf(ProvaProgramma):
     def test_foro_piu_piccolo_del_kerf(self):
         disegno = self.prepara(LASTRA_CON_FORELLINO, "forellino.qdx")
         qdx2 = os.path.join(self.clf, "QDX2.CLF")
-        p, cornice = self.avvia_disegno(disegno, r"forellino\.qdx", "program_taglio_kerf_avvio")
+        p, cornice = self.avvia_rosso(disegno, r"forellino\.qdx", "program_taglio_kerf_avvio")
 
         # Cancel: the run stops, no program is left.
         self.chiedi_kerf(p, cornice, "1", "program_taglio_kerf_domanda")
@@ -114,13 +126,12 @@ class TaglioKerf(ProvaProgramma):
         self.schermo.schermata("program_taglio_kerf_scritto")
         uscita = self.rs274_accetta(righe, "taglio_kerf.ngc")
         if uscita is not None:
-            # The sheet falls out whole, as drawn but for the hole that could not be cut.
-            foro = ",".join("%f %f" % (100 + 0.8 * math.cos(k * math.pi / 128), 125 + 0.8 * math.sin(k * math.pi / 128))
-                            for k in range(257))
-            disegnata = "POLYGON((0 0,400 0,400 250,0 250,0 0),(%s))" % foro
-            cadono = parti_che_cadono(uscita, 1, "POLYGON((-50 -50,450 -50,450 300,-50 300,-50 -50))", disegnata)
-            self.assertEqual(len(cadono), 1, cadono)
-            self.assertLess(cadono[0][1], math.pi * 0.8 ** 2 + 0.05, cadono)
+            # The sheet falls out whole, as drawn but for the hole that could not be cut: nothing
+            # else falls out (the sheet and the scrap round it are the only pieces).
+            esito = self.giudica(righe, [[(0, 0), (400, 0), (400, 250), (0, 250)], cerchio(100, 125, 0.8)],
+                                 "program_taglio_kerf_parte")
+            self.assertEqual(esito["pezzi"], 2, esito)
+            self.assertLess(esito["differenza"], math.pi * 0.8 ** 2 + 0.05, esito)
         self.vivo(p)
 
     def test_il_pezzo_che_cade_a_kerf_vero(self):
@@ -130,7 +141,7 @@ class TaglioKerf(ProvaProgramma):
         the torch took a bite out of the part at the pierce and at the exit; over the notch the
         path climbed on an arc round one corner and came back on a slant, a wedge along the top."""
         disegno = self.prepara(LASTRA_CON_TACCA_E_FORO, "tacca.qdx")
-        p, cornice = self.avvia_disegno(disegno, r"tacca\.qdx", "program_taglio_kerf_tacca_avvio")
+        p, cornice = self.avvia_rosso(disegno, r"tacca\.qdx", "program_taglio_kerf_tacca_avvio")
         self.chiedi_kerf(p, cornice, "1", "program_taglio_kerf_tacca_domanda")
         self.conferma(p, "^Post-Processor$", "the message closed")
         righe = self.record_scritti(os.path.join(self.clf, "QDX2.CLF"))
@@ -140,14 +151,13 @@ class TaglioKerf(ProvaProgramma):
         if uscita is None:
             self.skipTest("rs274 not installed")
         # The tacca: the lower half of the circle round (100, 100), as the outline runs.
-        tacca = ",".join("%f %f" % (100 + 0.8 * math.cos(math.pi * k / 128), 100 - 0.8 * math.sin(math.pi * k / 128))
-                         for k in range(129))
-        disegnata = "POLYGON((0 0,200 0,200 100,%s,0 100,0 0),(%s))" % (tacca, cerchio_wkt(60, 50, 15))
-        cadono = parti_che_cadono(uscita, 1, "POLYGON((-50 -50,250 -50,250 150,-50 150,-50 -50))", disegnata)
-        # The sheet and the hole's slug.
-        self.assertEqual(len(cadono), 2, cadono)
+        tacca = [(100 + 0.8 * math.cos(math.pi * k / 128), 100 - 0.8 * math.sin(math.pi * k / 128)) for k in range(129)]
+        esito = self.giudica(righe, [[(0, 0), (200, 0), (200, 100)] + tacca + [(0, 100)], cerchio(60, 50, 15)],
+                             "program_taglio_kerf_tacca_parte")
+        # The scrap round the sheet, the sheet and the hole's slug.
+        self.assertEqual(esito["pezzi"], 3, esito)
         # Only what the kerf cannot reach of the notch (its area is 1.005) differs.
-        self.assertLess(cadono[0][1], 1.01, cadono)
+        self.assertLess(esito["differenza"], 1.01, esito)
 
 
 if __name__ == "__main__":

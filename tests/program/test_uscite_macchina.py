@@ -6,7 +6,6 @@ them; a DXF whose layer name runs to a million characters opens with the lines d
 import os
 import unittest
 
-import test_programma_filo
 from programma import DISEGNO, FiloProva, ProvaProgramma, attendi, colori_in, record_clf
 
 # Two half circles round (200, 125), radius 50; the machinings table's one row (a die, straight)
@@ -25,7 +24,6 @@ TESTI_GUASTI = ("14,50,60,5,0,0,1,7,16,16\n"
 
 
 class UsciteMacchina(FiloProva):
-    punto_disegno = test_programma_filo.FiloMacchina.punto_disegno
 
     def menu_da_tastiera(self, p, *tasti):
         """A menu of the frame opened by its keys, once a menu is shown (keys sent in the first
