@@ -91,7 +91,7 @@ function(vantrel_test folder)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   vantrel_unity(${target})
   add_test(NAME ${folder} COMMAND ${target} --gtest_brief=1)
-  # A unit test keeps a core busy: three of ctest's slots, which scripts/test counts three to a core.
-  set_tests_properties(${folder} PROPERTIES LABELS ${folder} PROCESSORS 3
+  # A unit test keeps a core busy: two of ctest's slots, which scripts/test counts two to a core.
+  set_tests_properties(${folder} PROPERTIES LABELS ${folder} PROCESSORS 2
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VANTREL_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/tsan-qt.supp")
 endfunction()
