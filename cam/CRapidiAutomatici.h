@@ -162,3 +162,8 @@ private:
 // The colour role index of an entity (0-15): its attribute -17 when it has one, else the nearest
 // standard colour.
 int IndiceColoreCLF(const CEnte* e);
+// Whether the entity is a contour of a part: leads, rapids and marking are not.
+bool ContornoTaglio(const CEnte* e);
+// The side of the entity's own direction at the point (+1 left, -1 right) where the scrap lies
+// among the drawing's contours; 0 when both sides are alike.
+int LatoScartoTaglio(CVantrelDoc& d, CEnte* e, const CPuntoXYZ& p, double distanza);

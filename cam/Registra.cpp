@@ -27,6 +27,31 @@
 #include "profiles/CProfilo.h"
 #include "ui/DescrizioneFinestra.h"
 
+// Leads, rapids and marking are not contours of a part.
+bool ContornoTaglio(const CEnte* e)
+{
+    const int c = IndiceColoreCLF(e);
+    const auto& indici = Visualizzazione().indiciAttacchi;
+    return c != indici[RUOLO_ENTRATA] && c != indici[RUOLO_USCITA] && c != indici[RUOLO_RAPIDO] &&
+           c != indici[RUOLO_MARCATURA];
+}
+
+// The side of the entity's own direction at the point (+1 left, -1 right) where the scrap lies:
+// the side whose neighbourhood lies inside an even number of the drawing's contours (outside an
+// outline, inside a hole); 0 when both sides are alike, as along an open contour.
+int LatoScartoTaglio(CVantrelDoc& d, CEnte* e, const CPuntoXYZ& p, double distanza)
+{
+    double t = 0;
+    if (!e->AngoloTangenteInPunto(p.x, p.y, t)) return 0;
+    const double n = t + M_PI / 2;
+    const CPuntoXYZ sinistra(p.x + distanza * std::cos(n), p.y + distanza * std::sin(n), p.z);
+    const CPuntoXYZ destra(p.x - distanza * std::cos(n), p.y - distanza * std::sin(n), p.z);
+    const bool materiaSinistra = AttraversamentiContorni(d, sinistra, ContornoTaglio) % 2 != 0;
+    const bool materiaDestra = AttraversamentiContorni(d, destra, ContornoTaglio) % 2 != 0;
+    if (materiaSinistra == materiaDestra) return 0;
+    return materiaSinistra ? -1 : 1;
+}
+
 namespace {
 
 CVantrelDoc* DocumentoTaglio(CGestoreComandi& g)
@@ -250,31 +275,6 @@ CEnte* OriginaleOrientatoTaglio(CGestoreComandi& g, CVantrelDoc* d, CEnte* copia
     for (CEnte*& e : g.OriginaliSequenza[static_cast<size_t>(g.IndiceProfilo)])
         if (e == migliore) e = girato;
     return girato;
-}
-
-// Leads, rapids and marking are not contours of a part.
-bool ContornoTaglio(const CEnte* e)
-{
-    const int c = IndiceColoreCLF(e);
-    const auto& indici = Visualizzazione().indiciAttacchi;
-    return c != indici[RUOLO_ENTRATA] && c != indici[RUOLO_USCITA] && c != indici[RUOLO_RAPIDO] &&
-           c != indici[RUOLO_MARCATURA];
-}
-
-// The side of the entity's own direction at the point (+1 left, -1 right) where the scrap lies:
-// the side whose neighbourhood lies inside an even number of the drawing's contours (outside an
-// outline, inside a hole); 0 when both sides are alike, as along an open contour.
-int LatoScartoTaglio(CVantrelDoc& d, CEnte* e, const CPuntoXYZ& p, double distanza)
-{
-    double t = 0;
-    if (!e->AngoloTangenteInPunto(p.x, p.y, t)) return 0;
-    const double n = t + M_PI / 2;
-    const CPuntoXYZ sinistra(p.x + distanza * std::cos(n), p.y + distanza * std::sin(n), p.z);
-    const CPuntoXYZ destra(p.x - distanza * std::cos(n), p.y - distanza * std::sin(n), p.z);
-    const bool materiaSinistra = AttraversamentiContorni(d, sinistra, ContornoTaglio) % 2 != 0;
-    const bool materiaDestra = AttraversamentiContorni(d, destra, ContornoTaglio) % 2 != 0;
-    if (materiaSinistra == materiaDestra) return 0;
-    return materiaSinistra ? -1 : 1;
 }
 
 // The side as the lead-in construction takes it: it turns the side of a clockwise circle round.
