@@ -162,3 +162,30 @@ private:
 // The colour role index of an entity (0-15): its attribute -17 when it has one, else the nearest
 // standard colour.
 int IndiceColoreCLF(const CEnte* e);
+// Whether the entity is a contour of a part: leads, rapids and marking are not.
+bool ContornoTaglio(const CEnte* e);
+// The side of the entity's own direction at the point (+1 left, -1 right) where the scrap lies
+// among the drawing's contours; 0 when both sides are alike.
+int LatoScartoTaglio(CVantrelDoc& d, CEnte* e, const CPuntoXYZ& p, double distanza);
+// The side as the lead-in construction takes it: turned round on a clockwise circle.
+int LatoCostruzioneTaglio(const CEnte* e, int lato);
+
+// The values of a lead-in placement: L1, its share in percent, L2, the overlap, the torches.
+struct ValoriAttaccoTaglio
+{
+    double entrata = 0, percentuale = 50, uscita = 0, sovra = 0;
+    int torce = 0, maschera = 0;
+    double passoX = 0, passoY = 0;
+};
+constexpr int ATTACCO_POSATO = 1;
+constexpr int ATTACCO_FUORI_SCARTO = 2;
+// The leads of lead-in command id at the point of primo (or on the corner where primo ends and
+// secondo starts), placed only when a trial placement lies in the scrap: otherwise the profile's
+// members are highlighted, the user told, and ATTACCO_FUORI_SCARTO returned. 0 when nothing
+// could be built; fineUscita receives where the lead-out ends.
+int PosaAttaccoNelloScarto(CVantrelDoc& d, CEnte* primo, CEnte* secondo, CPuntoXYZ punto, int id,
+                           const ValoriAttaccoTaglio& valori, int lato, double distanzaMinima,
+                           const std::function<std::vector<CEnte*>()>& profilo, CPuntoXYZ* fineUscita);
+// The drawing's members of the profile through the entity at the point (the entity alone when it
+// chains to none).
+std::vector<CEnte*> MembriProfiloTaglio(CVantrelDoc& d, CEnte* ente, const CPuntoXYZ& punto, double distanzaMinima);

@@ -62,6 +62,20 @@ int ColoreMembroCLF(CEnte* e, bool* esplicito)
 
 bool Estremi(CEnte* e, CPuntoXYZ& a, CPuntoXYZ& b) { return e && e->PuntoIniziale(a) && e->PuntoFinale(b); }
 
+// The lead-in members a piece starts with: the count the lead-in commands store, or, for a lead-in
+// drawn by hand in the lead-in colour, the run of that colour.
+int AttacchiPezzo(CProfilo* pezzo, INT_PTR da, int entrata)
+{
+    int n = 0;
+    if (HaIntero(pezzo->GetAt(da), -15, &n)) return std::max(n, 0);
+    bool esplicito = false;
+    n = 0;
+    while (da + n < pezzo->GetSize() && ColoreMembroCLF(pezzo->GetAt(da + n), &esplicito) == entrata &&
+           !HaIntero(pezzo->GetAt(da + n), -16))
+        ++n;
+    return n;
+}
+
 // The length a path's members run, whatever their recomputed state.
 double LunghezzaPercorso(CProfilo& p)
 {
@@ -325,6 +339,9 @@ bool CRapidiAutomatici::ScriviCLFProfili(CScrittoreTesto* file, CVantrelDoc* doc
                 } else if (HaIntero(e, -16, &valoreUscita)) {
                     uscitaPendente = true;
                     if (valoreUscita > 0) c = uscita;
+                } else if (c == entrata) {
+                    // Drawn by hand in the lead-in colour: a lead-in all the same, its side written.
+                    tipoAttacco = 1;
                 }
             }
             const int gruppo = IntOppure(e, -57, 0);
@@ -361,7 +378,7 @@ bool CRapidiAutomatici::ScriviCLFProfili(CScrittoreTesto* file, CVantrelDoc* doc
                     if (!HaIntero(e, -10, &torce)) torce = 0;
                     const int maschera = IntOppure(e, -11, 0);
                     const double passo1 = RealeOppure(e, -12, 0), passo2 = RealeOppure(e, -13, 0);
-                    const int attacchi = std::max(IntOppure(e, -15, 0), 0);
+                    const int attacchi = AttacchiPezzo(pezzo, m, entrata);
                     int latoPezzo = 0;
                     const bool conLato = HaIntero(e, -14, &latoPezzo);
                     int latoCam = 0;
@@ -417,6 +434,10 @@ bool CRapidiAutomatici::ScriviCLFProfili(CScrittoreTesto* file, CVantrelDoc* doc
                             const double soglia = std::fabs(tolleranza) / 100;
                             latoCam = d >= soglia && d < 1e299 ? 1 : d <= -soglia ? -1 : 0;
                         }
+                        // A lead-in along the cut's own line tells no side: the contour's scrap side.
+                        CPuntoXYZ q;
+                        if (latoCam == 0 && taglio != ultimoAttacco && taglio->PuntoAParametro(0.5, q))
+                            latoCam = LatoScartoTaglio(*documento, taglio, q, 0.01);
                         angolo58 = RealeOppure(taglio, -58, 0);
                         angolo59 = RealeOppure(taglio, -59, 0);
                     }
@@ -471,7 +492,7 @@ bool CRapidiAutomatici::ScriviCLFProfili(CScrittoreTesto* file, CVantrelDoc* doc
                     const bool automatico = (flag & static_cast<int>(FlagCianfrino::AttaccoAutomatico)) && tipoAttacco == -3 && std::fabs(angolo58) > 0.001 &&
                                             (tipoCianfrino == 5 || tipoCianfrino == 6 || tipoCianfrino == 10 ||
                                              tipoCianfrino == 11 || tipoCianfrino == 12);
-                    ScriviDefinizionePezzo(file, inizio.x, inizio.y, latoCam, IntOppure(e, -15, 0), cuttingPendente,
+                    ScriviDefinizionePezzo(file, inizio.x, inizio.y, latoCam, attacchi, cuttingPendente,
                                            conLato ? latoPezzo : 0, flag, angoloScritto,
                                            conColoreEntrata ? tipoAttacco : 0, lunghezzaAttacco,
                                            conColoreEntrata && automatico ? 1 : 0, tipoCianfrino, IntOppure(e, -54, 0),
@@ -601,8 +622,7 @@ int CRapidiAutomatici::ApplicaOffsetPezzo(CProfilo* pezzo, INT_PTR da, double di
 {
     const int uscita = Visualizzazione().indiciAttacchi[RUOLO_USCITA];
     // The cut members lie between the lead-in and the lead-out.
-    CEnte* primo = pezzo->GetAt(da);
-    int attacchi = std::max(IntOppure(primo, -15, 0), 0);
+    const int attacchi = AttacchiPezzo(pezzo, da, Visualizzazione().indiciAttacchi[RUOLO_ENTRATA]);
     const INT_PTR inizioTaglio = std::min<INT_PTR>(da + attacchi, pezzo->GetSize());
     INT_PTR fineTaglio = inizioTaglio;
     while (fineTaglio < pezzo->GetSize()) {

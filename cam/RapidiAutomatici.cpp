@@ -781,9 +781,12 @@ void CRapidiAutomatici::AttacchiAutomatici(CVantrelDoc* documento)
         if (lungo->AngoloTangente(0.5, a1) && trovato->AngoloTangente(0.5, a2) &&
             std::fabs(NormalizzaAngolo(a1 - a2 + M_PI) - M_PI) > 0.0015)
             trovato = InvertiNelPasso(documento, trovato);
-        // Outside the outline: right of a counter-clockwise travel, left of a clockwise one.
-        const int lato = p->Verso == VERSO_ANTIORARIO ? -1 : 1;
-        documento->CreaAttacco(trovato, nullptr, medio, 33393, valori[0], 50, valori[1], valori[2], 0, 0, 0, 0, false,
-                               lato, false, nullptr, nullptr);
+        // On the scrap side, as the lead-in commands take it: outside an outline, inside a hole.
+        const int scarto = LatoScartoTaglio(*documento, trovato, medio, 0.01);
+        const int lato = scarto != 0 ? LatoCostruzioneTaglio(trovato, scarto) : p->Verso == VERSO_ANTIORARIO ? -1 : 1;
+        // Placed as the lead-in commands place them: not across the part nor out of a hole.
+        const ValoriAttaccoTaglio v{valori[0], 50, valori[1], valori[2]};
+        PosaAttaccoNelloScarto(*documento, trovato, nullptr, medio, 33393, v, lato, 0.001,
+                               [&] { return MembriProfiloTaglio(*documento, trovato, medio, 0.001); }, nullptr);
     }
 }

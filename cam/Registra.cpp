@@ -27,6 +27,37 @@
 #include "profiles/CProfilo.h"
 #include "ui/DescrizioneFinestra.h"
 
+// Leads, rapids and marking are not contours of a part.
+bool ContornoTaglio(const CEnte* e)
+{
+    const int c = IndiceColoreCLF(e);
+    const auto& indici = Visualizzazione().indiciAttacchi;
+    return c != indici[RUOLO_ENTRATA] && c != indici[RUOLO_USCITA] && c != indici[RUOLO_RAPIDO] &&
+           c != indici[RUOLO_MARCATURA];
+}
+
+// The side of the entity's own direction at the point (+1 left, -1 right) where the scrap lies:
+// the side whose neighbourhood lies inside an even number of the drawing's contours (outside an
+// outline, inside a hole); 0 when both sides are alike, as along an open contour.
+int LatoScartoTaglio(CVantrelDoc& d, CEnte* e, const CPuntoXYZ& p, double distanza)
+{
+    double t = 0;
+    if (!e->AngoloTangenteInPunto(p.x, p.y, t)) return 0;
+    const double n = t + M_PI / 2;
+    const CPuntoXYZ sinistra(p.x + distanza * std::cos(n), p.y + distanza * std::sin(n), p.z);
+    const CPuntoXYZ destra(p.x - distanza * std::cos(n), p.y - distanza * std::sin(n), p.z);
+    const bool materiaSinistra = AttraversamentiContorni(d, sinistra, ContornoTaglio) % 2 != 0;
+    const bool materiaDestra = AttraversamentiContorni(d, destra, ContornoTaglio) % 2 != 0;
+    if (materiaSinistra == materiaDestra) return 0;
+    return materiaSinistra ? -1 : 1;
+}
+
+// The side as the lead-in construction takes it: it turns the side of a clockwise circle round.
+int LatoCostruzioneTaglio(const CEnte* e, int lato)
+{
+    return e && e->Tipo() == ENTE_CERCHIO && e->geometria.raggio < 0 ? -lato : lato;
+}
+
 namespace {
 
 CVantrelDoc* DocumentoTaglio(CGestoreComandi& g)
@@ -252,37 +283,6 @@ CEnte* OriginaleOrientatoTaglio(CGestoreComandi& g, CVantrelDoc* d, CEnte* copia
     return girato;
 }
 
-// Leads, rapids and marking are not contours of a part.
-bool ContornoTaglio(const CEnte* e)
-{
-    const int c = IndiceColoreCLF(e);
-    const auto& indici = Visualizzazione().indiciAttacchi;
-    return c != indici[RUOLO_ENTRATA] && c != indici[RUOLO_USCITA] && c != indici[RUOLO_RAPIDO] &&
-           c != indici[RUOLO_MARCATURA];
-}
-
-// The side of the entity's own direction at the point (+1 left, -1 right) where the scrap lies:
-// the side whose neighbourhood lies inside an even number of the drawing's contours (outside an
-// outline, inside a hole); 0 when both sides are alike, as along an open contour.
-int LatoScartoTaglio(CVantrelDoc& d, CEnte* e, const CPuntoXYZ& p, double distanza)
-{
-    double t = 0;
-    if (!e->AngoloTangenteInPunto(p.x, p.y, t)) return 0;
-    const double n = t + M_PI / 2;
-    const CPuntoXYZ sinistra(p.x + distanza * std::cos(n), p.y + distanza * std::sin(n), p.z);
-    const CPuntoXYZ destra(p.x - distanza * std::cos(n), p.y - distanza * std::sin(n), p.z);
-    const bool materiaSinistra = AttraversamentiContorni(d, sinistra, ContornoTaglio) % 2 != 0;
-    const bool materiaDestra = AttraversamentiContorni(d, destra, ContornoTaglio) % 2 != 0;
-    if (materiaSinistra == materiaDestra) return 0;
-    return materiaSinistra ? -1 : 1;
-}
-
-// The side as the lead-in construction takes it: it turns the side of a clockwise circle round.
-int LatoCostruzioneTaglio(const CEnte* e, int lato)
-{
-    return e && e->Tipo() == ENTE_CERCHIO && e->geometria.raggio < 0 ? -lato : lato;
-}
-
 // Whether the trial's leads lie in the scrap: they cross and touch no contour of the drawing but
 // where they join the cut, and where they start and end is scrap (inside an even number of
 // contours) when the contour has a scrap side at the point.
@@ -329,52 +329,74 @@ bool AttacchiNelloScartoTaglio(CVantrelDoc& d, const CArrayEnti& attacchi, const
     return true;
 }
 
-// The lead-in and lead-out of the command at the point of the entity (or on the corner where the
-// previous one ends); the end of the lead-out starts the next rapid. Leads that would leave the
-// scrap are not placed: the profile is highlighted and the user told (ATTACCO_FUORI_SCARTO).
-constexpr int ATTACCO_POSATO = 1;
-constexpr int ATTACCO_FUORI_SCARTO = 2;
+} // namespace
 
-int PosaAttaccoTaglio(CGestoreComandi& g, CVantrelDoc* d, int id, CEnte* ente, CEnte* precedente, CPuntoXYZ punto,
-                      int lato, const std::function<std::vector<CEnte*>()>& profilo)
+int PosaAttaccoNelloScarto(CVantrelDoc& d, CEnte* primo, CEnte* secondo, CPuntoXYZ punto, int id,
+                           const ValoriAttaccoTaglio& a, int lato, double distanzaMinima,
+                           const std::function<std::vector<CEnte*>()>& profilo, CPuntoXYZ* fineUscita)
 {
-    const ImpostazioniAttacchi& a = g.Attacchi;
-    CEnte* primo = precedente ? precedente : ente;
-    CEnte* secondo = precedente ? ente : nullptr;
+    CEnte* ente = secondo ? secondo : primo;
     CPuntoXYZ inizio, fine;
     {
         CArrayEnti prova;
         CPuntoXYZ giunti[2] = {punto, punto};
-        const bool fatta = d->CreaAttacco(primo, secondo, punto, id, a.Entrata, a.Percentuale, a.Uscita, a.Sovra,
-                                          a.Multi, g.TesteAbilitate, a.PassoX, a.PassoY, precedente != nullptr, lato,
-                                          false, &inizio, &fine, &prova, giunti);
+        const bool fatta = d.CreaAttacco(primo, secondo, punto, id, a.entrata, a.percentuale, a.uscita, a.sovra,
+                                         a.torce, a.maschera, a.passoX, a.passoY, secondo != nullptr, lato, false,
+                                         &inizio, &fine, &prova, giunti);
         // The side the contour has at the point: a scrap side, or none along an open contour.
-        const bool latoScarto = LatoScartoTaglio(*d, ente, punto, std::max(0.01, 10 * g.DistMin)) != 0;
-        const bool dentro = fatta && AttacchiNelloScartoTaglio(*d, prova, giunti, inizio, fine, latoScarto,
-                                                               std::max(0.001, 10 * g.DistMin));
+        const bool latoScarto = LatoScartoTaglio(d, ente, punto, std::max(0.01, 10 * distanzaMinima)) != 0;
+        const bool dentro = fatta && AttacchiNelloScartoTaglio(d, prova, giunti, inizio, fine, latoScarto,
+                                                               std::max(0.001, 10 * distanzaMinima));
         if (!fatta) return 0;
         if (!dentro) {
             for (CEnte* e : profilo())
                 if (!e->Cancellato()) e->Evidenzia(true);
-            d->UpdateAllViews(nullptr);
+            d.UpdateAllViews(nullptr);
             CString testo;
             testo.Format(TraduciTesto("L'attacco del profilo evidenziato (punto X %s Y %s) non sta nello sfrido: "
                                       "con L1 %s e L2 %s attraverserebbe il pezzo o uscirebbe dal foro. Il profilo "
                                       "resta senza attacco; ridurre L1 e L2 e riprovare.")
                              .GetString(),
                          FormattaNumero(punto.x, true).GetString(), FormattaNumero(punto.y, true).GetString(),
-                         FormattaNumero(a.Entrata, true).GetString(), FormattaNumero(a.Uscita, true).GetString());
+                         FormattaNumero(a.entrata, true).GetString(), FormattaNumero(a.uscita, true).GetString());
             AfxMessageBox(testo, MB_OK | MB_ICONEXCLAMATION);
             for (INT_PTR i = 0; i < prova.GetSize(); ++i) delete prova[i];
             return ATTACCO_FUORI_SCARTO;
         }
         for (INT_PTR i = 0; i < prova.GetSize(); ++i) delete prova[i];
     }
-    if (!d->CreaAttacco(primo, secondo, punto, id, a.Entrata, a.Percentuale, a.Uscita, a.Sovra, a.Multi,
-                        g.TesteAbilitate, a.PassoX, a.PassoY, precedente != nullptr, lato, false, &inizio, &fine))
+    if (!d.CreaAttacco(primo, secondo, punto, id, a.entrata, a.percentuale, a.uscita, a.sovra, a.torce, a.maschera,
+                       a.passoX, a.passoY, secondo != nullptr, lato, false, &inizio, &fine))
         return 0;
-    g.PuntoPartenza = fine;
+    if (fineUscita) *fineUscita = fine;
     return ATTACCO_POSATO;
+}
+
+std::vector<CEnte*> MembriProfiloTaglio(CVantrelDoc& d, CEnte* ente, const CPuntoXYZ& punto, double distanzaMinima)
+{
+    CProfilo catena;
+    std::vector<CEnte*> membri;
+    if (d.CostruisciProfilo(ente, &punto, nullptr, catena, distanzaMinima, -1, false, false, 0, false, true))
+        for (INT_PTR i = 0; i < catena.GetSize(); ++i) membri.push_back(catena.GetAt(i));
+    if (membri.empty()) membri.push_back(ente);
+    return membri;
+}
+
+namespace {
+
+// The lead-in and lead-out of the command at the point of the entity (or on the corner where the
+// previous one ends), with the engine's values; the end of the lead-out starts the next rapid.
+int PosaAttaccoTaglio(CGestoreComandi& g, CVantrelDoc* d, int id, CEnte* ente, CEnte* precedente, CPuntoXYZ punto,
+                      int lato, const std::function<std::vector<CEnte*>()>& profilo)
+{
+    const ImpostazioniAttacchi& a = g.Attacchi;
+    const ValoriAttaccoTaglio valori{a.Entrata, a.Percentuale, a.Uscita, a.Sovra, a.Multi, g.TesteAbilitate, a.PassoX,
+                                     a.PassoY};
+    CPuntoXYZ fine;
+    const int esito = PosaAttaccoNelloScarto(*d, precedente ? precedente : ente, precedente ? ente : nullptr, punto, id,
+                                             valori, lato, g.DistMin, profilo, &fine);
+    if (esito == ATTACCO_POSATO) g.PuntoPartenza = fine;
+    return esito;
 }
 
 // The member, the point and the corner flag of the sequence's current position.
@@ -452,14 +474,7 @@ void EseguiAttaccoTaglio(CGestoreComandi& g, CVistaComandi* v, int id)
     int lato = LatoScartoTaglio(*d, ente, punto, std::max(0.01, 10 * g.DistMin));
     lato = lato != 0 ? LatoCostruzioneTaglio(ente, lato) : (g.LatoAttacco == 0 ? 1 : g.LatoAttacco);
     // The picked profile, highlighted when its leads do not fit (chaining may turn its members).
-    auto profilo = [&] {
-        CProfilo catena;
-        std::vector<CEnte*> membri;
-        if (d->CostruisciProfilo(ente, &punto, nullptr, catena, g.DistMin, -1, false, false, 0, false, true))
-            for (INT_PTR i = 0; i < catena.GetSize(); ++i) membri.push_back(catena.GetAt(i));
-        if (membri.empty()) membri.push_back(ente);
-        return membri;
-    };
+    auto profilo = [&] { return MembriProfiloTaglio(*d, ente, punto, g.DistMin); };
     if (PosaAttaccoTaglio(g, d, id, ente, nullptr, punto, lato, profilo) == 0) Beep(500, 100);
 }
 

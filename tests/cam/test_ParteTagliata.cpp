@@ -356,6 +356,13 @@ protected:
             if (c.atteso == Atteso::Rifiuto || c.atteso == Atteso::ParteORifiuto) return "";
             return "a lead-in was refused on a part that can be cut as drawn";
         }
+        return ScriviEGiudica(c, kerfReale);
+    }
+
+    // "Rapidi automatici" and "Scrive il CLF" on the drawing as it stands, the program judged by
+    // the part that falls out; "" when it is the drawn part or the refusal was said.
+    std::string ScriviEGiudica(const CasoParte& c, bool kerfReale)
+    {
         G().AvviaComando(33397);
         kerfRun = kerfReale ? c.kerf : 0;
         const QString qdx2 = QString::fromLocal8Bit((cartella + "QDX2.CLF").GetString());
@@ -665,5 +672,52 @@ const std::vector<Guasto>& Guasti()
     static const std::vector<Guasto> guasti = {};
     return guasti;
 }
+
+// A drawing file drawn by hand: a plate and a square hole, each with a straight lead-in given by
+// its colour alone (no lead-in data in the file), the hole drawn either way. Read
+// through the drawing reader, the program must cut the drawn part at kerf 0 and at a real kerf: the
+// lines of the lead-in colour are lead-ins, the cut compensated on the scrap side.
+class AttaccoSoloColore : public ParteTagliata
+{
+};
+
+TEST_P(AttaccoSoloColore, CadeLaParteDisegnata)
+{
+    SALTA_SENZA_RS274();
+    const Riga riga = GetParam();
+    const bool orario = riga.caso == 0;
+    nomeRiga = std::string("attacco_colore_") + (orario ? "orario" : "antiorario") + (riga.kerfReale ? "_R" : "_0");
+    const CString percorso = CartellaTest() + "/attacco_colore.qdx";
+    {
+        QFile f(QString::fromLocal8Bit(percorso.GetString()));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        std::string testo = "*** MIRKOL v 2.0/1998 ***\n200,1,43,1,0,14,Uno\n"
+                            "2,0,0,100,0,14,1,1,1\n2,100,0,100,60,14,1,1,1\n"
+                            "2,100,60,0,60,14,1,1,1\n2,0,60,0,0,14,1,1,1\n"
+                            "2,-5,0,0,0,65280,1,1,1\n2,50,35,50,40,65280,1,1,1\n";
+        // The hole's top side in two, where its lead-in meets it.
+        const Anello foro = orario ? Anello{{50, 40}, {60, 40}, {60, 20}, {40, 20}, {40, 40}}
+                                   : Anello{{50, 40}, {40, 40}, {40, 20}, {60, 20}, {60, 40}};
+        for (size_t i = 0; i < foro.size(); ++i) {
+            const auto [x1, y1] = foro[i];
+            const auto [x2, y2] = foro[(i + 1) % foro.size()];
+            testo += "2," + std::to_string(x1) + "," + std::to_string(y1) + "," + std::to_string(x2) + "," +
+                     std::to_string(y2) + ",14,1,1,1\n";
+        }
+        f.write(testo.data(), static_cast<qint64>(testo.size()));
+    }
+    ASSERT_TRUE(doc->LeggiDisegno(percorso));
+    const CasoParte c{"attacco_colore", nullptr, {::Rettangolo(0, 0, 100, 60), ::Rettangolo(40, 20, 60, 40)}, {}, 1,
+                      Atteso::Parte};
+    EXPECT_EQ(ScriviEGiudica(c, riga.kerfReale), "") << nomeRiga;
+}
+
+INSTANTIATE_TEST_SUITE_P(FileDisegnato, AttaccoSoloColore,
+                         ::testing::Values(Riga{0, Attacco::Ctrl1, false}, Riga{0, Attacco::Ctrl1, true},
+                                           Riga{1, Attacco::Ctrl1, false}, Riga{1, Attacco::Ctrl1, true}),
+                         [](const ::testing::TestParamInfo<Riga>& i) {
+                             return std::string(i.param.caso == 0 ? "Orario" : "Antiorario") +
+                                    (i.param.kerfReale ? "_KerfReale" : "_Kerf0");
+                         });
 
 } // namespace

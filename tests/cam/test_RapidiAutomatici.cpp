@@ -1,7 +1,10 @@
 // The cutting order: nesting, nearest starts, marking chains first, the rapids drawn.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <set>
+
+#include "inlay/Registra.h"
 
 #include "SupportoCam.h"
 
@@ -177,6 +180,59 @@ TEST_F(DisegnoCam, MarcatureInTestaEConcatenate)
     doc.annulla.Close();
     EXPECT_TRUE(doc.Annulla());
     EXPECT_EQ(Dump(doc), prima);
+}
+
+// The automatic leads are placed as the lead-in commands place them: on the scrap side, never
+// across the part nor out of a hole. A plate with a hole smaller than the lead-in and one larger:
+// the small one gets no lead and the user is told; every lead drawn starts and ends in the scrap.
+TEST_F(DisegnoCam, AttacchiAutomaticiSoloNelloSfrido)
+{
+    RegistraIntarsio();
+    profilo.WriteProfileInt("Attacchi", "Automatici", 1);
+    CRapidiAutomatici::chiediParametriAttacco = [](double v[3]) {
+        v[0] = 10;
+        v[1] = 10;
+        v[2] = 0;
+        return true;
+    };
+    const std::vector<std::array<double, 4>> rettangoli = {{0, 0, 200, 100}, {20, 47, 26, 53}, {100, 30, 140, 70}};
+    for (const auto& [x1, y1, x2, y2] : rettangoli) {
+        Segmento(x1, y1, x2, y1, CAM_TAGLIO);
+        Segmento(x2, y1, x2, y2, CAM_TAGLIO);
+        Segmento(x2, y2, x1, y2, CAM_TAGLIO);
+        Segmento(x1, y2, x1, y1, CAM_TAGLIO);
+    }
+    NuovoPasso();
+    CRapidiAutomatici r;
+    r.Esegui(&doc, 0.001, nullptr);
+    CRapidiAutomatici::chiediParametriAttacco = nullptr;
+    profilo.WriteProfileInt("Attacchi", "Automatici", 0);
+    // Scrap: outside the plate or inside a hole; where a lead joins its contour is on the contour.
+    const auto scarto = [&](double x, double y) {
+        int dentro = 0;
+        for (const auto& [x1, y1, x2, y2] : rettangoli) {
+            const bool vicino = x > x1 - 1e-6 && x < x2 + 1e-6 && y > y1 - 1e-6 && y < y2 + 1e-6;
+            const bool interno = x > x1 + 1e-6 && x < x2 - 1e-6 && y > y1 + 1e-6 && y < y2 - 1e-6;
+            if (vicino && !interno) return true;
+            dentro += interno ? 1 : 0;
+        }
+        return dentro % 2 == 0;
+    };
+    int attacchi = 0;
+    for (INT_PTR i = 0; i < doc.livelli.GetSize(); ++i)
+        for (INT_PTR j = 0; j < doc.livelli[i]->enti.GetSize(); ++j) {
+            CEnte* e = doc.livelli[i]->enti[j];
+            if (e->Cancellato() || (e->colore != CAM_ENTRATA && e->colore != CAM_USCITA)) continue;
+            ++attacchi;
+            CPuntoXYZ a, b, m;
+            ASSERT_TRUE(e->PuntoIniziale(a) && e->PuntoFinale(b) && e->PuntoAParametro(0.5, m));
+            for (const CPuntoXYZ& p : {a, b, m}) EXPECT_TRUE(scarto(p.x, p.y)) << p.x << " " << p.y;
+        }
+    EXPECT_GT(attacchi, 0);
+    ASSERT_EQ(messaggi.Mostrati().size(), 1u);
+    const std::string testo = messaggi.Testi()[0].GetString();
+    EXPECT_NE(testo.find("non sta nello sfrido"), std::string::npos) << testo;
+    EXPECT_NE(testo.find("L1 10"), std::string::npos) << testo;
 }
 
 TEST_F(DisegnoCam, NessunAttaccoNessunRapido)

@@ -49,6 +49,37 @@ class ParteTagliata(ProvaProgramma):
         self.schermo.tasti(*(["Down"] * sotto), "Return")
         self.menu_chiuso(p)
 
+    def scrivi_clf(self, p):
+        """The kerf question answered, each message kept as a picture and confirmed, until the
+        program lies written somewhere under the user's own folders (never beside the program):
+        the messages seen, whether the kerf was asked, the program's path or None."""
+        def scritto():
+            for radice, _, nomi in os.walk(self.cartella):
+                if "QDX2.CLF" in nomi:
+                    with open(os.path.join(radice, "QDX2.CLF"), errors="replace") as f:
+                        if "11,RWD" in f.read():
+                            return os.path.join(radice, "QDX2.CLF")
+            return None
+        messaggi, kerf_chiesto, percorso = 0, False, None
+        fine = time.monotonic() + 90
+        while time.monotonic() < fine and not percorso:
+            self.vivo(p)
+            percorso = scritto()
+            domanda = self.schermo.finestre("^Scrittura CLF$", p.pid)
+            if domanda and not kerf_chiesto:
+                kerf_chiesto = True
+                self.schermo.attiva(domanda[0])
+                self.schermo.tasti("ctrl+a")
+                self.schermo.scrivi(str(KERF))
+                self.schermo.tasti("Return")
+            for d in self.domande(p):
+                self.schermo.schermata("program_parte_messaggio_%d" % messaggi)
+                messaggi += 1
+                self.schermo.attiva(d)
+                self.schermo.tasti("Return")
+            time.sleep(0.3)
+        return messaggi, kerf_chiesto, percorso
+
     def test_piastra_con_due_fori_cade_come_disegnata(self):
         if not shutil.which("rs274"):
             self.skipTest("rs274 missing (scripts/deps installs linuxcnc-uspace)")
@@ -89,38 +120,39 @@ class ParteTagliata(ProvaProgramma):
         self.schermo.schermata("program_parte_rapidi")
         self.voce_attacchi(p, cornice, 12)
 
-        # The kerf question answered, each message kept as a picture and confirmed, until the
-        # program lies written somewhere under the user's own folders (never beside the program).
-        def scritto():
-            for radice, _, nomi in os.walk(self.cartella):
-                if "QDX2.CLF" in nomi:
-                    with open(os.path.join(radice, "QDX2.CLF"), errors="replace") as f:
-                        if "11,RWD" in f.read():
-                            return os.path.join(radice, "QDX2.CLF")
-            return None
-        messaggi, kerf_chiesto, percorso = 0, False, None
-        fine = time.monotonic() + 90
-        while time.monotonic() < fine and not percorso:
-            self.vivo(p)
-            percorso = scritto()
-            domanda = self.schermo.finestre("^Scrittura CLF$", p.pid)
-            if domanda and not kerf_chiesto:
-                kerf_chiesto = True
-                self.schermo.attiva(domanda[0])
-                self.schermo.tasti("ctrl+a")
-                self.schermo.scrivi(str(KERF))
-                self.schermo.tasti("Return")
-            for d in self.domande(p):
-                self.schermo.schermata("program_parte_messaggio_%d" % messaggi)
-                messaggi += 1
-                self.schermo.attiva(d)
-                self.schermo.tasti("Return")
-            time.sleep(0.3)
+        messaggi, kerf_chiesto, percorso = self.scrivi_clf(p)
         self.schermo.schermata("program_parte_scritto")
         self.assertTrue(kerf_chiesto, "the kerf was not asked")
         self.assertTrue(percorso, "no cutting program written on a fresh install (%d messages)" % messaggi)
         righe = record(percorso)
         codice, giudizio, testo = parte_caduta(self.cartella, righe, PIASTRA, KERF, "program_parte_piastra")
+        self.assertEqual(codice, 0, "rs274 refused the program: " + testo)
+        self.assertEqual(giudizio, 0, testo)
+        self.vivo(p)
+
+    def test_attacchi_disegnati_a_mano_cade_come_disegnata(self):
+        """A drawing file with a plate and a square hole, their lead-ins drawn by hand in the lead-in
+        colour (no lead-in data in the file): opened, Rapidi automatici, Scrive il CLF at a kerf of
+        1. The part must fall out as drawn: the hand-drawn leads are lead-ins, the cut compensated."""
+        if not shutil.which("rs274"):
+            self.skipTest("rs274 missing (scripts/deps installs linuxcnc-uspace)")
+        disegno = os.path.join(self.cartella, "a_mano.qdx")
+        with open(disegno, "w") as f:
+            f.write("*** MIRKOL v 2.0/1998 ***\n200,1,43,1,0,14,Uno\n"
+                    "2,0,0,100,0,14,1,1,1\n2,100,0,100,60,14,1,1,1\n2,100,60,0,60,14,1,1,1\n2,0,60,0,0,14,1,1,1\n"
+                    "2,-5,0,0,0,65280,1,1,1\n2,50,35,50,40,65280,1,1,1\n"
+                    "2,50,40,60,40,14,1,1,1\n2,60,40,60,20,14,1,1,1\n2,60,20,40,20,14,1,1,1\n"
+                    "2,40,20,40,40,14,1,1,1\n2,40,40,50,40,14,1,1,1\n")
+        p, cornice = self.avvia_disegno(disegno, r"a_mano", "program_a_mano_aperto")
+        self.voce_attacchi(p, cornice, 8)
+        self.schermo.schermata("program_a_mano_rapidi")
+        self.voce_attacchi(p, cornice, 12)
+        messaggi, kerf_chiesto, percorso = self.scrivi_clf(p)
+        self.schermo.schermata("program_a_mano_scritto")
+        self.assertTrue(kerf_chiesto, "the kerf was not asked")
+        self.assertTrue(percorso, "no cutting program written (%d messages)" % messaggi)
+        parte = [[(0, 0), (100, 0), (100, 60), (0, 60)], [(40, 20), (60, 20), (60, 40), (40, 40)]]
+        codice, giudizio, testo = parte_caduta(self.cartella, record(percorso), parte, KERF, "program_a_mano")
         self.assertEqual(codice, 0, "rs274 refused the program: " + testo)
         self.assertEqual(giudizio, 0, testo)
         self.vivo(p)
