@@ -478,8 +478,8 @@ class ProvaProgramma(unittest.TestCase):
 
     def vista_dipinta(self, p, titolo, nome):
         """The frame (found again each time: Qt may map it more than once while it starts) once
-        a screenshot shows the drawing's green lines in its view (the background is a blue
-        gradient, a blank view grey)."""
+        a screenshot shows the drawing's green or white lines in its view (the background is a blue
+        gradient, a blank view grey; black lines are drawn white on the dark background)."""
         def dipinta():
             self.rispondi_componente(p)
             trovate = self.schermo.finestre(titolo, p.pid)
@@ -488,7 +488,7 @@ class ProvaProgramma(unittest.TestCase):
                 return None
             png = self.schermo.schermata(nome)
             conti = colori_in(self.schermo.pixel(png), self.area_vista(trovate[0], tutta=True))
-            verdi = sum(n for c, n in conti.items() if c[1] > c[0] + 60 and c[1] > c[2] + 60)
+            verdi = sum(n for c, n in conti.items() if (c[1] > c[0] + 60 and c[1] > c[2] + 60) or min(c) >= 250)
             return verdi > 200 and trovate[0]
         return attendi(dipinta, "a painted view in " + nome)
 

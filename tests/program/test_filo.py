@@ -43,11 +43,13 @@ class Filo(ProvaProgramma):
         cornice = self.vista_dipinta(p, r"filo\.qdx", "program_filo_avvio")
         self.assertTrue(self.nessuna_domanda(p, 1), "the wire section read without a question")
         # The steps are drawn: the view holds more colours than the drawing's lines and background.
-        png = self.schermo.schermata("program_filo_passi")
-        conti = colori_in(self.schermo.pixel(png), self.area_vista(cornice, tutta=True))
-        magenta_giallo = sum(n for c, n in conti.items()
-                             if (c[0] > 200 and c[2] > 200 and c[1] < 80) or (c[0] > 200 and c[1] > 200 and c[2] < 80))
-        self.assertGreater(magenta_giallo, 50, "wire steps drawn in their variant's colour")
+        def magenta_giallo():
+            png = self.schermo.schermata("program_filo_passi")
+            conti = colori_in(self.schermo.pixel(png), self.area_vista(cornice, tutta=True))
+            return sum(n for c, n in conti.items()
+                       if (c[0] > 200 and c[2] > 200 and c[1] < 80) or (c[0] > 200 and c[1] > 200 and c[2] < 80)) > 50
+        # The steps are painted after the drawing: waited for, not caught at the first look.
+        attendi(lambda: self.vivo(p) and magenta_giallo(), "wire steps drawn in their variant's colour")
 
         self.schermo.attiva(cornice)
         self.linea_da_menu(cornice, 0)
