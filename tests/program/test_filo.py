@@ -46,8 +46,10 @@ class Filo(ProvaProgramma):
         def magenta_giallo():
             png = self.schermo.schermata("program_filo_passi")
             conti = colori_in(self.schermo.pixel(png), self.area_vista(cornice, tutta=True))
+            # Magenta or yellow paths, or the cyan mark where the wire is threaded.
             return sum(n for c, n in conti.items()
-                       if (c[0] > 200 and c[2] > 200 and c[1] < 80) or (c[0] > 200 and c[1] > 200 and c[2] < 80)) > 50
+                       if (c[0] > 200 and c[2] > 200 and c[1] < 80) or (c[0] > 200 and c[1] > 200 and c[2] < 80)
+                       or (c[1] > 200 and c[2] > 200 and c[0] < 80)) > 50
         # The steps are painted after the drawing: waited for, not caught at the first look.
         attendi(lambda: self.vivo(p) and magenta_giallo(), "wire steps drawn in their variant's colour")
 

@@ -134,7 +134,12 @@ class StradeDelProgramma(ProvaTaglio):
         with open(os.path.join(self.cartella, "casa", "HKEY_CURRENT_USER.reg"), "w") as f:
             f.write(registro_utente({"PercorsoCLF": self.clf, "PercorsoPostProc": self.postproc,
                                      "PercorsoDBTornex": dati + "/"}))
-        p, cornice = self.avvia_disegno(disegno, r"cianfrino\.qdx", "program_taglio_kerf_e_cilindro_cianfrino_avvio")
+        # The drawing is red: the frame and the program ready, not the green lines avvia_disegno looks for.
+        p = self.avvia(disegno)
+        cornice = self.cornice(p, r"cianfrino\.qdx")
+        self.pronto(p)
+        self.schermo.schermata("program_taglio_kerf_e_cilindro_cianfrino_avvio")
+        self.schermo.attiva(cornice)
         # The table gives the kerf.
         self.clf_senza_domanda(p, cornice)
         righe = self.record_scritti(os.path.join(self.clf, "QDX2.CLF"))
