@@ -344,9 +344,12 @@ int PosaAttaccoNelloScarto(CVantrelDoc& d, CEnte* primo, CEnte* secondo, CPuntoX
                                          a.torce, a.maschera, a.passoX, a.passoY, secondo != nullptr, lato, false,
                                          &inizio, &fine, &prova, giunti);
         // The side the contour has at the point: a scrap side, or none along an open contour.
-        const bool latoScarto = LatoScartoTaglio(d, ente, punto, std::max(0.01, 10 * distanzaMinima)) != 0;
-        const bool dentro = fatta && AttacchiNelloScartoTaglio(d, prova, giunti, inizio, fine, latoScarto,
-                                                               std::max(0.001, 10 * distanzaMinima));
+        const bool dentro =
+            fatta && AttacchiNelloScartoTaglio(d, prova, giunti, inizio, fine,
+                                               LatoScartoTaglio(d, ente, punto, std::max(0.01, 10 * distanzaMinima)) != 0,
+                                               std::max(0.001, 10 * distanzaMinima));
+        // The trial's pieces are the caller's to free, whether the trial was made or not.
+        for (INT_PTR i = 0; i < prova.GetSize(); ++i) delete prova[i];
         if (!fatta) return 0;
         if (!dentro) {
             for (CEnte* e : profilo())
@@ -360,10 +363,8 @@ int PosaAttaccoNelloScarto(CVantrelDoc& d, CEnte* primo, CEnte* secondo, CPuntoX
                          FormattaNumero(punto.x, true).GetString(), FormattaNumero(punto.y, true).GetString(),
                          FormattaNumero(a.entrata, true).GetString(), FormattaNumero(a.uscita, true).GetString());
             AfxMessageBox(testo, MB_OK | MB_ICONEXCLAMATION);
-            for (INT_PTR i = 0; i < prova.GetSize(); ++i) delete prova[i];
             return ATTACCO_FUORI_SCARTO;
         }
-        for (INT_PTR i = 0; i < prova.GetSize(); ++i) delete prova[i];
     }
     if (!d.CreaAttacco(primo, secondo, punto, id, a.entrata, a.percentuale, a.uscita, a.sovra, a.torce, a.maschera,
                        a.passoX, a.passoY, secondo != nullptr, lato, false, &inizio, &fine))
