@@ -176,6 +176,8 @@ struct ValoriAttaccoTaglio
     double entrata = 0, percentuale = 50, uscita = 0, sovra = 0;
     int torce = 0, maschera = 0;
     double passoX = 0, passoY = 0;
+    // What is placed is highlighted (a script's open block gathers it).
+    bool evidenzia = false;
 };
 constexpr int ATTACCO_POSATO = 1;
 constexpr int ATTACCO_FUORI_SCARTO = 2;

@@ -25,6 +25,7 @@
 #include "document/ImpostazioniGriglia.h"
 #include "profiles/Annidamento.h"
 #include "profiles/CProfilo.h"
+#include "script/CFiguraParametrica.h"
 #include "ui/DescrizioneFinestra.h"
 
 // Leads, rapids and marking are not contours of a part.
@@ -367,7 +368,7 @@ int PosaAttaccoNelloScarto(CVantrelDoc& d, CEnte* primo, CEnte* secondo, CPuntoX
         }
     }
     if (!d.CreaAttacco(primo, secondo, punto, id, a.entrata, a.percentuale, a.uscita, a.sovra, a.torce, a.maschera,
-                       a.passoX, a.passoY, secondo != nullptr, lato, false, &inizio, &fine))
+                       a.passoX, a.passoY, secondo != nullptr, lato, a.evidenzia, &inizio, &fine))
         return 0;
     if (fineUscita) *fineUscita = fine;
     return ATTACCO_POSATO;
@@ -479,10 +480,27 @@ void EseguiAttaccoTaglio(CGestoreComandi& g, CVistaComandi* v, int id)
     if (PosaAttaccoTaglio(g, d, id, ente, nullptr, punto, lato, profilo) == 0) Beep(500, 100);
 }
 
+// A script's lead-in as the lead-in commands place it: on the scrap side of the contour (the
+// script's own side along an open one), refused when it does not fit there.
+bool PosaAttaccoFiguraTaglio(CVantrelDoc& d, CEnte* ente, const CPuntoXYZ& punto, int id, double entrata,
+                       double percentuale, double uscita, double sovra, bool evidenzia)
+{
+    constexpr double distanzaMinima = 0.001;
+    const int scarto = LatoScartoTaglio(d, ente, punto, 0.01);
+    const int lato = scarto != 0 ? LatoCostruzioneTaglio(ente, scarto) : 1;
+    ValoriAttaccoTaglio valori{entrata, percentuale, uscita, sovra};
+    valori.evidenzia = evidenzia;
+    return PosaAttaccoNelloScarto(d, ente, nullptr, punto, id, valori, lato, distanzaMinima,
+                                  [&] { return MembriProfiloTaglio(d, ente, punto, distanzaMinima); },
+                                  nullptr) != ATTACCO_FUORI_SCARTO;
+}
+
 } // namespace
 
 void RegistraTaglio()
 {
+    CFiguraParametrica::PosaAttacco() = PosaAttaccoFiguraTaglio;
+
     ComportamentoComando c;
     c.avvia = [](CGestoreComandi& g) { RapidiTaglio(g, false); };
     c.immediato = true;

@@ -564,6 +564,13 @@ bool CFiguraParametrica::Direttiva(const CString& riga, const CString& chiave, c
             FineEsecuzione();
             fine = true;
             esito = false;
+        } else if (m_attaccoRifiutato) {
+            // Said where it was refused; like a math error, the figure is not drawn and its values
+            // stay to be corrected.
+            *ok = FALSE;
+            FineEsecuzione();
+            fine = true;
+            esito = true;
         }
     } else if (chiave == "$IF") {
         const int vai = resto.Find("GOTO");

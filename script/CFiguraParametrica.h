@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +47,7 @@ constexpr UINT IDS_FIGURA_VUOTA = 0x10002;
 constexpr UINT IDS_FIGURA_LIMITE = 0x10003;
 constexpr UINT IDS_FIGURA_INTERROTTA = 0x10004;
 constexpr UINT IDS_FIGURA_ERRORE_MATEMATICO = 0x10005;
+constexpr UINT IDS_FIGURA_ATTACCO_RIFIUTATO = 0x10006;
 
 // One "$INPUT" or "$VARIABLE" record.
 struct RecordFigura
@@ -112,6 +114,16 @@ public:
     // The statements the last run executed.
     long long IstruzioniEseguite() const { return m_istruzioni; }
 
+    // The lead-in of "LEADIN" placed by a layer that knows where the scrap of the drawing's
+    // contours lies: the drawing, the entity, the point on it, the lead-in command id, L1, its
+    // share, L2, the overlap and whether what is made is highlighted. False when the lead did not
+    // fit there and was refused (the user told, the profile highlighted). Left empty, the lead goes
+    // on the left of the entity's travel, unchecked.
+    using PosaAttaccoFigura = std::function<bool(CVantrelDoc& disegno, CEnte* ente, const CPuntoXYZ& punto,
+                                                 int comando, double entrata, double percentuale, double uscita,
+                                                 double sovrapposizione, bool evidenzia)>;
+    static PosaAttaccoFigura& PosaAttacco();
+
     CString percorsoDat;
     std::array<RecordFigura, MAX_RECORD_FIGURA> record;
     int numeroRecord = 0;
@@ -154,7 +166,8 @@ private:
     bool ComandoLayer();
     void ComandoTrim();
     void ComandoFillet();
-    void ComandoLeadin();
+    // False when the lead-in was refused: the run then ends as after a math error.
+    bool ComandoLeadin();
     void ComandoQuota(int tipo);
     void ComandoQuotaturaAutomatica();
     void ComandoFilein();
@@ -183,6 +196,8 @@ private:
     UINT m_ultimoMessaggio = 0;
     bool m_interrotta = false;
     long long m_istruzioni = 0;
+    // The statement being run placed no lead-in: it did not fit in the scrap.
+    bool m_attaccoRifiutato = false;
     // Where a jump found in the label list goes on reading (-1: no jump).
     long long m_salto = -1;
     // The byte positions where the script's lines start, and the start of the line being run.

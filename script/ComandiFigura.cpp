@@ -102,6 +102,7 @@ bool CFiguraParametrica::AggiungiPrimitiva(CEnte* ente, int indiceColore, UINT i
 bool CFiguraParametrica::EseguiComando()
 {
     m_cursore = 0;
+    m_attaccoRifiutato = false;
     const CString& c = m_nome;
     auto e = [&](const char* nome) { return c.CompareNoCase(nome) == 0; };
     bool esito = true;
@@ -124,7 +125,7 @@ bool CFiguraParametrica::EseguiComando()
     } else if (e("FILLET")) {
         ComandoFillet();
     } else if (e("LEADIN")) {
-        ComandoLeadin();
+        m_attaccoRifiutato = !ComandoLeadin();
     } else if (e("QUOTALN")) {
         ComandoQuota(0);
     } else if (e("QUOTADM")) {
@@ -267,18 +268,32 @@ void CFiguraParametrica::ComandoFillet()
     m_haRiferimento = true;
 }
 
-void CFiguraParametrica::ComandoLeadin()
+CFiguraParametrica::PosaAttaccoFigura& CFiguraParametrica::PosaAttacco()
+{
+    static PosaAttaccoFigura posa;
+    return posa;
+}
+
+bool CFiguraParametrica::ComandoLeadin()
 {
     const double x = ProssimoNumero(), y = ProssimoNumero();
     const double p1 = ProssimoNumero(), p2 = ProssimoNumero(), p3 = ProssimoNumero();
     CPuntoXYZ p(x, y, 0);
     CEnte* ente = m_disegno->CercaEnte(p, nullptr, ENTE_SEGMENTO | ENTE_ARCO | ENTE_CERCHIO, 1, false, -1, false,
                                        false, 0, 0, -1);
-    if (!ente) return;
+    if (!ente) return true;
     ElementoGeometrico punto = ElementoPunto(x, y, 0);
     ProiettaPunto(&punto, ente->geometria, true);
-    m_disegno->CreaAttacco(ente, nullptr, CPuntoXYZ(punto.x1, punto.y1, 0), ATTACCO_DRITTO_FIGURA, p1, 50, p2, p3, 0, 0,
-                           0, 0, false, +1, BloccoAperto(), nullptr, nullptr);
+    // The projection's foot is the point element's centre.
+    const CPuntoXYZ piede(punto.xc, punto.yc, 0);
+    if (PosaAttacco()) {
+        if (PosaAttacco()(*m_disegno, ente, piede, ATTACCO_DRITTO_FIGURA, p1, 50, p2, p3, BloccoAperto())) return true;
+        m_ultimoMessaggio = IDS_FIGURA_ATTACCO_RIFIUTATO;
+        return false;
+    }
+    m_disegno->CreaAttacco(ente, nullptr, piede, ATTACCO_DRITTO_FIGURA, p1, 50, p2, p3, 0, 0, 0, 0, false, +1,
+                           BloccoAperto(), nullptr, nullptr);
+    return true;
 }
 
 void CFiguraParametrica::ComandoQuota(int tipo)
