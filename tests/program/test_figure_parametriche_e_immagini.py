@@ -31,6 +31,21 @@ RETTANGOLO_SPAZI_PAR = ("$IMAGE:\n"
                         "$TRACE: LINE = 0 , 0 , L , 0\n")
 
 
+# A plate with a square hole, its lead-in placed by the script with the length typed: 5 fits in
+# the hole, 50 would cross the part.
+FORO_CON_ATTACCO_PAR = ("$IMAGE:\n"
+                        "$INPUT:L1    5         Attacco\n"
+                        "$TRACE: LINE = 0 , 0 , 100 , 0\n"
+                        "$TRACE: LINE = 100 , 0 , 100 , 100\n"
+                        "$TRACE: LINE = 100 , 100 , 0 , 100\n"
+                        "$TRACE: LINE = 0 , 100 , 0 , 0\n"
+                        "$TRACE: LINE = 40 , 40 , 60 , 40\n"
+                        "$TRACE: LINE = 60 , 40 , 60 , 60\n"
+                        "$TRACE: LINE = 60 , 60 , 40 , 60\n"
+                        "$TRACE: LINE = 40 , 60 , 40 , 40\n"
+                        "$TRACE: LEADIN = 50 , 41 , L1 , 5 , 0\n")
+
+
 # A photograph of a light slab lying on a dark table, in pixels (width, height) and the slab's
 # corners in drawing units (the picture is placed at the origin, one unit a pixel).
 FOTO = (240, 180)
@@ -164,6 +179,25 @@ class FigureEImmagini(ProvaProgramma):
         self.assertTrue(self.nessuna_domanda(p), "a second message after the math error")
         self.assertTrue(self.schermo.finestre("^Figura parametrica", p.pid), "the figure's dialog closed")
         self.schermo.schermata("program_figure_parametriche_spazi_dopo")
+
+    def test_attacco_della_figura_fuori_dallo_sfrido(self):
+        """A figure whose lead-in, at the length typed, would cross the part: the lead-in commands'
+        message, once, naming the lengths; answered, the dialog stays open to correct the value."""
+        _, _, p, _, _ = self.apri_figura("FORO.PAR", FORO_CON_ATTACCO_PAR, "program_figure_parametriche_attacco")
+        self.assertTrue(self.nessuna_domanda(p, 1), "the lead-in of 5 refused")
+        self.schermo.tasti("ctrl+a")
+        self.schermo.scrivi("50")
+        self.schermo.tasti("Return")
+        domanda = self.domanda(p)
+        self.schermo.schermata("program_figure_parametriche_attacco_rifiutato")
+        testo = testo_domanda(self, p, domanda)
+        self.assertIn("non sta nello sfrido", testo)
+        self.assertIn("con L1 50", testo)
+        self.schermo.attiva(domanda)
+        self.schermo.tasti("Return")
+        self.quieto()
+        self.assertTrue(self.nessuna_domanda(p), "a second message after the refused lead-in")
+        self.assertTrue(self.schermo.finestre("^Figura parametrica", p.pid), "the figure's dialog closed")
 
     def lato_orizzontale(self, png, cx, cy):
         """Some row near the cursor holds a light (inverted over the blue) horizontal run of 100 pixels: an edge of the
