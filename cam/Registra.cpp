@@ -483,7 +483,7 @@ void EseguiAttaccoTaglio(CGestoreComandi& g, CVistaComandi* v, int id)
 // A script's lead-in as the lead-in commands place it: on the scrap side of the contour (the
 // script's own side along an open one), refused when it does not fit there.
 bool PosaAttaccoFiguraTaglio(CVantrelDoc& d, CEnte* ente, const CPuntoXYZ& punto, int id, double entrata,
-                       double percentuale, double uscita, double sovra, bool evidenzia)
+                             double percentuale, double uscita, double sovra, bool evidenzia)
 {
     constexpr double distanzaMinima = 0.001;
     const int scarto = LatoScartoTaglio(d, ente, punto, 0.01);
