@@ -439,6 +439,8 @@ struct ContornoSenzaAttacco
     // Closed contours left uncut, and the extents their highlight must cover.
     int quanti;
     CQuadrotto evidenziato;
+    // A square at (170, 70) cut from the technology layer, with its lead-in and lead-out.
+    bool tecnologia = false;
 };
 
 } // namespace
@@ -479,6 +481,8 @@ TEST_F(ScritturaCLF, ContornoChiusoSenzaAttaccoNominatoPrimaDiScrivere)
              Segmento(200, 100, 0, 100, CAM_TAGLIO);
          },
          0, CQuadrotto()},
+        // Its cut copied onto the technology layer, with leads: it is cut from there.
+        {"contour cut from the technology layer", true, [&] { rettangolo(170, 70, 190, 90); }, 0, CQuadrotto(), true},
         // Nothing led in: the run says there is nothing to cut, and only that.
         {"no lead-in anywhere", false, [&] { rettangolo(0, 0, 200, 100); }, 0, CQuadrotto()},
     };
@@ -491,6 +495,16 @@ TEST_F(ScritturaCLF, ContornoChiusoSenzaAttaccoNominatoPrimaDiScrivere)
             if (caso.fori) {
                 TaglioQuadrato(40, 30, 30);
                 TaglioQuadrato(120, 30, 30);
+            }
+            if (caso.tecnologia) {
+                // The technology layer last, as the run writes it after the drawing's layers.
+                for (INT_PTR i = 0; i < doc.livelli.GetSize(); ++i)
+                    if (doc.livelli[i] == doc.livelloAttacchi) {
+                        doc.livelli.RemoveAt(i);
+                        doc.livelli.Add(doc.livelloAttacchi);
+                        break;
+                    }
+                TaglioQuadrato(170, 70, 20, LIVELLO_ATTACCHI);
             }
             QFile::remove(QString::fromLocal8Bit((cartella + "QDX2.CLF").GetString()));
             lanci = 0;
@@ -541,9 +555,10 @@ TEST_F(ScritturaCLF, ContornoChiusoSenzaAttaccoNominatoPrimaDiScrivere)
                 for (std::string v; std::getline(c, v, ',');) campi.push_back(v);
                 ASSERT_GE(campi.size(), 4u) << r;
                 const double x = std::stod(campi[2]), y = std::stod(campi[3]);
-                EXPECT_TRUE(x > 30 && x < 160 && y > 20 && y < 70) << nome << ": " << r;
+                EXPECT_TRUE((x > 30 && x < 160 && y > 20 && y < 70) || (caso.tecnologia && x > 160 && y > 60))
+                    << nome << ": " << r;
             }
-            EXPECT_EQ(tagli, 2) << nome << "\n" << qdx2;
+            EXPECT_EQ(tagli, caso.tecnologia ? 3 : 2) << nome << "\n" << qdx2;
             EXPECT_EQ(lanci, 1) << nome;
         }
     }
