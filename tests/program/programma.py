@@ -1426,16 +1426,17 @@ def righe_di_testo(pixel, rettangolo):
 
 def scrivi_clf_senza_attacco(prova, p, cornice, kerf, nome, quanti):
     """"Scrive il CLF" (Crea > Attacchi, the thirteenth entry) on a drawing with closed contours
-    left without a lead-in: the kerf question answered, then the message naming them, its text
-    checked for the count, kept as a picture and confirmed by OK; the post-processor message after
-    the files are in, answered."""
+    left without a lead-in: the kerf question answered (None: a run that asks none), then the
+    message naming them, its text checked for the count, kept as a picture and confirmed by OK;
+    the post-processor message after the files are in, answered."""
     prova.voce_attacchi(p, cornice, 12)
-    domanda = prova.mostrata(p, "^Scrittura CLF$")
-    prova.schermo.schermata(nome)
-    prova.schermo.attiva(domanda)
-    prova.schermo.tasti("ctrl+a")
-    prova.schermo.scrivi(kerf)
-    prova.schermo.tasti("Return")
+    if kerf is not None:
+        domanda = prova.mostrata(p, "^Scrittura CLF$")
+        prova.schermo.schermata(nome)
+        prova.schermo.attiva(domanda)
+        prova.schermo.tasti("ctrl+a")
+        prova.schermo.scrivi(kerf)
+        prova.schermo.tasti("Return")
     messaggio = prova.domanda(p)
     prova.schermo.schermata(nome + "_senza_attacco")
     testo = " ".join(testo_domanda(prova, p, messaggio).split())
