@@ -1,5 +1,5 @@
 // Benchmarks of the cutting order: CRapidiAutomatici::Esegui on a nested sheet (parts with
-// holes) and on a scatter, with the rapid length against a 2-opt tour as a figure.
+// holes, led in or not) and on a scatter, with the rapid length against a 2-opt tour as a figure.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -52,6 +52,27 @@ std::unique_ptr<CVantrelDoc> FoglioAnnidato(int n)
         const double x = (k % colonne) * 30.0, y = (k / colonne) * 30.0;
         QuadratoBench(*doc, x, y, 20);
         QuadratoBench(*doc, x + 7, y + 7, 6);
+    }
+    return doc;
+}
+
+// n profiles as FoglioAnnidato, each hole a plain square with no lead-in: n / 2 closed contours
+// that the run finds left uncut.
+std::unique_ptr<CVantrelDoc> ForiSenzaAttacco(int n)
+{
+    auto doc = std::make_unique<CVantrelDoc>();
+    doc->DeleteContents();
+    doc->livelli.Add(new CLivello(0, "0", 0, 1, 0, LIVELLO_STANDARD));
+    doc->livelloCorrente = doc->livelli[0];
+    const int parti = n / 2;
+    const int colonne = static_cast<int>(std::ceil(std::sqrt(parti)));
+    for (int k = 0; k < parti; ++k) {
+        const double x = (k % colonne) * 30.0, y = (k / colonne) * 30.0;
+        QuadratoBench(*doc, x, y, 20);
+        SegmentoBench(*doc, x + 7, y + 7, x + 13, y + 7, BENCH_TAGLIO);
+        SegmentoBench(*doc, x + 13, y + 7, x + 13, y + 13, BENCH_TAGLIO);
+        SegmentoBench(*doc, x + 13, y + 13, x + 7, y + 13, BENCH_TAGLIO);
+        SegmentoBench(*doc, x + 7, y + 13, x + 7, y + 7, BENCH_TAGLIO);
     }
     return doc;
 }
@@ -134,6 +155,7 @@ void BM_RapidiAutomatici(benchmark::State& state)
         state.PauseTiming();
         rapidi = LunghezzaRapidi(*doc);
         if (n <= 1000) state.counters["rapidi_2opt"] = Lunghezza2Opt(r);
+        state.counters["senza_attacco"] = static_cast<double>(r.contorniSenzaAttacco.size());
         doc.reset();
         state.ResumeTiming();
     }
@@ -179,3 +201,4 @@ void BM_Marcature(benchmark::State& state)
 BENCHMARK(BM_Marcature)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RapidiAutomatici<FoglioAnnidato>)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RapidiAutomatici<Sparsi>)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RapidiAutomatici<ForiSenzaAttacco>)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
