@@ -10,7 +10,7 @@ import shutil
 import time
 import unittest
 
-from programma import ProvaProgramma, attendi, parte_caduta, record, testo_domanda
+from programma import ARTEFATTI, ProvaProgramma, attendi, parte_caduta, record, testo_domanda
 
 KERF = 1
 
@@ -175,6 +175,10 @@ class ParteTagliata(ProvaProgramma):
         with open(disegno, "w") as f:
             f.write(testo)
         p, cornice = self.avvia_disegno(disegno, r"senza_attacco", "program_senza_attacco_aperto")
+        # The outline's left side on the screen: the leftmost column of the green drawing.
+        verdi = self.punti_verdi(cornice, "program_senza_attacco_verdi")
+        sinistra = min(x for x, y in verdi)
+        lato = [(x, y) for x, y in verdi if x == sinistra]
         self.voce_attacchi(p, cornice, 8)
         self.voce_attacchi(p, cornice, 12)
         testi = []
@@ -184,6 +188,10 @@ class ParteTagliata(ProvaProgramma):
         self.assertEqual(len(detti), 1, "messages: %r" % testi)
         self.assertIn("Contorni chiusi senza attacco: 1.", detti[0])
         self.assertIn("Il profilo evidenziato non sar\u00e0 tagliato.", detti[0])
+        # While the message was up the outline was shown highlighted, no longer in its own green.
+        larghezza, altezza, rgb = self.schermo.pixel(os.path.join(ARTEFATTI, "program_senza_attacco_messaggio_0.png"))
+        ancora = [(x, y) for x, y in lato if rgb[3 * (y * larghezza + x) + 1] > rgb[3 * (y * larghezza + x)] + 60]
+        self.assertLess(len(ancora), len(lato) / 2, "the outline was not highlighted")
         self.assertTrue(percorso, "OK wrote no program (%d messages)" % messaggi)
         # The holes are cut, two cuts, and nothing runs along the outline.
         righe = record(percorso)
