@@ -39,8 +39,9 @@ void QuadratoBench(CVantrelDoc& doc, double x, double y, double l)
     SegmentoBench(doc, x, m + l / 20, x - l / 10, m + l / 10, BENCH_USCITA);
 }
 
-// n profiles: parts of 20 with a hole of 6 each (n / 2 parts), in rows.
-std::unique_ptr<CVantrelDoc> FoglioAnnidato(int n)
+// n profiles: parts of 20 with a hole of 6 each (n / 2 parts), in rows; the holes led in, or plain
+// squares that the run finds left uncut.
+std::unique_ptr<CVantrelDoc> FoglioParti(int n, bool foriConAttacco)
 {
     auto doc = std::make_unique<CVantrelDoc>();
     doc->DeleteContents();
@@ -51,24 +52,10 @@ std::unique_ptr<CVantrelDoc> FoglioAnnidato(int n)
     for (int k = 0; k < parti; ++k) {
         const double x = (k % colonne) * 30.0, y = (k / colonne) * 30.0;
         QuadratoBench(*doc, x, y, 20);
-        QuadratoBench(*doc, x + 7, y + 7, 6);
-    }
-    return doc;
-}
-
-// n profiles as FoglioAnnidato, each hole a plain square with no lead-in: n / 2 closed contours
-// that the run finds left uncut.
-std::unique_ptr<CVantrelDoc> ForiSenzaAttacco(int n)
-{
-    auto doc = std::make_unique<CVantrelDoc>();
-    doc->DeleteContents();
-    doc->livelli.Add(new CLivello(0, "0", 0, 1, 0, LIVELLO_STANDARD));
-    doc->livelloCorrente = doc->livelli[0];
-    const int parti = n / 2;
-    const int colonne = static_cast<int>(std::ceil(std::sqrt(parti)));
-    for (int k = 0; k < parti; ++k) {
-        const double x = (k % colonne) * 30.0, y = (k / colonne) * 30.0;
-        QuadratoBench(*doc, x, y, 20);
+        if (foriConAttacco) {
+            QuadratoBench(*doc, x + 7, y + 7, 6);
+            continue;
+        }
         SegmentoBench(*doc, x + 7, y + 7, x + 13, y + 7, BENCH_TAGLIO);
         SegmentoBench(*doc, x + 13, y + 7, x + 13, y + 13, BENCH_TAGLIO);
         SegmentoBench(*doc, x + 13, y + 13, x + 7, y + 13, BENCH_TAGLIO);
@@ -76,6 +63,9 @@ std::unique_ptr<CVantrelDoc> ForiSenzaAttacco(int n)
     }
     return doc;
 }
+
+std::unique_ptr<CVantrelDoc> FoglioAnnidato(int n) { return FoglioParti(n, true); }
+std::unique_ptr<CVantrelDoc> ForiSenzaAttacco(int n) { return FoglioParti(n, false); }
 
 std::unique_ptr<CVantrelDoc> Sparsi(int n)
 {
