@@ -1,5 +1,5 @@
 // Benchmarks of the cutting order: CRapidiAutomatici::Esegui on a nested sheet (parts with
-// holes) and on a scatter, with the rapid length against a 2-opt tour as a figure.
+// holes, led in or not) and on a scatter, with the rapid length against a 2-opt tour as a figure.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -39,8 +39,9 @@ void QuadratoBench(CVantrelDoc& doc, double x, double y, double l)
     SegmentoBench(doc, x, m + l / 20, x - l / 10, m + l / 10, BENCH_USCITA);
 }
 
-// n profiles: parts of 20 with a hole of 6 each (n / 2 parts), in rows.
-std::unique_ptr<CVantrelDoc> FoglioAnnidato(int n)
+// n profiles: parts of 20 with a hole of 6 each (n / 2 parts), in rows; the holes led in, or plain
+// squares that the run finds left uncut.
+std::unique_ptr<CVantrelDoc> FoglioParti(int n, bool foriConAttacco)
 {
     auto doc = std::make_unique<CVantrelDoc>();
     doc->DeleteContents();
@@ -51,10 +52,20 @@ std::unique_ptr<CVantrelDoc> FoglioAnnidato(int n)
     for (int k = 0; k < parti; ++k) {
         const double x = (k % colonne) * 30.0, y = (k / colonne) * 30.0;
         QuadratoBench(*doc, x, y, 20);
-        QuadratoBench(*doc, x + 7, y + 7, 6);
+        if (foriConAttacco) {
+            QuadratoBench(*doc, x + 7, y + 7, 6);
+            continue;
+        }
+        SegmentoBench(*doc, x + 7, y + 7, x + 13, y + 7, BENCH_TAGLIO);
+        SegmentoBench(*doc, x + 13, y + 7, x + 13, y + 13, BENCH_TAGLIO);
+        SegmentoBench(*doc, x + 13, y + 13, x + 7, y + 13, BENCH_TAGLIO);
+        SegmentoBench(*doc, x + 7, y + 13, x + 7, y + 7, BENCH_TAGLIO);
     }
     return doc;
 }
+
+std::unique_ptr<CVantrelDoc> FoglioAnnidato(int n) { return FoglioParti(n, true); }
+std::unique_ptr<CVantrelDoc> ForiSenzaAttacco(int n) { return FoglioParti(n, false); }
 
 std::unique_ptr<CVantrelDoc> Sparsi(int n)
 {
@@ -134,6 +145,7 @@ void BM_RapidiAutomatici(benchmark::State& state)
         state.PauseTiming();
         rapidi = LunghezzaRapidi(*doc);
         if (n <= 1000) state.counters["rapidi_2opt"] = Lunghezza2Opt(r);
+        state.counters["senza_attacco"] = static_cast<double>(r.contorniSenzaAttacco.size());
         doc.reset();
         state.ResumeTiming();
     }
@@ -179,3 +191,4 @@ void BM_Marcature(benchmark::State& state)
 BENCHMARK(BM_Marcature)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RapidiAutomatici<FoglioAnnidato>)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RapidiAutomatici<Sparsi>)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RapidiAutomatici<ForiSenzaAttacco>)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);

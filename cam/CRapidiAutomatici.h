@@ -126,6 +126,9 @@ public:
     std::vector<CEnte*> finiSenzaUscita;
     // The user stopped the last collection of marking chains (ESC, confirmed).
     bool marcatureInterrotte = false;
+    // Closed contours that no lead-in starts, so that no chain cuts them: the members of each, as
+    // every RaccogliProfili of the run found them.
+    std::vector<std::vector<CEnte*>> contorniSenzaAttacco;
     int contatoreSottoprogrammi = 0;
     int contatoreAssiemi = 0;
     bool chiediKerfAncora = true;
@@ -158,6 +161,11 @@ private:
                                double valore);
     void ScriviIconaPezzo(CScrittoreTesto* file, CVantrelDoc* documento, CProfilo* pezzo, const CPuntoXYZ& inizio);
 };
+
+// The members shown highlighted over the drawing (on copies, on the check layer) with the reason
+// and, for `quanti` profiles, that they will not be cut; false when the user stops the run.
+bool SegnalaProfiliNonTagliati(CVantrelDoc* documento, const std::vector<CEnte*>& membri, const CString& motivo,
+                               int quanti);
 
 // The colour role index of an entity (0-15): its attribute -17 when it has one, else the nearest
 // standard colour.

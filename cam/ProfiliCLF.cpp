@@ -128,25 +128,28 @@ ValoriPassata ValoriAngolo(const std::vector<const RigaCianfrino*>& passi, doubl
     return v;
 }
 
-// The piece whose path vanishes at the kerf (a hole smaller than it) cannot be cut compensated:
-// it is shown highlighted over the drawing and left out; false when the user stops the run.
-bool SegnalaPezzoSenzaPercorso(CVantrelDoc* documento, const CProfilo& pezzo)
+} // namespace
+
+bool SegnalaProfiliNonTagliati(CVantrelDoc* documento, const std::vector<CEnte*>& membri, const CString& motivo,
+                               int quanti)
 {
     if (documento) {
-        for (INT_PTR j = 0; j < pezzo.GetSize(); ++j) {
-            CEnte* copia = pezzo.GetAt(j) ? pezzo.GetAt(j)->Clona() : nullptr;
+        for (CEnte* e : membri) {
+            CEnte* copia = e && !e->Cancellato() ? e->Clona() : nullptr;
             if (!copia) continue;
             if (documento->AggiungiProvvisorio(copia, nullptr)) copia->Evidenzia(true);
         }
+        // Seen over the drawing while the message is up.
+        documento->UpdateAllViews(nullptr);
     }
     CString testo;
-    testo.Format("%s\n\n%s", TraduciTesto("Il kerf \xE8 troppo grande per questo profilo.").GetString(),
-                 TraduciTesto("Il profilo evidenziato non sar{a} tagliato.").GetString());
+    testo.Format("%s\n\n%s", motivo.GetString(),
+                 TraduciTesto(quanti == 1 ? "Il profilo evidenziato non sar{a} tagliato."
+                                          : "I profili evidenziati non saranno tagliati.")
+                     .GetString());
     CRapidiAutomatici::AvanzamentoDaParte domanda(documento);
     return AfxMessageBox(testo, MB_OKCANCEL | MB_ICONEXCLAMATION) != IDCANCEL;
 }
-
-} // namespace
 
 CRapidiAutomatici::AvanzamentoDaParte::AvanzamentoDaParte(CVantrelDoc* documento)
     : DaParte(documento ? &documento->avanzamento : nullptr)
@@ -450,8 +453,11 @@ bool CRapidiAutomatici::ScriviCLFProfili(CScrittoreTesto* file, CVantrelDoc* doc
                         int r = ApplicaOffsetPezzo(pezzo, m, distanzaOffset, (flag & static_cast<int>(FlagCianfrino::SenzaCompensazione)) != 0, kerfAvvisato);
                         if (r < 0) return false;
                         if (r == OFFSET_SVANITO) {
-                            if (!SegnalaPezzoSenzaPercorso(documentoVisualizzazione ? documentoVisualizzazione : documento,
-                                                           *pezzo))
+                            // The piece's path vanishes at the kerf (a hole smaller than it).
+                            const std::vector<CEnte*> membri(pezzo->GetData(), pezzo->GetData() + pezzo->GetSize());
+                            if (!SegnalaProfiliNonTagliati(
+                                    documentoVisualizzazione ? documentoVisualizzazione : documento, membri,
+                                    TraduciTesto("Il kerf \xE8 troppo grande per questo profilo."), 1))
                                 return false;
                             // Never written on its drawn line as if compensated: nothing of it is cut.
                             stato = statoPrima;

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <unordered_map>
 #include <unordered_set>
 #include <memory>
 #include <utility>
@@ -181,6 +182,54 @@ struct IndiceEstremi
     CGrigliaPunti griglia;
 };
 
+// The closed contours among the entities of the index that `rimasto` keeps: grouped by the ends
+// they share on their layer, a group is closed when every end of it meets another of its ends
+// (an arc closing on itself is closed alone). One look round each end.
+template <class Rimasto>
+std::vector<std::vector<CEnte*>> ContorniChiusi(const IndiceEstremi& indice, double raggio, Rimasto rimasto)
+{
+    std::unordered_map<const CEnte*, size_t> posto;
+    std::vector<CEnte*> enti;
+    for (const IndiceEstremi::Estremo& x : indice.estremi)
+        if (x.inizio && rimasto(x.ente) && posto.emplace(x.ente, enti.size()).second) enti.push_back(x.ente);
+    std::vector<size_t> padre(enti.size());
+    for (size_t i = 0; i < padre.size(); ++i) padre[i] = i;
+    auto radice = [&](size_t i) {
+        while (padre[i] != i) i = padre[i] = padre[padre[i]];
+        return i;
+    };
+    std::vector<char> aperto(enti.size(), 0);
+    for (const IndiceEstremi::Estremo& x : indice.estremi) {
+        const auto qui = posto.find(x.ente);
+        if (qui == posto.end()) continue;
+        bool toccato = false;
+        indice.Cerca(x.p, raggio, [&](const IndiceEstremi::Estremo& y) {
+            if (Distanza(y.p, x.p) > raggio) return;
+            if (y.ente == x.ente) {
+                toccato |= y.inizio != x.inizio && x.ente->Tipo() == ENTE_ARCO;
+                return;
+            }
+            const auto la = posto.find(y.ente);
+            if (la == posto.end() || y.ente->numeroLivello != x.ente->numeroLivello) return;
+            toccato = true;
+            padre[radice(qui->second)] = radice(la->second);
+        });
+        if (!toccato) aperto[qui->second] = 1;
+    }
+    for (size_t i = 0; i < enti.size(); ++i)
+        if (aperto[i]) aperto[radice(i)] = 1;
+    std::vector<std::vector<CEnte*>> chiusi;
+    std::unordered_map<size_t, size_t> gruppo;
+    for (size_t i = 0; i < enti.size(); ++i) {
+        const size_t r = radice(i);
+        if (aperto[r]) continue;
+        const auto [g, nuovo] = gruppo.emplace(r, chiusi.size());
+        if (nuovo) chiusi.emplace_back();
+        chiusi[g->second].push_back(enti[i]);
+    }
+    return chiusi;
+}
+
 // The lines of the ordering: profiles of one depth and layer key, by their start points.
 struct GruppoOrdineRapidi
 {
@@ -295,16 +344,28 @@ bool CRapidiAutomatici::RaccogliProfili(CArrayProfili& lista, CVantrelDoc* docum
     const double raggio = std::max(std::fabs(tolleranzaRun), 1e-9);
     IndiceEstremi indice(raggio);
     std::vector<CEnte*> candidati;
+    // The cut entities of the drawing's own layers, which a chain should take; circles are never
+    // chained (a lead-in splits its circle).
+    const int rapido = IndiceRuoloRapidi(RUOLO_RAPIDO);
+    auto contorno = [=](const CEnte* e) {
+        const int c = IndiceColoreCLF(e);
+        return c != marcatura && c != rapido && !EntrataRapidi(e, entrata) && !UscitaRapidi(e, uscita);
+    };
+    std::unordered_set<const CEnte*> daTagliare;
+    std::vector<CEnte*> cerchi;
     for (INT_PTR i = 0; i < documento->livelli.GetSize(); ++i) {
         CLivello* l = documento->livelli[i];
         if (!l->Selezionabile(nullptr)) continue;
         for (INT_PTR k = 0; k < l->enti.GetSize(); ++k) {
             CEnte* e = l->enti[k];
-            if (e->Cancellato() || !(e->Tipo() & (ENTE_SEGMENTO | ENTE_ARCO))) continue;
+            if (e->Cancellato()) continue;
+            if (e->Tipo() == ENTE_CERCHIO && l->numero >= 0 && contorno(e)) cerchi.push_back(e);
+            if (!(e->Tipo() & (ENTE_SEGMENTO | ENTE_ARCO))) continue;
             CPuntoXYZ a, b;
             if (!InizioFine(e, a, b)) continue;
             indice.Aggiungi(e);
             if (EntrataRapidi(e, entrata)) candidati.push_back(e);
+            else if (l->numero >= 0 && contorno(e)) daTagliare.insert(e);
         }
     }
     // An end touched by another entity of the layer (by a lead-in one, when only those count).
@@ -330,7 +391,47 @@ bool CRapidiAutomatici::RaccogliProfili(CArrayProfili& lista, CVantrelDoc* docum
             inizi.push_back(e);
     }
     senzaAttacchi = inizi.empty();
-    if (inizi.empty()) return false;
+    // The closed contours of the drawing's layers that no chain took are not cut: kept to be named.
+    std::unordered_set<const CEnte*> presi;
+    auto contorniNonPresi = [&] {
+        std::vector<std::vector<CEnte*>> chiusi =
+            ContorniChiusi(indice, raggio, [&](CEnte* e) { return daTagliare.count(e) && !presi.count(e); });
+        for (CEnte* e : cerchi) chiusi.push_back({e});
+        if (chiusi.empty()) return;
+        // A contour copied onto the technology layer with its leads is cut from there.
+        // (A circle is copied as arcs about its centre.)
+        IndiceEstremi tecnologia(raggio);
+        CGrigliaPunti centri(std::max(raggio * 4, 1e-3));
+        std::vector<CEnte*> archi;
+        if (CLivello* t = documento->livelloAttacchi)
+            for (INT_PTR k = 0; k < t->enti.GetSize(); ++k) {
+                CEnte* e = t->enti[k];
+                if (e->Cancellato() || !(e->Tipo() & (ENTE_SEGMENTO | ENTE_ARCO))) continue;
+                tecnologia.Aggiungi(e);
+                if (e->Tipo() != ENTE_ARCO) continue;
+                centri.Aggiungi(e->geometria.xc, e->geometria.yc, static_cast<int>(archi.size()));
+                archi.push_back(e);
+            }
+        for (auto& c : chiusi) {
+            const ElementoGeometrico& g = c.front()->geometria;
+            CPuntoXYZ p;
+            bool copiato = false;
+            if (c.front()->Tipo() == ENTE_CERCHIO) {
+                p = CPuntoXYZ(g.xc, g.yc);
+                centri.Cerca(p.x, p.y, raggio, [&](int id) {
+                    const ElementoGeometrico& a = archi[static_cast<size_t>(id)]->geometria;
+                    copiato |= Distanza(CPuntoXYZ(a.xc, a.yc), p) <= raggio && std::fabs(a.raggio - g.raggio) <= raggio;
+                });
+            } else if (c.front()->PuntoIniziale(p)) {
+                tecnologia.Cerca(p, raggio, [&](const IndiceEstremi::Estremo& x) { copiato |= Distanza(x.p, p) <= raggio; });
+            }
+            if (!copiato) contorniSenzaAttacco.push_back(std::move(c));
+        }
+    };
+    if (inizi.empty()) {
+        contorniNonPresi();
+        return false;
+    }
 
     for (INT_PTR i = 0; i < lista.GetSize(); ++i) delete lista[i];
     lista.RemoveAll();
@@ -340,12 +441,7 @@ bool CRapidiAutomatici::RaccogliProfili(CArrayProfili& lista, CVantrelDoc* docum
     // in its lead-out only on through the lead-out: it ends in its lead-out (or on the entity
     // marked to end the cut without one) or is refused.
     CIndiceCatena indiceCatena(*documento, tolleranzaRun);
-    const int rapido = IndiceRuoloRapidi(RUOLO_RAPIDO);
     const double raggioCatena = std::fabs(tolleranzaRun);
-    auto contorno = [=](const CEnte* e) {
-        const int c = IndiceColoreCLF(e);
-        return c != marcatura && c != rapido && !EntrataRapidi(e, entrata) && !UscitaRapidi(e, uscita);
-    };
     std::vector<int> vicini;
     indiceCatena.ammesso = [&, marcatura, rapido, entrata, uscita](CEnte* da, CEnte* a) {
         const int ca = IndiceColoreCLF(a);
@@ -369,7 +465,6 @@ bool CRapidiAutomatici::RaccogliProfili(CArrayProfili& lista, CVantrelDoc* docum
         }
         return true;
     };
-    std::unordered_set<const CEnte*> presi;
     for (CEnte* e : inizi) {
         if (presi.count(e)) continue; // already in an earlier chain
         CProfilo catena;
@@ -395,6 +490,7 @@ bool CRapidiAutomatici::RaccogliProfili(CArrayProfili& lista, CVantrelDoc* docum
         for (INT_PTR m = 0; m < catena.GetSize(); ++m) p->Add(catena[m]);
         lista.Add(p);
     }
+    contorniNonPresi();
 
     // Layer key, then a temporary closing segment for the geometry tests.
     std::vector<std::unique_ptr<CSegmento>> chiusure;

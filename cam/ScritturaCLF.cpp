@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <system_error>
+#include <vector>
 
 #include "cam/CRapidiAutomatici.h"
 #include "cam/CodiciLivello.h"
@@ -137,6 +138,7 @@ bool CRapidiAutomatici::ScriviCLF(CVantrelDoc* documento, double tolleranzaRun, 
         documento->UpdateAllViews(nullptr);
     };
 
+    contorniSenzaAttacco.clear();
     if (!VerificaLivelliAttacchi(documento)) {
         chiudiPasso();
         return false;
@@ -320,6 +322,21 @@ bool CRapidiAutomatici::ScriviCLF(CVantrelDoc* documento, double tolleranzaRun, 
                       MB_OK | MB_ICONEXCLAMATION);
         chiudiPasso();
         return false;
+    }
+    if (!contorniSenzaAttacco.empty()) {
+        // Closed contours no lead-in starts would be left on the sheet without a word: named, and
+        // the program written without them only when the user goes on.
+        std::vector<CEnte*> membri;
+        for (const auto& c : contorniSenzaAttacco) membri.insert(membri.end(), c.begin(), c.end());
+        CString motivo;
+        motivo.Format(TraduciTesto("Contorni chiusi senza attacco: %i.").GetString(),
+                      static_cast<int>(contorniSenzaAttacco.size()));
+        if (!SegnalaProfiliNonTagliati(documento, membri, motivo, static_cast<int>(contorniSenzaAttacco.size()))) {
+            t2.Annulla();
+            qdx2.Annulla();
+            chiudiPasso();
+            return false;
+        }
     }
     auto intestazione = [&](CScrittoreTesto& f, const char* percorso) {
         f.TornaAlSegno();

@@ -18,6 +18,7 @@
 
 #include "../document/SupportoDocumento.h"
 #include "cam/CRapidiAutomatici.h"
+#include "document/CLivello.h"
 #include "document/ImpostazioniGriglia.h"
 #include "platform/core/ScrittoreTesto.h"
 #include "platform/registry/ProfiloApplicazione.h"
@@ -144,6 +145,17 @@ protected:
     {
         doc.annulla.Close();
         doc.annulla.New(&doc, nullptr);
+    }
+    // Every drawn entity gone, leads, rapids and checks too.
+    void Svuota()
+    {
+        for (INT_PTR l = 0; l < doc.livelli.GetSize(); ++l) {
+            CLivello* livello = doc.livelli[l];
+            if (livello->numero == LIVELLO_ASSI) continue;
+            for (INT_PTR i = livello->enti.GetSize() - 1; i >= 0; --i)
+                if (!livello->enti[i]->Cancellato()) doc.EliminaEnte(livello->enti[i]);
+        }
+        NuovoPasso();
     }
     CEnte* Segmento(double x1, double y1, double x2, double y2, COLORREF colore, int livello = 0)
     {

@@ -128,6 +128,8 @@ struct CasoParte
     std::vector<std::pair<double, double>> pick;
     double kerf;
     Atteso atteso;
+    // Drawn after the lead-ins were placed, so that it has none.
+    std::function<void(ParteTagliata&)> dopoAttacchi = nullptr;
 };
 
 struct Riga
@@ -350,6 +352,7 @@ protected:
         if (!errori.empty()) return errori.front();
         const std::string attacco = Attacca(c, modo);
         if (!attacco.empty()) return attacco;
+        if (c.dopoAttacchi) c.dopoAttacchi(*this);
         // Leads that would cross the part are not placed, and the user is told: where the part
         // cannot be cut as drawn that refusal is the outcome.
         if (rifiuti > 0) {
@@ -663,6 +666,13 @@ std::vector<CasoParte>& Casi()
          {{70, 0}, {40, 20}},
          1,
          Atteso::Parte},
+        // The plate's outline drawn once the hole was led in: it is not cut, which must be said.
+        {"ContornoDisegnatoDopoGliAttacchi", [](ParteTagliata& t) { t.Cerchio(100, 60, 20); },
+         {Rettangolo(0, 0, 200, 120), Cerchio(100, 60, 20)},
+         {{100, 80}},
+         1,
+         Atteso::ParteORifiuto,
+         [](ParteTagliata& t) { t.Rettangolo(0, 0, 200, 120); }},
     };
     return casi;
 }

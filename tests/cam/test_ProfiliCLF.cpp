@@ -496,17 +496,6 @@ public:
     using ProfiliCLF::Segmento;
 
 protected:
-    // Every drawn entity gone, leads, rapids and checks too.
-    void Svuota()
-    {
-        for (INT_PTR l = 0; l < doc.livelli.GetSize(); ++l) {
-            CLivello* livello = doc.livelli[l];
-            if (livello->numero == LIVELLO_ASSI) continue;
-            for (INT_PTR i = livello->enti.GetSize() - 1; i >= 0; --i)
-                if (!livello->enti[i]->Cancellato()) doc.EliminaEnte(livello->enti[i]);
-        }
-        NuovoPasso();
-    }
     // The program of the contour with the lead-in on the side given (+1 left of the entity's travel);
     // the lead-out shorter, so that it does not end where the lead-in starts.
     std::string Programma(const ContornoConAttacco& c, int comando, double sovrapposizione, int lato)

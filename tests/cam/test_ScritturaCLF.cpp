@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -18,6 +19,7 @@
 #include "blocks/CBlocco.h"
 #include "blocks/hatch/CCampitura.h"
 #include "document/CLivello.h"
+#include "entities/CCerchio.h"
 #include "entities/CSegmento.h"
 #include "cam/CodiciLivello.h"
 #include "cam/Sottoprogrammi.h"
@@ -423,3 +425,141 @@ TEST_F(ScritturaCLF, LivelloDelleIconeChiudeIlGiro)
 }
 
 } // namespace
+
+namespace {
+
+// What the program must not leave on the sheet without a word: a plate 200 x 100 whose holes have
+// lead-ins and whose own outline has none (or a hole without one too).
+struct ContornoSenzaAttacco
+{
+    const char* nome;
+    // Lead-ins on the two holes; without any the run finds nothing to cut at all.
+    bool fori;
+    std::function<void()> disegna;
+    // Closed contours left uncut, and the extents their highlight must cover.
+    int quanti;
+    CQuadrotto evidenziato;
+    // A square at (170, 70) cut from the technology layer, with its lead-in and lead-out.
+    bool tecnologia = false;
+};
+
+} // namespace
+
+// A closed contour no lead-in starts is not cut: it is highlighted over the drawing and named in
+// one message with the count, OK writes the program without it, Annulla writes nothing. It was
+// left out without a word: the holes were cut and the plate stayed in the sheet.
+TEST_F(ScritturaCLF, ContornoChiusoSenzaAttaccoNominatoPrimaDiScrivere)
+{
+    auto rettangolo = [this](double x1, double y1, double x2, double y2) {
+        Segmento(x1, y1, x2, y1, CAM_TAGLIO);
+        Segmento(x2, y1, x2, y2, CAM_TAGLIO);
+        Segmento(x2, y2, x1, y2, CAM_TAGLIO);
+        Segmento(x1, y2, x1, y1, CAM_TAGLIO);
+    };
+    const ContornoSenzaAttacco casi[] = {
+        {"plate outline", true, [&] { rettangolo(0, 0, 200, 100); }, 1, CQuadrotto(0, 0, 200, 100)},
+        {"outline and a round hole as a circle", true,
+         [&] {
+             rettangolo(0, 0, 200, 100);
+             auto* c = new CCerchio(170, 80, 0, 10);
+             c->numeroLivello = 0;
+             EXPECT_TRUE(doc.AggiungiEnteNelSuoLivello(c));
+             c->colore = CAM_TAGLIO;
+         },
+         2, CQuadrotto(0, 0, 200, 100)},
+        {"outline of two arcs", true,
+         [&] {
+             Arco(100, 50, 110, 0, M_PI, CAM_TAGLIO);
+             Arco(100, 50, 110, M_PI, 2 * M_PI, CAM_TAGLIO);
+         },
+         1, CQuadrotto(-10, -60, 210, 160)},
+        // Not closed: a drawing's open lines are not parts.
+        {"open outline", true,
+         [&] {
+             Segmento(0, 0, 200, 0, CAM_TAGLIO);
+             Segmento(200, 0, 200, 100, CAM_TAGLIO);
+             Segmento(200, 100, 0, 100, CAM_TAGLIO);
+         },
+         0, CQuadrotto()},
+        // Its cut copied onto the technology layer, with leads: it is cut from there.
+        {"contour cut from the technology layer", true, [&] { rettangolo(170, 70, 190, 90); }, 0, CQuadrotto(), true},
+        // Nothing led in: the run says there is nothing to cut, and only that.
+        {"no lead-in anywhere", false, [&] { rettangolo(0, 0, 200, 100); }, 0, CQuadrotto()},
+    };
+    for (const ContornoSenzaAttacco& caso : casi) {
+        for (const int risposta : {IDOK, IDCANCEL}) {
+            const std::string nome = std::string(caso.nome) + (risposta == IDOK ? ", OK" : ", Annulla");
+            Svuota();
+            doc.CreaLivelliSistema();
+            caso.disegna();
+            if (caso.fori) {
+                TaglioQuadrato(40, 30, 30);
+                TaglioQuadrato(120, 30, 30);
+            }
+            if (caso.tecnologia) {
+                // The technology layer last, as the run writes it after the drawing's layers.
+                for (INT_PTR i = 0; i < doc.livelli.GetSize(); ++i)
+                    if (doc.livelli[i] == doc.livelloAttacchi) {
+                        doc.livelli.RemoveAt(i);
+                        doc.livelli.Add(doc.livelloAttacchi);
+                        break;
+                    }
+                TaglioQuadrato(170, 70, 20, LIVELLO_ATTACCHI);
+            }
+            QFile::remove(QString::fromLocal8Bit((cartella + "QDX2.CLF").GetString()));
+            lanci = 0;
+            messaggi.Svuota();
+            messaggi.Rispondi(risposta);
+            const bool scritto = Esegui();
+            int detti = 0;
+            std::string testi;
+            for (const CString& t : messaggi.Testi()) {
+                const std::string s(t.GetString());
+                testi += " [" + s + "]";
+                if (s.find("senza attacco") != std::string::npos) {
+                    ++detti;
+                    EXPECT_NE(s.find("senza attacco: " + std::to_string(caso.quanti) + "."), std::string::npos) << nome;
+                    EXPECT_NE(s.find(caso.quanti == 1 ? "Il profilo evidenziato" : "I profili evidenziati"),
+                              std::string::npos)
+                        << nome;
+                }
+            }
+            EXPECT_EQ(detti, caso.quanti > 0 ? 1 : 0) << nome << testi;
+            // Highlighted where it lies, over the drawing.
+            CQuadrotto visto;
+            if (CLivello* verifiche = doc.TrovaLivello(LIVELLO_VERIFICHE))
+                for (INT_PTR i = 0; i < verifiche->enti.GetSize(); ++i)
+                    if (verifiche->enti[i]->Evidenziato()) visto.Unisci(verifiche->enti[i]->Estensione());
+            if (caso.quanti > 0) {
+                EXPECT_NEAR(visto.xmin, caso.evidenziato.xmin, 1e-6) << nome;
+                EXPECT_NEAR(visto.ymin, caso.evidenziato.ymin, 1e-6) << nome;
+                EXPECT_NEAR(visto.xmax, caso.evidenziato.xmax, 1e-6) << nome;
+                EXPECT_NEAR(visto.ymax, caso.evidenziato.ymax, 1e-6) << nome;
+            }
+            if (!caso.fori || (caso.quanti > 0 && risposta == IDCANCEL)) {
+                EXPECT_FALSE(scritto) << nome;
+                EXPECT_FALSE(Esiste("QDX2.CLF")) << nome;
+                EXPECT_EQ(lanci, 0) << nome;
+                continue;
+            }
+            ASSERT_TRUE(scritto) << nome << testi;
+            // The two holes are cut, nothing runs along the outline.
+            const std::string qdx2 = LeggiTestoCam(cartella + "QDX2.CLF");
+            std::istringstream righe(qdx2);
+            int tagli = 0;
+            for (std::string r; std::getline(righe, r);) {
+                if (r.rfind("13,DEF,ON", 0) == 0) ++tagli;
+                if (r.rfind("2,", 0) != 0 && r.rfind("3,", 0) != 0) continue;
+                std::vector<std::string> campi;
+                std::istringstream c(r);
+                for (std::string v; std::getline(c, v, ',');) campi.push_back(v);
+                ASSERT_GE(campi.size(), 4u) << r;
+                const double x = std::stod(campi[2]), y = std::stod(campi[3]);
+                EXPECT_TRUE((x > 30 && x < 160 && y > 20 && y < 70) || (caso.tecnologia && x > 160 && y > 60))
+                    << nome << ": " << r;
+            }
+            EXPECT_EQ(tagli, caso.tecnologia ? 3 : 2) << nome << "\n" << qdx2;
+            EXPECT_EQ(lanci, 1) << nome;
+        }
+    }
+}

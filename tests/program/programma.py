@@ -1422,3 +1422,25 @@ def righe_di_testo(pixel, rettangolo):
     if inizio is not None:
         bande.append((inizio, min(y0 + h, altezza) - 1))
     return bande
+
+
+def scrivi_clf_senza_attacco(prova, p, cornice, kerf, nome, quanti):
+    """"Scrive il CLF" (Crea > Attacchi, the thirteenth entry) on a drawing with closed contours
+    left without a lead-in: the kerf question answered (None: a run that asks none), then the
+    message naming them, its text checked for the count, kept as a picture and confirmed by OK;
+    the post-processor message after the files are in, answered."""
+    prova.voce_attacchi(p, cornice, 12)
+    if kerf is not None:
+        domanda = prova.mostrata(p, "^Scrittura CLF$")
+        prova.schermo.schermata(nome)
+        prova.schermo.attiva(domanda)
+        prova.schermo.tasti("ctrl+a")
+        prova.schermo.scrivi(kerf)
+        prova.schermo.tasti("Return")
+    messaggio = prova.domanda(p)
+    prova.schermo.schermata(nome + "_senza_attacco")
+    testo = " ".join(testo_domanda(prova, p, messaggio).split())
+    prova.assertIn("Contorni chiusi senza attacco: %d." % quanti, testo)
+    prova.schermo.attiva(messaggio)
+    prova.schermo.tasti("Return")
+    prova.conferma(p, "^Post-Processor$", "the post-processor message closed")

@@ -13,7 +13,7 @@ import shutil
 import time
 import unittest
 
-from programma import ProvaProgramma, attendi, parte_caduta, record, registro_utente
+from programma import ProvaProgramma, attendi, parte_caduta, record, registro_utente, scrivi_clf_senza_attacco
 
 # The part: the plate less its holes.
 FORO_TONDO = (100.0, 125.0, 30.0)
@@ -248,7 +248,9 @@ class AttacchiLato(ProvaProgramma):
         self.schermo.attiva(cornice)
         self.schermo.tasti("Escape")
         self.schermo.schermata("program_attacchi_lato_foro_piccolo_attacchi")
-        righe = self.scrivi_clf(p, cornice, "1", "program_attacchi_lato_foro_piccolo_kerf")
+        # The hole left without leads is named before the program is written.
+        scrivi_clf_senza_attacco(self, p, cornice, "1", "program_attacchi_lato_foro_piccolo_kerf", 1)
+        righe = self.record_scritti(os.path.join(self.clf, "QDX2.CLF"))
         esiti = tagli(righe)
         self.assertEqual(len(esiti), 1, righe)
         codice, giudizio, testo = parte_caduta(self.cartella, righe, [PIASTRA_FORO_PICCOLO], 1,

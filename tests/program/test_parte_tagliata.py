@@ -10,7 +10,7 @@ import shutil
 import time
 import unittest
 
-from programma import ProvaProgramma, attendi, parte_caduta, record
+from programma import ARTEFATTI, ProvaProgramma, attendi, parte_caduta, record, testo_domanda
 
 KERF = 1
 
@@ -49,10 +49,11 @@ class ParteTagliata(ProvaProgramma):
         self.schermo.tasti(*(["Down"] * sotto), "Return")
         self.menu_chiuso(p)
 
-    def scrivi_clf(self, p):
-        """The kerf question answered, each message kept as a picture and confirmed, until the
-        program lies written somewhere under the user's own folders (never beside the program):
-        the messages seen, whether the kerf was asked, the program's path or None."""
+    def scrivi_clf(self, p, testi=None, nome="program_parte_messaggio"):
+        """The kerf question answered, each message kept as a picture (its text read into `testi`
+        when given) and confirmed, until the program lies written somewhere under the user's own
+        folders (never beside the program): the messages seen, whether the kerf was asked, the
+        program's path or None."""
         def scritto():
             for radice, _, nomi in os.walk(self.cartella):
                 if "QDX2.CLF" in nomi:
@@ -73,8 +74,10 @@ class ParteTagliata(ProvaProgramma):
                 self.schermo.scrivi(str(KERF))
                 self.schermo.tasti("Return")
             for d in self.domande(p):
-                self.schermo.schermata("program_parte_messaggio_%d" % messaggi)
+                self.schermo.schermata("%s_%d" % (nome, messaggi))
                 messaggi += 1
+                if testi is not None:
+                    testi.append(" ".join(testo_domanda(self, p, d).split()))
                 self.schermo.attiva(d)
                 self.schermo.tasti("Return")
             time.sleep(0.3)
@@ -155,6 +158,47 @@ class ParteTagliata(ProvaProgramma):
         codice, giudizio, testo = parte_caduta(self.cartella, record(percorso), parte, KERF, "program_a_mano")
         self.assertEqual(codice, 0, "rs274 refused the program: " + testo)
         self.assertEqual(giudizio, 0, testo)
+        self.vivo(p)
+
+    def test_contorno_senza_attacco_nominato_prima_di_scrivere(self):
+        """A plate whose two square holes have lead-ins drawn by hand and whose outline has none:
+        Rapidi automatici, Scrive il CLF at a kerf of 1. Before the program is written one message
+        names the closed contour left uncut, highlighted over the drawing; OK writes the holes
+        alone. The outline was left out without a word and the plate stayed in the sheet."""
+        disegno = os.path.join(self.cartella, "senza_attacco.qdx")
+        testo = "*** MIRKOL v 2.0/1998 ***\n200,1,43,1,0,14,Uno\n"
+        testo += "2,0,0,100,0,14,1,1,1\n2,100,0,100,60,14,1,1,1\n2,100,60,0,60,14,1,1,1\n2,0,60,0,0,14,1,1,1\n"
+        for x in (30, 70):
+            testo += "2,%d,35,%d,40,65280,1,1,1\n" % (x, x)
+            giro = [(x, 40), (x + 10, 40), (x + 10, 20), (x - 10, 20), (x - 10, 40), (x, 40)]
+            testo += "".join("2,%d,%d,%d,%d,14,1,1,1\n" % (a + b) for a, b in zip(giro, giro[1:]))
+        with open(disegno, "w") as f:
+            f.write(testo)
+        p, cornice = self.avvia_disegno(disegno, r"senza_attacco", "program_senza_attacco_aperto")
+        # The outline's left side on the screen: the leftmost column of the green drawing.
+        verdi = self.punti_verdi(cornice, "program_senza_attacco_verdi")
+        sinistra = min(x for x, y in verdi)
+        lato = [(x, y) for x, y in verdi if x == sinistra]
+        self.voce_attacchi(p, cornice, 8)
+        self.voce_attacchi(p, cornice, 12)
+        testi = []
+        messaggi, kerf_chiesto, percorso = self.scrivi_clf(p, testi, "program_senza_attacco_messaggio")
+        self.assertTrue(kerf_chiesto, "the kerf was not asked")
+        detti = [t for t in testi if "senza attacco" in t]
+        self.assertEqual(len(detti), 1, "messages: %r" % testi)
+        self.assertIn("Contorni chiusi senza attacco: 1.", detti[0])
+        self.assertIn("Il profilo evidenziato non sar\u00e0 tagliato.", detti[0])
+        # While the message was up the outline was shown highlighted, no longer in its own green.
+        larghezza, altezza, rgb = self.schermo.pixel(os.path.join(ARTEFATTI, "program_senza_attacco_messaggio_0.png"))
+        ancora = [(x, y) for x, y in lato if rgb[3 * (y * larghezza + x) + 1] > rgb[3 * (y * larghezza + x)] + 60]
+        self.assertLess(len(ancora), len(lato) / 2, "the outline was not highlighted")
+        self.assertTrue(percorso, "OK wrote no program (%d messages)" % messaggi)
+        # The holes are cut, two cuts, and nothing runs along the outline.
+        righe = record(percorso)
+        self.assertEqual(sum(1 for r in righe if r[:3] == ["13", "DEF", "ON"]), 2, righe)
+        for r in righe:
+            if r[0] in ("2", "3") and len(r) >= 4:
+                self.assertTrue(10 < float(r[2]) < 90 and 10 < float(r[3]) < 50, r)
         self.vivo(p)
 
 

@@ -8,7 +8,8 @@ takes back the rapids the run drew. The keys after the lead-in form go to the dr
 import os
 import unittest
 
-from programma import LAMIERA, ProvaTaglio, attendi, colori_in, entrate, lati_coerenti, rapidi, registro_utente
+from programma import (LAMIERA, ProvaTaglio, attendi, colori_in, entrate, lati_coerenti, rapidi, registro_utente,
+                       scrivi_clf_senza_attacco)
 
 
 class ProgrammaDiTaglio(ProvaTaglio):
@@ -147,7 +148,8 @@ class ProgrammaDiTaglio(ProvaTaglio):
         self.parametri_attacco(p, ("10", "0", "0"))
         self.scegli(punto(0, 60))
         self.schermo.tasti("Escape")
-        self.scrivi_clf(p, cornice, "0", "program_programma_di_taglio_tasti_kerf")
+        # The round and the square hole have no lead-in: named before the program is written.
+        scrivi_clf_senza_attacco(self, p, cornice, "0", "program_programma_di_taglio_tasti_kerf", 2)
         righe = self.record_scritti(os.path.join(self.clf, "QDX2.CLF"))
         self.assertEqual(len(lati_coerenti(righe)), 1, righe)
         self.assertTrue(all(lati_coerenti(righe)), righe)

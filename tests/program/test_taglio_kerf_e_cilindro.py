@@ -12,7 +12,7 @@ import math
 import os
 import unittest
 
-from programma import LAMIERA, LASTRA, ProvaTaglio, attendi, entrate, registro_utente
+from programma import LAMIERA, LASTRA, ProvaTaglio, attendi, entrate, registro_utente, scrivi_clf_senza_attacco
 
 
 def lati_cilindro(righe, sviluppo):
@@ -57,8 +57,8 @@ class StradeDelProgramma(ProvaTaglio):
         self.schermo.tasti("ctrl+s")
         attendi(lambda: len(entrate(disegno)) == 1, "the lead-in saved", 30)
         self.schermo.schermata("program_taglio_kerf_e_cilindro_cil_attacco")
-        # The wrapped paths ask no kerf.
-        self.clf_senza_domanda(p, cornice)
+        # The wrapped paths ask no kerf; the hole has no lead-in and is named.
+        scrivi_clf_senza_attacco(self, p, cornice, None, "program_taglio_kerf_e_cilindro_cil_kerf", 1)
         righe = self.record_scritti(os.path.join(self.clf, "QDX2.CLF"))
         self.assertEqual(righe[-1], ["11", "RWD"])
         self.assertIn(["20", "LAYER", "Uno [Z0](1)"], righe)
@@ -184,7 +184,8 @@ class StradeDelProgramma(ProvaTaglio):
         self.schermo.tasti("ctrl+s")
         attendi(lambda: len(entrate(disegno)) == 1, "the lead-in saved", 30)
         self.schermo.schermata("program_taglio_kerf_e_cilindro_arco_attacco")
-        self.scrivi_clf(p, cornice, "1", "program_taglio_kerf_e_cilindro_arco_kerf")
+        # The sheet has no lead-in: named before the program is written.
+        scrivi_clf_senza_attacco(self, p, cornice, "1", "program_taglio_kerf_e_cilindro_arco_kerf", 1)
         righe = self.record_scritti(os.path.join(self.clf, "QDX2.CLF"))
         i = next(k for k, c in enumerate(righe) if c[0] == "30")
         j = next(k for k, c in enumerate(righe) if c[0] == "31")
