@@ -90,6 +90,11 @@ function(vantrel_test folder)
   target_link_libraries(${target} PRIVATE ${A_DEPS} test_support)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   vantrel_unity(${target})
+  if(VANTREL_SANITIZE)
+    # UBSan's checks take a third of a test folder's compile and find little in the tests' own
+    # code: they stay on in the code under test, and AddressSanitizer stays on everywhere.
+    target_compile_options(${target} PRIVATE -fno-sanitize=undefined)
+  endif()
   add_test(NAME ${folder} COMMAND ${target} --gtest_brief=1)
   # A unit test keeps a core busy: two of ctest's slots, which scripts/test counts two to a core.
   set_tests_properties(${folder} PROPERTIES LABELS ${folder} PROCESSORS 2
