@@ -130,8 +130,10 @@ TEST(TabellaStringhe, OgniIdUsatoHaUnTesto)
     for (const fs::path& p : SorgentiProgramma(radice)) {
         const std::string testo = LeggiTuttoStringhe(p);
         const std::string relativo = fs::relative(p, radice).string();
-        RaccogliNomi(testo, nomiPerFile[relativo]);
-        RaccogliNomi(testo, nomiGlobali);
+        // Read once: a name keeps its first value in either map, as each file is read in turn.
+        std::map<std::string, long>& locali = nomiPerFile[relativo];
+        RaccogliNomi(testo, locali);
+        nomiGlobali.insert(locali.begin(), locali.end());
         RaccogliUsi(relativo, testo, usi);
     }
     // The program's string table: the resource scripts of the program, as it loads them.

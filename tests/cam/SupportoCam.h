@@ -80,12 +80,71 @@ inline void ConfrontaOro(const std::string& nome, const std::string& testo)
 
 // The judge of the part that falls out (giudice_parte.py): rs274's canonical moves swept by the
 // torch of that radius must cut out the part, its outlines combined even-odd. Its exit code (0
-// the part as drawn, -1 when it did not run) and what it said; the picture goes to immagine.
+// the part as drawn, -1 when it did not answer) and what it said.
 struct GiudizioParte
 {
     int codice = -1;
     std::string testo;
 };
+
+// One judge for the whole test program, as python and shapely take longer to start than most
+// judgements: each question one line of arguments split by tabs, each answer one line, the exit
+// code first. It stops when its input closes.
+class GiudiceInServizio : public ::testing::Environment
+{
+public:
+    static GiudizioParte Chiedi(const QStringList& argomenti)
+    {
+        GiudizioParte g;
+        QProcess*& p = Processo();
+        if (p && p->state() != QProcess::Running) {
+            delete p;
+            p = nullptr;
+        }
+        if (!p) {
+            p = new QProcess;
+            p->start("/usr/bin/python3", {VANTREL_GIUDICE_PARTE, "--serie"});
+            if (!p->waitForStarted(20000)) {
+                g.testo = "the judge did not start: " + p->errorString().toStdString();
+                return g;
+            }
+        }
+        p->write((argomenti.join('\t') + '\n').toUtf8());
+        while (!p->canReadLine())
+            if (!p->waitForReadyRead(120000)) {
+                g.testo = "the judge did not answer: " + p->readAllStandardError().toStdString();
+                p->kill();
+                p->waitForFinished(10000);
+                return g;
+            }
+        std::string riga = p->readLine().toStdString();
+        while (!riga.empty() && riga.back() == '\n') riga.pop_back();
+        const size_t spazio = riga.find(' ');
+        g.codice = std::atoi(riga.substr(0, spazio).c_str());
+        g.testo = spazio == std::string::npos ? "" : riga.substr(spazio + 1);
+        return g;
+    }
+    void TearDown() override
+    {
+        QProcess*& p = Processo();
+        if (!p) return;
+        p->closeWriteChannel();
+        if (!p->waitForFinished(20000)) p->kill();
+        p->waitForFinished(10000);
+        delete p;
+        p = nullptr;
+    }
+
+private:
+    static QProcess*& Processo()
+    {
+        static QProcess* p = nullptr;
+        return p;
+    }
+};
+inline ::testing::Environment* const giudiceInServizio = ::testing::AddGlobalTestEnvironment(new GiudiceInServizio);
+
+// The judge's verdict on those canonical moves and the part; the picture goes to immagine.
 inline GiudizioParte GiudicaParteTagliata(const std::string& canonico,
                                           const std::vector<std::vector<std::pair<double, double>>>& parte,
                                           double raggio, const QString& immagine)
@@ -102,18 +161,10 @@ inline GiudizioParte GiudicaParteTagliata(const std::string& canonico,
         for (const auto& [x, y] : an) anelli.write(QString("%1 %2\n").arg(x, 0, 'f', 6).arg(y, 0, 'f', 6).toUtf8());
     }
     anelli.close();
-    QStringList argomenti{VANTREL_GIUDICE_PARTE, "--canonico", mosse.fileName(), "--parte", anelli.fileName(),
+    QStringList argomenti{"--canonico", mosse.fileName(), "--parte", anelli.fileName(),
                           "--raggio", QString::number(raggio, 'g', 12), "--tolleranza", "0.02"};
     if (!immagine.isEmpty()) argomenti << "--immagine" << immagine;
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start("/usr/bin/python3", argomenti);
-    GiudizioParte g;
-    if (!p.waitForFinished(120000)) return g;
-    g.codice = p.exitCode();
-    g.testo = p.readAll().toStdString();
-    while (!g.testo.empty() && g.testo.back() == '\n') g.testo.pop_back();
-    return g;
+    return GiudiceInServizio::Chiedi(argomenti);
 }
 
 class DisegnoCam : public ::testing::Test

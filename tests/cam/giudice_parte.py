@@ -8,7 +8,8 @@ into the part, and the piece free of the sheet around it.
 
 Arguments: --canonico FILE (rs274's output) --parte FILE ("anello" lines, each followed by "x y"
 lines) --raggio R --tolleranza T [--immagine FILE.png]. Prints one line "chiave=valore ..." and exits 0 when the part
-falls out as drawn, 1 when it does not, 2 on unreadable input.
+falls out as drawn, 1 when it does not, 2 on unreadable input. With --serie alone it judges one case
+per line of stdin (see in_serie).
 """
 
 import argparse
@@ -19,7 +20,6 @@ import sys
 import zlib
 
 import numpy
-from shapely import vectorized
 
 from shapely.geometry import LineString, MultiPolygon, Point, Polygon, box
 from shapely.ops import unary_union
@@ -98,6 +98,37 @@ def leggi_tagli(percorso):
     return tagli
 
 
+def dentro(geometria, xs, ys):
+    """Which of the pixel centres (columns at xs, rows at ys) lie inside the geometry: its rings
+    filled even-odd, row by row, as testing each point against the shape costs many times more."""
+    anelli = []
+    for poligono in (geometria.geoms if hasattr(geometria, "geoms") else [geometria]):
+        if not poligono.is_empty:
+            anelli.append(numpy.asarray(poligono.exterior.coords))
+            anelli.extend(numpy.asarray(i.coords) for i in poligono.interiors)
+    maschera = numpy.zeros((len(ys), len(xs)), dtype=bool)
+    if not anelli:
+        return maschera
+    x0 = numpy.concatenate([a[:-1, 0] for a in anelli])
+    y0 = numpy.concatenate([a[:-1, 1] for a in anelli])
+    x1 = numpy.concatenate([a[1:, 0] for a in anelli])
+    y1 = numpy.concatenate([a[1:, 1] for a in anelli])
+    basso, alto = numpy.minimum(y0, y1), numpy.maximum(y0, y1)
+    for riga, y in enumerate(ys):
+        lati = (basso <= y) & (alto > y)
+        if not lati.any():
+            continue
+        xa, ya, xb, yb = x0[lati], y0[lati], x1[lati], y1[lati]
+        incroci = numpy.sort(xa + (y - ya) * (xb - xa) / (yb - ya))
+        da = numpy.searchsorted(xs, incroci[0::2])
+        a = numpy.searchsorted(xs, incroci[1::2])
+        salti = numpy.zeros(len(xs) + 1, dtype=numpy.int32)
+        numpy.add.at(salti, da, 1)
+        numpy.add.at(salti, a, -1)
+        maschera[riga] = numpy.cumsum(salti[:-1]) > 0
+    return maschera
+
+
 def disegna(percorso, parte, taglio, pezzi, finestra):
     """A picture to look at (PNG): the cut dark red, pieces that fell out green, the rest of the sheet
     grey, the drawn part's outline blue."""
@@ -107,20 +138,26 @@ def disegna(percorso, parte, taglio, pezzi, finestra):
     altezza = max(1, int((y1 - y0) / passo))
     xs = x0 + (numpy.arange(larghezza) + 0.5) * passo
     ys = y1 - (numpy.arange(altezza) + 0.5) * passo
-    gx, gy = numpy.meshgrid(xs, ys)
     img = numpy.full((altezza, larghezza, 3), 160, dtype=numpy.uint8)
     for pezzo in pezzi:
         if pezzo.exterior.distance(box(*finestra).exterior) > 1e-9:
-            img[vectorized.contains(pezzo, gx, gy)] = (60, 170, 60)
-    img[vectorized.contains(taglio, gx, gy)] = (120, 20, 20)
+            img[dentro(pezzo, xs, ys)] = (60, 170, 60)
+    img[dentro(taglio, xs, ys)] = (120, 20, 20)
     linea = parte.boundary.buffer(passo * 0.8)
-    img[vectorized.contains(linea, gx, gy)] = (30, 60, 220)
+    img[dentro(linea, xs, ys)] = (30, 60, 220)
     def blocco(tipo, dati):
         return struct.pack(">I", len(dati)) + tipo + dati + struct.pack(">I", zlib.crc32(tipo + dati) & 0xFFFFFFFF)
     righe = b"".join(b"\x00" + riga.tobytes() for riga in img)
     with open(percorso, "wb") as f:
         f.write(b"\x89PNG\r\n\x1a\n" + blocco(b"IHDR", struct.pack(">IIBBBBB", larghezza, altezza, 8, 2, 0, 0, 0)) +
                 blocco(b"IDAT", zlib.compress(righe, 6)) + blocco(b"IEND", b""))
+
+
+def sovrapposti(a, b):
+    """Whether the bounding boxes of a and b meet."""
+    ax0, ay0, ax1, ay1 = a.bounds
+    bx0, by0, bx1, by1 = b.bounds
+    return ax0 <= bx1 and bx0 <= ax1 and ay0 <= by1 and by0 <= ay1
 
 
 def giudica(parte, tagli, raggio, tolleranza, immagine=None):
@@ -135,7 +172,8 @@ def giudica(parte, tagli, raggio, tolleranza, immagine=None):
     for punti in tagli:
         solchi.append(Point(punti[0]).buffer(r, 64) if len(punti) < 2 else LineString(punti).buffer(r, 64))
     taglio = unary_union(solchi)
-    x0, y0, x1, y1 = parte.union(taglio).bounds
+    # The bounds of both, which are those of their union.
+    x0, y0, x1, y1 = (f(a, b) for f, a, b in zip((min, min, max, max), parte.bounds, taglio.bounds))
     margine = 10 * r + 10
     foglio = box(x0 - margine, y0 - margine, x1 + margine, y1 + margine)
     resto = foglio.difference(taglio)
@@ -148,7 +186,8 @@ def giudica(parte, tagli, raggio, tolleranza, immagine=None):
     differenza = 0.0
     liberi = True
     for componente in componenti:
-        migliore = max(pezzi, key=lambda p: p.intersection(componente).area)
+        # A piece apart from the component's box shares nothing with it: no need to intersect.
+        migliore = max(pezzi, key=lambda p: p.intersection(componente).area if sovrapposti(p, componente) else 0.0)
         differenza += migliore.symmetric_difference(componente).area
         if migliore.distance(bordo) < 1e-9:
             liberi = False
@@ -170,23 +209,48 @@ def giudica(parte, tagli, raggio, tolleranza, immagine=None):
     return True, dict(esito, motivo="ok")
 
 
-def main():
+def giudizio(argomenti):
+    """One judgement: its exit code and the line it says."""
     a = argparse.ArgumentParser()
     a.add_argument("--canonico", required=True)
     a.add_argument("--parte", required=True)
     a.add_argument("--raggio", type=float, required=True)
     a.add_argument("--tolleranza", type=float, default=0.01)
     a.add_argument("--immagine", help="a picture of the sheet after the cut (PNG)")
-    o = a.parse_args()
+    o = a.parse_args(argomenti)
     try:
         parte = leggi_parte(o.parte)
         tagli = leggi_tagli(o.canonico)
     except (OSError, ValueError, IndexError) as e:
-        print("motivo=illeggibile errore=%s" % e)
-        return 2
+        return 2, "motivo=illeggibile errore=%s" % e
     buono, esito = giudica(parte, tagli, o.raggio, o.tolleranza, o.immagine)
-    print(" ".join("%s=%s" % (k, v) for k, v in esito.items()))
-    return 0 if buono else 1
+    return (0 if buono else 1), " ".join("%s=%s" % (k, v) for k, v in esito.items())
+
+
+def in_serie():
+    """Many judgements in one run, as python and shapely take longer to start than most of them: each
+    line of stdin holds one judgement's arguments split by tabs; each answer is one line, the exit
+    code first."""
+    for riga in sys.stdin:
+        riga = riga.rstrip("\n")
+        if not riga:
+            continue
+        try:
+            codice, detto = giudizio(riga.split("\t"))
+        except SystemExit as e:
+            codice, detto = 2, "motivo=argomenti errore=%s" % e
+        except Exception as e:  # a fault of the judge fails the case, not the cases after it
+            codice, detto = 3, "motivo=errore_del_giudice errore=%r" % e
+        print(codice, detto.replace("\n", " "), flush=True)
+    return 0
+
+
+def main():
+    if sys.argv[1:] == ["--serie"]:
+        return in_serie()
+    codice, detto = giudizio(sys.argv[1:])
+    print(detto)
+    return codice
 
 
 if __name__ == "__main__":

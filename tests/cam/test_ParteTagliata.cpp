@@ -465,14 +465,12 @@ TEST(GiudiceParte, LaParteIlMorsoIlContornoApertoENessunTaglio)
         ASSERT_TRUE(mosse.open(QIODevice::WriteOnly));
         mosse.write(e.uscita.data(), static_cast<qint64>(e.uscita.size()));
         mosse.close();
-        QProcess p;
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start("/usr/bin/python3", {VANTREL_GIUDICE_PARTE, "--canonico", mosse.fileName(), "--parte", parte.fileName(),
-                                     "--raggio", "1", "--tolleranza", "0.02"});
-        ASSERT_TRUE(p.waitForFinished(120000));
-        const std::string detto = p.readAll().toStdString();
-        EXPECT_EQ(p.exitCode(), c.codice) << detto;
-        EXPECT_NE(detto.find(c.motivo), std::string::npos) << detto;
+        const GiudizioParte g = GiudiceInServizio::Chiedi(
+            {"--canonico", mosse.fileName(), "--parte", parte.fileName(), "--raggio", "1", "--tolleranza", "0.02"});
+        // It answered.
+        ASSERT_GE(g.codice, 0) << g.testo;
+        EXPECT_EQ(g.codice, c.codice) << g.testo;
+        EXPECT_NE(g.testo.find(c.motivo), std::string::npos) << g.testo;
     }
 }
 

@@ -188,12 +188,12 @@ namespace {
 QStringList VociZip(const CString& percorso)
 {
     QProcess p;
-    p.start("python3", {"-c",
-                        "import sys, zipfile\n"
-                        "z = zipfile.ZipFile(sys.argv[1])\n"
-                        "assert z.testzip() is None\n"
-                        "for i in z.infolist(): print(i.filename, i.compress_type, z.read(i.filename).decode('latin-1').split('\\r\\n')[0])\n",
-                        QString::fromLocal8Bit(percorso.GetString())});
+    p.start("/usr/bin/python3", {"-c",
+                                 "import sys, zipfile\n"
+                                 "z = zipfile.ZipFile(sys.argv[1])\n"
+                                 "assert z.testzip() is None\n"
+                                 "for i in z.infolist(): print(i.filename, i.compress_type, z.read(i.filename).decode('latin-1').split('\\r\\n')[0])\n",
+                                 QString::fromLocal8Bit(percorso.GetString())});
     p.waitForFinished(30000);
     return QString::fromLocal8Bit(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
 }
