@@ -14,6 +14,12 @@ import sys
 import tempfile
 import time
 import unittest
+import zlib
+
+try:
+    from Xlib import X, display as xdisplay, error as xerrore
+except ImportError:
+    xdisplay = None
 
 PROGRAMMA = os.environ.get("VANTREL_PROGRAMMA", "")
 ARTEFATTI = os.environ.get("VANTREL_ARTEFATTI", os.path.join(tempfile.gettempdir(), "vantrel-program"))
@@ -24,13 +30,16 @@ ATTESA = float(os.environ.get("VANTREL_ATTESA", "120"))
 def attendi(condizione, descrizione, limite=None):
     """Polls until the condition gives a true value and returns it; fails after the limit."""
     fine = time.monotonic() + (limite or ATTESA)
+    pausa = 0.025
     while True:
         valore = condizione()
         if valore:
             return valore
         if time.monotonic() > fine:
             raise AssertionError("not seen in time: " + descrizione)
-        time.sleep(0.2)
+        # A quick look first, then one every fifth of a second.
+        pausa = min(pausa * 2, 0.2)
+        time.sleep(pausa)
 
 
 def tempo_di_cpu(pid):
@@ -69,10 +78,13 @@ def attendi_quiete(pids, limite=None):
 
 
 class Schermo:
-    """Xvfb and openbox on a free display, both ended on close; without a window manager when asked."""
+    """Xvfb and openbox on a free display, both ended on close; without a window manager when asked.
+    Windows, their properties and the screen's pixels are read over one X connection of the test's
+    own: a look costs no process of its own."""
 
     def __init__(self, larghezza=1280, altezza=1024, gestore=True):
         self.processi = []
+        self.x = None
         r, w = os.pipe()
         self.xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(w), "-screen", "0", "%dx%dx24" % (larghezza, altezza), "-nolisten", "tcp",
@@ -92,6 +104,14 @@ class Schermo:
         self.display = ":" + numero.decode().strip()
         self.env = dict(os.environ, DISPLAY=self.display)
         self.env.pop("QT_QPA_PLATFORM", None)
+        if xdisplay is None:
+            self.chiudi()
+            raise AssertionError("python3-xlib missing: run scripts/deps")
+        self.x = xdisplay.Display(self.display)
+        # A window gone between two requests is not an error of the test's.
+        self.x.set_error_handler(lambda *argomenti: None)
+        self.radice = self.x.screen().root
+        self.atomi, self.nomi_atomi = {}, {}
         # A key whose release comes late on a loaded machine must not repeat into a menu.
         if shutil.which("xset"):
             self.esegui("xset", "r", "off")
@@ -100,35 +120,248 @@ class Schermo:
         wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env, stdout=subprocess.DEVNULL,
                               stderr=subprocess.DEVNULL)
         self.processi.append(wm)
-        attendi(lambda: "window id" in self.uscita(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]), "openbox")
+        attendi(lambda: self.proprieta(self.radice.id, "_NET_SUPPORTING_WM_CHECK"), "openbox")
+
+    # What the X server tells of windows, as xdotool, xwininfo and xprop tell it.
+
+    def atomo(self, nome):
+        if nome not in self.atomi:
+            self.atomi[nome] = self.x.intern_atom(nome)
+        return self.atomi[nome]
+
+    def nome_atomo(self, atomo):
+        if atomo not in self.nomi_atomi:
+            self.nomi_atomi[atomo] = self.x.get_atom_name(atomo)
+        return self.nomi_atomi[atomo]
+
+    def oggetto(self, finestra):
+        return self.x.create_resource_object("window", int(finestra))
+
+    def proprieta_grezza(self, finestra, nome):
+        """(type's name, format, values) of a window's property; None when it has none or is gone."""
+        try:
+            valore = self.oggetto(finestra).get_full_property(self.atomo(nome), X.AnyPropertyType)
+        except xerrore.XError:
+            return None
+        if valore is None or valore.property_type == X.NONE:
+            return None
+        return self.nome_atomo(valore.property_type), valore.format, valore.value
+
+    def proprieta(self, finestra, nome):
+        """A property's values: atom names for atoms, numbers for numbers, texts for texts (a list:
+        a text property may hold several, split at their ends); empty when it has none."""
+        grezza = self.proprieta_grezza(finestra, nome)
+        if not grezza:
+            return []
+        tipo, formato, valori = grezza
+        if tipo == "ATOM":
+            return [self.nome_atomo(a) for a in valori]
+        if formato == 8:
+            dati = bytes(valori)
+            if not dati:
+                return []
+            codifica = "latin-1" if tipo == "STRING" else "utf-8"
+            parti = dati.split(b"\0")
+            if len(parti) > 1 and not parti[-1]:
+                parti.pop()
+            return [d.decode(codifica, "replace") for d in parti]
+        return list(valori)
+
+    def nomi_wm(self, finestra):
+        """The texts of WM_NAME, the name xdotool's search matches; [""] when there is none."""
+        return self.proprieta(finestra, "WM_NAME") or [""]
+
+    def pid_di(self, finestra):
+        valori = self.proprieta(finestra, "_NET_WM_PID")
+        return valori[0] if valori else None
+
+    def attributi(self, finestra):
+        try:
+            return self.oggetto(finestra).get_attributes()
+        except xerrore.XError:
+            return None
+
+    def figli(self, finestra):
+        try:
+            return [f.id for f in self.oggetto(finestra).query_tree().children]
+        except xerrore.XError:
+            return []
+
+    def cerca(self, nome=None, pid=None, visibili=False, profondita=None):
+        """The windows meeting every condition given, as `xdotool search --all` lists them: the
+        children of the root matched in stacking order, then the children of each of them, and so
+        on down (only the root's children with profondita 1). The name is a regular expression
+        matched anywhere in WM_NAME, letters of either case alike."""
+        modello = re.compile(nome, re.IGNORECASE) if nome is not None else None
+        trovate = []
+
+        def adatta(f):
+            if pid is not None and self.pid_di(f) != pid:
+                return False
+            if visibili:
+                a = self.attributi(f)
+                if not a or a.map_state != X.IsViewable:
+                    return False
+            return modello is None or any(modello.search(n) for n in self.nomi_wm(f))
+
+        def visita(finestra, livello):
+            figli = self.figli(finestra)
+            trovate.extend(f for f in figli if adatta(f))
+            if profondita is None or livello + 1 <= profondita:
+                for f in figli:
+                    visita(f, livello + 1)
+        visita(self.radice.id, 1)
+        return trovate
+
+    def finestre(self, nome, pid=None):
+        """The visible windows whose title matches the regular expression."""
+        # Every condition must hold: xdotool's default takes a window that meets any one.
+        return self.cerca(nome, pid, visibili=True)
+
+    def titolo(self, finestra):
+        """The window's title as xdotool's getwindowname gives it: _NET_WM_NAME, else WM_NAME."""
+        for nome in ("_NET_WM_NAME", "WM_NAME"):
+            testi = self.proprieta(finestra, nome)
+            if testi and testi[0]:
+                return testi[0].strip()
+        return ""
+
+    def geometria(self, finestra):
+        """(x, y, width, height), None for a window gone. As xdotool gives it: a framed window's
+        place inside its frame is counted twice."""
+        try:
+            f = self.oggetto(finestra)
+            g = f.get_geometry()
+            albero = f.query_tree()
+            if getattr(albero.parent, "id", albero.parent) in (albero.root.id, X.NONE):
+                return g.x, g.y, g.width, g.height
+            t = self.radice.translate_coords(f, g.x, g.y)
+        except xerrore.XError:
+            return None
+        return t.x, t.y, g.width, g.height
+
+    def assoluta(self, finestra):
+        """(x, y, width, height) of the window on the screen as xwininfo gives it (its outer
+        corner, border included); None for a window gone."""
+        try:
+            f = self.oggetto(finestra)
+            g = f.get_geometry()
+            t = self.radice.translate_coords(f, -g.border_width, -g.border_width)
+        except xerrore.XError:
+            return None
+        return t.x, t.y, g.width, g.height
+
+    def xwininfo(self, finestra):
+        """What `xwininfo -id` prints of the window, the lines its readers look at; empty for a
+        window gone."""
+        try:
+            f = self.oggetto(finestra)
+            g = f.get_geometry()
+            a = f.get_attributes()
+            t = self.radice.translate_coords(f, -g.border_width, -g.border_width)
+        except xerrore.XError:
+            return ""
+        titolo = self.titolo(finestra)
+        stati = {X.IsUnmapped: "IsUnMapped", X.IsUnviewable: "IsUnviewable", X.IsViewable: "IsViewable"}
+        return ("\nxwininfo: Window id: 0x%x %s\n\n" % (int(finestra), '"%s"' % titolo if titolo else "(has no name)") +
+                "  Absolute upper-left X:  %d\n  Absolute upper-left Y:  %d\n" % (t.x, t.y) +
+                "  Relative upper-left X:  %d\n  Relative upper-left Y:  %d\n" % (g.x, g.y) +
+                "  Width: %d\n  Height: %d\n  Depth: %d\n" % (g.width, g.height, g.depth) +
+                "  Border width: %d\n" % g.border_width +
+                "  Class: %s\n" % ("InputOnly" if a.win_class == X.InputOnly else "InputOutput") +
+                "  Map State: %s\n" % stati.get(a.map_state, "IsUnMapped") +
+                "  Override Redirect State: %s\n" % ("yes" if a.override_redirect else "no") +
+                "  -geometry %dx%d+%d+%d\n\n" % (g.width, g.height, t.x, t.y))
+
+    def xprop(self, finestra, nome):
+        """What `xprop -id finestra nome` prints of an atom, number, window or text property; None
+        for a property of another kind (xprop itself tells it)."""
+        grezza = self.proprieta_grezza(finestra, nome)
+        if grezza is None:
+            return "%s:  not found.\n" % nome
+        tipo, formato, valori = grezza
+        if tipo == "ATOM":
+            testo = ", ".join(self.nome_atomo(a) for a in valori)
+        elif tipo == "CARDINAL" and formato == 32:
+            testo = ", ".join("%d" % v for v in valori)
+        elif tipo == "WINDOW" and formato == 32:
+            testo = ", ".join("window id # 0x%x" % v for v in valori)
+        elif tipo in ("STRING", "UTF8_STRING") and formato == 8:
+            testo = ", ".join('"%s"' % t for t in self.proprieta(finestra, nome))
+            if not valori:
+                testo = ""
+        elif formato == 32 and tipo.startswith("_"):
+            testo = ", ".join("0x%x" % v for v in valori)
+        else:
+            return None
+        if tipo == "WINDOW":
+            return "%s(%s): %s\n" % (nome, tipo, testo)
+        return "%s(%s) = %s\n" % (nome, tipo, testo)
+
+    def ricerca_xdotool(self, argomenti):
+        """The windows `xdotool search` would list for its options --all, --onlyvisible, --maxdepth,
+        --pid and --name; None for other options."""
+        nome = pid = profondita = None
+        visibili = tutte = False
+        i = 0
+        while i < len(argomenti):
+            a = argomenti[i]
+            if a == "--all":
+                tutte = True
+            elif a == "--onlyvisible":
+                visibili = True
+            elif a in ("--maxdepth", "--pid", "--name") and i + 1 < len(argomenti):
+                valore = argomenti[i + 1]
+                i += 1
+                if a == "--name":
+                    nome = valore
+                elif not valore.lstrip("-").isdigit():
+                    return None
+                elif a == "--pid":
+                    pid = int(valore)
+                elif int(valore) >= 0:
+                    profondita = int(valore)
+            else:
+                return None
+            i += 1
+        # Without --all a window meeting any one condition is taken: only one condition is the same.
+        if not tutte and sum(c is not None and c is not False for c in (nome, pid, visibili or None)) > 1:
+            return None
+        return self.cerca(nome, pid, visibili, profondita)
+
+    def risposta(self, comando):
+        """The text a window query (xdotool search, getwindowname and getwindowgeometry --shell;
+        xwininfo -id; xprop -id with a property) prints, told over the test's connection; None
+        for any other command, which is run."""
+        comando = [str(c) for c in comando]
+        try:
+            if comando[:2] == ["xdotool", "search"]:
+                trovate = self.ricerca_xdotool(comando[2:])
+                return None if trovate is None else "".join("%d\n" % f for f in trovate)
+            if comando[:2] == ["xdotool", "getwindowname"] and len(comando) == 3:
+                return self.titolo(int(comando[2])) + "\n"
+            if comando[:3] == ["xdotool", "getwindowgeometry", "--shell"] and len(comando) == 4:
+                g = self.geometria(int(comando[3]))
+                return "" if g is None else "WINDOW=%d\nX=%d\nY=%d\nWIDTH=%d\nHEIGHT=%d\nSCREEN=0\n" % (
+                    (int(comando[3]),) + g)
+            if comando[:2] == ["xwininfo", "-id"] and len(comando) == 3:
+                return self.xwininfo(int(comando[2], 0))
+            if comando[:2] == ["xprop", "-id"] and len(comando) == 4:
+                return self.xprop(int(comando[2], 0), comando[3])
+        except ValueError:
+            return None
+        return None
 
     def uscita(self, comando):
+        testo = self.risposta(comando) if self.x else None
+        if testo is not None:
+            return testo
         p = subprocess.run(comando, env=self.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=60)
         return p.stdout.decode("utf-8", "replace")
 
     def esegui(self, *comando):
         subprocess.run(list(comando), env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                        timeout=60, check=False)
-
-    def finestre(self, nome, pid=None):
-        """The visible windows whose title matches the regular expression."""
-        # Every condition must hold: xdotool's default takes a window that meets any one.
-        comando = ["xdotool", "search", "--all", "--onlyvisible"]
-        if pid:
-            comando += ["--pid", str(pid)]
-        comando += ["--name", nome]
-        return [int(x) for x in self.uscita(comando).split()]
-
-    def titolo(self, finestra):
-        return self.uscita(["xdotool", "getwindowname", str(finestra)]).strip()
-
-    def geometria(self, finestra):
-        """(x, y, width, height), None for a window gone."""
-        testo = self.uscita(["xdotool", "getwindowgeometry", "--shell", str(finestra)])
-        valori = dict(re.findall(r"(\w+)=(\d+)", testo))
-        if not all(k in valori for k in ("X", "Y", "WIDTH", "HEIGHT")):
-            return None
-        return tuple(int(valori[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
 
     def attiva(self, finestra):
         self.esegui("xdotool", "windowactivate", "--sync", str(finestra))
@@ -159,17 +392,37 @@ class Schermo:
         self.esegui("xdotool", "click", str(pulsante))
         time.sleep(0.2)
 
+    def cattura(self):
+        """The whole screen as (width, height, rgb bytes), read in bands: one reply of the whole
+        screen is slow to gather."""
+        g = self.radice.get_geometry()
+        larghezza, altezza = g.width, g.height
+        rgb = bytearray(larghezza * altezza * 3)
+        banda = 128
+        for y in range(0, altezza, banda):
+            h = min(banda, altezza - y)
+            dati = self.radice.get_image(0, y, larghezza, h, X.ZPixmap, 0xffffffff).data
+            # A 24-bit screen gives four bytes a pixel, blue first.
+            inizio, fine = y * larghezza * 3, (y + h) * larghezza * 3
+            rgb[inizio:fine:3] = dati[2::4]
+            rgb[inizio + 1:fine:3] = dati[1::4]
+            rgb[inizio + 2:fine:3] = dati[0::4]
+        return larghezza, altezza, bytes(rgb)
+
     def schermata(self, nome):
+        """The screen saved as a PNG in the artefacts, for a person to look at; its pixels are kept
+        for pixel()."""
         os.makedirs(ARTEFATTI, exist_ok=True)
         percorso = os.path.join(ARTEFATTI, nome + ".png")
-        # The pixels pixel() kept of an earlier picture of the same name are stale now.
-        self.ultima = None
-        self.esegui("import", "-window", "root", percorso)
+        pixel = self.cattura()
+        scrivi_png(percorso, pixel)
+        stato = os.stat(percorso)
+        self.ultima = ((percorso, stato.st_mtime_ns, stato.st_size), pixel)
         return percorso
 
     def pixel(self, png):
-        """The screenshot as (width, height, rgb bytes), decoded once: a look that reads several
-        rows of one picture does not convert it again."""
+        """The screenshot as (width, height, rgb bytes): the last one's kept pixels, another
+        picture converted once."""
         stato = os.stat(png)
         chiave = (png, stato.st_mtime_ns, stato.st_size)
         if getattr(self, "ultima", None) and self.ultima[0] == chiave:
@@ -180,6 +433,9 @@ class Schermo:
         return self.ultima[1]
 
     def chiudi(self):
+        if self.x:
+            self.x.close()
+            self.x = None
         for p in reversed(self.processi):
             if p.poll() is None:
                 p.terminate()
@@ -188,6 +444,19 @@ class Schermo:
                 except subprocess.TimeoutExpired:
                     p.kill()
                     p.wait()
+
+
+def scrivi_png(percorso, pixel):
+    """An RGB picture (width, height, rgb bytes) as a PNG file."""
+    larghezza, altezza, rgb = pixel
+    riga = larghezza * 3
+    grezzi = b"".join(b"\0" + rgb[y * riga:(y + 1) * riga] for y in range(altezza))
+
+    def blocco(tipo, dati):
+        return struct.pack(">I", len(dati)) + tipo + dati + struct.pack(">I", zlib.crc32(tipo + dati))
+    with open(percorso, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + blocco(b"IHDR", struct.pack(">IIBBBBB", larghezza, altezza, 8, 2, 0, 0, 0)) +
+                blocco(b"IDAT", zlib.compress(grezzi, 1)) + blocco(b"IEND", b""))
 
 
 def colori_in(pixel, rettangolo):
@@ -376,8 +645,7 @@ class ProvaProgramma(unittest.TestCase):
         # Mapped or not yet: it takes the first input from its creation until it is destroyed. Its
         # title is only in _NET_WM_NAME, which xdotool's search does not read: every window of the
         # program, then its size and name.
-        finestre = self.schermo.uscita(["xdotool", "search", "--all", "--pid", str(p.pid), "--name", ""])
-        return [int(f) for f in finestre.split() if (self.schermo.geometria(f) or (0, 0, 0, 0))[2:] == (480, 300)
+        return [f for f in self.schermo.cerca("", p.pid) if (self.schermo.geometria(f) or (0, 0, 0, 0))[2:] == (480, 300)
                 and self.schermo.titolo(f) == "Vantrel"]
 
     def avvio_chiuso(self, p):
@@ -401,7 +669,7 @@ class ProvaProgramma(unittest.TestCase):
             return f.read()[-3000:]
 
     def modale(self, finestra):
-        return "_NET_WM_STATE_MODAL" in self.schermo.uscita(["xprop", "-id", str(finestra), "_NET_WM_STATE"])
+        return "_NET_WM_STATE_MODAL" in self.schermo.proprieta(finestra, "_NET_WM_STATE")
 
     def domande(self, p):
         """The program's message boxes: modal windows titled with its name alone."""
@@ -440,14 +708,14 @@ class ProvaProgramma(unittest.TestCase):
         xdotool's --name does not read. Their window type says menu only the first time a menu
         opens, so the root's visible override-redirect children of the program are taken, less
         those typed as something else (tool tips, combo lists)."""
-        comando = ["xdotool", "search", "--all", "--onlyvisible", "--maxdepth", "1", "--pid", str(p.pid)]
         menu = []
-        for f in self.schermo.uscita(comando).split():
-            if "Override Redirect State: yes" not in self.schermo.uscita(["xwininfo", "-id", f]):
+        for f in self.schermo.cerca(pid=p.pid, visibili=True, profondita=1):
+            attributi = self.schermo.attributi(f)
+            if not attributi or not attributi.override_redirect:
                 continue
-            tipo = self.schermo.uscita(["xprop", "-id", f, "_NET_WM_WINDOW_TYPE"])
+            tipo = " ".join(self.schermo.proprieta(f, "_NET_WM_WINDOW_TYPE"))
             if not any(t in tipo for t in ("_TOOLTIP", "_COMBO", "_NOTIFICATION", "_SPLASH", "_DND")):
-                menu.append(int(f))
+                menu.append(f)
         return menu
 
     def menu_aperto(self, p, quanti=1):
@@ -582,9 +850,10 @@ class ProvaProgramma(unittest.TestCase):
 
     def geometria_assoluta(self, finestra):
         """(x, y, width, height) of a window on the screen, whatever frame the window manager gave it."""
-        testo = self.schermo.uscita(["xwininfo", "-id", str(finestra)])
-        valori = dict(re.findall(r"(Absolute upper-left [XY]|Width|Height):\s+(-?\d+)", testo))
-        return tuple(int(valori[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
+        geometria = self.schermo.assoluta(finestra)
+        if geometria is None:
+            raise KeyError("window gone: %s" % finestra)
+        return geometria
 
     def menu_intarsio(self, cornice, giu):
         """Strumenti (seven menus right of Crea) > Intarsio (third from the end, above Navigator and
@@ -608,9 +877,7 @@ class ProvaProgramma(unittest.TestCase):
 
     def clic_in_dialogo(self, finestra, larghezza_du, altezza_du, x_du, y_du):
         """A click at a point given in the dialog's own units (its template's width and height)."""
-        testo = self.schermo.uscita(["xwininfo", "-id", str(finestra)])
-        valori = dict(re.findall(r"(Absolute upper-left [XY]|Width|Height):\s+(-?\d+)", testo))
-        x, y, w, h = (int(valori[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
+        x, y, w, h = self.geometria_assoluta(finestra)
         self.schermo.clic(x + int(x_du * w / larghezza_du), y + int(y_du * h / altezza_du))
 
     def chiudi_domande(self, p, nome):
@@ -832,15 +1099,14 @@ class ProvaTaglio(ProvaProgramma):
         others and the window manager does not place it, so it is a child of the root named
         "Vantrel"; one shown over the window covers it."""
         gx, gy, gw, gh = self.schermo.geometria(finestra)
-        for riga in self.schermo.uscita(["xwininfo", "-root", "-children"]).splitlines():
-            parti = riga.split()
-            if len(parti) < 2 or parti[1] != '"Vantrel":':
+        for f in self.schermo.figli(self.schermo.radice.id):
+            if self.schermo.titolo(f) != "Vantrel":
                 continue
-            info = self.schermo.uscita(["xwininfo", "-id", parti[0]])
-            if "IsViewable" not in info:
+            attributi = self.schermo.attributi(f)
+            geometria = attributi and attributi.map_state == X.IsViewable and self.schermo.assoluta(f)
+            if not geometria:
                 continue
-            v = dict(re.findall(r"(Absolute upper-left X|Absolute upper-left Y|Width|Height):\s+(-?\d+)", info))
-            x, y, w, h = (int(v[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
+            x, y, w, h = geometria
             if x < gx + gw and gx < x + w and y < gy + gh and gy < y + h:
                 return False
         return True
@@ -976,11 +1242,7 @@ class FiloProva(ProvaProgramma):
         """The client area's place on the screen as xwininfo gives it (xdotool counts the window
         manager's frame in twice), once it holds still."""
         def leggi():
-            testo = self.schermo.uscita(["xwininfo", "-id", str(finestra)])
-            valori = dict(re.findall(r"(Absolute upper-left [XY]|Width|Height):\s+(-?\d+)", testo))
-            if len(valori) < 4:
-                return None
-            return tuple(int(valori[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
+            return self.schermo.assoluta(finestra)
         precedente = [None]
 
         def ferma():
