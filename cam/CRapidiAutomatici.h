@@ -126,6 +126,8 @@ public:
     std::vector<CEnte*> finiSenzaUscita;
     // The user stopped the last collection of marking chains (ESC, confirmed).
     bool marcatureInterrotte = false;
+    // The user stopped the run at a loop of a subprogram that could not be cut.
+    bool sottoprogrammiInterrotti = false;
     int contatoreSottoprogrammi = 0;
     int contatoreAssiemi = 0;
     bool chiediKerfAncora = true;
@@ -162,6 +164,9 @@ private:
 // The colour role index of an entity (0-15): its attribute -17 when it has one, else the nearest
 // standard colour.
 int IndiceColoreCLF(const CEnte* e);
+// A piece that cannot be cut as it must (its path vanishes at the kerf, or no lead fits in its
+// scrap) is shown highlighted over the drawing and left out; false when the user stops the run.
+bool SegnalaPezzoSenzaPercorso(CVantrelDoc* documento, const CProfilo& pezzo);
 // Whether the entity is a contour of a part: leads, rapids and marking are not.
 bool ContornoTaglio(const CEnte* e);
 // The side of the entity's own direction at the point (+1 left, -1 right) where the scrap lies

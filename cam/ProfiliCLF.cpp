@@ -128,8 +128,13 @@ ValoriPassata ValoriAngolo(const std::vector<const RigaCianfrino*>& passi, doubl
     return v;
 }
 
-// The piece whose path vanishes at the kerf (a hole smaller than it) cannot be cut compensated:
-// it is shown highlighted over the drawing and left out; false when the user stops the run.
+} // namespace
+
+CRapidiAutomatici::AvanzamentoDaParte::AvanzamentoDaParte(CVantrelDoc* documento)
+    : DaParte(documento ? &documento->avanzamento : nullptr)
+{
+}
+
 bool SegnalaPezzoSenzaPercorso(CVantrelDoc* documento, const CProfilo& pezzo)
 {
     if (documento) {
@@ -144,13 +149,6 @@ bool SegnalaPezzoSenzaPercorso(CVantrelDoc* documento, const CProfilo& pezzo)
                  TraduciTesto("Il profilo evidenziato non sar{a} tagliato.").GetString());
     CRapidiAutomatici::AvanzamentoDaParte domanda(documento);
     return AfxMessageBox(testo, MB_OKCANCEL | MB_ICONEXCLAMATION) != IDCANCEL;
-}
-
-} // namespace
-
-CRapidiAutomatici::AvanzamentoDaParte::AvanzamentoDaParte(CVantrelDoc* documento)
-    : DaParte(documento ? &documento->avanzamento : nullptr)
-{
 }
 
 bool CRapidiAutomatici::ScriviCLFProfili(CScrittoreTesto* file, CVantrelDoc* documento, bool icone)
