@@ -368,9 +368,11 @@ bool CRapidiAutomatici::ScriviCLFSottoprogrammiBlocchi(CScrittoreTesto* file, CV
                 sottoprogrammiInterrotti = true;
                 return scritto;
             }
+            // A subprogram none of whose loops could be cut is not there to copy.
+            if (scritti == 0) --contatoreSottoprogrammi;
             while (i + 1 < ordinati.size() && ordinati[i + 1]->nome == b->nome) {
                 const CQuadrotto q = ordinati[i + 1]->Estensione();
-                file->Scrivi("19,COPY,%i,%.15g,%.15g,0,%i\n", n, q.CentroX(), q.CentroY(), n);
+                if (scritti != 0) file->Scrivi("19,COPY,%i,%.15g,%.15g,0,%i\n", n, q.CentroX(), q.CentroY(), n);
                 ++i;
             }
             // The profile holds the block's own members: they are not its to delete.
@@ -425,11 +427,17 @@ bool CRapidiAutomatici::ScriviCLFSottoprogrammiCampiture(CScrittoreTesto* file, 
         ostacoli.Indicizza(2 * LUNGHEZZA_ATTACCO_ANELLO);
         for (INT_PTR g = 0; g < c->profiliSottoprogrammi.GetSize(); ++g) {
             const int n = ++contatoreSottoprogrammi;
-            if (ScriviAnelliSottoprogramma(file, documento, *c->profiliSottoprogrammi[g], c->stileCampitura.nomeStile,
+            const int scritti =
+                ScriviAnelliSottoprogramma(file, documento, *c->profiliSottoprogrammi[g], c->stileCampitura.nomeStile,
                                            senzaEstensione, conEstensione, n, 3, documento->testiDocumento, ostacoli,
-                                           spostamenti[g]) == -2) {
+                                           spostamenti[g]);
+            if (scritti == -2) {
                 sottoprogrammiInterrotti = true;
                 return scritto;
+            }
+            if (scritti == 0) {
+                --contatoreSottoprogrammi;
+                continue;
             }
             if (g >= c->posizioniSottoprogrammi.GetSize() || !c->posizioniSottoprogrammi[g]) continue;
             const CArrayPuntiCampitura& posti = *c->posizioniSottoprogrammi[g];
