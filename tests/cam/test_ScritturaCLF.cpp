@@ -422,6 +422,21 @@ TEST_F(ScritturaCLF, ForoSenzaPostoPerLAttaccoNonTagliato)
     }
 }
 
+// Tiles 1 apart leave no room for a lead between them: said once, and the tile is neither written
+// nor copied, so that no copy calls a subprogram that is not there.
+TEST_F(ScritturaCLF, TessereSenzaPostoPerGliAttacchiNonCopiate)
+{
+    profilo.WriteProfileInt("", "SottoprogrammiCampiture", 1);
+    CampituraQuadrati(0, 0, 9);
+    // A cut square elsewhere, so that the run has a part to cut.
+    TaglioQuadrato(100, 0, 10);
+    ASSERT_TRUE(Esegui());
+    EXPECT_EQ(messaggi.Testi().size(), 1u);
+    const std::string t2 = LeggiTestoCam(cartella + "T2.CLF");
+    EXPECT_EQ(t2.find("1,GOTO RAP"), std::string::npos) << t2;
+    EXPECT_EQ(t2.find("19,COPY"), std::string::npos) << t2;
+}
+
 TEST_F(ScritturaCLF, CampitureUgualiUnAssiemeCopiato)
 {
     profilo.WriteProfileInt("", "SottoprogrammiCampiture", 1);
