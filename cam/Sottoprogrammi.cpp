@@ -125,16 +125,24 @@ private:
 };
 
 // The length a loop drawn without a lead-in is led in and out with, and the least that keeps the
-// pierce clear of the part by a torch's width: halves of it are tried, and the least.
-constexpr double LUNGHEZZA_ATTACCO_ANELLO = 5;
-constexpr double LUNGHEZZA_ATTACCO_ANELLO_MINIMA = 1;
+// pierce clear of the part: 1, or the pierce's crater (twice the kerf) once the run knows the kerf.
+// Halves of the first are tried, and the least.
+struct LunghezzeAttacco
+{
+    double massima, minima;
+};
+LunghezzeAttacco LunghezzeAttaccoAnello(double kerf)
+{
+    const double minima = std::max(1.0, 2 * std::fabs(kerf));
+    return {std::max(5.0, minima), minima};
+}
 
 // A closed loop with no lead-in of its own would pierce on its line, and the machine's compensation
 // would enter from there into the part: it is led in square to the middle of its longest member
 // from the scrap, runs on past its start by the lead's length and is led out square, each lead
 // no nearer to any obstacle than to the point it leaves. False when no lead fits (a hole too small).
 bool AggiungiAttacchiAnello(CProfilo& anello, const OstacoliAttacco& ostacoli,
-                             const std::vector<std::pair<double, double>>& posti)
+                             const std::vector<std::pair<double, double>>& posti, const LunghezzeAttacco& lunghezze)
 {
     const int* ruoli = Visualizzazione().indiciAttacchi;
     if (!anello.Chiuso || anello.GetSize() == 0 || !anello.PrimoEnte()) return true;
@@ -176,7 +184,7 @@ bool AggiungiAttacchiAnello(CProfilo& anello, const OstacoliAttacco& ostacoli,
         fuori = CPuntoXYZ(sul.x + l * std::cos(angolo + normale), sul.y + l * std::sin(angolo + normale), sul.z);
         return true;
     };
-    for (double l = LUNGHEZZA_ATTACCO_ANELLO;; l = std::max(l / 2, LUNGHEZZA_ATTACCO_ANELLO_MINIMA)) {
+    for (double l = lunghezze.massima;; l = std::max(l / 2, lunghezze.minima)) {
         const double sovra = std::min(l, 0.5 * lunghezzaPrimo);
         CPuntoXYZ inizio, foratura, fine, uscita;
         if (!punto(0, l, inizio, foratura) || !punto(sovra / lunghezzaPrimo, l, fine, uscita)) return false;
@@ -189,7 +197,7 @@ bool AggiungiAttacchiAnello(CProfilo& anello, const OstacoliAttacco& ostacoli,
                      ostacoli.Distanza(CPuntoXYZ(uscita.x + dx, uscita.y + dy, 0), l) >= libero;
         }
         if (!libera) {
-            if (l <= LUNGHEZZA_ATTACCO_ANELLO_MINIMA) break;
+            if (l <= lunghezze.minima) break;
             continue;
         }
         std::unique_ptr<CEnte> ripasso(primo->Clona());
@@ -216,7 +224,7 @@ bool AggiungiAttacchiAnello(CProfilo& anello, const OstacoliAttacco& ostacoli,
 int ScriviAnelliSottoprogramma(CScrittoreTesto* file, CVantrelDoc* documento, CProfilo& profilo,
                                const char* descrizione1, const char* descrizione2, const char* descrizione3, int n,
                                int flag, const CString* valoriColore, const OstacoliAttacco& ostacoli,
-                               const std::vector<std::pair<double, double>>& posti)
+                               const std::vector<std::pair<double, double>>& posti, const LunghezzeAttacco& lunghezze)
 {
     constexpr double tolleranza = 0.001;
     CArrayProfili anelli;
@@ -242,7 +250,7 @@ int ScriviAnelliSottoprogramma(CScrittoreTesto* file, CVantrelDoc* documento, CP
     std::vector<CProfilo*> tagliati;
     bool fermato = false;
     for (CProfilo* anello : ordine) {
-        if (fermato || AggiungiAttacchiAnello(*anello, ostacoli, posti)) tagliati.push_back(anello);
+        if (fermato || AggiungiAttacchiAnello(*anello, ostacoli, posti, lunghezze)) tagliati.push_back(anello);
         else if (!SegnalaPezzoSenzaPercorso(documento, *anello)) fermato = true;
     }
     int scritti = 0;
@@ -360,9 +368,10 @@ bool CRapidiAutomatici::ScriviCLFSottoprogrammiBlocchi(CScrittoreTesto* file, CV
             const std::vector<std::pair<double, double>> qui{{0.0, 0.0}};
             OstacoliAttacco ostacoli;
             ostacoli.Aggiungi(&profilo, qui);
-            ostacoli.Indicizza(2 * LUNGHEZZA_ATTACCO_ANELLO);
+            const LunghezzeAttacco lunghezze = LunghezzeAttaccoAnello(kerf);
+            ostacoli.Indicizza(2 * lunghezze.massima);
             const int scritti = ScriviAnelliSottoprogramma(file, documento, profilo, b->nome, b->nome, b->nome, n, 3,
-                                                           documento->testiDocumento, ostacoli, qui);
+                                                           documento->testiDocumento, ostacoli, qui, lunghezze);
             if (scritti == -2) {
                 profilo.RemoveAll();
                 sottoprogrammiInterrotti = true;
@@ -424,13 +433,14 @@ bool CRapidiAutomatici::ScriviCLFSottoprogrammiCampiture(CScrittoreTesto* file, 
                         spostamenti[g].emplace_back((*posti)[k]->x - (*posti)[0]->x, (*posti)[k]->y - (*posti)[0]->y);
             if (c->profiliSottoprogrammi[g]) ostacoli.Aggiungi(c->profiliSottoprogrammi[g], spostamenti[g]);
         }
-        ostacoli.Indicizza(2 * LUNGHEZZA_ATTACCO_ANELLO);
+        const LunghezzeAttacco lunghezze = LunghezzeAttaccoAnello(kerf);
+        ostacoli.Indicizza(2 * lunghezze.massima);
         for (INT_PTR g = 0; g < c->profiliSottoprogrammi.GetSize(); ++g) {
             const int n = ++contatoreSottoprogrammi;
             const int scritti =
                 ScriviAnelliSottoprogramma(file, documento, *c->profiliSottoprogrammi[g], c->stileCampitura.nomeStile,
                                            senzaEstensione, conEstensione, n, 3, documento->testiDocumento, ostacoli,
-                                           spostamenti[g]);
+                                           spostamenti[g], lunghezze);
             if (scritti == -2) {
                 sottoprogrammiInterrotti = true;
                 return scritto;

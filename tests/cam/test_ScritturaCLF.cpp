@@ -155,7 +155,7 @@ protected:
     }
 
     // A 50 x 50 square at (x, y) filled with whole 8 x 8 squares every passo, as subprograms.
-    CCampitura* CampituraQuadrati(double x, double y, double passo = 10)
+    CCampitura* CampituraQuadrati(double x, double y, double passo = 10, int livello = 0)
     {
         auto* contorno = new CProfilo;
         const double v[5][2] = {{x, y}, {x + 50, y}, {x + 50, y + 50}, {x, y + 50}, {x, y}};
@@ -182,7 +182,7 @@ protected:
         h->AnnidaProfili();
         h->conSottoprogrammi = true;
         EXPECT_TRUE(h->Calcola());
-        h->numeroLivello = 0;
+        h->numeroLivello = livello;
         EXPECT_TRUE(doc.AggiungiEnteNelSuoLivello(h));
         return h;
     }
@@ -422,19 +422,35 @@ TEST_F(ScritturaCLF, ForoSenzaPostoPerLAttaccoNonTagliato)
     }
 }
 
-// Tiles 1 apart leave no room for a lead between them: said once, and the tile is neither written
-// nor copied, so that no copy calls a subprogram that is not there.
+// Tiles too close for a lead between them (1 apart; or 4 apart once the run's kerf makes the least
+// lead 5) are said once, neither written nor copied, so that no copy calls a subprogram that is not
+// there; 4 apart at a small kerf they are cut.
 TEST_F(ScritturaCLF, TessereSenzaPostoPerGliAttacchiNonCopiate)
 {
     profilo.WriteProfileInt("", "SottoprogrammiCampiture", 1);
-    CampituraQuadrati(0, 0, 9);
-    // A cut square elsewhere, so that the run has a part to cut.
+    doc.livelli[1]->nome = "Tessere";
+    struct Caso
+    {
+        double passo;
+        int livello;
+        double kerf;
+        bool tagliate;
+    };
+    const Caso casi[] = {{9, 0, 0, false}, {12, 1, 2.5, false}, {12, 1, 0.5, true}};
+    // A cut square on the first layer, where the run asks the kerf.
     TaglioQuadrato(100, 0, 10);
-    ASSERT_TRUE(Esegui());
-    EXPECT_EQ(messaggi.Testi().size(), 1u);
-    const std::string t2 = LeggiTestoCam(cartella + "T2.CLF");
-    EXPECT_EQ(t2.find("1,GOTO RAP"), std::string::npos) << t2;
-    EXPECT_EQ(t2.find("19,COPY"), std::string::npos) << t2;
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(testing::Message() << "every " << c.passo << " at kerf " << c.kerf);
+        messaggi.Svuota();
+        kerf = c.kerf;
+        CCampitura* h = CampituraQuadrati(0, 0, c.passo, c.livello);
+        ASSERT_TRUE(Esegui());
+        EXPECT_EQ(messaggi.Testi().size(), c.tagliate ? 0u : 1u);
+        const std::string t2 = LeggiTestoCam(cartella + "T2.CLF");
+        EXPECT_EQ(t2.find("1,GOTO RAP") != std::string::npos, c.tagliate) << t2;
+        EXPECT_EQ(t2.find("19,COPY") != std::string::npos, c.tagliate) << t2;
+        doc.EliminaEnte(h);
+    }
 }
 
 TEST_F(ScritturaCLF, CampitureUgualiUnAssiemeCopiato)
