@@ -129,6 +129,8 @@ public:
     // Closed contours that no lead-in starts, so that no chain cuts them: the members of each, as
     // every RaccogliProfili of the run found them.
     std::vector<std::vector<CEnte*>> contorniSenzaAttacco;
+    // The user stopped the run at a loop of a subprogram that could not be cut.
+    bool sottoprogrammiInterrotti = false;
     int contatoreSottoprogrammi = 0;
     int contatoreAssiemi = 0;
     bool chiediKerfAncora = true;

@@ -131,6 +131,7 @@ bool CRapidiAutomatici::ScriviCLF(CVantrelDoc* documento, double tolleranzaRun, 
     if (!documento) return false;
     tolleranza = tolleranzaRun;
     documentoVisualizzazione = documento;
+    sottoprogrammiInterrotti = false;
     const bool apriPasso = !documento->annulla.IsOpen() && documento->annulla.New(documento, nullptr);
     auto chiudiPasso = [&] {
         if (apriPasso) documento->annulla.Close();
@@ -254,8 +255,16 @@ bool CRapidiAutomatici::ScriviCLF(CVantrelDoc* documento, double tolleranzaRun, 
         t2.Scrivi("20,LAYER,%s(%i)\n", nome.GetString(), l->numero);
         qdx2.Scrivi("20,LAYER,%s(%i)\n", nome.GetString(), l->numero);
         if (ScriviCLFSottoprogrammiCampiture(&t2, documento, l)) scrittoT2 = true;
+        if (sottoprogrammiInterrotti) {
+            abbandonato = true;
+            break;
+        }
         if (conAvanzamento) avanzamento.Avanza(static_cast<int>(5 * i + 1));
         if (ScriviCLFSottoprogrammiBlocchi(&t2, documento, l)) scrittoT2 = true;
+        if (sottoprogrammiInterrotti) {
+            abbandonato = true;
+            break;
+        }
         if (conAvanzamento) avanzamento.Avanza(static_cast<int>(5 * i + 2));
         const bool eseguito = Esegui(documento, tolleranzaRun, l);
         if (marcatureInterrotte) {

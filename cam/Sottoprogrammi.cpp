@@ -2,8 +2,10 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -16,8 +18,11 @@
 #include "document/CVantrelDoc.h"
 #include "document/ChiaviOpzioni.h"
 #include "document/ImpostazioniGriglia.h"
+#include "entities/CArco.h"
 #include "entities/CSegmento.h"
+#include "geometry/ElementoGeometrico.h"
 #include "geometry/ProfiloApplicazione.h"
+#include "integration/Traduzione.h"
 #include "platform/core/ScrittoreTesto.h"
 #include "profiles/CProfilo.h"
 
@@ -44,13 +49,183 @@ CString NomeFileSenzaCartella(const CString& percorso)
     return barra >= 0 ? percorso.Mid(barra + 1) : percorso;
 }
 
+// What the leads of a subprogram's loops must keep clear of: its profiles where they are placed
+// (moved by the placement), and outlines around them, looked up by a grid of cells so that a lead
+// is checked against its neighbours only.
+class OstacoliAttacco
+{
+public:
+    // The profile at each of its placements (moves from where it is drawn).
+    void Aggiungi(CProfilo* profilo, const std::vector<std::pair<double, double>>& spostamenti)
+    {
+        CQuadrotto ingombro;
+        bool vuoto = true;
+        for (INT_PTR i = 0; i < profilo->GetSize(); ++i) {
+            if (!profilo->GetAt(i)) continue;
+            const CQuadrotto q = profilo->GetAt(i)->Estensione();
+            if (vuoto) ingombro = q;
+            else ingombro.Unisci(q);
+            vuoto = false;
+        }
+        if (vuoto) return;
+        for (const auto& [dx, dy] : spostamenti) {
+            CQuadrotto q = ingombro;
+            q.Trasla(dx, dy);
+            ostacoli.push_back({profilo, dx, dy, q});
+        }
+    }
+    // Files the obstacles by cells of the given side; one spanning many cells is checked always.
+    void Indicizza(double lato)
+    {
+        cella = lato;
+        for (size_t i = 0; i < ostacoli.size(); ++i) {
+            const CQuadrotto& q = ostacoli[i].ingombro;
+            const long long x0 = Cella(q.xmin), x1 = Cella(q.xmax), y0 = Cella(q.ymin), y1 = Cella(q.ymax);
+            if ((x1 - x0 + 1) * (y1 - y0 + 1) > 16) {
+                sempre.push_back(i);
+                continue;
+            }
+            for (long long x = x0; x <= x1; ++x)
+                for (long long y = y0; y <= y1; ++y) celle[Chiave(x, y)].push_back(i);
+        }
+    }
+    // How far the point lies from every obstacle, up to entro (not more than the cell's side).
+    double Distanza(const CPuntoXYZ& p, double entro) const
+    {
+        double minima = entro;
+        auto misura = [&](size_t i) {
+            const Ostacolo& o = ostacoli[i];
+            if (!o.ingombro.ContienePunto(p, -minima)) return;
+            minima = std::min(minima, std::fabs(o.profilo->Distanza(CPuntoXYZ(p.x - o.dx, p.y - o.dy, 0))));
+        };
+        for (size_t i : sempre) misura(i);
+        const long long cx = Cella(p.x), cy = Cella(p.y);
+        for (long long x = cx - 1; x <= cx + 1; ++x)
+            for (long long y = cy - 1; y <= cy + 1; ++y) {
+                const auto trovate = celle.find(Chiave(x, y));
+                if (trovate == celle.end()) continue;
+                for (size_t i : trovate->second) misura(i);
+            }
+        return minima;
+    }
+
+private:
+    struct Ostacolo
+    {
+        CProfilo* profilo;
+        double dx, dy;
+        CQuadrotto ingombro;
+    };
+    long long Cella(double v) const { return static_cast<long long>(std::floor(v / cella)); }
+    static long long Chiave(long long x, long long y) { return x * 2000003LL + y; }
+
+    std::vector<Ostacolo> ostacoli;
+    std::vector<size_t> sempre;
+    std::unordered_map<long long, std::vector<size_t>> celle;
+    double cella = 1;
+};
+
+// The length a loop drawn without a lead-in is led in and out with, and the least that keeps the
+// pierce clear of the part: 1, or the pierce's crater (twice the kerf) once the run knows the kerf.
+// Halves of the first are tried, and the least.
+struct LunghezzeAttacco
+{
+    double massima, minima;
+};
+LunghezzeAttacco LunghezzeAttaccoAnello(double kerf)
+{
+    const double minima = std::max(1.0, 2 * std::fabs(kerf));
+    return {std::max(5.0, minima), minima};
+}
+
+// A closed loop with no lead-in of its own would pierce on its line, and the machine's compensation
+// would enter from there into the part: it is led in square to the middle of its longest member
+// from the scrap, runs on past its start by the lead's length and is led out square, each lead
+// no nearer to any obstacle than to the point it leaves. False when no lead fits (a hole too small).
+bool AggiungiAttacchiAnello(CProfilo& anello, const OstacoliAttacco& ostacoli,
+                             const std::vector<std::pair<double, double>>& posti, const LunghezzeAttacco& lunghezze)
+{
+    const int* ruoli = Visualizzazione().indiciAttacchi;
+    if (!anello.Chiuso || anello.GetSize() == 0 || !anello.PrimoEnte()) return true;
+    for (INT_PTR i = 0; i < anello.GetSize(); ++i) {
+        const int indice = IndiceColoreCLF(anello.GetAt(i));
+        if (indice == ruoli[RUOLO_ENTRATA] || indice == ruoli[RUOLO_USCITA]) return true;
+    }
+    const int profondita = anello.Profondita, verso = anello.Verso;
+    // A whole circle has no middle of its own: its two halves, as the writer cuts it.
+    if (anello.GetSize() == 1 && anello.PrimoEnte()->Tipo() == ENTE_CERCHIO) {
+        CEnte* cerchio = anello.PrimoEnte();
+        const GeometriaEnte& g = cerchio->geometria;
+        const bool orario = g.raggio < 0;
+        auto* a = new CArco(g.xc, g.yc, 0, g.raggio, orario ? M_PI : 0, orario ? 0 : M_PI);
+        auto* b = new CArco(g.xc, g.yc, 0, g.raggio, orario ? 0 : M_PI, orario ? M_PI : 0);
+        a->CopiaAttributi(cerchio);
+        b->CopiaAttributi(cerchio);
+        a->colore = b->colore = cerchio->colore;
+        delete cerchio;
+        anello.SetAt(0, a);
+        anello.Add(b);
+    }
+    int lungo = 0;
+    for (INT_PTR i = 1; i < anello.GetSize(); ++i)
+        if (anello.GetAt(i)->geometria.lunghezza > anello.GetAt(lungo)->geometria.lunghezza) lungo = static_cast<int>(i);
+    CPuntoXYZ medio;
+    if (!anello.GetAt(lungo)->PuntoAParametro(0.5, medio)) return false;
+    anello.SpezzaInPunto(lungo, medio.x, medio.y);
+    anello.Profondita = profondita;
+    anello.Verso = verso;
+    CEnte* primo = anello.PrimoEnte();
+    const double lunghezzaPrimo = primo->geometria.lunghezza;
+    if (!(lunghezzaPrimo > 0)) return false;
+    // Scrap lies inside a hole (odd depth) and outside an outline; inside is left of a counter-clockwise travel.
+    const double normale = (verso == VERSO_ANTIORARIO) == ((profondita & 1) != 0) ? M_PI / 2 : -M_PI / 2;
+    auto punto = [&](double t, double l, CPuntoXYZ& sul, CPuntoXYZ& fuori) {
+        double angolo = 0;
+        if (!primo->PuntoAParametro(t, sul) || !primo->AngoloTangente(t, angolo)) return false;
+        fuori = CPuntoXYZ(sul.x + l * std::cos(angolo + normale), sul.y + l * std::sin(angolo + normale), sul.z);
+        return true;
+    };
+    for (double l = lunghezze.massima;; l = std::max(l / 2, lunghezze.minima)) {
+        const double sovra = std::min(l, 0.5 * lunghezzaPrimo);
+        CPuntoXYZ inizio, foratura, fine, uscita;
+        if (!punto(0, l, inizio, foratura) || !punto(sovra / lunghezzaPrimo, l, fine, uscita)) return false;
+        const double libero = l * (1 - 1e-6) - 1e-6;
+        // Clear of the part at every place the subprogram is cut.
+        bool libera = true;
+        for (size_t k = 0; k < posti.size() && libera; ++k) {
+            const auto [dx, dy] = posti[k];
+            libera = ostacoli.Distanza(CPuntoXYZ(foratura.x + dx, foratura.y + dy, 0), l) >= libero &&
+                     ostacoli.Distanza(CPuntoXYZ(uscita.x + dx, uscita.y + dy, 0), l) >= libero;
+        }
+        if (!libera) {
+            if (l <= lunghezze.minima) break;
+            continue;
+        }
+        std::unique_ptr<CEnte> ripasso(primo->Clona());
+        if (!ripasso || !ripasso->geometria.Modifica([&](auto& el) { return ImpostaEstremoElemento(&el, fine.x, fine.y, 2); }))
+            return false;
+        ripasso->Ricalcola();
+        auto* entrata = new CSegmento(foratura, inizio);
+        auto* esce = new CSegmento(fine, uscita);
+        entrata->colore = TabellaColori16[ruoli[RUOLO_ENTRATA]];
+        esce->colore = TabellaColori16[ruoli[RUOLO_USCITA]];
+        anello.InsertAt(0, entrata);
+        anello.Add(ripasso.release());
+        anello.Add(esce);
+        return true;
+    }
+    return false;
+}
+
 // A profile's loops (its chain breaks where a member does not start where the last one ended)
 // written as one subprogram, each loop its own cut with the kerf on its scrap side among them:
-// holes first and inside, outlines outside. The loops are copies: the members stay the caller's.
-// The icon records describe the whole profile.
-int ScriviAnelliSottoprogramma(CScrittoreTesto* file, CProfilo& profilo, const char* descrizione1,
-                               const char* descrizione2, const char* descrizione3, int n, int flag,
-                               const CString* valoriColore)
+// holes first and inside, outlines outside; a loop without leads is led in and out from its scrap,
+// kept clear of the obstacles, or left out, shown and said (-2: the user stopped the run). The loops
+// are copies: the members stay the caller's. The icon records describe the whole profile.
+int ScriviAnelliSottoprogramma(CScrittoreTesto* file, CVantrelDoc* documento, CProfilo& profilo,
+                               const char* descrizione1, const char* descrizione2, const char* descrizione3, int n,
+                               int flag, const CString* valoriColore, const OstacoliAttacco& ostacoli,
+                               const std::vector<std::pair<double, double>>& posti, const LunghezzeAttacco& lunghezze)
 {
     constexpr double tolleranza = 0.001;
     CArrayProfili anelli;
@@ -73,14 +248,23 @@ int ScriviAnelliSottoprogramma(CScrittoreTesto* file, CProfilo& profilo, const c
     std::vector<CProfilo*> ordine(anelli.GetData(), anelli.GetData() + anelli.GetSize());
     std::stable_sort(ordine.begin(), ordine.end(),
                      [](const CProfilo* a, const CProfilo* b) { return a->Profondita > b->Profondita; });
+    std::vector<CProfilo*> tagliati;
+    bool fermato = false;
+    for (CProfilo* anello : ordine) {
+        if (fermato || AggiungiAttacchiAnello(*anello, ostacoli, posti, lunghezze)) tagliati.push_back(anello);
+        else if (!SegnalaProfiliNonTagliati(documento,
+                                            std::vector<CEnte*>(anello->GetData(), anello->GetData() + anello->GetSize()),
+                                            TraduciTesto("Il kerf \xE8 troppo grande per questo profilo."), 1))
+            fermato = true;
+    }
     int scritti = 0;
-    for (size_t j = 0; j < ordine.size(); ++j) {
-        CProfilo* anello = ordine[j];
+    for (size_t j = 0; j < tagliati.size() && !fermato; ++j) {
+        CProfilo* anello = tagliati[j];
         if (j == 0) {
             anello->Ingombro = profilo.Ingombro;
             anello->Area = profilo.Area;
         }
-        const int bandiere = (j == 0 ? flag & 1 : 0) | (j + 1 == ordine.size() ? flag & 2 : 0);
+        const int bandiere = (j == 0 ? flag & 1 : 0) | (j + 1 == tagliati.size() ? flag & 2 : 0);
         const int r = anello->ScriviLavorazioneCorpo(file, descrizione1, descrizione2, descrizione3, n, bandiere,
                                                      valoriColore, true, true);
         if (r < 0 || scritti < 0) scritti = -1;
@@ -90,7 +274,7 @@ int ScriviAnelliSottoprogramma(CScrittoreTesto* file, CProfilo& profilo, const c
         anello->EliminaEnti();
         delete anello;
     }
-    return scritti;
+    return fermato ? -2 : scritti;
 }
 
 } // namespace
@@ -185,10 +369,23 @@ bool CRapidiAutomatici::ScriviCLFSottoprogrammiBlocchi(CScrittoreTesto* file, CV
             profilo.Ingombro = b->Estensione();
             if (profilo.GetSize() > 0 && IndiceColoreCLF(profilo.PrimoEnte()) == uscita) profilo.Inverti(false);
             const int n = ++contatoreSottoprogrammi;
-            ScriviAnelliSottoprogramma(file, profilo, b->nome, b->nome, b->nome, n, 3, documento->testiDocumento);
+            const std::vector<std::pair<double, double>> qui{{0.0, 0.0}};
+            OstacoliAttacco ostacoli;
+            ostacoli.Aggiungi(&profilo, qui);
+            const LunghezzeAttacco lunghezze = LunghezzeAttaccoAnello(kerf);
+            ostacoli.Indicizza(2 * lunghezze.massima);
+            const int scritti = ScriviAnelliSottoprogramma(file, documento, profilo, b->nome, b->nome, b->nome, n, 3,
+                                                           documento->testiDocumento, ostacoli, qui, lunghezze);
+            if (scritti == -2) {
+                profilo.RemoveAll();
+                sottoprogrammiInterrotti = true;
+                return scritto;
+            }
+            // A subprogram none of whose loops could be cut is not there to copy.
+            if (scritti == 0) --contatoreSottoprogrammi;
             while (i + 1 < ordinati.size() && ordinati[i + 1]->nome == b->nome) {
                 const CQuadrotto q = ordinati[i + 1]->Estensione();
-                file->Scrivi("19,COPY,%i,%.15g,%.15g,0,%i\n", n, q.CentroX(), q.CentroY(), n);
+                if (scritti != 0) file->Scrivi("19,COPY,%i,%.15g,%.15g,0,%i\n", n, q.CentroX(), q.CentroY(), n);
                 ++i;
             }
             // The profile holds the block's own members: they are not its to delete.
@@ -225,10 +422,37 @@ bool CRapidiAutomatici::ScriviCLFSottoprogrammiCampiture(CScrittoreTesto* file, 
         const CString conEstensione = NomeFileSenzaCartella(c->stileCampitura.fileMotivo);
         CString senzaEstensione = conEstensione;
         if (senzaEstensione.ReverseFind('.') >= 0) senzaEstensione = senzaEstensione.Left(senzaEstensione.ReverseFind('.'));
+        // The leads of a tile keep clear of the tiles placed around it and of the hatch's outlines.
+        OstacoliAttacco ostacoli;
+        std::vector<std::vector<std::pair<double, double>>> spostamenti(c->profiliSottoprogrammi.GetSize());
+        for (INT_PTR k = 0; k < c->contorni.GetSize(); ++k)
+            if (c->contorni[k]) ostacoli.Aggiungi(c->contorni[k], {{0.0, 0.0}});
+        for (INT_PTR g = 0; g < c->profiliSottoprogrammi.GetSize(); ++g) {
+            spostamenti[g].emplace_back(0.0, 0.0);
+            const CArrayPuntiCampitura* posti =
+                g < c->posizioniSottoprogrammi.GetSize() ? c->posizioniSottoprogrammi[g] : nullptr;
+            if (posti && posti->GetSize() > 0 && (*posti)[0])
+                for (INT_PTR k = 1; k < posti->GetSize(); ++k)
+                    if ((*posti)[k])
+                        spostamenti[g].emplace_back((*posti)[k]->x - (*posti)[0]->x, (*posti)[k]->y - (*posti)[0]->y);
+            if (c->profiliSottoprogrammi[g]) ostacoli.Aggiungi(c->profiliSottoprogrammi[g], spostamenti[g]);
+        }
+        const LunghezzeAttacco lunghezze = LunghezzeAttaccoAnello(kerf);
+        ostacoli.Indicizza(2 * lunghezze.massima);
         for (INT_PTR g = 0; g < c->profiliSottoprogrammi.GetSize(); ++g) {
             const int n = ++contatoreSottoprogrammi;
-            ScriviAnelliSottoprogramma(file, *c->profiliSottoprogrammi[g], c->stileCampitura.nomeStile, senzaEstensione,
-                                       conEstensione, n, 3, documento->testiDocumento);
+            const int scritti =
+                ScriviAnelliSottoprogramma(file, documento, *c->profiliSottoprogrammi[g], c->stileCampitura.nomeStile,
+                                           senzaEstensione, conEstensione, n, 3, documento->testiDocumento, ostacoli,
+                                           spostamenti[g], lunghezze);
+            if (scritti == -2) {
+                sottoprogrammiInterrotti = true;
+                return scritto;
+            }
+            if (scritti == 0) {
+                --contatoreSottoprogrammi;
+                continue;
+            }
             if (g >= c->posizioniSottoprogrammi.GetSize() || !c->posizioniSottoprogrammi[g]) continue;
             const CArrayPuntiCampitura& posti = *c->posizioniSottoprogrammi[g];
             for (INT_PTR k = 1; k < posti.GetSize(); ++k)
@@ -247,3 +471,4 @@ bool CRapidiAutomatici::ScriviCLFSottoprogrammiCampiture(CScrittoreTesto* file, 
     }
     return scritto;
 }
+

@@ -4,7 +4,8 @@ rs274 -g prints the canonical moves; the feed moves made while the program said 
 torch's centre path, swept by the kerf radius they make the cut. The sheet less the cut falls apart
 in pieces; the drawn part (loops of points, combined even-odd) must be one of them, within the
 tolerance: the symmetric difference under tolerance x perimeter, no cut deeper than the tolerance
-into the part, and the piece free of the sheet around it.
+into the part, no pierce (where a cut starts, its crater wider than the kerf) within the torch's
+radius and the tolerance of the part, and the piece free of the sheet around it.
 
 Arguments: --canonico FILE (rs274's output) --parte FILE ("anello" lines, each followed by "x y"
 lines) --raggio R --tolleranza T [--immagine FILE.png]. Prints one line "chiave=valore ..." and exits 0 when the part
@@ -204,6 +205,12 @@ def giudica(parte, tagli, raggio, tolleranza, immagine=None):
                           for q in p.exterior.coords), default=0)
         return False, dict(esito, motivo="taglio_nella_parte", profondita=round(profondita + tolleranza, 4),
                            dove="%.3f,%.3f" % (c.x, c.y))
+    # A pierce blows a crater wider than the kerf: one on the part's line marks the part.
+    for punti in tagli:
+        vicinanza = parte.distance(Point(punti[0]))
+        if vicinanza < r + tolleranza - 1e-9:
+            return False, dict(esito, motivo="foratura_sulla_parte", distanza=round(vicinanza, 4),
+                               dove="%.3f,%.3f" % punti[0])
     if differenza > limite:
         return False, dict(esito, motivo="parte_diversa")
     return True, dict(esito, motivo="ok")

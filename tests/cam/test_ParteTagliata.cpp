@@ -448,6 +448,9 @@ TEST(GiudiceParte, LaParteIlMorsoIlContornoApertoENessunTaglio)
          0, "motivo=ok"},
         {"morso", "(taglio)\nG0 X-5 Y5\nG1 X0.5 Y5\nG1 X-1 Y5\nG1 X-1 Y-1\nG1 X11 Y-1\nG1 X11 Y11\nG1 X-1 Y11\nG1 X-1 Y6\n(fermo)\n",
          1, "motivo=taglio_nella_parte"},
+        // Pierced 0.01 off the torch's reach of the part: its crater marks the part.
+        {"foratura", "(taglio)\nG0 X-1.01 Y5\nG1 X-1 Y5\nG1 X-1 Y-1\nG1 X11 Y-1\nG1 X11 Y11\nG1 X-1 Y11\nG1 X-1 Y6\n(fermo)\n",
+         1, "motivo=foratura_sulla_parte"},
         {"aperto", "(taglio)\nG0 X-1 Y5\nG1 X-1 Y-1\nG1 X11 Y-1\nG1 X11 Y11\nG1 X3 Y11\n(fermo)\n", 1,
          "motivo=parte_non_staccata"},
         {"vuoto", "(marcatura)\nG0 X-1 Y5\nG1 X-1 Y-1\n(fermo)\n", 1, "motivo=nessun_taglio"},

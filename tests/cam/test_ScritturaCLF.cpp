@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -124,8 +125,38 @@ protected:
         return b;
     }
 
-    // A 50 x 50 square at (x, y) filled with whole 8 x 8 squares every 10, as subprograms.
-    CCampitura* CampituraQuadrati(double x, double y)
+    // A block holding a plate 100 x 60 with a square hole of side lato (or a round one of that
+    // diameter) about (50, 30), each loop drawn closed, from a corner, either way round, with no leads.
+    CBlocco* BloccoPiastraSenzaAttacchi(bool piastraOraria, bool foroOrario, double lato = 20, bool tondo = false)
+    {
+        auto* b = new CBlocco("Piastra", 0, 0);
+        auto anello = [&](std::vector<std::pair<double, double>> v, bool orario) {
+            if (orario) std::reverse(v.begin(), v.end());
+            for (size_t k = 0; k < v.size(); ++k) {
+                const auto& [x1, y1] = v[k];
+                const auto& [x2, y2] = v[(k + 1) % v.size()];
+                auto* s = new CSegmento(CPuntoXYZ(x1, y1), CPuntoXYZ(x2, y2));
+                s->colore = CAM_TAGLIO;
+                b->AggiungiEnte(s);
+            }
+        };
+        const double m = lato / 2;
+        anello({{0, 0}, {100, 0}, {100, 60}, {0, 60}}, piastraOraria);
+        if (tondo) {
+            auto* c = new CCerchio(50, 30, 0, foroOrario ? -m : m);
+            c->colore = CAM_TAGLIO;
+            b->AggiungiEnte(c);
+        } else {
+            anello({{50 - m, 30 - m}, {50 + m, 30 - m}, {50 + m, 30 + m}, {50 - m, 30 + m}}, foroOrario);
+        }
+        b->Ricalcola();
+        b->numeroLivello = 0;
+        EXPECT_TRUE(doc.AggiungiEnteNelSuoLivello(b));
+        return b;
+    }
+
+    // A 50 x 50 square at (x, y) filled with whole 8 x 8 squares every passo, as subprograms.
+    CCampitura* CampituraQuadrati(double x, double y, double passo = 10, int livello = 0)
     {
         auto* contorno = new CProfilo;
         const double v[5][2] = {{x, y}, {x + 50, y}, {x + 50, y + 50}, {x, y + 50}, {x, y}};
@@ -147,12 +178,12 @@ protected:
         s.bloccoMotivo.AggiungiEnte(new CSegmento(m, m, 0, -m, m, 0));
         s.bloccoMotivo.AggiungiEnte(new CSegmento(-m, m, 0, -m, -m, 0));
         s.bloccoMotivo.Ricalcola();
-        s.spaziaturaX = s.spaziaturaY = 2;
+        s.spaziaturaX = s.spaziaturaY = passo - 8;
         s.intera = 1;
         h->AnnidaProfili();
         h->conSottoprogrammi = true;
         EXPECT_TRUE(h->Calcola());
-        h->numeroLivello = 0;
+        h->numeroLivello = livello;
         EXPECT_TRUE(doc.AggiungiEnteNelSuoLivello(h));
         return h;
     }
@@ -256,22 +287,7 @@ TEST_F(ScritturaCLF, BloccoSenzaAttacchiCompensatoDallaParteDelloScarto)
     for (bool piastraOraria : {false, true})
         for (bool foroOrario : {false, true}) {
             SCOPED_TRACE(testing::Message() << "plate clockwise " << piastraOraria << " hole clockwise " << foroOrario);
-            auto* b = new CBlocco("Piastra", 0, 0);
-            auto anello = [&](std::vector<std::pair<double, double>> v, bool orario) {
-                if (orario) std::reverse(v.begin(), v.end());
-                for (size_t k = 0; k < v.size(); ++k) {
-                    const auto& [x1, y1] = v[k];
-                    const auto& [x2, y2] = v[(k + 1) % v.size()];
-                    auto* s = new CSegmento(CPuntoXYZ(x1, y1), CPuntoXYZ(x2, y2));
-                    s->colore = CAM_TAGLIO;
-                    b->AggiungiEnte(s);
-                }
-            };
-            anello({{0, 0}, {100, 0}, {100, 60}, {0, 60}}, piastraOraria);
-            anello({{40, 20}, {60, 20}, {60, 40}, {40, 40}}, foroOrario);
-            b->Ricalcola();
-            b->numeroLivello = 0;
-            ASSERT_TRUE(doc.AggiungiEnteNelSuoLivello(b));
+            CBlocco* b = BloccoPiastraSenzaAttacchi(piastraOraria, foroOrario);
             ASSERT_TRUE(Esegui());
             const std::string t2 = LeggiTestoCam(cartella + "T2.CLF");
             // Each cut: its start, the compensation's side and its first element.
@@ -311,6 +327,133 @@ TEST_F(ScritturaCLF, BloccoSenzaAttacchiCompensatoDallaParteDelloScarto)
         }
 }
 
+// A loop drawn without a lead-in is led in from its scrap: neither the pierce nor the entry of the
+// machine's compensation reaches the part, for a torch of no width and of radius 1, in a block's
+// plate with a hole drawn either way round and in a hatch's tile. The part falls out as drawn.
+TEST_F(ScritturaCLF, AnelliSenzaAttacchiForatiNelloScarto)
+{
+    SALTA_SENZA_RS274();
+    ASSERT_TRUE(QFile::exists("/usr/bin/python3"));
+    using Anello = std::vector<std::pair<double, double>>;
+    struct Caso
+    {
+        const char* nome;
+        bool campitura, piastraOraria, foroOrario, tondo;
+        double raggio;
+    };
+    const Caso casi[] = {
+        {"block_aa_0", false, false, false, false, 0},    {"block_aa_1", false, false, false, false, 1},
+        {"block_ao_1", false, false, true, false, 1},     {"block_oa_1", false, true, false, false, 1},
+        {"block_oo_0", false, true, true, false, 0},      {"block_oo_1", false, true, true, false, 1},
+        {"block_round_a_1", false, false, false, true, 1}, {"block_round_o_1", false, true, true, true, 1},
+        {"hatch_0", true, false, false, false, 0},        {"hatch_1", true, false, false, false, 1},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        profilo.WriteProfileInt("", c.campitura ? "SottoprogrammiCampiture" : "SottoprogrammiBlocchi", 1);
+        CEnte* ente = nullptr;
+        std::vector<Anello> parte;
+        if (c.campitura) {
+            // Tiles 4 apart: a torch of radius 1 leaves room for a pierce between them.
+            CCampitura* h = CampituraQuadrati(0, 0, 12);
+            ente = h;
+            // The tile the subprogram cuts where it is first placed.
+            ASSERT_GT(h->profiliSottoprogrammi.GetSize(), 0);
+            Anello tessera;
+            const CProfilo& p = *h->profiliSottoprogrammi[0];
+            for (INT_PTR k = 0; k < p.GetSize(); ++k) tessera.emplace_back(p.GetAt(k)->geometria.x1, p.GetAt(k)->geometria.y1);
+            parte.push_back(tessera);
+        } else {
+            ente = BloccoPiastraSenzaAttacchi(c.piastraOraria, c.foroOrario, 20, c.tondo);
+            parte = {{{0, 0}, {100, 0}, {100, 60}, {0, 60}}, {{40, 20}, {60, 20}, {60, 40}, {40, 40}}};
+            if (c.tondo) {
+                parte[1].clear();
+                for (int k = 0; k < 256; ++k)
+                    parte[1].emplace_back(50 + 10 * std::cos(k * M_PI / 128), 30 + 10 * std::sin(k * M_PI / 128));
+            }
+        }
+        ASSERT_TRUE(Esegui());
+        const std::string t2 = LeggiTestoCam(cartella + "T2.CLF");
+        const EsitoRs274 e = EseguiRs274(TraduciInIsoConTorcia(t2, true, c.raggio));
+        ASSERT_EQ(e.codice, 0) << e.uscita;
+        const GiudizioParte g = GiudicaParteTagliata(
+            e.uscita, parte, c.raggio, QString::fromLocal8Bit(ImmagineCam((std::string("senza_attacchi_") + c.nome + ".png").c_str()).GetString()));
+        EXPECT_EQ(g.codice, 0) << g.testo << "\n" << t2;
+        EXPECT_TRUE(messaggi.Testi().empty());
+        doc.EliminaEnte(ente);
+        profilo.WriteProfileInt("", c.campitura ? "SottoprogrammiCampiture" : "SottoprogrammiBlocchi", 0);
+    }
+}
+
+// A hole with no room for a lead is not cut on its drawn line: it is shown and said, the rest is
+// cut (the plate falls out without it), or the run stops and writes nothing when the user says so.
+TEST_F(ScritturaCLF, ForoSenzaPostoPerLAttaccoNonTagliato)
+{
+    SALTA_SENZA_RS274();
+    profilo.WriteProfileInt("", "SottoprogrammiBlocchi", 1);
+    struct Caso
+    {
+        const char* nome;
+        double lato;
+        bool tondo, annulla;
+    };
+    const Caso casi[] = {
+        {"square 1.5", 1.5, false, false}, {"round 1.6", 1.6, true, false}, {"square 1.5 stopped", 1.5, false, true}};
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        messaggi.Svuota();
+        QFile::remove(QString::fromLocal8Bit((cartella + "T2.CLF").GetString()));
+        QFile::remove(QString::fromLocal8Bit((cartella + "QDX2.CLF").GetString()));
+        CBlocco* b = BloccoPiastraSenzaAttacchi(false, false, c.lato, c.tondo);
+        if (c.annulla) messaggi.Rispondi(IDCANCEL);
+        EXPECT_EQ(Esegui(), !c.annulla);
+        ASSERT_EQ(messaggi.Testi().size(), 1u);
+        EXPECT_NE(std::string(messaggi.Testi()[0].GetString()).find("Il profilo evidenziato non sar"), std::string::npos);
+        if (c.annulla) {
+            EXPECT_FALSE(Esiste("T2.CLF"));
+            EXPECT_FALSE(Esiste("QDX2.CLF"));
+        } else {
+            const std::string t2 = LeggiTestoCam(cartella + "T2.CLF");
+            const EsitoRs274 e = EseguiRs274(TraduciInIsoConTorcia(t2, true, 1));
+            ASSERT_EQ(e.codice, 0) << e.uscita;
+            const GiudizioParte g = GiudicaParteTagliata(e.uscita, {{{0, 0}, {100, 0}, {100, 60}, {0, 60}}}, 1, QString());
+            EXPECT_EQ(g.codice, 0) << g.testo << "\n" << t2;
+        }
+        doc.EliminaEnte(b);
+    }
+}
+
+// Tiles too close for a lead between them (1 apart; or 4 apart once the run's kerf makes the least
+// lead 5) are said once, neither written nor copied, so that no copy calls a subprogram that is not
+// there; 4 apart at a small kerf they are cut.
+TEST_F(ScritturaCLF, TessereSenzaPostoPerGliAttacchiNonCopiate)
+{
+    profilo.WriteProfileInt("", "SottoprogrammiCampiture", 1);
+    doc.livelli[1]->nome = "Tessere";
+    struct Caso
+    {
+        double passo;
+        int livello;
+        double kerf;
+        bool tagliate;
+    };
+    const Caso casi[] = {{9, 0, 0, false}, {12, 1, 2.5, false}, {12, 1, 0.5, true}};
+    // A cut square on the first layer, where the run asks the kerf.
+    TaglioQuadrato(100, 0, 10);
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(testing::Message() << "every " << c.passo << " at kerf " << c.kerf);
+        messaggi.Svuota();
+        kerf = c.kerf;
+        CCampitura* h = CampituraQuadrati(0, 0, c.passo, c.livello);
+        ASSERT_TRUE(Esegui());
+        EXPECT_EQ(messaggi.Testi().size(), c.tagliate ? 0u : 1u);
+        const std::string t2 = LeggiTestoCam(cartella + "T2.CLF");
+        EXPECT_EQ(t2.find("1,GOTO RAP") != std::string::npos, c.tagliate) << t2;
+        EXPECT_EQ(t2.find("19,COPY") != std::string::npos, c.tagliate) << t2;
+        doc.EliminaEnte(h);
+    }
+}
+
 TEST_F(ScritturaCLF, CampitureUgualiUnAssiemeCopiato)
 {
     profilo.WriteProfileInt("", "SottoprogrammiCampiture", 1);
@@ -322,6 +465,13 @@ TEST_F(ScritturaCLF, CampitureUgualiUnAssiemeCopiato)
     const std::string t2 = LeggiTestoCam(cartella + "T2.CLF");
     ConfrontaOro("comando_t2_campiture.clf", t2);
     ConfrontaOro("comando_qdx2_campiture.clf", LeggiTestoCam(cartella + "QDX2.CLF"));
+    // The tile, led in and out in the 2 between the tiles, falls out as drawn.
+    if (!QStandardPaths::findExecutable("rs274").isEmpty()) {
+        const EsitoRs274 e = EseguiRs274(TraduciInIsoConTorcia(t2, true, 0));
+        ASSERT_EQ(e.codice, 0) << e.uscita;
+        const GiudizioParte g = GiudicaParteTagliata(e.uscita, {{{6, 6}, {14, 6}, {14, 14}, {6, 14}}}, 0, QString());
+        EXPECT_EQ(g.codice, 0) << g.testo << "\n" << t2;
+    }
     // One assembly of one subprogram placed 16 times, the equal hatch a copy of the assembly.
     EXPECT_NE(t2.find("50,ASSIEME,1,25,25"), std::string::npos);
     EXPECT_NE(t2.find("52,COPY ASSIEME,1,225,25"), std::string::npos);

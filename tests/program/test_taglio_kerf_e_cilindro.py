@@ -4,7 +4,8 @@ layer named with its pass code), compensating on the lead-in's side; straight le
 with a round and a square hole cut with a kerf of 1, every path 1 away on its lead-in's side and
 taken by LinuxCNC's rs274; bevelled squares on the lead-in layer cut without lead-ins, each rapid
 reaching its offset path's start; a block with its lead-in written as a subprogram into T2.CLF,
-compensating on the lead-in's side; an arc lead-in on the square hole cut with a kerf, the path
+compensating on the lead-in's side, and a plate with a hole in a block without lead-ins led in from
+its scrap; an arc lead-in on the square hole cut with a kerf, the path
 going all round and the lead-out arc starting on its circle; a corner lead-in from inside whose
 cut runs over the corner, cut with a kerf round the whole piece."""
 
@@ -12,7 +13,8 @@ import math
 import os
 import unittest
 
-from programma import LAMIERA, LASTRA, ProvaTaglio, attendi, entrate, registro_utente, scrivi_clf_senza_attacco
+from programma import (LAMIERA, LASTRA, ProvaTaglio, attendi, entrate, esito_giudice, parte_caduta, registro_utente,
+                       scrivi_clf_senza_attacco)
 
 
 def lati_cilindro(righe, sviluppo):
@@ -170,6 +172,29 @@ class StradeDelProgramma(ProvaTaglio):
         self.assertIn(["1", "GOTO RAP", "3", "5"], righe)
         self.assertEqual([c for c in righe if c[0] == "4" and c[2] != "OFF"], [["4", "OFFSET", "RGT", "1"]], righe)
         self.assertEqual(righe[-1], ["11", "RWD"])
+        self.vivo(p)
+
+    def test_sottoprogramma_del_blocco_senza_attacchi(self):
+        """A block of a plate 100 x 60 with a square hole, drawn without lead-ins, written as a
+        subprogram into T2.CLF: each loop is pierced in its scrap, off its line, and through
+        rs274 with a torch of radius 1 the plate falls out as drawn (the pierce and the machine's
+        compensation entry bit the plate and the hole's edge)."""
+        anelli = [[(0, 0), (100, 0), (100, 60), (0, 60)], [(40, 20), (60, 20), (60, 40), (40, 40)]]
+        membri = "".join("2,%g,%g,%g,%g,14,1,1,1\n" % (a[k] + a[(k + 1) % 4]) for a in anelli for k in range(4))
+        disegno = self.prepara("*** MIRKOL v 2.0/1998 ***\n200,1,43,1,0,14,Uno\n7,P,1,0,0,0,1,1\n70,0,1,0,0,0\n" +
+                               membri + "8,P\n", "piastra.qdx")
+        with open(os.path.join(self.cartella, "casa", "HKEY_CURRENT_USER.reg"), "a") as f:
+            f.write('\n[HKEY_CURRENT_USER\\SOFTWARE\\Fendra\\Vantrel]\n"SottoprogrammiBlocchi"=dword:00000001\n')
+        p, cornice = self.avvia_disegno(disegno, r"piastra\.qdx", "program_taglio_kerf_e_cilindro_piastra_avvio")
+        self.clf_senza_domanda(p, cornice)
+        righe = self.record_scritti(os.path.join(self.clf, "T2.CLF"))
+        fori = [(float(c[2]), float(c[3])) for c in righe if c[0] == "1"]
+        self.assertEqual(len(fori), 2, righe)
+        for x, y in fori:
+            self.assertFalse(0 <= x <= 100 and 0 <= y <= 60 and not (40 < x < 60 and 20 < y < 40), (x, y, righe))
+        rs274, codice, riga = parte_caduta(self.cartella, righe, anelli, 1, "program_taglio_kerf_e_cilindro_piastra")
+        self.assertEqual(rs274, 0, riga)
+        self.assertEqual(codice, 0, esito_giudice(riga))
         self.vivo(p)
 
     def test_attacco_ad_arco_con_kerf(self):
