@@ -1003,7 +1003,7 @@ class ProvaProgramma(unittest.TestCase):
         ngc = os.path.join(self.cartella, nome)
         with open(ngc, "w") as f:
             f.write(in_iso(righe))
-        esito = subprocess.run(["rs274", "-g", ngc], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=60)
+        esito = esegui_rs274(ngc)
         uscita = esito.stdout.decode(errors="replace")
         self.assertEqual(esito.returncode, 0, uscita[-2000:])
         return uscita
@@ -1451,6 +1451,13 @@ def in_iso_con_torcia(righe, raggio):
     return "\n".join(iso + ["M2"]) + "\n"
 
 
+def esegui_rs274(ngc):
+    """LinuxCNC's rs274 on an ISO file, its home the file's folder: it truncates and maps its tool
+    table in $HOME/.tool.mmap at every start, so runs side by side sharing one home break each other."""
+    return subprocess.run(["rs274", "-g", ngc], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=60,
+                          env=dict(os.environ, HOME=os.path.dirname(os.path.abspath(ngc))))
+
+
 def parte_caduta(cartella, righe, anelli, raggio, nome):
     """The part a cutting program cuts out: its moves through LinuxCNC's rs274 for a torch of the
     radius, judged by tests/cam/giudice_parte.py against the drawn outlines (lists of points,
@@ -1459,7 +1466,7 @@ def parte_caduta(cartella, righe, anelli, raggio, nome):
     ngc = os.path.join(cartella, nome + ".ngc")
     with open(ngc, "w") as f:
         f.write(in_iso_con_torcia(righe, raggio))
-    esito = subprocess.run(["rs274", "-g", ngc], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=60)
+    esito = esegui_rs274(ngc)
     if esito.returncode != 0:
         return esito.returncode, None, esito.stdout.decode(errors="replace")[-1500:]
     canonico = os.path.join(cartella, nome + ".canonico")

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -95,6 +96,11 @@ inline EsitoRs274 EseguiRs274(const std::string& iso)
     f.close();
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
+    // rs274 truncates and maps its tool table in $HOME/.tool.mmap at every start: runs side by side
+    // (other test programs) sharing one home break each other, so each gets the test's own folder.
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert("HOME", QString::fromLocal8Bit(CartellaTest().GetString()));
+    p.setProcessEnvironment(ambiente);
     p.start(programma, {"-g", percorso});
     if (!p.waitForFinished(60000)) return esito;
     esito.codice = p.exitCode();
