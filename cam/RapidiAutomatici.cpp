@@ -20,6 +20,7 @@
 #include "geometry/ProfiloApplicazione.h"
 #include "platform/core/Hooks.h"
 #include "platform/ui/VirtualKeys.h"
+#include "profiles/Annidamento.h"
 #include "profiles/edit/CatenaProfili.h"
 #include "profiles/edit/IndiceSpaziale.h"
 
@@ -765,6 +766,8 @@ void CRapidiAutomatici::AttacchiAutomatici(CVantrelDoc* documento)
     if (!ok) return;
     for (int i = 0; i < 3; ++i) valori[i] = chiesti[i];
 
+    // The contours' index is made once for the run and takes in each lead's pieces as they come.
+    CIndiceContorni contorni(*documento, ContornoTaglio);
     for (INT_PTR i = 0; i < chiusi.GetSize(); ++i) {
         CProfilo* p = chiusi[i];
         if (p->Contenitore || p->GetSize() == 0) continue;
@@ -782,11 +785,11 @@ void CRapidiAutomatici::AttacchiAutomatici(CVantrelDoc* documento)
             std::fabs(NormalizzaAngolo(a1 - a2 + M_PI) - M_PI) > 0.0015)
             trovato = InvertiNelPasso(documento, trovato);
         // On the scrap side, as the lead-in commands take it: outside an outline, inside a hole.
-        const int scarto = LatoScartoTaglio(*documento, trovato, medio, 0.01);
+        const int scarto = LatoScartoTaglio(contorni, trovato, medio, 0.01);
         const int lato = scarto != 0 ? LatoCostruzioneTaglio(trovato, scarto) : p->Verso == VERSO_ANTIORARIO ? -1 : 1;
         // Placed as the lead-in commands place them: not across the part nor out of a hole.
         const ValoriAttaccoTaglio v{valori[0], 50, valori[1], valori[2]};
-        PosaAttaccoNelloScarto(*documento, trovato, nullptr, medio, 33393, v, lato, 0.001,
+        PosaAttaccoNelloScarto(contorni, trovato, nullptr, medio, 33393, v, lato, 0.001,
                                [&] { return MembriProfiloTaglio(*documento, trovato, medio, 0.001); }, nullptr);
     }
 }
