@@ -122,8 +122,8 @@ public:
     int rapidiNonAggiunti = 0;
     // The last RaccogliProfili found no lead-in to start a profile from.
     bool senzaAttacchi = false;
-    // Drawing entities that close a chain on its lead-in without a lead-out: marked (-16 = 0) for
-    // the run, unmarked when it ends.
+    // Drawing entities that close a chain on its lead-in without a lead-out: the writer marks its
+    // copies of them (-16 = 0); the drawing is never marked.
     std::vector<CEnte*> finiSenzaUscita;
     // The user stopped the last collection of marking chains (ESC, confirmed).
     bool marcatureInterrotte = false;

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "cam/CRapidiAutomatici.h"
@@ -168,10 +169,16 @@ bool CRapidiAutomatici::ScriviCLFProfili(CScrittoreTesto* file, CVantrelDoc* doc
     // profile is remembered, so that the torch never cuts from one profile into the next.
     CArrayProfili pezzi;
     std::vector<char> inizioProfilo;
+    const std::unordered_set<const CEnte*> senzaUscita(finiSenzaUscita.begin(), finiSenzaUscita.end());
     for (INT_PTR i = 0; i < profili.GetSize(); ++i) {
         CProfilo copia;
-        for (INT_PTR m = 0; m < profili[i]->GetSize(); ++m)
-            if (CEnte* c = profili[i]->GetAt(m)->Clona()) copia.Add(c);
+        for (INT_PTR m = 0; m < profili[i]->GetSize(); ++m) {
+            CEnte* c = profili[i]->GetAt(m)->Clona();
+            if (!c) continue;
+            // The cut that closes on its lead-in without a lead-out ends with one of length 0.
+            if (senzaUscita.count(profili[i]->GetAt(m))) c->ImpostaAttributoIntero(-16, 0);
+            copia.Add(c);
+        }
         int ultimoLato = 0;
         bool latoLetto = false;
         for (INT_PTR m = 0; m < copia.GetSize(); ++m) {

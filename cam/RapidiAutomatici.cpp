@@ -195,7 +195,6 @@ CRapidiAutomatici::CRapidiAutomatici() = default;
 
 CRapidiAutomatici::~CRapidiAutomatici()
 {
-    for (CEnte* e : finiSenzaUscita) e->RimuoviAttributo(-16);
     EliminaProfili();
     delete tabellaCianfrini;
 }
@@ -379,12 +378,12 @@ bool CRapidiAutomatici::RaccogliProfili(CArrayProfili& lista, CVantrelDoc* docum
             catena.GetSize() == 0)
             continue;
         for (INT_PTR m = 0; m < catena.GetSize(); ++m) presi.insert(catena[m]);
-        if (!FineTaglioRapidi(catena.UltimoEnte(), uscita) && ChiusaSullAttaccoRapidi(catena, entrata, uscita, raggioCatena)) {
-            // Marked for this run only, as the lead-in commands mark it now; the drawing keeps its own.
-            catena.UltimoEnte()->ImpostaAttributoIntero(-16, 0);
-            finiSenzaUscita.push_back(catena.UltimoEnte());
-        }
-        if (!FineTaglioRapidi(catena.UltimoEnte(), uscita)) {
+        // Closed on its lead-in with no lead-out: the writer marks its copy as the lead-in commands
+        // mark it now; the drawing stays as it was saved.
+        const bool senzaUscita = !FineTaglioRapidi(catena.UltimoEnte(), uscita) &&
+                                 ChiusaSullAttaccoRapidi(catena, entrata, uscita, raggioCatena);
+        if (senzaUscita) finiSenzaUscita.push_back(catena.UltimoEnte());
+        if (!senzaUscita && !FineTaglioRapidi(catena.UltimoEnte(), uscita)) {
             catena.Evidenzia(true);
             AvanzamentoDaParte messaggio(documento);
             MessaggioDaIdPredefinito(IDS_MANCA_USCITA, "Manca l'uscita dal profilo.", MB_OK | MB_ICONEXCLAMATION);
