@@ -1,8 +1,10 @@
 // Benchmarks of the cutting order: CRapidiAutomatici::Esegui on a nested sheet (parts with
-// holes, led in or not) and on a scatter, with the rapid length against a 2-opt tour as a figure.
+// holes, led in or not) and on a scatter, with the rapid length against a 2-opt tour as a figure; the
+// automatic lead-ins on a sheet of plates with round holes.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -11,12 +13,24 @@
 #include "cam/CRapidiAutomatici.h"
 #include "document/CVantrelDoc.h"
 #include "document/ImpostazioniGriglia.h"
+#include "entities/CArco.h"
 #include "entities/CSegmento.h"
+#include "inlay/Registra.h"
 
 namespace {
 
 constexpr COLORREF BENCH_ENTRATA = 0x00FF00, BENCH_USCITA = 0x000080, BENCH_TAGLIO = 0x0000FF,
                    BENCH_RAPIDO = 0x800000, BENCH_MARCATURA = 0xFFFFFF;
+
+// An empty drawing with layer 0 current.
+std::unique_ptr<CVantrelDoc> DocumentoBench()
+{
+    auto doc = std::make_unique<CVantrelDoc>();
+    doc->DeleteContents();
+    doc->livelli.Add(new CLivello(0, "0", 0, 1, 0, LIVELLO_STANDARD));
+    doc->livelloCorrente = doc->livelli[0];
+    return doc;
+}
 
 void SegmentoBench(CVantrelDoc& doc, double x1, double y1, double x2, double y2, COLORREF c)
 {
@@ -43,10 +57,7 @@ void QuadratoBench(CVantrelDoc& doc, double x, double y, double l)
 // squares that the run finds left uncut.
 std::unique_ptr<CVantrelDoc> FoglioParti(int n, bool foriConAttacco)
 {
-    auto doc = std::make_unique<CVantrelDoc>();
-    doc->DeleteContents();
-    doc->livelli.Add(new CLivello(0, "0", 0, 1, 0, LIVELLO_STANDARD));
-    doc->livelloCorrente = doc->livelli[0];
+    auto doc = DocumentoBench();
     const int parti = n / 2;
     const int colonne = static_cast<int>(std::ceil(std::sqrt(parti)));
     for (int k = 0; k < parti; ++k) {
@@ -69,10 +80,7 @@ std::unique_ptr<CVantrelDoc> ForiSenzaAttacco(int n) { return FoglioParti(n, fal
 
 std::unique_ptr<CVantrelDoc> Sparsi(int n)
 {
-    auto doc = std::make_unique<CVantrelDoc>();
-    doc->DeleteContents();
-    doc->livelli.Add(new CLivello(0, "0", 0, 1, 0, LIVELLO_STANDARD));
-    doc->livelloCorrente = doc->livelli[0];
+    auto doc = DocumentoBench();
     std::mt19937 caso(7);
     const double lato = std::sqrt(n) * 40;
     std::uniform_real_distribution<double> u(0, lato);
@@ -162,10 +170,7 @@ void BM_Marcature(benchmark::State& state)
     size_t catene = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto doc = std::make_unique<CVantrelDoc>();
-        doc->DeleteContents();
-        doc->livelli.Add(new CLivello(0, "0", 0, 1, 0, LIVELLO_STANDARD));
-        doc->livelloCorrente = doc->livelli[0];
+        auto doc = DocumentoBench();
         const int colonne = static_cast<int>(std::ceil(std::sqrt(n / 5.0)));
         for (int k = 0; k < n; ++k) {
             const int catena = k / 5, tratto = k % 5;
@@ -186,8 +191,55 @@ void BM_Marcature(benchmark::State& state)
     state.counters["catene"] = static_cast<double>(catene);
 }
 
+// n contours: plates 100 x 60 with a round hole of radius 10 (n / 2 plates), in rows, each given
+// its lead-in and lead-out of 5 by the automatic lead-ins.
+void BM_AttacchiAutomatici(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    RegistraIntarsio();
+    CRapidiAutomatici::chiediParametriAttacco = [](double v[3]) {
+        v[0] = 5;
+        v[1] = 5;
+        v[2] = 0;
+        return true;
+    };
+    size_t attacchi = 0;
+    for (auto _ : state) {
+        auto doc = DocumentoBench();
+        const int piastre = n / 2;
+        const int colonne = static_cast<int>(std::ceil(std::sqrt(piastre)));
+        for (int k = 0; k < piastre; ++k) {
+            const double x = (k % colonne) * 120.0, y = (k / colonne) * 80.0;
+            SegmentoBench(*doc, x, y, x + 100, y, BENCH_TAGLIO);
+            SegmentoBench(*doc, x + 100, y, x + 100, y + 60, BENCH_TAGLIO);
+            SegmentoBench(*doc, x + 100, y + 60, x, y + 60, BENCH_TAGLIO);
+            SegmentoBench(*doc, x, y + 60, x, y, BENCH_TAGLIO);
+            // The hole as two half arcs: a full circle would ask to be opened.
+            for (double a : {0.0, M_PI}) {
+                auto* c = new CArco(x + 50, y + 30, 0, 10, a, a + M_PI);
+                c->numeroLivello = 0;
+                if (doc->AggiungiEnteNelSuoLivello(c)) c->colore = BENCH_TAGLIO;
+            }
+        }
+        CRapidiAutomatici r;
+        const auto inizio = std::chrono::steady_clock::now();
+        r.AttacchiAutomatici(doc.get());
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - inizio).count());
+        attacchi = 0;
+        for (INT_PTR j = 0; j < doc->livelli[0]->enti.GetSize(); ++j) {
+            CEnte* e = doc->livelli[0]->enti[j];
+            if (!e->Cancellato() && e->colore == BENCH_ENTRATA) ++attacchi;
+        }
+    }
+    CRapidiAutomatici::chiediParametriAttacco = nullptr;
+    state.counters["contorni"] = n;
+    state.counters["attacchi"] = static_cast<double>(attacchi);
+}
+
 } // namespace
 
+// Timed by hand around the run alone: making and freeing the drawing are not part of it.
+BENCHMARK(BM_AttacchiAutomatici)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 BENCHMARK(BM_Marcature)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RapidiAutomatici<FoglioAnnidato>)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RapidiAutomatici<Sparsi>)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);

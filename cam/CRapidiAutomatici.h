@@ -10,6 +10,7 @@
 #include "profiles/CProfilo.h"
 
 class CVantrelDoc;
+class CIndiceContorni;
 class CLivello;
 class CScrittoreTesto;
 class CTabellaCianfrini;
@@ -121,8 +122,8 @@ public:
     int rapidiNonAggiunti = 0;
     // The last RaccogliProfili found no lead-in to start a profile from.
     bool senzaAttacchi = false;
-    // Drawing entities that close a chain on its lead-in without a lead-out: marked (-16 = 0) for
-    // the run, unmarked when it ends.
+    // Drawing entities that close a chain on its lead-in without a lead-out: the writer marks its
+    // copies of them (-16 = 0); the drawing is never marked.
     std::vector<CEnte*> finiSenzaUscita;
     // The user stopped the last collection of marking chains (ESC, confirmed).
     bool marcatureInterrotte = false;
@@ -175,8 +176,8 @@ int IndiceColoreCLF(const CEnte* e);
 // Whether the entity is a contour of a part: leads, rapids and marking are not.
 bool ContornoTaglio(const CEnte* e);
 // The side of the entity's own direction at the point (+1 left, -1 right) where the scrap lies
-// among the drawing's contours; 0 when both sides are alike.
-int LatoScartoTaglio(CVantrelDoc& d, CEnte* e, const CPuntoXYZ& p, double distanza);
+// among the drawing's contours (an index kept with ContornoTaglio); 0 when both sides are alike.
+int LatoScartoTaglio(CIndiceContorni& contorni, CEnte* e, const CPuntoXYZ& p, double distanza);
 // The side as the lead-in construction takes it: turned round on a clockwise circle.
 int LatoCostruzioneTaglio(const CEnte* e, int lato);
 
@@ -194,8 +195,9 @@ constexpr int ATTACCO_FUORI_SCARTO = 2;
 // The leads of lead-in command id at the point of primo (or on the corner where primo ends and
 // secondo starts), placed only when a trial placement lies in the scrap: otherwise the profile's
 // members are highlighted, the user told, and ATTACCO_FUORI_SCARTO returned. 0 when nothing
-// could be built; fineUscita receives where the lead-out ends.
-int PosaAttaccoNelloScarto(CVantrelDoc& d, CEnte* primo, CEnte* secondo, CPuntoXYZ punto, int id,
+// could be built; fineUscita receives where the lead-out ends. One index of the drawing's contours
+// (kept with ContornoTaglio) serves every lead of a run.
+int PosaAttaccoNelloScarto(CIndiceContorni& contorni, CEnte* primo, CEnte* secondo, CPuntoXYZ punto, int id,
                            const ValoriAttaccoTaglio& valori, int lato, double distanzaMinima,
                            const std::function<std::vector<CEnte*>()>& profilo, CPuntoXYZ* fineUscita);
 // The drawing's members of the profile through the entity at the point (the entity alone when it

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "cam/CRapidiAutomatici.h"
@@ -17,6 +18,7 @@
 #include "integration/Traduzione.h"
 #include "platform/core/Hooks.h"
 #include "platform/core/ScrittoreTesto.h"
+#include "profiles/Annidamento.h"
 #include "profiles/RecordTaglio.h"
 #include "ui/DescrizioneValore.h"
 #include "ui/ListaPulsanti.h"
@@ -163,15 +165,23 @@ bool CRapidiAutomatici::ScriviCLFProfili(CScrittoreTesto* file, CVantrelDoc* doc
     const int* ruoli = Visualizzazione().indiciAttacchi;
     const int entrata = ruoli[RUOLO_ENTRATA], uscita = ruoli[RUOLO_USCITA], rapido = ruoli[RUOLO_RAPIDO],
               marcatura = ruoli[RUOLO_MARCATURA];
+    // The drawing's contours, indexed the first time a profile's side has to be read from them.
+    std::unique_ptr<CIndiceContorni> contorni;
 
     // Split by marks, on copies: the drawing's entities are never touched. The first piece of each
     // profile is remembered, so that the torch never cuts from one profile into the next.
     CArrayProfili pezzi;
     std::vector<char> inizioProfilo;
+    const std::unordered_set<const CEnte*> senzaUscita(finiSenzaUscita.begin(), finiSenzaUscita.end());
     for (INT_PTR i = 0; i < profili.GetSize(); ++i) {
         CProfilo copia;
-        for (INT_PTR m = 0; m < profili[i]->GetSize(); ++m)
-            if (CEnte* c = profili[i]->GetAt(m)->Clona()) copia.Add(c);
+        for (INT_PTR m = 0; m < profili[i]->GetSize(); ++m) {
+            CEnte* c = profili[i]->GetAt(m)->Clona();
+            if (!c) continue;
+            // The cut that closes on its lead-in without a lead-out ends with one of length 0.
+            if (senzaUscita.count(profili[i]->GetAt(m))) c->ImpostaAttributoIntero(-16, 0);
+            copia.Add(c);
+        }
         int ultimoLato = 0;
         bool latoLetto = false;
         for (INT_PTR m = 0; m < copia.GetSize(); ++m) {
@@ -440,7 +450,10 @@ bool CRapidiAutomatici::ScriviCLFProfili(CScrittoreTesto* file, CVantrelDoc* doc
                         // A lead-in along the cut's own line tells no side: the contour's scrap side.
                         CPuntoXYZ q;
                         if (latoCam == 0 && taglio != ultimoAttacco && taglio->PuntoAParametro(0.5, q))
-                            latoCam = LatoScartoTaglio(*documento, taglio, q, 0.01);
+                        {
+                            if (!contorni) contorni = std::make_unique<CIndiceContorni>(*documento, ContornoTaglio);
+                            latoCam = LatoScartoTaglio(*contorni, taglio, q, 0.01);
+                        }
                         angolo58 = RealeOppure(taglio, -58, 0);
                         angolo59 = RealeOppure(taglio, -59, 0);
                     }

@@ -21,6 +21,7 @@
 #include "geometry/ProfiloApplicazione.h"
 #include "platform/core/Hooks.h"
 #include "platform/ui/VirtualKeys.h"
+#include "profiles/Annidamento.h"
 #include "profiles/edit/CatenaProfili.h"
 #include "profiles/edit/IndiceSpaziale.h"
 
@@ -243,7 +244,6 @@ CRapidiAutomatici::CRapidiAutomatici() = default;
 
 CRapidiAutomatici::~CRapidiAutomatici()
 {
-    for (CEnte* e : finiSenzaUscita) e->RimuoviAttributo(-16);
     EliminaProfili();
     delete tabellaCianfrini;
 }
@@ -473,12 +473,12 @@ bool CRapidiAutomatici::RaccogliProfili(CArrayProfili& lista, CVantrelDoc* docum
             catena.GetSize() == 0)
             continue;
         for (INT_PTR m = 0; m < catena.GetSize(); ++m) presi.insert(catena[m]);
-        if (!FineTaglioRapidi(catena.UltimoEnte(), uscita) && ChiusaSullAttaccoRapidi(catena, entrata, uscita, raggioCatena)) {
-            // Marked for this run only, as the lead-in commands mark it now; the drawing keeps its own.
-            catena.UltimoEnte()->ImpostaAttributoIntero(-16, 0);
-            finiSenzaUscita.push_back(catena.UltimoEnte());
-        }
-        if (!FineTaglioRapidi(catena.UltimoEnte(), uscita)) {
+        // Closed on its lead-in with no lead-out: the writer marks its copy as the lead-in commands
+        // mark it now; the drawing stays as it was saved.
+        const bool senzaUscita = !FineTaglioRapidi(catena.UltimoEnte(), uscita) &&
+                                 ChiusaSullAttaccoRapidi(catena, entrata, uscita, raggioCatena);
+        if (senzaUscita) finiSenzaUscita.push_back(catena.UltimoEnte());
+        if (!senzaUscita && !FineTaglioRapidi(catena.UltimoEnte(), uscita)) {
             catena.Evidenzia(true);
             AvanzamentoDaParte messaggio(documento);
             MessaggioDaIdPredefinito(IDS_MANCA_USCITA, "Manca l'uscita dal profilo.", MB_OK | MB_ICONEXCLAMATION);
@@ -861,6 +861,8 @@ void CRapidiAutomatici::AttacchiAutomatici(CVantrelDoc* documento)
     if (!ok) return;
     for (int i = 0; i < 3; ++i) valori[i] = chiesti[i];
 
+    // The contours' index is made once for the run and takes in each lead's pieces as they come.
+    CIndiceContorni contorni(*documento, ContornoTaglio);
     for (INT_PTR i = 0; i < chiusi.GetSize(); ++i) {
         CProfilo* p = chiusi[i];
         if (p->Contenitore || p->GetSize() == 0) continue;
@@ -878,11 +880,11 @@ void CRapidiAutomatici::AttacchiAutomatici(CVantrelDoc* documento)
             std::fabs(NormalizzaAngolo(a1 - a2 + M_PI) - M_PI) > 0.0015)
             trovato = InvertiNelPasso(documento, trovato);
         // On the scrap side, as the lead-in commands take it: outside an outline, inside a hole.
-        const int scarto = LatoScartoTaglio(*documento, trovato, medio, 0.01);
+        const int scarto = LatoScartoTaglio(contorni, trovato, medio, 0.01);
         const int lato = scarto != 0 ? LatoCostruzioneTaglio(trovato, scarto) : p->Verso == VERSO_ANTIORARIO ? -1 : 1;
         // Placed as the lead-in commands place them: not across the part nor out of a hole.
         const ValoriAttaccoTaglio v{valori[0], 50, valori[1], valori[2]};
-        PosaAttaccoNelloScarto(*documento, trovato, nullptr, medio, 33393, v, lato, 0.001,
+        PosaAttaccoNelloScarto(contorni, trovato, nullptr, medio, 33393, v, lato, 0.001,
                                [&] { return MembriProfiloTaglio(*documento, trovato, medio, 0.001); }, nullptr);
     }
 }

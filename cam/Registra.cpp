@@ -40,15 +40,15 @@ bool ContornoTaglio(const CEnte* e)
 // The side of the entity's own direction at the point (+1 left, -1 right) where the scrap lies:
 // the side whose neighbourhood lies inside an even number of the drawing's contours (outside an
 // outline, inside a hole); 0 when both sides are alike, as along an open contour.
-int LatoScartoTaglio(CVantrelDoc& d, CEnte* e, const CPuntoXYZ& p, double distanza)
+int LatoScartoTaglio(CIndiceContorni& contorni, CEnte* e, const CPuntoXYZ& p, double distanza)
 {
     double t = 0;
     if (!e->AngoloTangenteInPunto(p.x, p.y, t)) return 0;
     const double n = t + M_PI / 2;
     const CPuntoXYZ sinistra(p.x + distanza * std::cos(n), p.y + distanza * std::sin(n), p.z);
     const CPuntoXYZ destra(p.x - distanza * std::cos(n), p.y - distanza * std::sin(n), p.z);
-    const bool materiaSinistra = AttraversamentiContorni(d, sinistra, ContornoTaglio) % 2 != 0;
-    const bool materiaDestra = AttraversamentiContorni(d, destra, ContornoTaglio) % 2 != 0;
+    const bool materiaSinistra = contorni.Attraversamenti(sinistra) % 2 != 0;
+    const bool materiaDestra = contorni.Attraversamenti(destra) % 2 != 0;
     if (materiaSinistra == materiaDestra) return 0;
     return materiaSinistra ? -1 : 1;
 }
@@ -287,7 +287,7 @@ CEnte* OriginaleOrientatoTaglio(CGestoreComandi& g, CVantrelDoc* d, CEnte* copia
 // Whether the trial's leads lie in the scrap: they cross and touch no contour of the drawing but
 // where they join the cut, and where they start and end is scrap (inside an even number of
 // contours) when the contour has a scrap side at the point.
-bool AttacchiNelloScartoTaglio(CVantrelDoc& d, const CArrayEnti& attacchi, const CPuntoXYZ giunti[2],
+bool AttacchiNelloScartoTaglio(CIndiceContorni& contorni, const CArrayEnti& attacchi, const CPuntoXYZ giunti[2],
                                const CPuntoXYZ& inizio, const CPuntoXYZ& fine, bool latoScarto, double tolleranza)
 {
     if (attacchi.GetSize() == 0) return true;
@@ -297,45 +297,45 @@ bool AttacchiNelloScartoTaglio(CVantrelDoc& d, const CArrayEnti& attacchi, const
         return std::hypot(x - giunti[0].x, y - giunti[0].y) <= tolleranza ||
                std::hypot(x - giunti[1].x, y - giunti[1].y) <= tolleranza;
     };
-    for (INT_PTR l = 0; l < d.livelli.GetSize(); ++l) {
-        CLivello* livello = d.livelli[l];
-        if (!livello->Visibile(nullptr)) continue;
-        for (INT_PTR i = 0; i < livello->enti.GetSize(); ++i) {
-            CEnte* e = livello->enti[i];
-            if (e->Cancellato() || !(e->Tipo() & (ENTE_SEGMENTO | ENTE_ARCO | ENTE_CERCHIO)) || !ContornoTaglio(e))
-                continue;
-            if (!e->Estensione().Interseca(area, tolleranza)) continue;
-            for (INT_PTR k = 0; k < attacchi.GetSize(); ++k) {
-                // Two crossings at most: asked from either end of the lead (no sweep passes half a
-                // turn) the one that is not the join comes out.
-                CPuntoXYZ estremi[3];
-                if (!attacchi[k]->PuntoIniziale(estremi[0]) || !attacchi[k]->PuntoFinale(estremi[1]) ||
-                    !attacchi[k]->PuntoAParametro(0.5, estremi[2]))
-                    return false;
-                for (const CPuntoXYZ& r : estremi) {
-                    double x = r.x, y = r.y;
-                    if (x == 0 && y == 0) x = 1e-9; // (0, 0) would ask for no reference point
-                    if (IntersecaElementi(&x, &y, attacchi[k]->geometria, e->geometria, 1, TOLLERANZA_GEOMETRICA) !=
-                            INTERSEZIONE_NESSUNA &&
-                        !giunto(x, y))
-                        return false;
+    bool fuori = false;
+    contorni.PerOgniVicino(area, tolleranza, [&](CEnte* e) {
+        if (fuori || !e->Estensione().Interseca(area, tolleranza)) return;
+        for (INT_PTR k = 0; k < attacchi.GetSize() && !fuori; ++k) {
+            // Two crossings at most: asked from either end of the lead (no sweep passes half a
+            // turn) the one that is not the join comes out.
+            CPuntoXYZ estremi[3];
+            if (!attacchi[k]->PuntoIniziale(estremi[0]) || !attacchi[k]->PuntoFinale(estremi[1]) ||
+                !attacchi[k]->PuntoAParametro(0.5, estremi[2])) {
+                fuori = true;
+                return;
+            }
+            for (const CPuntoXYZ& r : estremi) {
+                double x = r.x, y = r.y;
+                if (x == 0 && y == 0) x = 1e-9; // (0, 0) would ask for no reference point
+                if (IntersecaElementi(&x, &y, attacchi[k]->geometria, e->geometria, 1, TOLLERANZA_GEOMETRICA) !=
+                        INTERSEZIONE_NESSUNA &&
+                    !giunto(x, y)) {
+                    fuori = true;
+                    return;
                 }
             }
         }
-    }
+    });
+    if (fuori) return false;
     if (!latoScarto) return true;
     // A lead of length 0 starts (or ends) on the cut: nothing of it lies off the contour.
     for (const CPuntoXYZ& p : {inizio, fine})
-        if (!giunto(p.x, p.y) && AttraversamentiContorni(d, p, ContornoTaglio) % 2 != 0) return false;
+        if (!giunto(p.x, p.y) && contorni.Attraversamenti(p) % 2 != 0) return false;
     return true;
 }
 
 } // namespace
 
-int PosaAttaccoNelloScarto(CVantrelDoc& d, CEnte* primo, CEnte* secondo, CPuntoXYZ punto, int id,
+int PosaAttaccoNelloScarto(CIndiceContorni& contorni, CEnte* primo, CEnte* secondo, CPuntoXYZ punto, int id,
                            const ValoriAttaccoTaglio& a, int lato, double distanzaMinima,
                            const std::function<std::vector<CEnte*>()>& profilo, CPuntoXYZ* fineUscita)
 {
+    CVantrelDoc& d = contorni.Documento();
     CEnte* ente = secondo ? secondo : primo;
     CPuntoXYZ inizio, fine;
     {
@@ -346,9 +346,10 @@ int PosaAttaccoNelloScarto(CVantrelDoc& d, CEnte* primo, CEnte* secondo, CPuntoX
                                          &inizio, &fine, &prova, giunti);
         // The side the contour has at the point: a scrap side, or none along an open contour.
         const bool dentro =
-            fatta && AttacchiNelloScartoTaglio(d, prova, giunti, inizio, fine,
-                                               LatoScartoTaglio(d, ente, punto, std::max(0.01, 10 * distanzaMinima)) != 0,
-                                               std::max(0.001, 10 * distanzaMinima));
+            fatta &&
+            AttacchiNelloScartoTaglio(contorni, prova, giunti, inizio, fine,
+                                      LatoScartoTaglio(contorni, ente, punto, std::max(0.01, 10 * distanzaMinima)) != 0,
+                                      std::max(0.001, 10 * distanzaMinima));
         // The trial's pieces are the caller's to free, whether the trial was made or not.
         for (INT_PTR i = 0; i < prova.GetSize(); ++i) delete prova[i];
         if (!fatta) return 0;
@@ -388,15 +389,15 @@ namespace {
 
 // The lead-in and lead-out of the command at the point of the entity (or on the corner where the
 // previous one ends), with the engine's values; the end of the lead-out starts the next rapid.
-int PosaAttaccoTaglio(CGestoreComandi& g, CVantrelDoc* d, int id, CEnte* ente, CEnte* precedente, CPuntoXYZ punto,
-                      int lato, const std::function<std::vector<CEnte*>()>& profilo)
+int PosaAttaccoTaglio(CGestoreComandi& g, CIndiceContorni& contorni, int id, CEnte* ente, CEnte* precedente,
+                      CPuntoXYZ punto, int lato, const std::function<std::vector<CEnte*>()>& profilo)
 {
     const ImpostazioniAttacchi& a = g.Attacchi;
     const ValoriAttaccoTaglio valori{a.Entrata, a.Percentuale, a.Uscita, a.Sovra, a.Multi, g.TesteAbilitate, a.PassoX,
                                      a.PassoY};
     CPuntoXYZ fine;
-    const int esito = PosaAttaccoNelloScarto(*d, precedente ? precedente : ente, precedente ? ente : nullptr, punto, id,
-                                             valori, lato, g.DistMin, profilo, &fine);
+    const int esito = PosaAttaccoNelloScarto(contorni, precedente ? precedente : ente, precedente ? ente : nullptr,
+                                             punto, id, valori, lato, g.DistMin, profilo, &fine);
     if (esito == ATTACCO_POSATO) g.PuntoPartenza = fine;
     return esito;
 }
@@ -442,10 +443,12 @@ void TastoAttaccoTaglio(CGestoreComandi& g, CVistaComandi* v, int id)
     // and the construction reads a circle's side against the counter-clockwise way.
     int lato = g.LatoAttacco;
     if (ente && ente->Tipo() == ENTE_CERCHIO && profilo->GetAt(membro)->geometria.raggio < 0) lato = -lato;
-    const int esito =
-        ente ? PosaAttaccoTaglio(g, d, id, ente, precedente, punto, lato,
-                                 [&g] { return g.OriginaliSequenza[static_cast<size_t>(g.IndiceProfilo)]; })
-             : 0;
+    int esito = 0;
+    if (ente) {
+        CIndiceContorni contorni(*d, ContornoTaglio);
+        esito = PosaAttaccoTaglio(g, contorni, id, ente, precedente, punto, lato,
+                                  [&g] { return g.OriginaliSequenza[static_cast<size_t>(g.IndiceProfilo)]; });
+    }
     if (apri) d->annulla.Close();
     if (esito == 0) {
         Beep(500, 100);
@@ -473,11 +476,12 @@ void EseguiAttaccoTaglio(CGestoreComandi& g, CVistaComandi* v, int id)
     ProiettaPuntoDentroElemento(&piede, ente->geometria);
     const CPuntoXYZ punto(piede.xc, piede.yc, 0);
     // The picked contour's scrap side, whatever way it was drawn; the engine's side on an open one.
-    int lato = LatoScartoTaglio(*d, ente, punto, std::max(0.01, 10 * g.DistMin));
+    CIndiceContorni contorni(*d, ContornoTaglio);
+    int lato = LatoScartoTaglio(contorni, ente, punto, std::max(0.01, 10 * g.DistMin));
     lato = lato != 0 ? LatoCostruzioneTaglio(ente, lato) : (g.LatoAttacco == 0 ? 1 : g.LatoAttacco);
     // The picked profile, highlighted when its leads do not fit (chaining may turn its members).
     auto profilo = [&] { return MembriProfiloTaglio(*d, ente, punto, g.DistMin); };
-    if (PosaAttaccoTaglio(g, d, id, ente, nullptr, punto, lato, profilo) == 0) Beep(500, 100);
+    if (PosaAttaccoTaglio(g, contorni, id, ente, nullptr, punto, lato, profilo) == 0) Beep(500, 100);
 }
 
 // A script's lead-in as the lead-in commands place it: on the scrap side of the contour (the

@@ -13,6 +13,7 @@
 #include "geometry/ElementoGeometrico.h"
 #include "geometry/RegoleNumeriche.h"
 #include "profiles/CProfilo.h"
+#include "profiles/edit/IndiceSpaziale.h"
 
 CPoligonoProfilo::CPoligonoProfilo(CProfilo& profilo)
 {
@@ -51,42 +52,179 @@ bool CProfilo::ContienePunto(CPuntoXYZ punto)
     return CPoligonoProfilo(*this).Contiene(punto);
 }
 
+namespace {
+
+// The ray is moved off the height by a hair no drawn vertex is likely to sit on, so that a ray
+// through a joint of two entities is not counted twice or not at all.
+constexpr double SCOSTAMENTO_RAGGIO = 1.234567e-7;
+
+bool TipoContorno(const CEnte* e) { return e->Tipo() & (ENTE_SEGMENTO | ENTE_ARCO | ENTE_CERCHIO); }
+
+// How many times the ray from (px, py) towards +x crosses the segment, arc or circle.
+int AttraversamentiEnte(const CEnte* e, double px, double py)
+{
+    const ElementoGeometrico& g = e->geometria;
+    if (e->Tipo() == ENTE_SEGMENTO) {
+        if ((g.y1 > py) == (g.y2 > py)) return 0;
+        const double x = g.x1 + (py - g.y1) * (g.x2 - g.x1) / (g.y2 - g.y1);
+        return x > px ? 1 : 0;
+    }
+    const double r = std::fabs(g.raggio), dy = py - g.yc;
+    if (!(std::fabs(dy) < r)) return 0;
+    const double dx = std::sqrt(r * r - dy * dy);
+    int conta = 0;
+    for (double x : {g.xc - dx, g.xc + dx}) {
+        if (!(x > px)) continue;
+        if (e->Tipo() == ENTE_ARCO) {
+            // The arc holds the counter-clockwise sweep from its first angle to its second.
+            const double a = NormalizzaAngolo(std::atan2(dy, x - g.xc) - g.angolo1);
+            const double ampiezza = NormalizzaAngolo(g.angolo2 - g.angolo1);
+            if (ampiezza > 0 && a > ampiezza) continue;
+        }
+        ++conta;
+    }
+    return conta;
+}
+
+// A box holding every point of the entity where a ray can cross it and its own extents: the
+// whole circle for an arc, widened by a hair for the rounding of the crossing.
+CQuadrotto IngombroContorno(CEnte* e)
+{
+    const ElementoGeometrico& g = e->geometria;
+    CQuadrotto q;
+    if (e->Tipo() == ENTE_SEGMENTO) {
+        q.xmin = std::min(g.x1, g.x2);
+        q.xmax = std::max(g.x1, g.x2);
+        q.ymin = std::min(g.y1, g.y2);
+        q.ymax = std::max(g.y1, g.y2);
+    } else {
+        const double r = std::fabs(g.raggio);
+        q.xmin = g.xc - r;
+        q.xmax = g.xc + r;
+        q.ymin = g.yc - r;
+        q.ymax = g.yc + r;
+    }
+    const CQuadrotto proprio = e->Estensione();
+    q.xmin = std::min(q.xmin, proprio.xmin);
+    q.ymin = std::min(q.ymin, proprio.ymin);
+    q.xmax = std::max(q.xmax, proprio.xmax);
+    q.ymax = std::max(q.ymax, proprio.ymax);
+    const double margine = 1e-9 * (1 + std::max({std::fabs(q.xmin), std::fabs(q.xmax), std::fabs(q.ymin),
+                                                  std::fabs(q.ymax)}));
+    q.xmin -= margine;
+    q.ymin -= margine;
+    q.xmax += margine;
+    q.ymax += margine;
+    return q;
+}
+
+} // namespace
+
 int AttraversamentiContorni(CVantrelDoc& documento, const CPuntoXYZ& punto, bool (*tieni)(const CEnte*))
 {
-    // The ray is moved off the height by a hair no drawn vertex is likely to sit on, so that a
-    // ray through a joint of two entities is not counted twice or not at all.
-    const double px = punto.x, py = punto.y + 1.234567e-7;
+    const double px = punto.x, py = punto.y + SCOSTAMENTO_RAGGIO;
     int conta = 0;
     for (INT_PTR l = 0; l < documento.livelli.GetSize(); ++l) {
         CLivello* livello = documento.livelli[l];
         if (!livello->Visibile(nullptr)) continue;
         for (INT_PTR i = 0; i < livello->enti.GetSize(); ++i) {
             CEnte* e = livello->enti[i];
-            if (e->Cancellato() || !(e->Tipo() & (ENTE_SEGMENTO | ENTE_ARCO | ENTE_CERCHIO))) continue;
+            if (e->Cancellato() || !TipoContorno(e)) continue;
             if (tieni && !tieni(e)) continue;
-            const ElementoGeometrico& g = e->geometria;
-            if (e->Tipo() == ENTE_SEGMENTO) {
-                if ((g.y1 > py) == (g.y2 > py)) continue;
-                const double x = g.x1 + (py - g.y1) * (g.x2 - g.x1) / (g.y2 - g.y1);
-                if (x > px) ++conta;
-                continue;
-            }
-            const double r = std::fabs(g.raggio), dy = py - g.yc;
-            if (!(std::fabs(dy) < r)) continue;
-            const double dx = std::sqrt(r * r - dy * dy);
-            for (double x : {g.xc - dx, g.xc + dx}) {
-                if (!(x > px)) continue;
-                if (e->Tipo() == ENTE_ARCO) {
-                    // The arc holds the counter-clockwise sweep from its first angle to its second.
-                    const double a = NormalizzaAngolo(std::atan2(dy, x - g.xc) - g.angolo1);
-                    const double ampiezza = NormalizzaAngolo(g.angolo2 - g.angolo1);
-                    if (ampiezza > 0 && a > ampiezza) continue;
-                }
-                ++conta;
-            }
+            conta += AttraversamentiEnte(e, px, py);
         }
     }
     return conta;
+}
+
+CIndiceContorni::CIndiceContorni(CVantrelDoc& d, bool (*t)(const CEnte*)) : documento(d), tieni(t) { Ricostruisci(); }
+
+CIndiceContorni::~CIndiceContorni() = default;
+
+void CIndiceContorni::Ricostruisci()
+{
+    livelli.clear();
+    enti.clear();
+    std::vector<CQuadrotto> ingombri;
+    for (INT_PTR l = 0; l < documento.livelli.GetSize(); ++l) {
+        CLivello* livello = documento.livelli[l];
+        const bool visibile = livello->Visibile(nullptr);
+        livelli.push_back({livello, visibile, livello->enti.GetSize()});
+        if (!visibile) continue;
+        for (INT_PTR i = 0; i < livello->enti.GetSize(); ++i) {
+            CEnte* e = livello->enti[i];
+            if (!TipoContorno(e) || (tieni && !tieni(e))) continue;
+            enti.push_back(e);
+            ingombri.push_back(IngombroContorno(e));
+        }
+    }
+    // Cells about the size of an entity: a box covers few of them and a cell holds few boxes.
+    double lato = 0;
+    int contati = 0;
+    for (const CQuadrotto& q : ingombri) {
+        const double m = std::max(q.xmax - q.xmin, q.ymax - q.ymin);
+        if (!std::isfinite(m)) continue;
+        lato += m;
+        ++contati;
+    }
+    lato = contati > 0 ? std::max(lato / contati, 1e-3) : 1;
+    griglia = std::make_unique<CGrigliaIngombri>(lato);
+    for (size_t i = 0; i < ingombri.size(); ++i) griglia->Aggiungi(ingombri[i], static_cast<int>(i));
+}
+
+void CIndiceContorni::Inserisci(CEnte* e)
+{
+    if (!TipoContorno(e) || (tieni && !tieni(e))) return;
+    griglia->Aggiungi(IngombroContorno(e), static_cast<int>(enti.size()));
+    enti.push_back(e);
+}
+
+void CIndiceContorni::Aggiorna()
+{
+    bool uguali = documento.livelli.GetSize() == static_cast<INT_PTR>(livelli.size());
+    for (size_t l = 0; uguali && l < livelli.size(); ++l) {
+        CLivello* livello = documento.livelli[static_cast<INT_PTR>(l)];
+        uguali = livello == livelli[l].livello && livello->Visibile(nullptr) == livelli[l].visibile &&
+                 livello->enti.GetSize() >= livelli[l].letti;
+    }
+    if (!uguali) {
+        Ricostruisci();
+        return;
+    }
+    // Entities are only appended to a layer (a deletion marks them): the new ones are at the end.
+    for (LivelloLetto& l : livelli) {
+        const INT_PTR n = l.livello->enti.GetSize();
+        if (l.visibile)
+            for (INT_PTR i = l.letti; i < n; ++i) Inserisci(l.livello->enti[i]);
+        l.letti = n;
+    }
+}
+
+int CIndiceContorni::Attraversamenti(const CPuntoXYZ& punto)
+{
+    Aggiorna();
+    const double px = punto.x, py = punto.y + SCOSTAMENTO_RAGGIO;
+    int conta = 0;
+    griglia->CercaRaggio(px, py, 0, [&](int i) {
+        CEnte* e = enti[static_cast<size_t>(i)];
+        if (!e->Cancellato()) conta += AttraversamentiEnte(e, px, py);
+    });
+    return conta;
+}
+
+void CIndiceContorni::PerOgniVicino(const CQuadrotto& area, double margine, const std::function<void(CEnte*)>& visita)
+{
+    Aggiorna();
+    CQuadrotto q = area;
+    const double m = std::max(margine, 0.0) * (1 + 1e-9) + 1e-9;
+    q.xmin -= m;
+    q.ymin -= m;
+    q.xmax += m;
+    q.ymax += m;
+    griglia->Cerca(q, [&](int i) {
+        CEnte* e = enti[static_cast<size_t>(i)];
+        if (!e->Cancellato()) visita(e);
+    });
 }
 
 bool PuntoDiProvaProfilo(CProfilo& profilo, CPuntoXYZ& punto)

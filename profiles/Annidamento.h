@@ -2,9 +2,12 @@
 // are, every other member as its chords at a fixed deviation.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "geometry/CPuntoXYZ.h"
+#include "platform/core/WinTypes.h"
 
 class CProfilo;
 
@@ -39,3 +42,44 @@ class CVantrelDoc;
 // document's visible layers that the filter keeps (all when it is empty): odd where the point
 // lies inside an odd number of contours, that is in the material of a part.
 int AttraversamentiContorni(CVantrelDoc& documento, const CPuntoXYZ& punto, bool (*tieni)(const CEnte*) = nullptr);
+
+class CGrigliaIngombri;
+class CLivello;
+class CQuadrotto;
+
+// The same crossings, and the contours near a box, for many questions on one drawing (a lead-in
+// per profile): the segments, arcs and circles the filter keeps are put once in a grid of their
+// extents. Entities added to the layers later are taken in at the next question, deleted ones
+// are skipped; a change of the layers or of their visibility makes it read the drawing again.
+class CIndiceContorni
+{
+public:
+    explicit CIndiceContorni(CVantrelDoc& documento, bool (*tieni)(const CEnte*) = nullptr);
+    ~CIndiceContorni();
+    CIndiceContorni(const CIndiceContorni&) = delete;
+    CIndiceContorni& operator=(const CIndiceContorni&) = delete;
+
+    CVantrelDoc& Documento() const { return documento; }
+    // As AttraversamentiContorni, with the same count.
+    int Attraversamenti(const CPuntoXYZ& punto);
+    // Calls visita for every live kept entity whose extents meet the area widened by the margin
+    // (and for some farther ones: callers test the real distance).
+    void PerOgniVicino(const CQuadrotto& area, double margine, const std::function<void(CEnte*)>& visita);
+
+private:
+    void Aggiorna();
+    void Ricostruisci();
+    void Inserisci(CEnte* e);
+    CVantrelDoc& documento;
+    bool (*tieni)(const CEnte*);
+    // Per layer of the document: the layer, whether it was visible and how many entities were read.
+    struct LivelloLetto
+    {
+        CLivello* livello;
+        bool visibile;
+        INT_PTR letti;
+    };
+    std::vector<LivelloLetto> livelli;
+    std::vector<CEnte*> enti;
+    std::unique_ptr<CGrigliaIngombri> griglia;
+};

@@ -28,8 +28,15 @@ void CGrigliaPunti::Aggiungi(double x, double y, int id) { celle[{Cella(x), Cell
 void CGrigliaPunti::Cerca(double x, double y, double raggio, const std::function<void(int)>& visita) const
 {
     if (!(raggio >= 0)) return;
-    const int64_t x0 = Cella(x - raggio), x1 = Cella(x + raggio);
-    const int64_t y0 = Cella(y - raggio), y1 = Cella(y + raggio);
+    CercaRettangolo(x - raggio, y - raggio, x + raggio, y + raggio, visita);
+}
+
+void CGrigliaPunti::CercaRettangolo(double xmin, double ymin, double xmax, double ymax,
+                                    const std::function<void(int)>& visita) const
+{
+    const int64_t x0 = Cella(xmin), x1 = Cella(xmax);
+    const int64_t y0 = Cella(ymin), y1 = Cella(ymax);
+    if (x1 < x0 || y1 < y0) return;
     // A radius wider than a few cells (never with the cell size taken from the tolerance) walks
     // the stored cells instead of the empty ones.
     if ((x1 - x0 + 1) * (y1 - y0 + 1) > static_cast<int64_t>(celle.size()) + 16) {
@@ -208,20 +215,34 @@ void CGrigliaIngombri::Aggiungi(const CQuadrotto& q, int id)
     for (double x = std::floor(q.xmin / lato); x <= std::floor(q.xmax / lato); ++x)
         for (double y = std::floor(q.ymin / lato); y <= std::floor(q.ymax / lato); ++y)
             griglia.Aggiungi((x + 0.5) * lato, (y + 0.5) * lato, id);
+    xMassimo = std::max(xMassimo, q.xmax);
+}
+
+void CGrigliaIngombri::Visita(int id, const std::function<void(int)>& visita)
+{
+    if (id < 0) return;
+    if (static_cast<size_t>(id) >= visto.size()) visto.resize(static_cast<size_t>(id) * 2 + 16, 0);
+    if (visto[static_cast<size_t>(id)] == giro) return;
+    visto[static_cast<size_t>(id)] = giro;
+    visita(id);
 }
 
 void CGrigliaIngombri::Cerca(const CQuadrotto& q, const std::function<void(int)>& visita)
 {
     ++giro;
-    auto una = [&](int id) {
-        if (id < 0) return;
-        if (static_cast<size_t>(id) >= visto.size()) visto.resize(static_cast<size_t>(id) * 2 + 16, 0);
-        if (visto[static_cast<size_t>(id)] == giro) return;
-        visto[static_cast<size_t>(id)] = giro;
-        visita(id);
-    };
+    auto una = [&](int id) { Visita(id, visita); };
     for (int id : grandi) una(id);
     const double cx = (q.xmin + q.xmax) / 2, cy = (q.ymin + q.ymax) / 2;
     const double r = std::max(q.xmax - q.xmin, q.ymax - q.ymin) / 2;
     griglia.Cerca(cx, cy, r, una);
+}
+
+void CGrigliaIngombri::CercaRaggio(double x, double y, double margine, const std::function<void(int)>& visita)
+{
+    ++giro;
+    auto una = [&](int id) { Visita(id, visita); };
+    for (int id : grandi) una(id);
+    // Past the last box in a cell there is nothing to meet.
+    if (!(x - margine <= xMassimo + margine)) return;
+    griglia.CercaRettangolo(x - margine, y - margine, xMassimo + margine, y + margine, una);
 }

@@ -19,6 +19,9 @@ public:
     void Aggiungi(double x, double y, int id);
     // Calls visita for every id stored in a cell touched by the square around (x, y).
     void Cerca(double x, double y, double raggio, const std::function<void(int)>& visita) const;
+    // Calls visita for every id stored in a cell touched by the rectangle.
+    void CercaRettangolo(double xmin, double ymin, double xmax, double ymax,
+                         const std::function<void(int)>& visita) const;
     void Svuota() { celle.clear(); }
 
 private:
@@ -97,10 +100,15 @@ public:
     void Aggiungi(const CQuadrotto& q, int id);
     // Every id whose box shares a cell with q (a superset of the boxes meeting it), each once.
     void Cerca(const CQuadrotto& q, const std::function<void(int)>& visita);
+    // Every id whose box, widened by the margin, may meet the half-line from (x, y) towards +x.
+    void CercaRaggio(double x, double y, double margine, const std::function<void(int)>& visita);
 
 private:
+    void Visita(int id, const std::function<void(int)>& visita);
     CGrigliaPunti griglia;
     double lato;
+    // The right end of the boxes kept in cells: a half-line stops there.
+    double xMassimo = -1e308;
     std::vector<int> grandi;
     std::vector<int> visto;
     int giro = 0;

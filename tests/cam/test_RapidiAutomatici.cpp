@@ -235,6 +235,27 @@ TEST_F(DisegnoCam, AttacchiAutomaticiSoloNelloSfrido)
     EXPECT_NE(testo.find("L1 10"), std::string::npos) << testo;
 }
 
+// A cut closing back on its lead-in's point without a lead-out, as drawings saved before a
+// lead-out of length 0 was marked hold it: it is a profile, and the drawing is never marked for it.
+TEST_F(DisegnoCam, ChiusoSullAttaccoSenzaSegnareIlDisegno)
+{
+    Segmento(-3, 5, 0, 5, CAM_ENTRATA);
+    Segmento(0, 5, 0, 10, CAM_TAGLIO);
+    Segmento(0, 10, 10, 10, CAM_TAGLIO);
+    Segmento(10, 10, 10, 0, CAM_TAGLIO);
+    Segmento(10, 0, 0, 0, CAM_TAGLIO);
+    Segmento(0, 0, 0, 5, CAM_TAGLIO);
+    NuovoPasso();
+    CRapidiAutomatici r;
+    ASSERT_TRUE(r.Esegui(&doc, 0.001, nullptr));
+    EXPECT_EQ(r.profili.GetSize(), 1);
+    EXPECT_TRUE(messaggi.Mostrati().empty());
+    for (INT_PTR j = 0; j < doc.livelli[0]->enti.GetSize(); ++j) {
+        int n = 0;
+        EXPECT_LT(doc.livelli[0]->enti[j]->LeggiAttributoIntero(-16, n), 0) << "entity " << j;
+    }
+}
+
 TEST_F(DisegnoCam, NessunAttaccoNessunRapido)
 {
     Segmento(0, 0, 10, 0, CAM_TAGLIO);

@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
+#include <vector>
 
+#include "document/CLivello.h"
+#include "document/CVantrelDoc.h"
+#include "geometry/CQuadrotto.h"
+#include "geometry/RegoleNumeriche.h"
 #include "profiles/Annidamento.h"
 #include "support/Messaggi.h"
 #include "tests/profiles_annida/SupportoProfili.h"
@@ -234,6 +240,167 @@ TEST(AnnidamentoGrande, DecineDiMigliaiaDiProfili)
         ASSERT_EQ(isole[k]->Profondita, 2);
         ASSERT_EQ(isole[k]->Contenitore, fori[k].get());
         ASSERT_EQ(isole[k]->Verso, VERSO_ANTIORARIO);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A plate [0,100]x[0,60] with a square hole holding a diamond island, a round hole, a round hole
+// drawn as two arcs, a full-turn arc, an erased square and, on a hidden layer, a square over
+// everything; the filter drops what is drawn in white.
+struct DisegnoContorni
+{
+    CVantrelDoc doc;
+    CLivello* nascosto = nullptr;
+
+    DisegnoContorni()
+    {
+        doc.DeleteContents();
+        doc.livelli.Add(new CLivello(0, "0", 0, 1, 0, LIVELLO_STANDARD));
+        nascosto = new CLivello(1, "1", 0, 1, 0, LIVELLO_STANDARD & ~LIVELLO_VISIBILE);
+        doc.livelli.Add(nascosto);
+        doc.livelloCorrente = doc.livelli[0];
+        Poligono0({{0, 0}, {100, 0}, {100, 60}, {0, 60}});
+        Poligono0({{10, 10}, {10, 30}, {30, 30}, {30, 10}});
+        Poligono0({{20, 12}, {28, 20}, {20, 28}, {12, 20}});
+        Aggiungi(new CCerchio(CPuntoXYZ(60, 30), 10));
+        Aggiungi(new CArco(85, 30, 0, 5, 0, PI_GRECO));
+        Aggiungi(new CArco(85, 30, 0, 5, PI_GRECO, 0));
+        Aggiungi(new CArco(60, 50, 0, 3, 1, 1));
+        for (CEnte* e : Poligono0({{40, 45}, {50, 45}, {50, 55}, {40, 55}})) e->Cancella(true);
+        for (CEnte* e : Poligono0({{-50, -50}, {150, -50}, {150, 150}, {-50, 150}}, 1)) (void)e;
+        // A white stroke across the plate: left out by the filter.
+        Aggiungi(new CSegmento(CPuntoXYZ(5, 5), CPuntoXYZ(95, 55)))->colore = RGB(255, 255, 255);
+    }
+
+    CEnte* Aggiungi(CEnte* e, int livello = 0)
+    {
+        e->numeroLivello = livello;
+        EXPECT_TRUE(doc.AggiungiEnteNelSuoLivello(e));
+        return e;
+    }
+
+    std::vector<CEnte*> Poligono0(const std::vector<CPuntoXYZ>& v, int livello = 0)
+    {
+        std::vector<CEnte*> lati;
+        for (size_t i = 0; i < v.size(); ++i)
+            lati.push_back(Aggiungi(new CSegmento(v[i], v[(i + 1) % v.size()]), livello));
+        return lati;
+    }
+};
+
+bool NonBianco(const CEnte* e) { return e->colore != RGB(255, 255, 255); }
+
+// The ray is lifted by 1.234567e-7: a probe that far below a height sends the ray along it.
+constexpr double SOTTO = 1.234567e-7;
+
+struct Sonda
+{
+    double x, y;
+    int materia; // 1 in a part, 0 in the scrap, -1 not asked (an edge: either may be right)
+    const char* descrizione;
+};
+
+const Sonda Sonde[] = {
+    {50, 5, 1, "in the plate"},
+    {-5, 30, 0, "left of the plate"},
+    {105, 30, 0, "right of the plate"},
+    {15, 15, 0, "in the square hole"},
+    {20, 20, 1, "on the island in the hole"},
+    {60, 30, 0, "centre of the round hole"},
+    {85, 30, 0, "centre of the two-arc hole"},
+    {85, 34, 0, "in the two-arc hole, near the top"},
+    {45, 50, 1, "where the erased square was"},
+    {0, 0, -1, "on the plate's corner"},
+    {100, 60, -1, "on the opposite corner"},
+    {10, 10, -1, "on the hole's corner"},
+    {-5, 60 - SOTTO, -1, "ray along the plate's top edge"},
+    {-5, -SOTTO, -1, "ray along the plate's bottom edge"},
+    {5, 30 - SOTTO, -1, "ray through both arcs' joins and the circle's sides"},
+    {5, 10 - SOTTO, -1, "ray along the hole's bottom edge"},
+    {5, 20 - SOTTO, -1, "ray through the island's side vertices"},
+    {5, 40 - SOTTO, -1, "ray tangent to the circle"},
+    {5, 35 - SOTTO, -1, "ray tangent to the two arcs"},
+    {5, 50 - SOTTO, -1, "ray through the full-turn arc's centre"},
+    {95, 30, -1, "in the plate past the arcs"},
+    {80, 30, -1, "on the two arcs' join"},
+    {70, 30, -1, "on the circle"},
+    {1e9, 30, 0, "far right"},
+    {-1e9, 30, -1, "far left"},
+    {50, 1e9, 0, "far above"},
+};
+
+// The crossings counted by the index against the plain scan, and the part's material where the
+// probe is not on an edge (when the drawing is the plate's).
+void ConfrontaSonde(CVantrelDoc& doc, CIndiceContorni& indice, const char* quando, bool materia = true)
+{
+    for (const Sonda& s : Sonde) {
+        const CPuntoXYZ p(s.x, s.y);
+        const int scansione = AttraversamentiContorni(doc, p, NonBianco);
+        EXPECT_EQ(indice.Attraversamenti(p), scansione) << s.descrizione << ", " << quando;
+        if (materia && s.materia >= 0) EXPECT_EQ(scansione % 2, s.materia) << s.descrizione << ", " << quando;
+    }
+}
+
+TEST(IndiceContorni, AttraversamentiComeLaScansione)
+{
+    DisegnoContorni d;
+    CIndiceContorni indice(d.doc, NonBianco);
+    ConfrontaSonde(d.doc, indice, "as built");
+}
+
+// Entities added or erased after the index was made, as a lead-in's split does, and a layer shown.
+TEST(IndiceContorni, SegueIlDisegnoCheCambia)
+{
+    DisegnoContorni d;
+    CIndiceContorni indice(d.doc, NonBianco);
+    ConfrontaSonde(d.doc, indice, "as built");
+    // The plate's bottom edge split at (50, 0), as a lead-in opens it; a new part on the right.
+    CEnte* fondo = d.doc.livelli[0]->enti[0];
+    d.doc.EliminaEnte(fondo);
+    d.Aggiungi(new CSegmento(CPuntoXYZ(0, 0), CPuntoXYZ(50, 0)));
+    d.Aggiungi(new CSegmento(CPuntoXYZ(50, 0), CPuntoXYZ(100, 0)));
+    d.Poligono0({{200, 0}, {260, 0}, {260, 60}, {200, 60}});
+    ConfrontaSonde(d.doc, indice, "after a split and a new part");
+    EXPECT_EQ(indice.Attraversamenti(CPuntoXYZ(230, 30)) % 2, 1);
+    EXPECT_EQ(indice.Attraversamenti(CPuntoXYZ(150, 30)) % 2, 0);
+    // The hidden layer shown: its square encloses everything.
+    d.nascosto->flag |= LIVELLO_VISIBILE;
+    ConfrontaSonde(d.doc, indice, "with the hidden layer shown", false);
+    EXPECT_EQ(indice.Attraversamenti(CPuntoXYZ(-5, 30)) % 2, 1);
+}
+
+// The boxes' neighbours: every entity the plain test keeps is visited, the erased and filtered
+// ones never.
+TEST(IndiceContorni, ViciniNonNePerdeNessuno)
+{
+    DisegnoContorni d;
+    CIndiceContorni indice(d.doc, NonBianco);
+    const struct
+    {
+        CQuadrotto area;
+        double margine;
+    } casi[] = {
+        {CQuadrotto(CPuntoXYZ(49, -1), CPuntoXYZ(51, 1)), 0.001},
+        {CQuadrotto(CPuntoXYZ(30.0005, 15), CPuntoXYZ(35, 16)), 0.001},
+        {CQuadrotto(CPuntoXYZ(70.0005, 29), CPuntoXYZ(75, 31)), 0.001},
+        {CQuadrotto(CPuntoXYZ(44, 49), CPuntoXYZ(46, 51)), 0.01},
+        {CQuadrotto(CPuntoXYZ(-10, -10), CPuntoXYZ(110, 70)), 0},
+        {CQuadrotto(CPuntoXYZ(300, 300), CPuntoXYZ(301, 301)), 0.5},
+    };
+    for (const auto& c : casi) {
+        std::set<CEnte*> visti;
+        indice.PerOgniVicino(c.area, c.margine, [&](CEnte* e) { visti.insert(e); });
+        CLivello* l = d.doc.livelli[0];
+        for (INT_PTR i = 0; i < l->enti.GetSize(); ++i) {
+            CEnte* e = l->enti[i];
+            const bool atteso = !e->Cancellato() && NonBianco(e) && e->Estensione().Interseca(c.area, c.margine);
+            if (atteso) EXPECT_TRUE(visti.count(e)) << "entity " << i << " near " << c.area.xmin << " " << c.area.ymin;
+            if (e->Cancellato() || !NonBianco(e)) EXPECT_FALSE(visti.count(e)) << "entity " << i;
+        }
+        for (INT_PTR i = 0; i < d.nascosto->enti.GetSize(); ++i) EXPECT_FALSE(visti.count(d.nascosto->enti[i]));
     }
 }
 
