@@ -525,6 +525,8 @@ void CVantrelView::CreaBuffer()
 void CVantrelView::OnSize(UINT tipo, int cx, int cy)
 {
     CView::OnSize(tipo, cx, cy);
+    // A size message of the same size keeps the picture already drawn.
+    if (m_BitmapPrecedente && m_RettangoloBuffer.Width() == cx && m_RettangoloBuffer.Height() == cy) return;
     CreaBuffer();
 }
 
