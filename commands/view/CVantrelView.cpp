@@ -7,6 +7,7 @@
 
 #include "commands/CGestoreComandi.h"
 #include "commands/IdComandi.h"
+#include "commands/ServiziCornice.h"
 #include "blocks/CBlocco.h"
 #include "commands/view/LogicaVista.h"
 #include "commands/view/detail/PaginaStampata.h"
@@ -123,11 +124,15 @@ void CVantrelView::OnDestroy()
 {
     // The engine may hold this view as its preview, highlight or window view without it being
     // the current one: every such pointer goes with the view.
+    bool corrente = false;
     if (CGestoreComandi* g = GestoreComandi()) {
-        const bool corrente = g->Vista == this;
+        corrente = g->Vista == this;
         g->VistaDistrutta(this);
-        if (corrente && ServiziDellaVista().riempiComboLivelli) ServiziDellaVista().riempiComboLivelli(nullptr);
     }
+    // The layer list shows the front drawing's layers, whether or not the engine ever worked in
+    // its view (a drawing closed before any click): they go with the view.
+    const bool davanti = CorniceComandi().vistaAttiva && CorniceComandi().vistaAttiva() == this;
+    if ((corrente || davanti) && ServiziDellaVista().riempiComboLivelli) ServiziDellaVista().riempiComboLivelli(nullptr);
     CView::OnDestroy();
 }
 
@@ -520,6 +525,8 @@ void CVantrelView::CreaBuffer()
 void CVantrelView::OnSize(UINT tipo, int cx, int cy)
 {
     CView::OnSize(tipo, cx, cy);
+    // A size message of the same size keeps the picture already drawn.
+    if (m_BitmapPrecedente && m_RettangoloBuffer.Width() == cx && m_RettangoloBuffer.Height() == cy) return;
     CreaBuffer();
 }
 

@@ -18,6 +18,9 @@
 #include "app/CMainFrame.h"
 #include "app/CVantrelApp.h"
 #include "app/FinestraAvvio.h"
+#include "app/bars/ComboLivelli.h"
+#include "platform/gdi/CDC.h"
+#include "ui/barre/BarraProprieta.h"
 #include "app/Instradamento.h"
 #include "commands/RegistroComandi.h"
 #include "commands/ServiziCornice.h"
@@ -498,6 +501,60 @@ TEST(Programma, SeparatoreDellUtenteNonEntraNeiFile)
     for (CDocTemplate* t : app->Modelli())
         for (POSITION p = t->GetFirstDocPosition(); p;) t->GetNextDoc(p)->SetModifiedFlag(FALSE);
     app->m_pMainWnd->SendMessage(WM_CLOSE);
+    ElaboraMessaggiInCoda();
+    app->ExitInstance();
+}
+
+namespace {
+// Every item of the layer list painted as the open list paints it.
+void DisegnaVociCombo(CComboLivelli& combo)
+{
+    QImage immagine(300, 16, QImage::Format_RGB32);
+    CDC dc;
+    dc.CreaSuImmagine(&immagine);
+    for (int i = 0; i < combo.GetCount(); ++i) {
+        DRAWITEMSTRUCT voce{ODT_COMBOBOX, 0, static_cast<UINT>(i), ODA_DRAWENTIRE, 0, combo.m_hWnd,
+                            dc.GetSafeHdc(), RECT{0, 0, 300, 16}, combo.GetItemData(i)};
+        combo.DrawItem(&voce);
+    }
+    dc.DeleteDC();
+}
+} // namespace
+
+// Closing drawings nobody clicked in while the layer list shows their layers: the list then
+// shows the drawing left, and nothing once none is left.
+TEST(Programma, ChiudereUnDisegnoLasciaAlComboIlDisegnoRimasto)
+{
+    const CString primo = ScriviPezzo("combo_primo.qdx"), secondo = ScriviPezzo("combo_secondo.qdx");
+    auto app = std::make_unique<CVantrelApp>();
+    app->ImpostaArgomenti({primo});
+    ASSERT_TRUE(app->InitInstance());
+    auto* cornice = dynamic_cast<CMainFrame*>(app->m_pMainWnd);
+    ASSERT_TRUE(cornice && cornice->BarraLivelli);
+    auto* rimasto = dynamic_cast<CVantrelDoc*>(cornice->MDIGetActive()->GetActiveView()->GetDocument());
+    auto* chiuso = dynamic_cast<CVantrelDoc*>(app->OpenDocumentFile(secondo));
+    ASSERT_TRUE(rimasto && chiuso && rimasto != chiuso);
+    ElaboraMessaggiInCoda();
+    CComboLivelli& combo = cornice->BarraLivelli->ComboLivelli();
+    ASSERT_GT(combo.GetCount(), 0);
+    chiuso->SetModifiedFlag(FALSE);
+    cornice->MDIGetActive()->SendMessage(WM_CLOSE);
+    ElaboraMessaggiInCoda();
+    ASSERT_EQ(app->GetOpenDocumentCount(), 1);
+    DisegnaVociCombo(combo);
+    if (combo.LivelloScelto()) {
+        bool delRimasto = false;
+        for (INT_PTR i = 0; i < rimasto->livelli.GetSize(); ++i) delRimasto |= rimasto->livelli[i] == combo.LivelloScelto();
+        EXPECT_TRUE(delRimasto);
+    }
+    // The last drawing goes too, as the program's close takes every drawing.
+    rimasto->SetModifiedFlag(FALSE);
+    app->CloseAllDocuments(FALSE);
+    ElaboraMessaggiInCoda();
+    ASSERT_EQ(app->GetOpenDocumentCount(), 0);
+    DisegnaVociCombo(combo);
+    EXPECT_EQ(combo.LivelloScelto(), nullptr);
+    cornice->SendMessage(WM_CLOSE);
     ElaboraMessaggiInCoda();
     app->ExitInstance();
 }

@@ -379,6 +379,24 @@ TEST(Vista, TrascinamentiEScorrimentoAlCentro)
     EXPECT_DOUBLE_EQ(v->m_Scala.Scala(), s);
 }
 
+// A size message that leaves the size as it was keeps what the buffer holds.
+TEST(Vista, StessaMisuraTieneIlBuffer)
+{
+    AmbienteVista a;
+    CVantrelView* v = a.NuovoDisegno();
+    ASSERT_NE(v, nullptr);
+    const CRect r = v->RettangoloBuffer();
+    ASSERT_GT(r.Width(), 2);
+    ASSERT_GT(r.Height(), 2);
+    const COLORREF segno = RGB(0x12, 0x34, 0x56);
+    v->Buffer().SetPixel(1, 1, segno);
+    v->SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(r.Width(), r.Height()));
+    EXPECT_EQ(v->Buffer().GetPixel(1, 1), segno);
+    EXPECT_EQ(v->RettangoloBuffer(), r);
+    v->GetDocument()->SetModifiedFlag(FALSE);
+    v->GetParentFrame()->SendMessage(WM_CLOSE);
+}
+
 TEST(Vista, ChiudereLaVistaDelMotoreLaDimentica)
 {
     AmbienteVista a;
