@@ -191,17 +191,25 @@ BOOL CBarraSchede::CaricaSchede()
     m_immagini.DeleteImageList();
     if (m_immagini.Create(IDB_IMMAGINI_SCHEDE, 16, 1, RGB(0xC0, 0xC0, 0xC0)))
         m_schede.SendMessage(TCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(m_immagini.GetSafeHandle()));
+    BOOL aggiunte = TRUE;
     for (const FamigliaScheda& f : FamiglieDelModo(m_modoFullEdit))
-        if (!AggiungiScheda(f.grande, f.piccola, f.didascalia, f.immagine, f.comando)) return FALSE;
-    return TRUE;
+        if (!AggiungiScheda(f.grande, f.piccola, f.didascalia, f.immagine, f.comando)) {
+            aggiunte = FALSE;
+            break;
+        }
+    // The families were counted, not loaded: the bar holds the last one counted, as loading
+    // each in turn would leave it.
+    if (m_ultimaContata) m_barra.LoadToolBar(m_ultimaContata);
+    return aggiunte;
 }
 
 BOOL CBarraSchede::AggiungiScheda(UINT grande, UINT piccola, UINT didascalia, int immagine, UINT comando)
 {
     if (static_cast<int>(m_modello->voci.size()) >= ModelloSchede::kMassimoVoci) return FALSE;
     // Both sizes are loaded to count their buttons; a family whose two bars differ is reported.
-    const int piccoli = m_barra.LoadToolBar(piccola) ? m_barra.GetCount() : 0;
-    const int grandi = m_barra.LoadToolBar(grande) ? m_barra.GetCount() : 0;
+    const int piccoli = CToolBar::ContaPulsanti(piccola);
+    const int grandi = CToolBar::ContaPulsanti(grande);
+    if (grandi || piccoli) m_ultimaContata = grandi ? grande : piccola;
     if (piccoli != grandi) {
         CString testo;
         testo.Format(TraduciTesto("La toolbar %s \xE8 incongruente:\n16bit = %i  24bit = %i").GetString(),

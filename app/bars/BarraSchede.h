@@ -159,6 +159,7 @@ private:
     CToolTipCtrl m_suggerimenti;
     CControlloSchede m_schede;
     CBarraScheda m_barra;
+    UINT m_ultimaContata = 0; // the last family's bar counted while the tabs are loaded
     CImageList m_immagini;
     CSize m_dimensioneBarra{0, 0};
     std::vector<std::unique_ptr<CWnd>> m_controlli;

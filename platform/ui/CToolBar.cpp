@@ -105,9 +105,27 @@ BOOL CToolBar::LoadToolBar(UINT nIDResource)
 {
     const ModelloToolbar* t = RisorseProgramma().TrovaToolbar(nIDResource);
     if (!t) return FALSE;
-    if (t->larghezza > 0 && t->altezza > 0) SetSizes(CSize(t->larghezza + 7, t->altezza + 7), CSize(t->larghezza, t->altezza));
-    if (!SetButtons(t->pulsanti.data(), static_cast<int>(t->pulsanti.size()))) return FALSE;
-    return LoadBitmap(nIDResource);
+    // Sizes, buttons and pictures change together: the bar is rebuilt once, at the end.
+    BOOL caricata = FALSE;
+    {
+        const bool rinviava = m_rinviaRicostruzione;
+        m_rinviaRicostruzione = true;
+        if (t->larghezza > 0 && t->altezza > 0)
+            SetSizes(CSize(t->larghezza + 7, t->altezza + 7), CSize(t->larghezza, t->altezza));
+        caricata = SetButtons(t->pulsanti.data(), static_cast<int>(t->pulsanti.size())) && LoadBitmap(nIDResource);
+        m_rinviaRicostruzione = rinviava;
+    }
+    Ricostruisci();
+    return caricata;
+}
+
+int CToolBar::ContaPulsanti(UINT nIDResource)
+{
+    const ModelloToolbar* t = RisorseProgramma().TrovaToolbar(nIDResource);
+    if (!t || t->pulsanti.size() > kMassimoPulsanti) return 0;
+    const ImmagineRisorsa* r = RisorseProgramma().TrovaImmagine(TipoImmagine::Bitmap, nIDResource);
+    QImage img;
+    return r && LeggiImmagineRisorsa(*r, img) ? static_cast<int>(t->pulsanti.size()) : 0;
 }
 
 BOOL CToolBar::LoadToolBar(LPCTSTR lpszResourceName)
@@ -158,7 +176,7 @@ void CToolBar::SetHeight(int cyHeight)
 
 BOOL CToolBar::SetButtons(const UINT* lpIDArray, int nIDCount)
 {
-    if (nIDCount < 0 || nIDCount > 4096) return FALSE;
+    if (nIDCount < 0 || nIDCount > static_cast<int>(kMassimoPulsanti)) return FALSE;
     m_pulsanti.clear();
     int immagine = 0;
     for (int i = 0; i < nIDCount; ++i) {
@@ -180,7 +198,7 @@ BOOL CToolBar::SetButtons(const UINT* lpIDArray, int nIDCount)
 void CToolBar::Ricostruisci()
 {
     auto* tb = qobject_cast<QToolBar*>(Widget());
-    if (!tb) return;
+    if (!tb || m_rinviaRicostruzione) return;
     for (Pulsante& p : m_pulsanti) {
         p.azione = nullptr;
         p.spazio = nullptr;

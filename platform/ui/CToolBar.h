@@ -114,6 +114,9 @@ public:
     // The TOOLBAR resource's buttons and size, and the bitmap of the same id.
     BOOL LoadToolBar(UINT nIDResource);
     BOOL LoadToolBar(LPCTSTR lpszResourceName);
+    // The count of buttons LoadToolBar would give the bar, 0 where it would fail: found without
+    // building a bar.
+    static int ContaPulsanti(UINT nIDResource);
     // The images: a strip of buttons each as wide as the image size; light grey is transparent.
     BOOL LoadBitmap(UINT nIDResource);
     BOOL SetBitmap(HBITMAP hbmImageWell);
@@ -187,7 +190,9 @@ private:
     std::vector<std::pair<int, HWND>> m_ospiti; // separator index, hosted control
     CSize m_sizeButton{23, 22};
     CSize m_sizeImage{16, 15};
+    static constexpr size_t kMassimoPulsanti = 4096; // more than any bar shows: a bound on outside counts
     void* m_immagini = nullptr;   // the strip of pictures, and its double-size form
+    bool m_rinviaRicostruzione = false; // while loading: the bar is rebuilt once, at the end
     QActionGroup* m_gruppo = nullptr;
     mutable CToolBarCtrl m_controllo;
 };

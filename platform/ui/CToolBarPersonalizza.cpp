@@ -19,7 +19,6 @@ constexpr char kFirma[4] = {'V', 'T', 'B', '1'};
 constexpr size_t kTestata = 8, kRecord = 10;
 constexpr BYTE kStiliNoti = TBSTYLE_SEP | TBSTYLE_CHECK | TBSTYLE_GROUP | TBSTYLE_DROPDOWN | TBSTYLE_AUTOSIZE | TBSTYLE_NOPREFIX;
 constexpr BYTE kStatiNoti = TBSTATE_CHECKED | TBSTATE_PRESSED | TBSTATE_ENABLED | TBSTATE_HIDDEN | TBSTATE_INDETERMINATE | TBSTATE_WRAP;
-constexpr int kMassimoPulsanti = 4096;
 constexpr int kTestoNome = 80;
 
 void Scrivi32(std::vector<BYTE>& b, uint32_t v)
@@ -70,7 +69,7 @@ TBBUTTON CToolBar::InTBBUTTON(const Pulsante& p) const
 
 BOOL CToolBar::InserisciPulsante(int indice, const TBBUTTON& b)
 {
-    if (m_pulsanti.size() >= static_cast<size_t>(kMassimoPulsanti)) return FALSE;
+    if (m_pulsanti.size() >= kMassimoPulsanti) return FALSE;
     const size_t dove = indice < 0 || static_cast<size_t>(indice) > m_pulsanti.size() ? m_pulsanti.size()
                                                                                          : static_cast<size_t>(indice);
     Pulsante p = DaTBBUTTON(b);
@@ -182,7 +181,7 @@ LRESULT CToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case TB_ADDBUTTONS: {
         const auto* b = reinterpret_cast<const TBBUTTON*>(lParam);
         const size_t quanti = static_cast<size_t>(wParam);
-        if (!b || quanti > static_cast<size_t>(kMassimoPulsanti) - m_pulsanti.size()) return FALSE;
+        if (!b || quanti > kMassimoPulsanti - m_pulsanti.size()) return FALSE;
         for (size_t i = 0; i < quanti; ++i) m_pulsanti.push_back(DaTBBUTTON(b[i]));
         Ricostruisci();
         return TRUE;

@@ -254,3 +254,66 @@ TEST(BitmapRisorse, LaBarraPrendeLaFiguraDoppiaSulloSchermoDenso)
     }
     cornice.DestroyWindow();
 }
+
+// A bar loaded over another shows only its own buttons and pictures; the count found without a
+// bar is what loading gives, for bars that load and bars that do not.
+TEST(BitmapRisorse, LaBarraCaricataSopraUnAltraEIlContoSenzaBarra)
+{
+    const QRgb rosso = qRgb(255, 0, 0), verde = qRgb(0, 255, 0), blu = qRgb(0, 0, 255), giallo = qRgb(255, 255, 0);
+    static QByteArray piccola, grande, rotta("non una figura");
+    piccola = Png(DueColori(16, rosso, verde));
+    // Three 24-pixel buttons: blue, yellow, blue.
+    QImage tre(72, 24, QImage::Format_RGB32);
+    for (int x = 0; x < 72; ++x)
+        for (int y = 0; y < 24; ++y) tre.setPixel(x, y, x / 24 == 1 ? giallo : blu);
+    grande = Png(tre);
+    SorgenteMemoria sorgente;
+    sorgente.Aggiungi("barre.rc", "81 TOOLBAR 16, 16\nBEGIN\n BUTTON 100\n BUTTON 101\nEND\n"
+                                  "82 TOOLBAR 24, 24\nBEGIN\n BUTTON 200\n SEPARATOR\n BUTTON 201\n BUTTON 202\nEND\n"
+                                  "83 TOOLBAR 16, 16\nBEGIN\n BUTTON 300\nEND\n"
+                                  "84 TOOLBAR 16, 16\nBEGIN\n BUTTON 400\nEND\n"
+                                  "81 BITMAP \"img/b81.png\"\n82 BITMAP \"img/b82.png\"\n84 BITMAP \"img/b84.png\"\n");
+    sorgente.AggiungiVista("img/b81.png", std::string_view(piccola.constData(), static_cast<size_t>(piccola.size())));
+    sorgente.AggiungiVista("img/b82.png", std::string_view(grande.constData(), static_cast<size_t>(grande.size())));
+    sorgente.AggiungiVista("img/b84.png", std::string_view(rotta.constData(), static_cast<size_t>(rotta.size())));
+    TabellaRisorse t;
+    ErroreRisorse e;
+    ASSERT_TRUE(LeggiRisorse(sorgente, "barre.rc", t, &e)) << e.Testo().GetString();
+    ImpostaRisorseProgramma(std::move(t));
+
+    CFrameWnd& cornice = *new CFrameWnd; // deletes itself when destroyed
+    ASSERT_TRUE(cornice.Create(nullptr, "Prova", WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200)));
+    {
+        CToolBar barra;
+        ASSERT_TRUE(barra.CreateEx(&cornice, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP));
+        auto* tb = qobject_cast<QToolBar*>(barra.Widget());
+        ASSERT_NE(tb, nullptr);
+        ASSERT_TRUE(barra.LoadToolBar(81));
+        ASSERT_TRUE(barra.LoadToolBar(82));
+        ASSERT_EQ(tb->actions().size(), 4);
+        EXPECT_TRUE(tb->actions()[1]->isSeparator());
+        EXPECT_EQ(tb->iconSize(), QSize(24, 24));
+        const struct
+        {
+            int azione;
+            QRgb colore;
+        } casi[] = {{0, blu}, {2, giallo}, {3, blu}};
+        for (const auto& c : casi) {
+            const QImage img = tb->actions()[c.azione]->icon().pixmap(QSize(24, 24), 1.0).toImage();
+            EXPECT_EQ(img.size(), QSize(24, 24)) << c.azione;
+            EXPECT_EQ(img.pixel(12, 12) & 0xFFFFFF, c.colore & 0xFFFFFF) << c.azione;
+        }
+        EXPECT_EQ(barra.CommandToIndex(100), -1);
+        EXPECT_EQ(barra.CommandToIndex(202), 3);
+
+        // 83 has no picture, 84 one that cannot be read, 85 no bar.
+        for (UINT id : {81u, 82u, 83u, 84u, 85u}) {
+            CToolBar prova;
+            ASSERT_TRUE(prova.CreateEx(&cornice, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP));
+            EXPECT_EQ(CToolBar::ContaPulsanti(id), prova.LoadToolBar(id) ? prova.GetCount() : 0) << id;
+        }
+        EXPECT_EQ(CToolBar::ContaPulsanti(82), 4);
+        EXPECT_EQ(CToolBar::ContaPulsanti(84), 0);
+    }
+    cornice.DestroyWindow();
+}

@@ -1713,3 +1713,68 @@ def scrivi_clf_senza_attacco(prova, p, cornice, kerf, nome, quanti):
     prova.schermo.attiva(messaggio)
     prova.schermo.tasti("Return")
     prova.conferma(p, "^Post-Processor$", "the post-processor message closed")
+
+
+class ProgrammaCondiviso(ProvaProgramma):
+    """Tests of one class that share an X server, a settings folder and one started program: each
+    takes the program as the last left it, its frame alone shown, and leaves it so. A test that
+    ends with another window of the program up (a dialog a failure left open), or with the
+    program gone, ends it: the next test starts it again."""
+
+    condiviso = None
+
+    @classmethod
+    def setUpClass(cls):
+        cls.condiviso = None
+
+    @classmethod
+    def tearDownClass(cls):
+        stato, cls.condiviso = cls.condiviso, None
+        if not stato:
+            return
+        for p in stato["programmi"]:
+            if p.poll() is None:
+                p.kill()
+                p.wait()
+        stato["schermo"].chiudi()
+        for log in stato["logs"]:
+            log.close()
+        shutil.rmtree(stato["cartella"], ignore_errors=True)
+
+    def setUp(self):
+        stato = type(self).condiviso
+        if stato is None:
+            super().setUp()
+            type(self).condiviso = {"schermo": self.schermo, "cartella": self.cartella, "programmi": self.programmi,
+                                    "logs": self.logs, "avvisi": self.avvisi_componente, "aperto": None}
+            return
+        self.schermo, self.cartella, self.programmi = stato["schermo"], stato["cartella"], stato["programmi"]
+        self.logs, self.avvisi_componente = stato["logs"], stato["avvisi"]
+        if self.logs:
+            self.log = self.logs[-1]
+
+    def tearDown(self):
+        self.schermo.schermata("program_fine_" + self._testMethodName)
+        stato = type(self).condiviso
+        aperto = stato and stato["aperto"]
+        if not aperto:
+            return
+        p, cornice = aperto
+        if p.poll() is None and self.schermo.finestre(".", p.pid) == [cornice]:
+            return
+        if p.poll() is None:
+            p.kill()
+            p.wait()
+        stato["aperto"] = None
+
+    def programma_condiviso(self, avvia):
+        """(program, frame) as the last test left them, activated; started by `avvia()`, which
+        gives them, when none is running."""
+        stato = type(self).condiviso
+        if stato["aperto"] and stato["aperto"][0].poll() is None:
+            p, cornice = stato["aperto"]
+            self.schermo.attiva(cornice)
+            self.quieto(p)
+            return p, cornice
+        stato["aperto"] = avvia()
+        return stato["aperto"]

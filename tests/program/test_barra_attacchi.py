@@ -5,10 +5,11 @@ the sole commands open their dialogs from the inlay menu."""
 
 import unittest
 
-from programma import PANNELLO, ProvaAttacchi, attendi, entrate, segmenti_attacchi
+from programma import PANNELLO, ProgrammaCondiviso, ProvaAttacchi, attendi, entrate, segmenti_attacchi
 
 
-class BarraAttacchi(ProvaAttacchi):
+class PassiAttacchi:
+    """The steps the lead-in bar's tests share."""
 
     def finestre_titolo(self, p, titolo):
         return self.moduli(p, titolo)
@@ -30,58 +31,8 @@ class BarraAttacchi(ProvaAttacchi):
         attendi(lambda: not self.finestre_titolo(p, titolo), nome + " closed")
         return geometria
 
-    def test_pulsanti_cianfrino_e_percorso(self):
-        disegno = self.file("pannello.qdx", PANNELLO)
-        p = self.avvia(disegno)
-        cornice = self.vista_dipinta(p, r"pannello\.qdx", "program_barra_attacchi_avvio")
-        self.pronto(p)
-        self.schermo.attiva(cornice)
-        x, y, w, h = self.schermo.geometria(cornice)
-        # Visualizza > Barre > Attacchi: every button on screen, none behind a chevron.
-        riga, pulsanti = self.mostra_barra_attacchi(cornice, "program_barra_attacchi")
-        # The lead-in commands, at least one head, the bevels, the two loops and the three new ones.
-        self.assertGreaterEqual(len(pulsanti), 11 + 1 + 14 + 2 + 3, pulsanti)
-        self.assertLess(pulsanti[-1], x + w - 4, pulsanti)
-        cianfrino, tabella, percorso = pulsanti[-3:]
-        self.assertTrue(cianfrino < tabella < percorso)
 
-        # "Parametri tecnologici per il cianfrino" (dialog 925) and "Tabella parametri" (924): both
-        # captioned "Cianfrino" as the bevel kinds' small value forms are, but far larger, the
-        # table the wider.
-        tecnologia = self.apri_e_chiudi(p, cornice, cianfrino, riga, "^Cianfrino$", "tecnologia_cianfrino", 400)
-        tabella_g = self.apri_e_chiudi(p, cornice, tabella, riga, "^Cianfrino$", "tabella_cianfrini", 400)
-        self.assertGreater(tabella_g[2], tecnologia[2])
-        # "Percorso automatico": the sail path form.
-        self.apri_e_chiudi(p, cornice, percorso, riga, "^Strategie di percorso$", "percorso_automatico")
-        self.vivo(p)
-
-    def test_menu_attacchi(self):
-        """Crea > Attacchi: the second entry ("Crea attacco ad arco") asks four values (with the
-        amplitude), the third ("Crea attacco diritto") three: its form is the shorter."""
-        disegno = self.file("pannello.qdx", PANNELLO)
-        p = self.avvia(disegno)
-        cornice = self.vista_dipinta(p, r"pannello\.qdx", "program_barra_attacchi_menu_avvio")
-        self.pronto(p)
-        altezze = []
-        for voce in (2, 3):
-            self.schermo.attiva(cornice)
-            self.schermo.tasti("alt+c")
-            self.quieto()
-            # "Attacchi" is the menu's last entry; its submenu opens with the first entry highlighted.
-            self.schermo.tasti("Up", "Right")
-            self.quieto()
-            self.schermo.schermata("program_barra_attacchi_menu_attacchi")
-            self.schermo.tasti(*["Down"] * (voce - 1), "Return")
-            modulo = attendi(lambda: self.vivo(p) and self.finestre_titolo(p, "^Parametri dell'attacco$"),
-                             "the lead-in form")[0]
-            self.quieto()
-            altezze.append(self.schermo.geometria(modulo)[3])
-            self.schermo.schermata("program_barra_attacchi_modulo_attacco_%d" % voce)
-            self.schermo.attiva(modulo)
-            self.schermo.tasti("Escape")
-            attendi(lambda: not self.finestre_titolo(p, "^Parametri dell'attacco$"), "the lead-in form closed")
-        self.assertGreater(altezze[0], altezze[1])
-        self.vivo(p)
+class BarraAttacchi(PassiAttacchi, ProvaAttacchi):
 
     def test_backspace_annulla_attacco(self):
         """Backspace in the drawing is "Annulla" of the lead-ins: it takes away the last group on the
@@ -158,6 +109,21 @@ class BarraAttacchi(ProvaAttacchi):
         self.assertGreaterEqual(len(lati), 4, lati)
         self.vivo(p)
 
+
+class DialoghiAttacchi(PassiAttacchi, ProgrammaCondiviso, ProvaAttacchi):
+    """Each test opens the lead-in or sole dialogs on the panel and closes them: they share one
+    started program (the bar shown from Visualizza > Barre, last, stays)."""
+
+    def apri(self, nome):
+        """The panel's frame once its view is painted and it takes input."""
+        def avvia():
+            p = self.avvia(self.file("pannello.qdx", PANNELLO))
+            cornice = self.vista_dipinta(p, r"pannello\.qdx", nome)
+            self.pronto(p)
+            self.schermo.attiva(cornice)
+            return p, cornice
+        return self.programma_condiviso(avvia)
+
     def menu_suole(self, cornice, su):
         """Strumenti (seven menus right of Crea) > Intarsio (third from the end) > the entry `su`
         rows up from its first, round to the submenu's end: 1 "Scalatura delle suole...",
@@ -170,14 +136,36 @@ class BarraAttacchi(ProvaAttacchi):
         self.schermo.schermata("program_barra_attacchi_menu_intarsio")
         self.schermo.tasti(*(["Up"] * su), "Return")
 
+    def test_menu_attacchi(self):
+        """Crea > Attacchi: the second entry ("Crea attacco ad arco") asks four values (with the
+        amplitude), the third ("Crea attacco diritto") three: its form is the shorter."""
+        p, cornice = self.apri("program_barra_attacchi_menu_avvio")
+        altezze = []
+        for voce in (2, 3):
+            self.schermo.attiva(cornice)
+            self.schermo.tasti("alt+c")
+            self.quieto()
+            # "Attacchi" is the menu's last entry; its submenu opens with the first entry highlighted.
+            self.schermo.tasti("Up", "Right")
+            self.quieto()
+            self.schermo.schermata("program_barra_attacchi_menu_attacchi")
+            self.schermo.tasti(*["Down"] * (voce - 1), "Return")
+            modulo = attendi(lambda: self.vivo(p) and self.finestre_titolo(p, "^Parametri dell'attacco$"),
+                             "the lead-in form")[0]
+            self.quieto()
+            altezze.append(self.schermo.geometria(modulo)[3])
+            self.schermo.schermata("program_barra_attacchi_modulo_attacco_%d" % voce)
+            self.schermo.attiva(modulo)
+            self.schermo.tasti("Escape")
+            attendi(lambda: not self.finestre_titolo(p, "^Parametri dell'attacco$"), "the lead-in form closed")
+        self.assertGreater(altezze[0], altezze[1])
+        self.vivo(p)
+
     def test_menu_suole(self):
         """The sole commands sit at the end of Strumenti > Intarsio: "Parametri macchina..." asks
         the access code, then shows the machines (dialog 859); "Scalatura delle suole..." shows the
         grading (dialog 829), titled with the drawing's name."""
-        disegno = self.file("suola.qdx", PANNELLO)
-        p = self.avvia(disegno)
-        cornice = self.vista_dipinta(p, r"suola\.qdx", "program_barra_attacchi_suole_avvio")
-        self.pronto(p)
+        p, cornice = self.apri("program_barra_attacchi_suole_avvio")
         fx, fy, fw, fh = self.schermo.geometria(cornice)
 
         self.menu_suole(cornice, 2)
@@ -198,7 +186,7 @@ class BarraAttacchi(ProvaAttacchi):
 
         def scalatura():
             trovate = []
-            for f in self.finestre_titolo(p, "^suola(\\.qdx)?$"):
+            for f in self.finestre_titolo(p, "^pannello(\\.qdx)?$"):
                 g = self.schermo.geometria(f)
                 if g and g[2] < fw - 50:
                     trovate.append(f)
@@ -212,6 +200,28 @@ class BarraAttacchi(ProvaAttacchi):
         self.schermo.tasti("Escape")
         attendi(lambda: not scalatura(), "dialog 829 closed")
         self.vivo(p)
+
+    def test_pulsanti_cianfrino_e_percorso(self):
+        p, cornice = self.apri("program_barra_attacchi_avvio")
+        x, y, w, h = self.schermo.geometria(cornice)
+        # Visualizza > Barre > Attacchi: every button on screen, none behind a chevron.
+        riga, pulsanti = self.mostra_barra_attacchi(cornice, "program_barra_attacchi")
+        # The lead-in commands, at least one head, the bevels, the two loops and the three new ones.
+        self.assertGreaterEqual(len(pulsanti), 11 + 1 + 14 + 2 + 3, pulsanti)
+        self.assertLess(pulsanti[-1], x + w - 4, pulsanti)
+        cianfrino, tabella, percorso = pulsanti[-3:]
+        self.assertTrue(cianfrino < tabella < percorso)
+
+        # "Parametri tecnologici per il cianfrino" (dialog 925) and "Tabella parametri" (924): both
+        # captioned "Cianfrino" as the bevel kinds' small value forms are, but far larger, the
+        # table the wider.
+        tecnologia = self.apri_e_chiudi(p, cornice, cianfrino, riga, "^Cianfrino$", "tecnologia_cianfrino", 400)
+        tabella_g = self.apri_e_chiudi(p, cornice, tabella, riga, "^Cianfrino$", "tabella_cianfrini", 400)
+        self.assertGreater(tabella_g[2], tecnologia[2])
+        # "Percorso automatico": the sail path form.
+        self.apri_e_chiudi(p, cornice, percorso, riga, "^Strategie di percorso$", "percorso_automatico")
+        self.vivo(p)
+
 
 if __name__ == "__main__":
     unittest.main()

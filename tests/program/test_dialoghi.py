@@ -5,7 +5,7 @@ stays while it refuses a value."""
 
 import unittest
 
-from programma import DISEGNO, REGIONI, ProvaProgramma, attendi, colori_in, pixel_in
+from programma import DISEGNO, REGIONI, ProgrammaCondiviso, ProvaProgramma, attendi, colori_in, pixel_in
 
 # From the frame's client corner: the tabbed bar's "Quotatura" tab and its tenth button,
 # "Automatica".
@@ -30,16 +30,8 @@ PARQUET_Y = 83
 PULSANTE_MASCHIO = (50, 34, 100, 46)
 
 
-class Dialoghi(ProvaProgramma):
-
-    def apri(self, titolo):
-        """A drawing of four lines, its frame once the view is painted and takes input."""
-        disegno = self.file(titolo + ".qdx", DISEGNO)
-        p = self.avvia(disegno)
-        cornice = self.vista_dipinta(p, titolo + r"\.qdx", "program_dialoghi_%s_avvio" % titolo)
-        self.pronto(p)
-        self.schermo.attiva(cornice)
-        return p, cornice
+class FinestreDialoghi:
+    """The steps the dialogs' tests share."""
 
     def strumenti(self, p, *tasti):
         """Strumenti by the keyboard (Alt+F and Left three times: Alt+S opens "Selezione"), then the keys."""
@@ -60,6 +52,20 @@ class Dialoghi(ProvaProgramma):
         self.schermo.attiva(finestra)
         self.schermo.tasti("Escape")
         attendi(lambda: self.vivo(p) and not self.schermo.finestre(titolo, p.pid), titolo + " closed")
+
+
+class Dialoghi(FinestreDialoghi, ProgrammaCondiviso):
+    """Each test opens a dialog of the drawing and closes it: they share one started program."""
+
+    def apri(self, titolo):
+        """A drawing of four lines, its frame once the view is painted and takes input."""
+        def avvia():
+            p = self.avvia(self.file("dialoghi.qdx", DISEGNO))
+            cornice = self.vista_dipinta(p, r"dialoghi\.qdx", "program_dialoghi_%s_avvio" % titolo)
+            self.pronto(p)
+            self.schermo.attiva(cornice)
+            return p, cornice
+        return self.programma_condiviso(avvia)
 
     def test_statistiche_e_tempi_dal_menu_strumenti(self):
         """Strumenti > "Statistiche" shows the statistics of the drawing, "Tempi e costi" the
@@ -153,6 +159,9 @@ class Dialoghi(ProvaProgramma):
         self.assertGreater(differenza(salvataggio, sfondo), 2000, "the next page not shown")
         self.chiudi(p, opzioni, "^Opzioni$")
         self.vivo(p)
+
+
+class Parquet(FinestreDialoghi, ProvaProgramma):
 
     def test_parquet_spessore_e_didascalie(self):
         """Three closed regions, material 18 thick: Strumenti > Intarsio > "Crea intarsio" with
