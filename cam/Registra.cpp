@@ -490,11 +490,12 @@ bool PosaAttaccoFiguraTaglio(CVantrelDoc& d, CEnte* ente, const CPuntoXYZ& punto
                              double percentuale, double uscita, double sovra, bool evidenzia)
 {
     constexpr double distanzaMinima = 0.001;
-    const int scarto = LatoScartoTaglio(d, ente, punto, 0.01);
+    CIndiceContorni contorni(d, ContornoTaglio);
+    const int scarto = LatoScartoTaglio(contorni, ente, punto, 0.01);
     const int lato = scarto != 0 ? LatoCostruzioneTaglio(ente, scarto) : 1;
     ValoriAttaccoTaglio valori{entrata, percentuale, uscita, sovra};
     valori.evidenzia = evidenzia;
-    return PosaAttaccoNelloScarto(d, ente, nullptr, punto, id, valori, lato, distanzaMinima,
+    return PosaAttaccoNelloScarto(contorni, ente, nullptr, punto, id, valori, lato, distanzaMinima,
                                   [&] { return MembriProfiloTaglio(d, ente, punto, distanzaMinima); },
                                   nullptr) != ATTACCO_FUORI_SCARTO;
 }
