@@ -327,6 +327,8 @@ class FigureEImmagini(ProvaProgramma):
         attendi(lambda: self.vivo(p) and self.bianchi_nella_vista(cornice, "program_figure_parametriche_e_immagini_img_sfondo") > 5000,
                 "the picture under the drawing", 30)
         self.assertFalse(self.domande(p), "a picture loads without a question")
+        # The file chooser gone too: Ctrl+S sent while it still holds the keyboard is lost.
+        attendi(lambda: self.schermo.finestre(".", p.pid) == [cornice], "the frame alone shown", 30)
         self.schermo.attiva(cornice)
         self.schermo.tasti("ctrl+s")
         attendi(lambda: any(r.startswith("1202,") for r in righe_file(disegno)), "the background saved", 30)
