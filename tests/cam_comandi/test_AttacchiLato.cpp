@@ -217,6 +217,24 @@ protected:
         }
     }
     void Lastra(bool indietro, int livello = 0) { Poligono({{0, 0}, {600, 0}, {600, 400}, {0, 400}}, indietro, livello); }
+    // A new drawing's plate led in by the command at the middle of its bottom side, L1 10 and L2 0.
+    void LastraConAttaccoSenzaUscita(int comando)
+    {
+        Nuovo();
+        Lastra(false);
+        DialoghiRegistrati dialoghi;
+        dialoghi.RegistraProssimo([](CWnd& w) {
+            ImpostaTestoControllo(w, kRigheDescrizioneFinestra[0].formula, "10");
+            ImpostaTestoControllo(w, kRigheDescrizioneFinestra[1].formula, "0");
+            ImpostaTestoControllo(w, kRigheDescrizioneFinestra[2].formula, "0");
+            CliccaControllo(w, IDOK);
+        });
+        a.G().AvviaComando(comando);
+        ASSERT_EQ(a.G().Comando, comando);
+        v->scala = CScala(20, ALTEZZA_VISTA - 20, 0.6);
+        a.Clic(v, CPuntoXYZ(300, 0));
+        a.G().RiavviaComando(true);
+    }
     void ForoTondo(bool indietro)
     {
         Aggiungi(new CCerchio(FORO_TONDO_X, FORO_TONDO_Y, 0, indietro ? -FORO_TONDO_R : FORO_TONDO_R), LATO_TAGLIO, 0);
@@ -498,20 +516,7 @@ TEST_F(AttacchiLato, UscitaDiLunghezzaZeroScritta)
 {
     for (int comando : {33391, 33392, 33393}) {
         SCOPED_TRACE(comando);
-        Nuovo();
-        Lastra(false);
-        DialoghiRegistrati dialoghi;
-        dialoghi.RegistraProssimo([](CWnd& w) {
-            ImpostaTestoControllo(w, kRigheDescrizioneFinestra[0].formula, "10");
-            ImpostaTestoControllo(w, kRigheDescrizioneFinestra[1].formula, "0");
-            ImpostaTestoControllo(w, kRigheDescrizioneFinestra[2].formula, "0");
-            CliccaControllo(w, IDOK);
-        });
-        a.G().AvviaComando(comando);
-        ASSERT_EQ(a.G().Comando, comando);
-        v->scala = CScala(20, ALTEZZA_VISTA - 20, 0.6);
-        a.Clic(v, CPuntoXYZ(300, 0));
-        a.G().RiavviaComando(true);
+        ASSERT_NO_FATAL_FAILURE(LastraConAttaccoSenzaUscita(comando));
         ASSERT_FALSE(DiColore(LATO_ENTRATA).empty());
         if (a.G().Attacchi.Uscita != 0) continue; // the form kept a lead-out: nothing to see here
         EXPECT_TRUE(DiColore(LATO_USCITA).empty());
@@ -540,20 +545,7 @@ TEST_F(AttacchiLato, UscitaDiLunghezzaZeroDeiDisegniSalvatiPrima)
     const CString percorso = CartellaTest() + "/senza_uscita.qdx";
     for (int comando : {33391, 33392, 33393}) {
         SCOPED_TRACE(comando);
-        Nuovo();
-        Lastra(false);
-        DialoghiRegistrati dialoghi;
-        dialoghi.RegistraProssimo([](CWnd& w) {
-            ImpostaTestoControllo(w, kRigheDescrizioneFinestra[0].formula, "10");
-            ImpostaTestoControllo(w, kRigheDescrizioneFinestra[1].formula, "0");
-            ImpostaTestoControllo(w, kRigheDescrizioneFinestra[2].formula, "0");
-            CliccaControllo(w, IDOK);
-        });
-        a.G().AvviaComando(comando);
-        ASSERT_EQ(a.G().Comando, comando);
-        v->scala = CScala(20, ALTEZZA_VISTA - 20, 0.6);
-        a.Clic(v, CPuntoXYZ(300, 0));
-        a.G().RiavviaComando(true);
+        ASSERT_NO_FATAL_FAILURE(LastraConAttaccoSenzaUscita(comando));
         ASSERT_EQ(a.G().Attacchi.Uscita, 0);
         ASSERT_TRUE(DiColore(LATO_USCITA).empty());
         MessaggiRegistrati messaggi;
