@@ -117,7 +117,9 @@ def rosso(c):
 class SpecchiTrasformati(FoglioPieno):
 
     def tratto(self, png, colore):
-        """The box and the mean point of the pixels of one colour in the view's middle."""
+        """The box and the mean point of the pixels of one colour in the view's middle, from the
+        sheet's top left corner: the bars above the view may stand a row higher or lower from one
+        start to the next, and the sheet moves with them."""
         larghezza, _, rgb = self.schermo.pixel(png)
         x0, y0, w, h = AREA
         xs, ys = [], []
@@ -128,7 +130,18 @@ class SpecchiTrasformati(FoglioPieno):
                     xs.append(x)
                     ys.append(y)
         self.assertTrue(xs, png)
-        return (min(xs), min(ys), max(xs), max(ys), sum(xs) / len(xs), sum(ys) / len(ys))
+
+        def verde(x, y):
+            c = rgb[(y * larghezza + x) * 3:(y * larghezza + x) * 3 + 3]
+            return c[1] > c[0] + 60 and c[1] > c[2] + 60
+        # From the middle of the view's upper half, clear of both drawings, out to the sheet's
+        # outline: left, then up.
+        mx, my = x0 + w // 2, y0 + h // 2
+        sinistra = next((x for x in range(mx, 0, -1) if verde(x, my)), None)
+        alto = next((y for y in range(my, 0, -1) if verde(mx, y)), None)
+        self.assertTrue(sinistra is not None and alto is not None, png)
+        return (min(xs) - sinistra, min(ys) - alto, max(xs) - sinistra, max(ys) - alto,
+                sum(xs) / len(xs) - sinistra, sum(ys) / len(ys) - alto)
 
     def stesso_tratto(self, a, b, tolleranza=3):
         self.assertTrue(all(abs(u - v) <= tolleranza for u, v in zip(a, b)), (a, b))
