@@ -995,6 +995,69 @@ class ProvaProgramma(unittest.TestCase):
         attendi(lambda: os.path.exists(percorso), os.path.basename(percorso) + " written", 30)
         return record(percorso)
 
+    def davanti(self, finestra):
+        """No window of the program lies over the window: the progress window stays above all
+        others and the window manager does not place it, so it is a child of the root named
+        "Vantrel"; one shown over the window covers it."""
+        gx, gy, gw, gh = self.schermo.geometria(finestra)
+        for f in self.schermo.figli(self.schermo.radice.id):
+            if self.schermo.titolo(f) != "Vantrel":
+                continue
+            attributi = self.schermo.attributi(f)
+            geometria = attributi and attributi.map_state == X.IsViewable and self.schermo.assoluta(f)
+            if not geometria:
+                continue
+            x, y, w, h = geometria
+            if x < gx + gw and gx < x + w and y < gy + gh and gy < y + h:
+                return False
+        return True
+
+    def chiedi_kerf(self, p, cornice, kerf, nome=None):
+        """"Scrive il CLF" (Crea > Attacchi, the thirteenth entry) and its kerf question, in plain
+        sight over every other window (a picture of it when named), answered with the kerf typed
+        (None: Esc); waits until it has gone."""
+        self.voce_attacchi(p, cornice, 12)
+        domanda = self.mostrata(p, "^Scrittura CLF$")
+        self.quieto(p)
+        if nome:
+            self.schermo.schermata(nome)
+        self.assertTrue(self.davanti(domanda), "the kerf question lies under another window")
+        self.schermo.attiva(domanda)
+        if kerf is None:
+            self.schermo.tasti("Escape")
+        else:
+            self.schermo.tasti("ctrl+a")
+            self.schermo.scrivi(kerf)
+            self.schermo.tasti("Return")
+        attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Scrittura CLF$", p.pid), "the question closed")
+
+    def scrivi_clf(self, p, cornice, kerf, nome=None, senza_attacco=0):
+        """"Scrive il CLF" to the end: the kerf question answered with the kerf typed (None: a run
+        that asks none, the table or the cylinder giving it); with `senza_attacco`, the message
+        naming that many closed contours left without a lead-in, its text read, kept as a picture
+        (`nome` + "_senza_attacco") and confirmed by OK; then the post-processor message, which
+        comes once the files are in (no post-processor list in the CLF folder), answered. The
+        records of QDX2.CLF in the CLF folder."""
+        if kerf is None:
+            self.voce_attacchi(p, cornice, 12)
+        else:
+            self.chiedi_kerf(p, cornice, kerf, nome)
+        if senza_attacco:
+            messaggio = self.domanda(p)
+            self.schermo.schermata(nome + "_senza_attacco")
+            testo = " ".join(testo_domanda(self, p, messaggio).split())
+            self.assertIn("Contorni chiusi senza attacco: %d." % senza_attacco, testo)
+            self.schermo.attiva(messaggio)
+            self.schermo.tasti("Return")
+        else:
+            # A message instead of the post-processor's says what stopped or cut short the run.
+            attendi(lambda: self.vivo(p) and (self.domande(p) or self.schermo.finestre("^Post-Processor$", p.pid)),
+                    "the post-processor message")
+            for messaggio in self.domande(p):
+                self.fail("a message before the post-processor's: " + testo_domanda(self, p, messaggio))
+        self.conferma(p, "^Post-Processor$", "the post-processor message closed")
+        return self.record_scritti(os.path.join(self.clf, "QDX2.CLF"))
+
     def rs274_accetta(self, righe, nome):
         """The program as ISO code read by LinuxCNC's rs274, where it is installed: it must take it
         all. Its output (None without rs274)."""
@@ -1071,7 +1134,7 @@ def entrate(percorso):
 
 
 class ProvaTaglio(ProvaProgramma):
-    """The cutting program's steps: the sheet mapped to the screen, the kerf question, the lead-ins."""
+    """The cutting program's steps: its folders, the sheet mapped to the screen, the lead-ins."""
 
     def prepara(self, testo, nome="lastra.qdx"):
         casa = os.path.join(self.cartella, "casa")
@@ -1093,40 +1156,6 @@ class ProvaTaglio(ProvaProgramma):
         return lambda x, y: (round(x0 + (x1 - x0) * x / 400), round(y0 - (y0 - y1) * y / 250))
 
     modulo = ProvaProgramma.mostrata
-
-    def davanti(self, finestra):
-        """No window of the program lies over the window: the progress window stays above all
-        others and the window manager does not place it, so it is a child of the root named
-        "Vantrel"; one shown over the window covers it."""
-        gx, gy, gw, gh = self.schermo.geometria(finestra)
-        for f in self.schermo.figli(self.schermo.radice.id):
-            if self.schermo.titolo(f) != "Vantrel":
-                continue
-            attributi = self.schermo.attributi(f)
-            geometria = attributi and attributi.map_state == X.IsViewable and self.schermo.assoluta(f)
-            if not geometria:
-                continue
-            x, y, w, h = geometria
-            if x < gx + gw and gx < x + w and y < gy + gh and gy < y + h:
-                return False
-        return True
-
-    def scrivi_clf(self, p, cornice, kerf, nome):
-        """"Scrive il CLF" (the thirteenth entry): its kerf question answered (None: Esc)."""
-        self.voce_attacchi(p, cornice, 12)
-        domanda = self.modulo(p, "^Scrittura CLF$")
-        self.quieto(p)
-        self.schermo.schermata(nome)
-        self.assertTrue(self.davanti(domanda), "the kerf question lies under another window")
-        self.schermo.attiva(domanda)
-        if kerf is None:
-            self.schermo.tasti("Escape")
-            return
-        self.schermo.tasti("ctrl+a")
-        self.schermo.scrivi(kerf)
-        self.schermo.tasti("Return")
-        # No post-processor list in the CLF folder: its message comes after the files are in.
-        self.conferma(p, "^Post-Processor$", "the message closed")
 
     def attacco_ad_arco(self, p, cornice, punto, dove, valori=()):
         """"Crea attacco ad arco" (Crea > Attacchi, the second entry) with the values typed (Tab to the
@@ -1691,28 +1720,6 @@ def righe_di_testo(pixel, rettangolo):
     if inizio is not None:
         bande.append((inizio, min(y0 + h, altezza) - 1))
     return bande
-
-
-def scrivi_clf_senza_attacco(prova, p, cornice, kerf, nome, quanti):
-    """"Scrive il CLF" (Crea > Attacchi, the thirteenth entry) on a drawing with closed contours
-    left without a lead-in: the kerf question answered (None: a run that asks none), then the
-    message naming them, its text checked for the count, kept as a picture and confirmed by OK;
-    the post-processor message after the files are in, answered."""
-    prova.voce_attacchi(p, cornice, 12)
-    if kerf is not None:
-        domanda = prova.mostrata(p, "^Scrittura CLF$")
-        prova.schermo.schermata(nome)
-        prova.schermo.attiva(domanda)
-        prova.schermo.tasti("ctrl+a")
-        prova.schermo.scrivi(kerf)
-        prova.schermo.tasti("Return")
-    messaggio = prova.domanda(p)
-    prova.schermo.schermata(nome + "_senza_attacco")
-    testo = " ".join(testo_domanda(prova, p, messaggio).split())
-    prova.assertIn("Contorni chiusi senza attacco: %d." % quanti, testo)
-    prova.schermo.attiva(messaggio)
-    prova.schermo.tasti("Return")
-    prova.conferma(p, "^Post-Processor$", "the post-processor message closed")
 
 
 class ProgrammaCondiviso(ProvaProgramma):

@@ -10,10 +10,9 @@ program."""
 import math
 import os
 import shutil
-import time
 import unittest
 
-from programma import ProvaProgramma, attendi, parte_caduta, record, registro_utente, scrivi_clf_senza_attacco
+from programma import ProvaProgramma, attendi, parte_caduta, registro_utente
 
 # The part: the plate less its holes.
 FORO_TONDO = (100.0, 125.0, 30.0)
@@ -138,19 +137,6 @@ class AttacchiLato(ProvaProgramma):
             self.schermo.tasti("Return")
             self.quieto(p)
 
-    def scrivi_clf(self, p, cornice, kerf, nome):
-        """"Scrive il CLF" (the thirteenth entry of Crea > Attacchi), its kerf question answered;
-        the post-processor message after the files are in, answered."""
-        self.voce_attacchi(p, cornice, 12)
-        domanda = self.mostrata(p, "^Scrittura CLF$")
-        self.schermo.schermata(nome)
-        self.schermo.attiva(domanda)
-        self.schermo.tasti("ctrl+a")
-        self.schermo.scrivi(kerf)
-        self.schermo.tasti("Return")
-        self.conferma(p, "^Post-Processor$", "the post-processor message closed")
-        return self.record_scritti(os.path.join(self.clf, "QDX2.CLF"))
-
     def nello_scarto(self, righe, kerf, pezzi, lunghezza):
         esiti = tagli(righe)
         self.assertEqual(len(esiti), pezzi, righe)
@@ -249,8 +235,7 @@ class AttacchiLato(ProvaProgramma):
         self.schermo.tasti("Escape")
         self.schermo.schermata("program_attacchi_lato_foro_piccolo_attacchi")
         # The hole left without leads is named before the program is written.
-        scrivi_clf_senza_attacco(self, p, cornice, "1", "program_attacchi_lato_foro_piccolo_kerf", 1)
-        righe = self.record_scritti(os.path.join(self.clf, "QDX2.CLF"))
+        righe = self.scrivi_clf(p, cornice, "1", "program_attacchi_lato_foro_piccolo_kerf", 1)
         esiti = tagli(righe)
         self.assertEqual(len(esiti), 1, righe)
         codice, giudizio, testo = parte_caduta(self.cartella, righe, [PIASTRA_FORO_PICCOLO], 1,

@@ -49,7 +49,7 @@ class ParteTagliata(ProvaProgramma):
         self.schermo.tasti(*(["Down"] * sotto), "Return")
         self.menu_chiuso(p)
 
-    def scrivi_clf(self, p, testi=None, nome="program_parte_messaggio"):
+    def scrivi_clf_rispondendo(self, p, testi=None, nome="program_parte_messaggio"):
         """The kerf question answered, each message kept as a picture (its text read into `testi`
         when given) and confirmed, until the program lies written somewhere under the user's own
         folders (never beside the program): the messages seen, whether the kerf was asked, the
@@ -123,7 +123,7 @@ class ParteTagliata(ProvaProgramma):
         self.schermo.schermata("program_parte_rapidi")
         self.voce_attacchi(p, cornice, 12)
 
-        messaggi, kerf_chiesto, percorso = self.scrivi_clf(p)
+        messaggi, kerf_chiesto, percorso = self.scrivi_clf_rispondendo(p)
         self.schermo.schermata("program_parte_scritto")
         self.assertTrue(kerf_chiesto, "the kerf was not asked")
         self.assertTrue(percorso, "no cutting program written on a fresh install (%d messages)" % messaggi)
@@ -150,7 +150,7 @@ class ParteTagliata(ProvaProgramma):
         self.voce_attacchi(p, cornice, 8)
         self.schermo.schermata("program_a_mano_rapidi")
         self.voce_attacchi(p, cornice, 12)
-        messaggi, kerf_chiesto, percorso = self.scrivi_clf(p)
+        messaggi, kerf_chiesto, percorso = self.scrivi_clf_rispondendo(p)
         self.schermo.schermata("program_a_mano_scritto")
         self.assertTrue(kerf_chiesto, "the kerf was not asked")
         self.assertTrue(percorso, "no cutting program written (%d messages)" % messaggi)
@@ -182,7 +182,7 @@ class ParteTagliata(ProvaProgramma):
         self.voce_attacchi(p, cornice, 8)
         self.voce_attacchi(p, cornice, 12)
         testi = []
-        messaggi, kerf_chiesto, percorso = self.scrivi_clf(p, testi, "program_senza_attacco_messaggio")
+        messaggi, kerf_chiesto, percorso = self.scrivi_clf_rispondendo(p, testi, "program_senza_attacco_messaggio")
         self.assertTrue(kerf_chiesto, "the kerf was not asked")
         detti = [t for t in testi if "senza attacco" in t]
         self.assertEqual(len(detti), 1, "messages: %r" % testi)

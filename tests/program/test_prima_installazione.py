@@ -43,7 +43,6 @@ def bianchi(pixel, rettangolo):
 
 class PrimaInstallazione(ProvaProgramma):
     mappa = ProvaTaglio.mappa
-    modulo = ProvaTaglio.modulo
 
     def avvia_fresco(self):
         """The program with nothing but the user's folders: no VANTREL_HOME, fresh XDG folders."""
@@ -113,12 +112,7 @@ class PrimaInstallazione(ProvaProgramma):
         clf = os.path.join(self.dati, "Vantrel", "CLF", "QDX2.CLF")
         installata = os.path.join(os.path.dirname(os.path.dirname(PROGRAMMA)), "lib", "Pellor", "CLF", "QDX2.CLF")
         prima = os.path.getmtime(installata) if os.path.exists(installata) else None
-        self.voce_attacchi(p, cornice, 12)
-        domanda = self.modulo(p, "^Scrittura CLF$")
-        self.schermo.attiva(domanda)
-        self.schermo.tasti("ctrl+a")
-        self.schermo.scrivi("0")
-        self.schermo.tasti("Return")
+        self.chiedi_kerf(p, cornice, "0")
         messaggio = self.mostrata(p, "^Post-Processor$")
         self.quieto(p)
         self.schermo.schermata("program_prima_postprocessor")

@@ -8,8 +8,7 @@ takes back the rapids the run drew. The keys after the lead-in form go to the dr
 import os
 import unittest
 
-from programma import (LAMIERA, ProvaTaglio, attendi, colori_in, entrate, lati_coerenti, rapidi, registro_utente,
-                       scrivi_clf_senza_attacco)
+from programma import LAMIERA, ProvaTaglio, attendi, colori_in, entrate, lati_coerenti, rapidi, registro_utente
 
 
 class ProgrammaDiTaglio(ProvaTaglio):
@@ -64,9 +63,8 @@ class ProgrammaDiTaglio(ProvaTaglio):
         attendi(lambda: len(rapidi(disegno)) == 2, "two rapids saved", 30)
         self.schermo.schermata("program_programma_di_taglio_rapidi")
 
-        self.scrivi_clf(p, cornice, "0", "program_programma_di_taglio_kerf")
+        righe = self.scrivi_clf(p, cornice, "0", "program_programma_di_taglio_kerf")
         qdx2 = os.path.join(self.clf, "QDX2.CLF")
-        righe = self.record_scritti(qdx2)
         self.assertEqual(righe[-1], ["11", "RWD"])
         pezzi = [i for i, c in enumerate(righe) if c[:3] == ["13", "DEF", "ON"]]
         self.assertEqual(len(pezzi), 3, righe)
@@ -101,8 +99,7 @@ class ProgrammaDiTaglio(ProvaTaglio):
         # Esc at the kerf question: the program written before stays as it was.
         with open(qdx2, "rb") as f:
             prima = f.read()
-        self.scrivi_clf(p, cornice, None, "program_programma_di_taglio_kerf_esc")
-        attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Scrittura CLF$", p.pid), "the question closed")
+        self.chiedi_kerf(p, cornice, None, "program_programma_di_taglio_kerf_esc")
         self.assertTrue(self.nessuna_domanda(p, 2))
         with open(qdx2, "rb") as f:
             self.assertEqual(f.read(), prima)
@@ -149,8 +146,7 @@ class ProgrammaDiTaglio(ProvaTaglio):
         self.scegli(punto(0, 60))
         self.schermo.tasti("Escape")
         # The round and the square hole have no lead-in: named before the program is written.
-        scrivi_clf_senza_attacco(self, p, cornice, "0", "program_programma_di_taglio_tasti_kerf", 2)
-        righe = self.record_scritti(os.path.join(self.clf, "QDX2.CLF"))
+        righe = self.scrivi_clf(p, cornice, "0", "program_programma_di_taglio_tasti_kerf", 2)
         self.assertEqual(len(lati_coerenti(righe)), 1, righe)
         self.assertTrue(all(lati_coerenti(righe)), righe)
         self.vivo(p)

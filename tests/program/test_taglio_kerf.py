@@ -68,18 +68,6 @@ class TaglioKerf(ProvaTaglio):
         self.assertEqual(giudizio, 0, testo)
         return esito_giudice(testo)
 
-    def chiedi_kerf(self, p, cornice, kerf, nome):
-        """"Scrive il CLF" (Crea > Attacchi, the thirteenth entry), the kerf typed at its question."""
-        self.voce_attacchi(p, cornice, 12)
-        domanda = self.modulo(p, "^Scrittura CLF$")
-        self.quieto(p)
-        self.schermo.schermata(nome)
-        self.schermo.attiva(domanda)
-        self.schermo.tasti("ctrl+a")
-        self.schermo.scrivi(kerf)
-        self.schermo.tasti("Return")
-        attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Scrittura CLF$", p.pid), "the question closed")
-
     def messaggio_del_foro(self, p, nome):
         """The program's message box after the kerf: its picture, and text in it (dark pixels right
         of its icon, above its buttons)."""
@@ -142,9 +130,7 @@ class TaglioKerf(ProvaTaglio):
         path climbed on an arc round one corner and came back on a slant, a wedge along the top."""
         disegno = self.prepara(LASTRA_CON_TACCA_E_FORO, "tacca.qdx")
         p, cornice = self.avvia_rosso(disegno, r"tacca\.qdx", "program_taglio_kerf_tacca_avvio")
-        self.chiedi_kerf(p, cornice, "1", "program_taglio_kerf_tacca_domanda")
-        self.conferma(p, "^Post-Processor$", "the message closed")
-        righe = self.record_scritti(os.path.join(self.clf, "QDX2.CLF"))
+        righe = self.scrivi_clf(p, cornice, "1", "program_taglio_kerf_tacca_domanda")
         self.assertEqual(len([c for c in righe if c[:3] == ["13", "DEF", "ON"]]), 2, righe)
         self.schermo.schermata("program_taglio_kerf_tacca_scritto")
         uscita = self.rs274_accetta(righe, "tacca.ngc")

@@ -13,8 +13,7 @@ import math
 import os
 import unittest
 
-from programma import (LAMIERA, LASTRA, ProvaTaglio, attendi, entrate, esito_giudice, parte_caduta, registro_utente,
-                       scrivi_clf_senza_attacco)
+from programma import LAMIERA, LASTRA, ProvaTaglio, attendi, entrate, esito_giudice, parte_caduta, registro_utente
 
 
 def lati_cilindro(righe, sviluppo):
@@ -38,11 +37,6 @@ def lati_cilindro(righe, sviluppo):
 
 
 class StradeDelProgramma(ProvaTaglio):
-    def clf_senza_domanda(self, p, cornice):
-        """"Scrive il CLF" when nothing is asked: the post-processor's message closes it."""
-        self.voce_attacchi(p, cornice, 12)
-        self.conferma(p, "^Post-Processor$", "the message closed")
-
     def test_cilindro_compensa_dal_lato_dell_attacco(self):
         """The sheet's layer "Uno [Z0]" written on a cylinder with its lead-in low on the left side:
         the cut runs up from the lead-in, which lies on its right; "4,OFFSET,RGT" (every square
@@ -60,8 +54,7 @@ class StradeDelProgramma(ProvaTaglio):
         attendi(lambda: len(entrate(disegno)) == 1, "the lead-in saved", 30)
         self.schermo.schermata("program_taglio_kerf_e_cilindro_cil_attacco")
         # The wrapped paths ask no kerf; the hole has no lead-in and is named.
-        scrivi_clf_senza_attacco(self, p, cornice, None, "program_taglio_kerf_e_cilindro_cil_kerf", 1)
-        righe = self.record_scritti(os.path.join(self.clf, "QDX2.CLF"))
+        righe = self.scrivi_clf(p, cornice, None, "program_taglio_kerf_e_cilindro_cil_kerf", 1)
         self.assertEqual(righe[-1], ["11", "RWD"])
         self.assertIn(["20", "LAYER", "Uno [Z0](1)"], righe)
         # Three coordinates a move, one piece.
@@ -80,8 +73,7 @@ class StradeDelProgramma(ProvaTaglio):
         self.crea_attacchi(p, cornice, 2, punto, ((0, 125), (70, 125), (250, 125)), ("10", "5", "1"), avvisi=True)
         self.schermo.tasti("ctrl+s")
         attendi(lambda: len(entrate(disegno)) == 3, "three lead-ins saved", 30)
-        self.scrivi_clf(p, cornice, "1", "program_taglio_kerf_e_cilindro_kerf_domanda")
-        righe = self.record_scritti(os.path.join(self.clf, "QDX2.CLF"))
+        righe = self.scrivi_clf(p, cornice, "1", "program_taglio_kerf_e_cilindro_kerf_domanda")
         self.assertEqual(["14", "KERF", "1"], righe[2])
         pezzi = [i for i, c in enumerate(righe) if c[:3] == ["13", "DEF", "ON"]]
         self.assertEqual(len(pezzi), 3, righe)
@@ -143,8 +135,7 @@ class StradeDelProgramma(ProvaTaglio):
         self.schermo.schermata("program_taglio_kerf_e_cilindro_cianfrino_avvio")
         self.schermo.attiva(cornice)
         # The table gives the kerf.
-        self.clf_senza_domanda(p, cornice)
-        righe = self.record_scritti(os.path.join(self.clf, "QDX2.CLF"))
+        righe = self.scrivi_clf(p, cornice, None)
         # Each rapid goes to the corner the offset square starts at, and the path's first side
         # runs straight up from it.
         rapidi = [(float(c[2]), float(c[3])) for c in righe if c[0] == "1"]
@@ -167,7 +158,7 @@ class StradeDelProgramma(ProvaTaglio):
         with open(os.path.join(self.cartella, "casa", "HKEY_CURRENT_USER.reg"), "a") as f:
             f.write('\n[HKEY_CURRENT_USER\\SOFTWARE\\Fendra\\Vantrel]\n"SottoprogrammiBlocchi"=dword:00000001\n')
         p, cornice = self.avvia_disegno(disegno, r"blocco\.qdx", "program_taglio_kerf_e_cilindro_blocco_avvio")
-        self.clf_senza_domanda(p, cornice)
+        self.scrivi_clf(p, cornice, None)
         righe = self.record_scritti(os.path.join(self.clf, "T2.CLF"))
         self.assertIn(["1", "GOTO RAP", "3", "5"], righe)
         self.assertEqual([c for c in righe if c[0] == "4" and c[2] != "OFF"], [["4", "OFFSET", "RGT", "1"]], righe)
@@ -186,7 +177,7 @@ class StradeDelProgramma(ProvaTaglio):
         with open(os.path.join(self.cartella, "casa", "HKEY_CURRENT_USER.reg"), "a") as f:
             f.write('\n[HKEY_CURRENT_USER\\SOFTWARE\\Fendra\\Vantrel]\n"SottoprogrammiBlocchi"=dword:00000001\n')
         p, cornice = self.avvia_disegno(disegno, r"piastra\.qdx", "program_taglio_kerf_e_cilindro_piastra_avvio")
-        self.clf_senza_domanda(p, cornice)
+        self.scrivi_clf(p, cornice, None)
         righe = self.record_scritti(os.path.join(self.clf, "T2.CLF"))
         fori = [(float(c[2]), float(c[3])) for c in righe if c[0] == "1"]
         self.assertEqual(len(fori), 2, righe)
@@ -210,8 +201,7 @@ class StradeDelProgramma(ProvaTaglio):
         attendi(lambda: len(entrate(disegno)) == 1, "the lead-in saved", 30)
         self.schermo.schermata("program_taglio_kerf_e_cilindro_arco_attacco")
         # The sheet has no lead-in: named before the program is written.
-        scrivi_clf_senza_attacco(self, p, cornice, "1", "program_taglio_kerf_e_cilindro_arco_kerf", 1)
-        righe = self.record_scritti(os.path.join(self.clf, "QDX2.CLF"))
+        righe = self.scrivi_clf(p, cornice, "1", "program_taglio_kerf_e_cilindro_arco_kerf", 1)
         i = next(k for k, c in enumerate(righe) if c[0] == "30")
         j = next(k for k, c in enumerate(righe) if c[0] == "31")
         n = int(righe[i][2])
@@ -246,8 +236,7 @@ class StradeDelProgramma(ProvaTaglio):
                   "98,1\n2,0,210,10,230,12,1,1,1\n99,-16,1,1\n")
         disegno = self.prepara("*** MIRKOL v 2.0/1998 ***\n200,1,43,1,0,14,Uno\n" + taglio, "spigolo.qdx")
         p, cornice = self.avvia_disegno(disegno, r"spigolo\.qdx", "program_taglio_kerf_e_cilindro_spigolo_avvio")
-        self.scrivi_clf(p, cornice, "1", "program_taglio_kerf_e_cilindro_spigolo_kerf")
-        righe = self.record_scritti(os.path.join(self.clf, "QDX2.CLF"))
+        righe = self.scrivi_clf(p, cornice, "1", "program_taglio_kerf_e_cilindro_spigolo_kerf")
         punti = [(float(c[2]), float(c[3])) for c in righe if c[0] == "2"]
         for angolo in ((-10, 199), (199, 199), (199, 1), (1, 1), (1, 210)):
             self.assertIn(angolo, punti, righe)

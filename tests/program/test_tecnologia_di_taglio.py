@@ -80,12 +80,7 @@ class TecnologiaDiTaglio(ProvaTaglio):
 
         # "Scrive il CLF": the list offers the three sorted; the missing program is said and the
         # list stays; "Plasma" runs in its folder with its configuration and the list closes.
-        self.voce_attacchi(p, cornice, 12)
-        domanda = self.modulo(p, "^Scrittura CLF$")
-        self.schermo.attiva(domanda)
-        self.schermo.tasti("ctrl+a")
-        self.schermo.scrivi("0")
-        self.schermo.tasti("Return")
+        self.chiedi_kerf(p, cornice, "0")
         lista = self.modulo(p, "^Scrittura file CLF$")
         self.quieto()
         self.schermo.schermata("program_tecnologia_di_taglio_lista_postprocessor")
