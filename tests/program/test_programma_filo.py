@@ -86,8 +86,8 @@ class FiloMacchina(FiloProva):
 
     def test_avvicinamento_dal_contorno(self):
         # A contour step with no go-to point, starting at the corner away from the origin: no wire
-        # is drawn from the origin across the part, and the program threads the wire at the
-        # contour's start.
+        # is drawn from the origin across the part, and the program threads the wire in the scrap
+        # (inside, the step being a die) the lead length off the contour's start, never on it.
         lati = [(300, 200, 100, 200), (100, 200, 100, 50), (100, 50, 300, 50), (300, 50, 300, 200)]
         lavorazione = SEZIONE_LAVORAZIONE[SEZIONE_LAVORAZIONE.index("Lavorazione="):SEZIONE_LAVORAZIONE.index("Step2=")]
         sezione = (SEZIONE_LAVORAZIONE[:SEZIONE_LAVORAZIONE.index("Step0=")] + "Step0=1,1,0,1,Cilindrico\n"
@@ -115,10 +115,16 @@ class FiloMacchina(FiloProva):
         uscita = os.path.join(self.clf, "uscita-post.txt")
         attendi(lambda: self.vivo(p) and os.path.exists(uscita), "the post-processor's output")
         record = record_clf(os.path.join(self.clf, "Vishel.clf"))
-        # Threaded at the corner; the first cut starts there; no move touches the origin.
-        self.assertIn((3, "Goto RAPIDO", [300.0, 200.0], ""), record)
-        tagli = [r[2] for r in record if r[1] in ("Attacco", "LineXY")]
-        self.assertEqual(tagli[0][:2], [300.0, 200.0], record)
+        # Threaded 2 (the lead length) inside both sides of the corner; the pass opens with its
+        # lead-in from there to the corner; no move touches the origin.
+        infila = [k for k, r in enumerate(record) if r[1] == "Infila Filo"]
+        self.assertTrue(infila and record[infila[0] - 1][1] == "Goto RAPIDO", record)
+        foro = record[infila[0] - 1][2]
+        self.assertEqual([round(v, 9) for v in foro], [298.0, 198.0], record)
+        tagli = [r for r in record if r[1] in ("Attacco", "LineXY", "CompOff")]
+        self.assertEqual(tagli[0][1], "Attacco", record)
+        self.assertEqual([round(v, 9) for v in tagli[0][2][:4]], [298.0, 198.0, 300.0, 200.0], record)
+        self.assertEqual(tagli[-1][1], "CompOff", record)
         self.assertFalse([r for r in record if r[0] < 100 and r[2][:2] == [0.0, 0.0] and len(r[2]) >= 2], record)
 
     def test_post_processore_con_errore(self):

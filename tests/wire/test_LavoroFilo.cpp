@@ -834,3 +834,41 @@ TEST(LavoroFilo, SenzaVaiInfilatoNelloSfridoConAttaccoInOgniPassata)
         EXPECT_NE(punti.find(riga), std::string::npos) << punti;
     }
 }
+
+// Two holes of a plate and no go-to point: each hole is threaded inside itself, so the second's
+// entry never runs across the plate from the first.
+TEST(LavoroFilo, SenzaVaiOgniProfiloInfilatoNelSuoSfrido)
+{
+    MessaggiRegistrati messaggi;
+    LavoroProva p("due_fori");
+    CDialogoSequenzaFilo& s = p.d.Sequenza();
+    MacchinaFilo(s, 0);
+    s.lunghezzaAttacco = 2;
+    const double origini[] = {0, 50};
+    for (double x0 : origini) {
+        CArrayEnti quadro;
+        QuadratoFilo(p.d, quadro, x0, 0, 20);
+        auto* passo = new CFiloStepCilindrico(CPuntoXYZ(x0 + 10, 10, 0), quadro, 2);
+        passo->lavorazione.nome = "Foro";
+        passo->lavorazione.passate.push_back(PassataFilo("S", 1, 0));
+        s.AggiungiPasso(passo);
+    }
+    for (INT_PTR i = 0; i < s.passi.GetSize(); ++i) s.passi[i]->posizione = static_cast<int>(i);
+    ASSERT_EQ(p.lavoro.EseguiLavorazione(), IDOK);
+    const std::string dati = p.Programma();
+    const std::vector<RecordCLFFilo> r = LeggiProgrammaFilo(dati);
+    SCOPED_TRACE(DumpProgrammaFilo(dati));
+    std::vector<const RecordCLFFilo*> attacchi;
+    for (const RecordCLFFilo& x : r)
+        if (x.codice == 29) attacchi.push_back(&x);
+    ASSERT_EQ(attacchi.size(), 2u);
+    for (size_t k = 0; k < 2; ++k) {
+        const double* v = attacchi[k]->valori;
+        // From 2 inside the hole to its corner, within the hole all the way.
+        bool dentro = false;
+        EXPECT_GE(DistanzaDalQuadrato(v[0] - origini[k], v[1], 20, dentro), 2 - 1e-9);
+        EXPECT_TRUE(dentro);
+        EXPECT_EQ(v[2], origini[k]);
+        EXPECT_EQ(v[3], 0);
+    }
+}
