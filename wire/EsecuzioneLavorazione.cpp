@@ -116,7 +116,15 @@ int LatoSfridoFilo(int lato, int versoContorno)
     return (versoContorno == 1 && lato == 0) || (versoContorno == -1 && lato == 1) ? -1 : 1;
 }
 
-bool PuntoInfilaggioNelloSfrido(CProfilo& c, int lato, double distanza, CPuntoXYZ& punto)
+namespace {
+bool NelloSfridoFilo(CProfilo& c, int lato, const CPuntoXYZ& p)
+{
+    if (!c.Chiuso) return true;
+    const bool dentroAtteso = (LatoSfridoFilo(lato, c.Verso) == 1) == (c.Verso == -1);
+    return c.ContienePunto(p) == dentroAtteso;
+}
+
+bool InfilaggioDalContorno(CProfilo& c, int lato, double distanza, CPuntoXYZ& punto)
 {
     INT_PTR primo = -1, ultimo = -1;
     for (INT_PTR i = 0; i < c.GetSize(); ++i)
@@ -146,12 +154,23 @@ bool PuntoInfilaggioNelloSfrido(CProfilo& c, int lato, double distanza, CPuntoXY
         }
     }
     // A scrap narrower than the distance: nearer the start, until the point lies on its side.
-    const bool dentroAtteso = (sfrido == 1) == (c.Verso == -1);
     for (int k = 0; k < 30; ++k, passo /= 2) {
         punto = CPuntoXYZ(v.x + passo * nx, v.y + passo * ny, v.z);
-        if (!c.Chiuso || c.ContienePunto(punto) == dentroAtteso) return true;
+        if (NelloSfridoFilo(c, lato, punto)) return true;
     }
     return false;
+}
+} // namespace
+
+bool PuntoInfilaggioNelloSfrido(CProfilo& contorno, CProfilo* altro, int lato, double distanza, CPuntoXYZ& punto)
+{
+    if (!InfilaggioDalContorno(contorno, lato, distanza, punto)) return false;
+    if (!altro || NelloSfridoFilo(*altro, lato, punto)) return true;
+    // The wire stands upright when threaded: the hole must be in the scrap of both faces, so off
+    // the tighter contour.
+    CPuntoXYZ sotto;
+    if (InfilaggioDalContorno(*altro, lato, distanza, sotto) && NelloSfridoFilo(contorno, lato, sotto)) punto = sotto;
+    return true;
 }
 
 int CEsecuzioneLavorazione::LatoCompensazione() const { return LatoSfridoFilo(lato, lavoroXY ? lavoroXY->Verso : 1); }

@@ -82,5 +82,6 @@ void EliminaProfiloLavoro(std::unique_ptr<CProfilo>& p);
 // the side the passes are compensated to and the leads run into.
 int LatoSfridoFilo(int lato, int versoContorno);
 // Where the wire is threaded when no go-to point says: the distance from the contour's start into
-// its scrap. False when the contour has no segment or arc, or the distance is not above 0.
-bool PuntoInfilaggioNelloSfrido(CProfilo& contorno, int lato, double distanza, CPuntoXYZ& punto);
+// its scrap, and in the other contour's scrap too when there is one. False when the contour has no
+// segment or arc, or the distance is not above 0.
+bool PuntoInfilaggioNelloSfrido(CProfilo& contorno, CProfilo* altro, int lato, double distanza, CPuntoXYZ& punto);

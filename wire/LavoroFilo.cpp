@@ -155,10 +155,12 @@ bool CDialogoSequenzaFilo::PreparaLavorazioni(std::vector<std::unique_ptr<CLavor
         }
         CPuntoXYZ infilaggio = foro;
         if (!conForo) {
-            if (l->contornoXY) l->contornoXY->Ricalcola(0.001);
+            for (CProfilo* c : {l->contornoXY.get(), l->contornoUV.get()})
+                if (c) c->Ricalcola(0.001);
             // The sequence's lead length, else the machining's own.
             const double distanza = lunghezzaAttacco > 0 ? lunghezzaAttacco : l->lunghezzaAttacco;
-            if (!l->contornoXY || !PuntoInfilaggioNelloSfrido(*l->contornoXY, l->lato, distanza, infilaggio)) {
+            if (!l->contornoXY ||
+                !PuntoInfilaggioNelloSfrido(*l->contornoXY, l->contornoUV.get(), l->lato, distanza, infilaggio)) {
                 contorno->SmarcaPause();
                 CString testo;
                 testo.Format(TraduciTesto(SENZA_INFILAGGIO_FILO), passo->nome.GetString());

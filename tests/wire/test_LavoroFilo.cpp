@@ -872,3 +872,51 @@ TEST(LavoroFilo, SenzaVaiOgniProfiloInfilatoNelSuoSfrido)
         EXPECT_EQ(v[3], 0);
     }
 }
+
+// A taper cut with no go-to point: the wire is threaded upright, so the hole lies in the scrap of
+// both faces, the lead length off the tighter contour (the inner one of a die, the outer one of a
+// punch), whichever face holds it.
+TEST(LavoroFilo, SenzaVaiConicoInfilatoNelloSfridoDiEntrambe)
+{
+    for (int lato : {0, 1})
+        for (bool sopraInterno : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "side " << lato << " inner on top " << sopraInterno);
+            MessaggiRegistrati messaggi;
+            LavoroProva p("conico_sfrido");
+            CDialogoSequenzaFilo& s = p.d.Sequenza();
+            MacchinaFilo(s, 0);
+            s.lunghezzaAttacco = 2;
+            CArrayEnti esterno, interno;
+            QuadratoFilo(p.d, esterno, 0, 0, 40);
+            QuadratoFilo(p.d, interno, 10, 10, 20);
+            CArrayEnti& xy = sopraInterno ? esterno : interno;
+            CArrayEnti& uv = sopraInterno ? interno : esterno;
+            auto* passo = new CFiloStepConico(CPuntoXYZ(20, 20, 0), CPuntoXYZ(20, 20, 0), xy, uv, 2);
+            passo->lavorazione.nome = "Cono";
+            passo->lavorazione.tipoConicita = 2;
+            passo->lavorazione.spessore = 10;
+            passo->lavorazione.lato = lato;
+            passo->lavorazione.passate.push_back(PassataFilo("S", 1, 0));
+            s.AggiungiPasso(passo);
+            passo->posizione = 0;
+            ASSERT_EQ(p.lavoro.EseguiLavorazione(), IDOK) << (messaggi.Testi().empty() ? "" : messaggi.Testi()[0].GetString());
+            const std::string dati = p.Programma();
+            const std::vector<RecordCLFFilo> r = LeggiProgrammaFilo(dati);
+            SCOPED_TRACE(DumpProgrammaFilo(dati));
+            const RecordCLFFilo* rapido = nullptr;
+            for (size_t i = 0; i + 1 < r.size() && !rapido; ++i)
+                if (r[i].codice == 3 && r[i + 1].codice == 4) rapido = &r[i];
+            ASSERT_TRUE(rapido);
+            const double x = rapido->valori[0], y = rapido->valori[1];
+            bool dentroEsterno = false, dentroInterno = false;
+            const double dEsterno = DistanzaDalQuadrato(x, y, 40, dentroEsterno);
+            const double dInterno = DistanzaDalQuadrato(x - 10, y - 10, 20, dentroInterno);
+            if (lato == 0) {
+                EXPECT_TRUE(dentroInterno && dentroEsterno) << x << " " << y;
+                EXPECT_GE(dInterno, 2 - 1e-9) << x << " " << y;
+            } else {
+                EXPECT_FALSE(dentroInterno || dentroEsterno) << x << " " << y;
+                EXPECT_GE(dEsterno, 2 - 1e-9) << x << " " << y;
+            }
+        }
+}
