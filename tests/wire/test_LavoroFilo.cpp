@@ -719,6 +719,14 @@ double DistanzaDalQuadrato(double x, double y, double l, bool& dentro)
     const double dx = std::max(std::max(-x, x - l), 0.0), dy = std::max(std::max(-y, y - l), 0.0);
     return std::hypot(dx, dy);
 }
+
+// The move to the first threading point: the "Goto RAPIDO" just before an "Infila Filo".
+const RecordCLFFilo* RapidoDiInfilaggio(const std::vector<RecordCLFFilo>& r)
+{
+    for (size_t i = 0; i + 1 < r.size(); ++i)
+        if (r[i].codice == 3 && r[i + 1].codice == 4) return &r[i];
+    return nullptr;
+}
 } // namespace
 
 // Without a go-to point each contour is threaded in its scrap, never on the part: inside a die,
@@ -794,9 +802,7 @@ TEST(LavoroFilo, SenzaVaiInfilatoNelloSfridoConAttaccoInOgniPassata)
             return (margine == 0 && d <= 1e-9) || (dentro == (c.lato == 0) && d >= margine - 1e-9);
         };
         // The threading: "Goto RAPIDO" then "Infila Filo".
-        const RecordCLFFilo* rapido = nullptr;
-        for (size_t i = 0; i + 1 < r.size() && !rapido; ++i)
-            if (r[i].codice == 3 && r[i + 1].codice == 4) rapido = &r[i];
+        const RecordCLFFilo* rapido = RapidoDiInfilaggio(r);
         ASSERT_TRUE(rapido);
         const double fx = rapido->valori[0], fy = rapido->valori[1];
         EXPECT_TRUE(nelloSfrido(fx, fy, distanza)) << "threaded at " << fx << " " << fy;
@@ -903,9 +909,7 @@ TEST(LavoroFilo, SenzaVaiConicoInfilatoNelloSfridoDiEntrambe)
             const std::string dati = p.Programma();
             const std::vector<RecordCLFFilo> r = LeggiProgrammaFilo(dati);
             SCOPED_TRACE(DumpProgrammaFilo(dati));
-            const RecordCLFFilo* rapido = nullptr;
-            for (size_t i = 0; i + 1 < r.size() && !rapido; ++i)
-                if (r[i].codice == 3 && r[i + 1].codice == 4) rapido = &r[i];
+            const RecordCLFFilo* rapido = RapidoDiInfilaggio(r);
             ASSERT_TRUE(rapido);
             const double x = rapido->valori[0], y = rapido->valori[1];
             bool dentroEsterno = false, dentroInterno = false;
