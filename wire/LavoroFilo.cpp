@@ -37,8 +37,8 @@ constexpr const char* SUGGERIMENTO_PASSATE_FILO =
 constexpr const char* SENZA_INFILAGGIO_FILO =
     "Il filo non ha dove infilarsi per il profilo %s:\n"
     "senza un passo \"Vai\" prima del profilo si infila nello sfrido,\n"
-    "alla lunghezza degli attacchi dal suo inizio, che \xe8 0\n"
-    "qui e nella sua lavorazione.\n\n"
+    "alla lunghezza degli attacchi dal suo inizio, ma questa \xe8 0\n"
+    "nei parametri filo e nella lavorazione del profilo.\n\n"
     "Dare la lunghezza degli attacchi (\"Valore generale\" in\n"
     "Strumenti > Filo > Parametri filo) o un passo \"Vai\" nello sfrido.";
 
