@@ -1,5 +1,6 @@
 #include "wire/EsecuzioneLavorazione.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "entities/CSegmento.h"
@@ -108,13 +109,71 @@ void CEsecuzioneLavorazione::CaricaDaLavorazione(const CLavorazioneFilo& s)
     }
 }
 
-int CEsecuzioneLavorazione::LatoCompensazione() const
+int LatoSfridoFilo(int lato, int versoContorno)
 {
     if (lato == 2) return -1;
     if (lato == 3) return 1;
-    const int verso = lavoroXY ? lavoroXY->Verso : 1;
-    return (verso == 1 && lato == 0) || (verso == -1 && lato == 1) ? -1 : 1;
+    return (versoContorno == 1 && lato == 0) || (versoContorno == -1 && lato == 1) ? -1 : 1;
 }
+
+namespace {
+bool NelloSfridoFilo(CProfilo& c, int lato, const CPuntoXYZ& p)
+{
+    if (!c.Chiuso) return true;
+    const bool dentroAtteso = (LatoSfridoFilo(lato, c.Verso) == 1) == (c.Verso == -1);
+    return c.ContienePunto(p) == dentroAtteso;
+}
+
+bool InfilaggioDalContorno(CProfilo& c, int lato, double distanza, CPuntoXYZ& punto)
+{
+    INT_PTR primo = -1, ultimo = -1;
+    for (INT_PTR i = 0; i < c.GetSize(); ++i)
+        if (EnteTaglioFilo(c[i])) {
+            if (primo < 0) primo = i;
+            ultimo = i;
+        }
+    if (primo < 0 || !(distanza > 0)) return false;
+    const int sfrido = LatoSfridoFilo(lato, c.Verso);
+    const CPuntoXYZ v = InizioEnte(c[primo]);
+    double a0 = 0;
+    c[primo]->AngoloTangente(0.0, a0);
+    double nx = std::cos(a0 + sfrido * PI_FILO / 2), ny = std::sin(a0 + sfrido * PI_FILO / 2);
+    double passo = distanza;
+    const CPuntoXYZ fine = FineEnte(c[ultimo]);
+    if (std::hypot(fine.x - v.x, fine.y - v.y) < 1e-6) {
+        // A closed contour's start is a corner: along its bisector, far enough that the hole keeps
+        // the distance from both sides where they close round the scrap.
+        double a1 = 0;
+        c[ultimo]->AngoloTangente(1.0, a1);
+        const double bx = nx + std::cos(a1 + sfrido * PI_FILO / 2), by = ny + std::sin(a1 + sfrido * PI_FILO / 2);
+        const double lb = std::hypot(bx, by);
+        if (lb > 1e-9) {
+            if (std::sin(a0 - a1) * sfrido > 1e-9) passo = distanza / std::max(lb / 2, 0.25);
+            nx = bx / lb;
+            ny = by / lb;
+        }
+    }
+    // A scrap narrower than the distance: nearer the start, until the point lies on its side.
+    for (int k = 0; k < 30; ++k, passo /= 2) {
+        punto = CPuntoXYZ(v.x + passo * nx, v.y + passo * ny, v.z);
+        if (NelloSfridoFilo(c, lato, punto)) return true;
+    }
+    return false;
+}
+} // namespace
+
+bool PuntoInfilaggioNelloSfrido(CProfilo& contorno, CProfilo* altro, int lato, double distanza, CPuntoXYZ& punto)
+{
+    if (!InfilaggioDalContorno(contorno, lato, distanza, punto)) return false;
+    if (!altro || NelloSfridoFilo(*altro, lato, punto)) return true;
+    // The wire stands upright when threaded: the hole must be in the scrap of both faces, so off
+    // the tighter contour.
+    CPuntoXYZ sotto;
+    if (InfilaggioDalContorno(*altro, lato, distanza, sotto) && NelloSfridoFilo(contorno, lato, sotto)) punto = sotto;
+    return true;
+}
+
+int CEsecuzioneLavorazione::LatoCompensazione() const { return LatoSfridoFilo(lato, lavoroXY ? lavoroXY->Verso : 1); }
 
 CProfilo* CEsecuzioneLavorazione::Scelto(bool uv, int tipoPassata) const
 {
@@ -142,15 +201,7 @@ CEnte* CEsecuzioneLavorazione::CostruisciAttacco(bool suUV, bool uscita, int tip
         CProfilo* altro = Scelto(!suUV, tipoPassata);
         if (altro && indice < altro->GetSize() && EnteTaglioFilo(altro->GetAt(indice))) guida = altro->GetAt(indice);
     }
-    double d = lunghezzaAttacco;
-    const int versoContorno = lavoroXY ? lavoroXY->Verso : 1;
-    if (lato == 2 || lato == 3) {
-        d *= -verso;
-        if (lato == 2) d = -d;
-    } else {
-        if ((versoContorno == 1 && lato == 0) || (versoContorno == -1 && lato == 1)) d = -d;
-        d *= -verso;
-    }
+    const double d = lunghezzaAttacco * LatoCompensazione() * -verso;
     const CPuntoXYZ estremo = uscita ? FineEnte(ente) : InizioEnte(ente);
     CPuntoXYZ attacco;
     if (attacchiOffset && d > 0) {

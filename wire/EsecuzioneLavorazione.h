@@ -78,3 +78,10 @@ void ScriviPuntoForatura(double x, double y, CScrittoreTesto& file);
 void InvertiProfiloFilo(CProfilo& p);
 // A profile's members deleted with it.
 void EliminaProfiloLavoro(std::unique_ptr<CProfilo>& p);
+// The side of the scrap, +1 left and -1 right of a contour of the given orientation run as drawn:
+// the side the passes are compensated to and the leads run into.
+int LatoSfridoFilo(int lato, int versoContorno);
+// Where the wire is threaded when no go-to point says: the distance from the contour's start into
+// its scrap, and in the other contour's scrap too when there is one. False when the contour has no
+// segment or arc, or the distance is not above 0.
+bool PuntoInfilaggioNelloSfrido(CProfilo& contorno, CProfilo* altro, int lato, double distanza, CPuntoXYZ& punto);

@@ -15,6 +15,7 @@
 #include "platform/registry/ProfiloApplicazione.h"
 #include "platform/ui/VirtualKeys.h"
 #include "wire/CDialogoSequenzaFilo.h"
+#include "wire/EsecuzioneLavorazione.h"
 #include "wire/PassiContorno.h"
 #include "wire/PassiPunto.h"
 
@@ -31,6 +32,15 @@ constexpr const char* SUGGERIMENTO_PASSATE_FILO =
     "Strumenti > Filo > Visualizza sequenza, pulsante \"Tecnologia\",\n"
     "con le sue passate (\"Aggiungi\"); le passate si definiscono in\n"
     "Strumenti > Filo > Parametri filo > Tecnologie.";
+
+// A contour with no go-to point before it and no lead length: nowhere off the part to thread.
+constexpr const char* SENZA_INFILAGGIO_FILO =
+    "Il filo non ha dove infilarsi per il profilo %s:\n"
+    "senza un passo \"Vai\" prima del profilo si infila nello sfrido,\n"
+    "alla lunghezza degli attacchi dal suo inizio, ma questa \xe8 0\n"
+    "nei parametri filo e nella lavorazione del profilo.\n\n"
+    "Dare la lunghezza degli attacchi (\"Valore generale\" in\n"
+    "Strumenti > Filo > Parametri filo) o un passo \"Vai\" nello sfrido.";
 
 double DistanzaPunti(double x1, double y1, double x2, double y2) { return std::hypot(x2 - x1, y2 - y1); }
 
@@ -94,8 +104,8 @@ bool CDialogoSequenzaFilo::PreparaLavorazioni(std::vector<std::unique_ptr<CLavor
     CArrayPassi* espansi = EspandiPassi();
     if (!espansi) return false;
     CPuntoXYZ foro, precedenteXY, precedenteUV;
-    // Without a go-to point before it, the wire is threaded at the first contour's start: an
-    // entry from the drawing's origin would cut across the plate.
+    // Until a go-to point gives one, each contour is threaded in its own scrap: an entry from the
+    // drawing's origin would cut across the plate, a hole on the contour would mark the part.
     bool conForo = false;
     bool esito = true;
     for (INT_PTR i = 0; i < espansi->GetSize() && esito; ++i) {
@@ -133,14 +143,8 @@ bool CDialogoSequenzaFilo::PreparaLavorazioni(std::vector<std::unique_ptr<CLavor
             esito = false;
             break;
         }
-        if (!conForo && contorno->contorno.GetSize() > 0) {
-            foro = InizioEnte(contorno->contorno.GetAt(0));
-            conForo = true;
-        }
         contorno->MarcaPause();
         auto l = std::make_unique<CLavorazioneFilo>(passo->lavorazione);
-        l->puntiPartenza.clear();
-        l->puntiPartenza.push_back(std::make_unique<CPuntoXYZ>(foro));
         if (CProfilo* uv = contorno->ContornoUV()) {
             // The machining's first (upper) contour is the step's UV one.
             l->contornoXY = CopiaColorata(*uv);
@@ -149,6 +153,24 @@ bool CDialogoSequenzaFilo::PreparaLavorazioni(std::vector<std::unique_ptr<CLavor
             l->contornoXY = CopiaColorata(contorno->contorno);
             l->contornoUV.reset();
         }
+        CPuntoXYZ infilaggio = foro;
+        if (!conForo) {
+            for (CProfilo* c : {l->contornoXY.get(), l->contornoUV.get()})
+                if (c) c->Ricalcola(0.001);
+            // The sequence's lead length, else the machining's own.
+            const double distanza = lunghezzaAttacco > 0 ? lunghezzaAttacco : l->lunghezzaAttacco;
+            if (!l->contornoXY ||
+                !PuntoInfilaggioNelloSfrido(*l->contornoXY, l->contornoUV.get(), l->lato, distanza, infilaggio)) {
+                contorno->SmarcaPause();
+                CString testo;
+                testo.Format(TraduciTesto(SENZA_INFILAGGIO_FILO), passo->nome.GetString());
+                AfxMessageBox(testo, MB_OK | MB_ICONSTOP);
+                esito = false;
+                break;
+            }
+        }
+        l->puntiPartenza.clear();
+        l->puntiPartenza.push_back(std::make_unique<CPuntoXYZ>(infilaggio));
         if (l->spessore == 0) l->spessore = spessore;
         l->lunghezzaAttacco = lunghezzaAttacco;
         contorno->SmarcaPause();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "entities/CSegmento.h"
 #include "geometry/RegoleNumeriche.h"
 #include "platform/core/Hooks.h"
 #include "wire/CFiloStep.h"
@@ -17,6 +18,9 @@ constexpr const char* TESTO_SPEZZETTAMENTO_FILO =
     " Ignore : continuo non rispettando la tolleranza";
 
 bool EnteLineare(const CEnte* e) { return e && (e->Tipo() == ENTE_SEGMENTO || e->Tipo() == ENTE_ARCO); }
+
+// A segment whose ends meet: an entry or exit where the wire already stands.
+bool SegmentoNullo(const CEnte* e) { return e && e->Tipo() == 0 && dynamic_cast<const CSegmento*>(e); }
 
 double LunghezzaEnteFilo(CEnte* e) { return e ? e->geometria.lunghezza : 0; }
 
@@ -115,7 +119,7 @@ CPassataFilo::Tratto CPassataFilo::TrattoDa(CEnte* e)
     Tratto t;
     t.ente = e;
     if (!e) return t;
-    if (EnteLineare(e)) {
+    if (EnteLineare(e) || SegmentoNullo(e)) {
         const CPuntoXYZ a = InizioEnte(e);
         CPuntoXYZ b = a;
         e->PuntoFinale(b);
@@ -370,7 +374,16 @@ int CPassataFilo::ScriviPassata(CScrittoreBinario& file, int precedente, int& po
                 esito = ScriviArcoRetta(a, b, b->Tipo() != ENTE_SEGMENTO);
             break;
         case ENTE_CERCHIO: ScriviCerchio(a, b); break;
-        default: break;
+        default:
+            // A lead of length 0 still opens or closes the pass: the machine turns the
+            // compensation on at "Attacco" and off at "CompOff".
+            if (SegmentoNullo(a) && (primo || ultimo || diverso)) {
+                if (diverso && b->Tipo() == ENTE_ARCO)
+                    esito = ScriviRettaArco(a, b, true);
+                else
+                    ScriviRetta(TrattoDa(a), TrattoDa(b), primo, ultimo);
+            }
+            break;
         }
         if (esito < 0) {
             posizione = m_posizione - 1;

@@ -22,6 +22,17 @@ def avvia_senza_macchine(prova, nome):
     return disegno, p, prova.vista_dipinta(p, r"pezzo\.qdx", nome)
 
 
+def sezione_senza_vai(attacco_sequenza=2, attacco_lavorazione=5):
+    """The wire section with no go-to point: one die step round the rectangle (100, 50)-(300, 200)
+    from its corner (300, 200), with the lead lengths of the sequence and of its machining."""
+    lati = [(300, 200, 100, 200), (100, 200, 100, 50), (100, 50, 300, 50), (300, 50, 300, 200)]
+    lavorazione = SEZIONE_LAVORAZIONE[SEZIONE_LAVORAZIONE.index("Lavorazione="):SEZIONE_LAVORAZIONE.index("Step2=")]
+    inizio = SEZIONE_LAVORAZIONE[:SEZIONE_LAVORAZIONE.index("Step0=")]
+    return (inizio.replace("Generali=0,0,2,", "Generali=0,0,%g," % attacco_sequenza) + "Step0=1,1,0,1,Cilindrico\n"
+            + "".join("    EnteXY%d=2,%d,%d,%d,%d,16,1,1,-2\n" % (k, *l) for k, l in enumerate(lati))
+            + lavorazione.replace('"Pezzo",0,5,', '"Pezzo",0,%g,' % attacco_lavorazione) + "Step1=-1\n[FINE]\n")
+
+
 class FiloMacchina(FiloProva):
 
     def avvia_programma(self, sezione, codice, nome):
@@ -86,14 +97,9 @@ class FiloMacchina(FiloProva):
 
     def test_avvicinamento_dal_contorno(self):
         # A contour step with no go-to point, starting at the corner away from the origin: no wire
-        # is drawn from the origin across the part, and the program threads the wire at the
-        # contour's start.
-        lati = [(300, 200, 100, 200), (100, 200, 100, 50), (100, 50, 300, 50), (300, 50, 300, 200)]
-        lavorazione = SEZIONE_LAVORAZIONE[SEZIONE_LAVORAZIONE.index("Lavorazione="):SEZIONE_LAVORAZIONE.index("Step2=")]
-        sezione = (SEZIONE_LAVORAZIONE[:SEZIONE_LAVORAZIONE.index("Step0=")] + "Step0=1,1,0,1,Cilindrico\n"
-                   + "".join("    EnteXY%d=2,%d,%d,%d,%d,16,1,1,-2\n" % (k, *l) for k, l in enumerate(lati))
-                   + lavorazione + "Step1=-1\n[FINE]\n")
-        disegno = self.prepara_filo(sezione)
+        # is drawn from the origin across the part, and the program threads the wire in the scrap
+        # (inside, the step being a die) the lead length off the contour's start, never on it.
+        disegno = self.prepara_filo(sezione_senza_vai())
         p = self.avvia(disegno)
         cornice = self.vista_dipinta(p, r"pezzo\.qdx", "program_programma_filo_avvicinamento")
         self.avvio_chiuso(p)
@@ -115,11 +121,34 @@ class FiloMacchina(FiloProva):
         uscita = os.path.join(self.clf, "uscita-post.txt")
         attendi(lambda: self.vivo(p) and os.path.exists(uscita), "the post-processor's output")
         record = record_clf(os.path.join(self.clf, "Vishel.clf"))
-        # Threaded at the corner; the first cut starts there; no move touches the origin.
-        self.assertIn((3, "Goto RAPIDO", [300.0, 200.0], ""), record)
-        tagli = [r[2] for r in record if r[1] in ("Attacco", "LineXY")]
-        self.assertEqual(tagli[0][:2], [300.0, 200.0], record)
+        # Threaded 2 (the lead length) inside both sides of the corner; the pass opens with its
+        # lead-in from there to the corner; no move touches the origin.
+        infila = [k for k, r in enumerate(record) if r[1] == "Infila Filo"]
+        self.assertTrue(infila and record[infila[0] - 1][1] == "Goto RAPIDO", record)
+        foro = record[infila[0] - 1][2]
+        self.assertEqual([round(v, 9) for v in foro], [298.0, 198.0], record)
+        tagli = [r for r in record if r[1] in ("Attacco", "LineXY", "CompOff")]
+        self.assertEqual(tagli[0][1], "Attacco", record)
+        self.assertEqual([round(v, 9) for v in tagli[0][2][:4]], [298.0, 198.0, 300.0, 200.0], record)
+        self.assertEqual(tagli[-1][1], "CompOff", record)
         self.assertFalse([r for r in record if r[0] < 100 and r[2][:2] == [0.0, 0.0] and len(r[2]) >= 2], record)
+
+    def test_senza_vai_ne_attacchi_dice_dove_darli(self):
+        # No go-to point and no lead length, in the sequence or in the machining: nowhere off the
+        # part to thread the wire. A message says where to give either; nothing is written.
+        p = self.avvia_programma(sezione_senza_vai(0, 0), 0, "program_programma_filo_senza_infilaggio")
+        avviso, righe = self.righe_messaggio(p, "program_programma_filo_senza_infilaggio_avviso")
+        self.assertGreaterEqual(len(righe), 6, righe)
+        testo = " ".join(testo_domanda(self, p, avviso).split())
+        self.assertIn("Il filo non ha dove infilarsi per il profilo Cilindrico", testo)
+        self.assertIn('"Valore generale"', testo)
+        self.assertIn('passo "Vai" nello sfrido', testo)
+        self.schermo.attiva(avviso)
+        self.schermo.tasti("Return")
+        attendi(lambda: self.vivo(p) and not self.domande(p), "the message closed")
+        self.assertTrue(self.nessuna_domanda(p, 2), "one message only")
+        attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Lavorazione filo$", p.pid), "the job closed")
+        self.assertEqual(os.listdir(self.clf), [])
 
     def test_post_processore_con_errore(self):
         # An exit code other than 0 is reported; the program it was given stays.

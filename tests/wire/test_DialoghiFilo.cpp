@@ -315,6 +315,7 @@ TEST(DialoghiFilo, LavoroNellaSuaFinestraEdEscape)
         QuadratoFilo(d, quadro, 0, 0, 20);
         auto* c = new CFiloStepCilindrico(CPuntoXYZ(10, 10, 0), quadro, 2);
         c->lavorazione.nome = "Quadro";
+        c->lavorazione.lunghezzaAttacco = 2;
         c->lavorazione.passate.push_back(PassataFilo("Sgrossa", 1, 0.1));
         c->posizione = 0;
         s.AggiungiPasso(c);

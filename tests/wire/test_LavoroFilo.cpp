@@ -1,6 +1,8 @@
 // The wire job: the golden program, the phases' numbering and splitting, the order of the
 // machinings, the refusals and Escape, four-axis records checked against their geometry.
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include <gtest/gtest.h>
@@ -172,6 +174,7 @@ TEST(LavoroFilo, NumeriDellePassate)
         passo->lavorazione.rinfilaOgniFinitura = c.direzione;
         passo->lavorazione.lunghezzaStub = c.stub;
         passo->lavorazione.lato = c.lato;
+        passo->lavorazione.lunghezzaAttacco = 2;
         for (int t : c.tipi) passo->lavorazione.passate.push_back(PassataFilo(t == 1 ? "S" : "F", t, 0));
         s.AggiungiPasso(passo);
         ASSERT_TRUE(p.lavoro.PreparaElementi());
@@ -356,6 +359,7 @@ TEST(LavoroFilo, NuovaSequenzaConLaMacchinaCorrente)
         QuadratoFilo(p.d, quadro, 0, 0, 20);
         auto* passo = new CFiloStepCilindrico(CPuntoXYZ(10, 10, 0), quadro, 2);
         passo->lavorazione.nome = "L";
+        passo->lavorazione.lunghezzaAttacco = 2;
         passo->lavorazione.passate.push_back(PassataFilo("S", 1, 0));
         s.AggiungiPasso(passo);
         EXPECT_EQ(p.lavoro.EseguiLavorazione(), IDOK) << (messaggi.Testi().empty() ? "" : messaggi.Testi()[0].GetString());
@@ -480,6 +484,7 @@ TEST(LavoroFilo, FinitureAlContornoDopoFinitureConOffset)
         auto* passo = new CFiloStepCilindrico(CPuntoXYZ(10, 10, 0), quadro, 2);
         passo->lavorazione.nome = "L";
         passo->lavorazione.rinfilaOgniFinitura = c.rinfila;
+        passo->lavorazione.lunghezzaAttacco = 2;
         passo->lavorazione.passate.push_back(PassataFilo("S", 1, 0.3));
         for (double v : c.valori) passo->lavorazione.passate.push_back(PassataFilo("F", 3, v));
         passo->lavorazione.puntiPartenza.push_back(std::make_unique<CPuntoXYZ>(5, 5, 0));
@@ -602,8 +607,9 @@ TEST(LavoroFilo, ContorniChiusiInVersiOppostiTagliatiNelloStessoVerso)
 
 TEST(LavoroFilo, AvvicinamentoSenzaVaiDalContorno)
 {
-    // Without a go-to point the wire is threaded at the contour's start: the entry of the first
-    // pass stays in the scrap (inside a die's hole, outside a punch), from every start corner.
+    // Without a go-to point the wire is threaded in the scrap by the contour's start: the entry of
+    // the first pass stays in the scrap (inside a die's hole, outside a punch), from every start
+    // corner.
     for (int lato : {0, 1})
         for (int partenza = 0; partenza < 4; ++partenza) {
             SCOPED_TRACE(testing::Message() << "side " << lato << ", start corner " << partenza);
@@ -629,9 +635,13 @@ TEST(LavoroFilo, AvvicinamentoSenzaVaiDalContorno)
             const auto attacco = std::find_if(r.begin(), r.end(), [](const RecordCLFFilo& x) { return x.codice == 29; });
             ASSERT_NE(attacco, r.end()) << DumpProgrammaFilo(dati);
             const double* v = attacco->valori;
+            // Threaded the lead length off the start corner, away from both its sides.
             const CPuntoXYZ inizio = InizioEnte(ruotato[0]);
-            EXPECT_NEAR(v[0], inizio.x, 1e-9) << DumpProgrammaFilo(dati);
-            EXPECT_NEAR(v[1], inizio.y, 1e-9) << DumpProgrammaFilo(dati);
+            const double lontano = lato == 0 ? std::min(std::min(v[0] - 100, 300 - v[0]), std::min(v[1] - 50, 250 - v[1]))
+                                             : std::hypot(std::max(std::max(100 - v[0], v[0] - 300), 0.0),
+                                                          std::max(std::max(50 - v[1], v[1] - 250), 0.0));
+            EXPECT_GE(lontano, 2 - 1e-9) << DumpProgrammaFilo(dati);
+            EXPECT_LE(std::hypot(v[0] - inizio.x, v[1] - inizio.y), 2 * std::sqrt(2.0) + 1e-9) << DumpProgrammaFilo(dati);
             // Points of the entry in the part kept: a die's plate, a punch's inside.
             int nelPezzo = 0;
             for (int k = 0; k <= 100; ++k) {
@@ -697,5 +707,220 @@ TEST(LavoroFilo, MatriceDentroPunzoneFuoriInOgniVerso)
                 ASSERT_EQ(linee.size(), 4u);
             }
             EXPECT_GE(passate, 3) << DumpProgrammaFilo(dati);
+        }
+}
+
+namespace {
+// Distance from a point to the outline of the square (0, 0)-(l, l), and whether it is inside.
+double DistanzaDalQuadrato(double x, double y, double l, bool& dentro)
+{
+    dentro = x > 0 && x < l && y > 0 && y < l;
+    if (dentro) return std::min(std::min(x, l - x), std::min(y, l - y));
+    const double dx = std::max(std::max(-x, x - l), 0.0), dy = std::max(std::max(-y, y - l), 0.0);
+    return std::hypot(dx, dy);
+}
+
+// The move to the first threading point: the "Goto RAPIDO" just before an "Infila Filo".
+const RecordCLFFilo* RapidoDiInfilaggio(const std::vector<RecordCLFFilo>& r)
+{
+    for (size_t i = 0; i + 1 < r.size(); ++i)
+        if (r[i].codice == 3 && r[i + 1].codice == 4) return &r[i];
+    return nullptr;
+}
+} // namespace
+
+// Without a go-to point each contour is threaded in its scrap, never on the part: inside a die,
+// outside a punch, the lead length off the contour (the sequence's, else the machining's own),
+// whichever way the contour runs and whatever the passes' offsets. Every pass opens with an
+// "Attacco" and closes with a "CompOff", also where its lead has no length; the first runs from
+// the threading point. With no lead length anywhere there is nowhere to thread: a message, no
+// program.
+TEST(LavoroFilo, SenzaVaiInfilatoNelloSfridoConAttaccoInOgniPassata)
+{
+    struct Caso
+    {
+        int lato;
+        bool orario, cerchio;
+        double offset, attaccoSequenza, attaccoLavorazione;
+    };
+    const Caso casi[] = {
+        {0, false, false, 0, 2, 0},     {0, true, false, 0, 2, 0},     {1, false, false, 0, 2, 0},
+        {1, true, false, 0, 2, 0},      {0, false, false, 0.3, 2, 0},  {0, true, false, 0.3, 2, 0},
+        {1, false, false, 0.3, 2, 0},   {1, true, false, 0.3, 2, 0},   {0, false, false, 0, 0, 3},
+        {1, true, false, 0.3, 0, 3},    {0, false, true, 0, 2, 0},     {1, false, true, 0.3, 2, 0},
+        {0, false, false, 0, 0, 0},     {1, false, false, 0.3, 0, 0},
+    };
+    const double L = 40, R = 15;
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(testing::Message() << "side " << c.lato << " clockwise " << c.orario << " circle " << c.cerchio
+                                        << " offset " << c.offset << " leads " << c.attaccoSequenza << "/"
+                                        << c.attaccoLavorazione);
+        MessaggiRegistrati messaggi;
+        LavoroProva p("sfrido");
+        CDialogoSequenzaFilo& s = p.d.Sequenza();
+        MacchinaFilo(s, 0);
+        s.lunghezzaAttacco = c.attaccoSequenza;
+        CArrayEnti contorno;
+        if (c.cerchio) {
+            CerchioFilo(p.d, contorno, L / 2, L / 2, R, 4);
+        } else if (!c.orario) {
+            QuadratoFilo(p.d, contorno, 0, 0, L);
+        } else {
+            const double v[][2] = {{0, 0}, {0, L}, {L, L}, {L, 0}};
+            for (int k = 0; k < 4; ++k)
+                contorno.Add(p.d.Ente(new CSegmento(v[k][0], v[k][1], 0, v[(k + 1) % 4][0], v[(k + 1) % 4][1], 0)));
+        }
+        auto* passo = new CFiloStepCilindrico(CPuntoXYZ(L / 2, L / 2, 0), contorno, 2);
+        passo->lavorazione.nome = "L";
+        passo->lavorazione.lato = c.lato;
+        passo->lavorazione.lunghezzaAttacco = c.attaccoLavorazione;
+        passo->lavorazione.passate.push_back(PassataFilo("S", 1, c.offset));
+        passo->lavorazione.passate.push_back(PassataFilo("F", 3, c.offset));
+        passo->lavorazione.passate.push_back(PassataFilo("F", 3, 0));
+        s.AggiungiPasso(passo);
+        passo->posizione = 0;
+        const double distanza = c.attaccoSequenza > 0 ? c.attaccoSequenza : c.attaccoLavorazione;
+        if (distanza == 0) {
+            EXPECT_EQ(p.lavoro.EseguiLavorazione(), IDCANCEL);
+            ASSERT_EQ(messaggi.Testi().size(), 1u);
+            EXPECT_NE(messaggi.Testi()[0].Find("Valore generale"), -1) << messaggi.Testi()[0].GetString();
+            EXPECT_NE(messaggi.Testi()[0].Find("\"Vai\""), -1) << messaggi.Testi()[0].GetString();
+            EXPECT_TRUE(LeggiFile(p.lavoro.percorsoProgramma).empty());
+            continue;
+        }
+        ASSERT_EQ(p.lavoro.EseguiLavorazione(), IDOK) << (messaggi.Testi().empty() ? "" : messaggi.Testi()[0].GetString());
+        EXPECT_TRUE(messaggi.Testi().empty());
+        const std::string dati = p.Programma();
+        const std::vector<RecordCLFFilo> r = LeggiProgrammaFilo(dati);
+        SCOPED_TRACE(DumpProgrammaFilo(dati));
+        // Where the part would be marked: a point of the part that falls out (a die's plate, a
+        // punch's inside), or a hole closer to the outline than the lead length.
+        auto nelloSfrido = [&](double x, double y, double margine) {
+            bool dentro = false;
+            const double d = c.cerchio ? std::fabs(std::hypot(x - L / 2, y - L / 2) - R) : DistanzaDalQuadrato(x, y, L, dentro);
+            if (c.cerchio) dentro = std::hypot(x - L / 2, y - L / 2) < R;
+            return (margine == 0 && d <= 1e-9) || (dentro == (c.lato == 0) && d >= margine - 1e-9);
+        };
+        // The threading: "Goto RAPIDO" then "Infila Filo".
+        const RecordCLFFilo* rapido = RapidoDiInfilaggio(r);
+        ASSERT_TRUE(rapido);
+        const double fx = rapido->valori[0], fy = rapido->valori[1];
+        EXPECT_TRUE(nelloSfrido(fx, fy, distanza)) << "threaded at " << fx << " " << fy;
+        int passate = 0;
+        for (size_t i = 0; i < r.size(); ++i) {
+            if (r[i].codice != 7) continue;
+            ++passate;
+            std::vector<const RecordCLFFilo*> geometria;
+            for (size_t j = i + 1; j < r.size() && r[j].codice != 8; ++j)
+                if (r[j].codice != 6 && r[j].codice != 19) geometria.push_back(&r[j]);
+            ASSERT_GE(geometria.size(), 3u);
+            EXPECT_EQ(geometria.front()->codice, 29) << "pass at record " << i + 1;
+            EXPECT_EQ(geometria.back()->codice, 31) << "pass at record " << i + 1;
+            // The cut itself stays off the part.
+            for (const RecordCLFFilo* g : geometria) {
+                if (g->codice == 22) continue;
+                for (int k = 0; k <= 20; ++k) {
+                    const double x = g->valori[0] + (g->valori[2] - g->valori[0]) * k / 20;
+                    const double y = g->valori[1] + (g->valori[3] - g->valori[1]) * k / 20;
+                    EXPECT_TRUE(nelloSfrido(x, y, 0)) << RigaRecordFilo(0, *g);
+                }
+            }
+            if (passate == 1) {
+                // The roughing pass enters from the threading point, by a lead of real length.
+                EXPECT_EQ(geometria.front()->valori[0], fx);
+                EXPECT_EQ(geometria.front()->valori[1], fy);
+                EXPECT_GT(std::hypot(geometria.front()->valori[2] - fx, geometria.front()->valori[3] - fy), 1);
+            }
+        }
+        EXPECT_EQ(passate, 3);
+        // The threading-points file names the same point.
+        const std::string punti = SenzaCR(LeggiFile(p.lavoro.percorsoPunti));
+        char riga[128];
+        std::snprintf(riga, sizeof riga, "\n1,%.15g,%.15g,12,12\n", fx, fy);
+        EXPECT_NE(punti.find(riga), std::string::npos) << punti;
+    }
+}
+
+// Two holes of a plate and no go-to point: each hole is threaded inside itself, so the second's
+// entry never runs across the plate from the first.
+TEST(LavoroFilo, SenzaVaiOgniProfiloInfilatoNelSuoSfrido)
+{
+    MessaggiRegistrati messaggi;
+    LavoroProva p("due_fori");
+    CDialogoSequenzaFilo& s = p.d.Sequenza();
+    MacchinaFilo(s, 0);
+    s.lunghezzaAttacco = 2;
+    const double origini[] = {0, 50};
+    for (double x0 : origini) {
+        CArrayEnti quadro;
+        QuadratoFilo(p.d, quadro, x0, 0, 20);
+        auto* passo = new CFiloStepCilindrico(CPuntoXYZ(x0 + 10, 10, 0), quadro, 2);
+        passo->lavorazione.nome = "Foro";
+        passo->lavorazione.passate.push_back(PassataFilo("S", 1, 0));
+        s.AggiungiPasso(passo);
+    }
+    for (INT_PTR i = 0; i < s.passi.GetSize(); ++i) s.passi[i]->posizione = static_cast<int>(i);
+    ASSERT_EQ(p.lavoro.EseguiLavorazione(), IDOK);
+    const std::string dati = p.Programma();
+    const std::vector<RecordCLFFilo> r = LeggiProgrammaFilo(dati);
+    SCOPED_TRACE(DumpProgrammaFilo(dati));
+    std::vector<const RecordCLFFilo*> attacchi;
+    for (const RecordCLFFilo& x : r)
+        if (x.codice == 29) attacchi.push_back(&x);
+    ASSERT_EQ(attacchi.size(), 2u);
+    for (size_t k = 0; k < 2; ++k) {
+        const double* v = attacchi[k]->valori;
+        // From 2 inside the hole to its corner, within the hole all the way.
+        bool dentro = false;
+        EXPECT_GE(DistanzaDalQuadrato(v[0] - origini[k], v[1], 20, dentro), 2 - 1e-9);
+        EXPECT_TRUE(dentro);
+        EXPECT_EQ(v[2], origini[k]);
+        EXPECT_EQ(v[3], 0);
+    }
+}
+
+// A taper cut with no go-to point: the wire is threaded upright, so the hole lies in the scrap of
+// both faces, the lead length off the tighter contour (the inner one of a die, the outer one of a
+// punch), whichever face holds it.
+TEST(LavoroFilo, SenzaVaiConicoInfilatoNelloSfridoDiEntrambe)
+{
+    for (int lato : {0, 1})
+        for (bool sopraInterno : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "side " << lato << " inner on top " << sopraInterno);
+            MessaggiRegistrati messaggi;
+            LavoroProva p("conico_sfrido");
+            CDialogoSequenzaFilo& s = p.d.Sequenza();
+            MacchinaFilo(s, 0);
+            s.lunghezzaAttacco = 2;
+            CArrayEnti esterno, interno;
+            QuadratoFilo(p.d, esterno, 0, 0, 40);
+            QuadratoFilo(p.d, interno, 10, 10, 20);
+            CArrayEnti& xy = sopraInterno ? esterno : interno;
+            CArrayEnti& uv = sopraInterno ? interno : esterno;
+            auto* passo = new CFiloStepConico(CPuntoXYZ(20, 20, 0), CPuntoXYZ(20, 20, 0), xy, uv, 2);
+            passo->lavorazione.nome = "Cono";
+            passo->lavorazione.tipoConicita = 2;
+            passo->lavorazione.spessore = 10;
+            passo->lavorazione.lato = lato;
+            passo->lavorazione.passate.push_back(PassataFilo("S", 1, 0));
+            s.AggiungiPasso(passo);
+            passo->posizione = 0;
+            ASSERT_EQ(p.lavoro.EseguiLavorazione(), IDOK) << (messaggi.Testi().empty() ? "" : messaggi.Testi()[0].GetString());
+            const std::string dati = p.Programma();
+            const std::vector<RecordCLFFilo> r = LeggiProgrammaFilo(dati);
+            SCOPED_TRACE(DumpProgrammaFilo(dati));
+            const RecordCLFFilo* rapido = RapidoDiInfilaggio(r);
+            ASSERT_TRUE(rapido);
+            const double x = rapido->valori[0], y = rapido->valori[1];
+            bool dentroEsterno = false, dentroInterno = false;
+            const double dEsterno = DistanzaDalQuadrato(x, y, 40, dentroEsterno);
+            const double dInterno = DistanzaDalQuadrato(x - 10, y - 10, 20, dentroInterno);
+            if (lato == 0) {
+                EXPECT_TRUE(dentroInterno && dentroEsterno) << x << " " << y;
+                EXPECT_GE(dInterno, 2 - 1e-9) << x << " " << y;
+            } else {
+                EXPECT_FALSE(dentroInterno || dentroEsterno) << x << " " << y;
+                EXPECT_GE(dEsterno, 2 - 1e-9) << x << " " << y;
+            }
         }
 }
