@@ -1778,3 +1778,16 @@ class ProgrammaCondiviso(ProvaProgramma):
             return p, cornice
         stato["aperto"] = avvia()
         return stato["aperto"]
+
+
+def combo_livelli(prova, cornice, nome):
+    """The pixels of the layer combo's closed field (the current layer's name and line), from a
+    screenshot named so: two equal pictures show the same layer."""
+    x, y, w, h = prova.schermo.geometria(cornice)
+    larghezza, altezza, rgb = prova.schermo.pixel(prova.schermo.schermata(nome))
+    x0, y0, cx, cy = x + 262, y + 3, 150, 19
+    if x0 < 0 or y0 < 0 or x0 + cx > larghezza or y0 + cy > altezza:
+        return None
+    return b"".join(rgb[((y0 + r) * larghezza + x0) * 3:((y0 + r) * larghezza + x0 + cx) * 3] for r in range(cy))
+
+

@@ -135,6 +135,21 @@ QMdiSubWindow* SottofinestraQt(HWND h)
     return w ? qobject_cast<QMdiSubWindow*>(w->parentWidget()) : nullptr;
 }
 
+void TogliSottofinestra(QMdiSubWindow* sub)
+{
+    if (!sub) return;
+    sub->hide();
+    QMdiArea* area = sub->mdiArea();
+    if (!area) return;
+    area->removeSubWindow(sub);
+    // Qt tells no activation while the program's window is not the active one: the frame would
+    // act on a child it never activated, its view never told (the layer list left empty). One
+    // already told is not told again.
+    HWND client = DaWidget(area);
+    auto* cornice = Valida(client) ? dynamic_cast<CMDIFrameWnd*>(CWnd::FromHandlePermanent(client->genitore)) : nullptr;
+    if (CMDIChildWnd* figlio = cornice ? cornice->MDIGetActive() : nullptr) cornice->MDIActivate(figlio);
+}
+
 void AggiornaBarraMenu(HWND h)
 {
     QMainWindow* mw = CorniceQt(h);
