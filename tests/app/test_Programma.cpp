@@ -629,6 +629,8 @@ TEST_P(ChiudereUnDisegno, IlComboMostraIlDisegnoDavanti)
     CVantrelDoc* rimasto = nullptr;
     for (CVantrelDoc* d : aperti)
         if (d != chiuso) rimasto = d;
+    BOOL massimoPrima = FALSE;
+    cornice->MDIGetActive(&massimoPrima);
     chiuso->SetModifiedFlag(FALSE);
     POSITION pos = chiuso->GetFirstViewPosition();
     CView* vista = chiuso->GetNextView(pos);
@@ -637,6 +639,20 @@ TEST_P(ChiudereUnDisegno, IlComboMostraIlDisegnoDavanti)
     ElaboraMessaggiInCoda();
     ASSERT_EQ(app->GetOpenDocumentCount(), caso.disegni - 1);
     VerificaCombo(combo, rimasto);
+    if (rimasto) {
+        // The drawing left is the one in front, maximised as the one before, its view filling it.
+        BOOL massimo = FALSE;
+        CMDIChildWnd* figlio = cornice->MDIGetActive(&massimo);
+        ASSERT_TRUE(figlio && figlio->GetActiveView());
+        EXPECT_EQ(figlio->GetActiveView()->GetDocument(), rimasto);
+        EXPECT_EQ(massimo, massimoPrima);
+        CRect cliente, vista;
+        figlio->GetClientRect(&cliente);
+        // Its window, scroll bars included.
+        figlio->GetActiveView()->GetWindowRect(&vista);
+        EXPECT_FALSE(vista.IsRectEmpty());
+        EXPECT_EQ(vista.Size(), cliente.Size());
+    }
     if (rimasto) {
         rimasto->SetModifiedFlag(FALSE);
         app->CloseAllDocuments(FALSE);

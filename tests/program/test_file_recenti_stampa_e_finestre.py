@@ -173,16 +173,32 @@ class Shell(ProvaProgramma):
         p, cornice = self.avvia_disegno(primo, r"primo\.qdx", "program_combo_chiusura_primo")
         attendi(lambda: self.combo_livelli_scritto(cornice, "program_combo_chiusura_primo"), "the first drawing's layer")
         combo_primo = combo_livelli(self, cornice, "program_combo_chiusura_primo")
+        lista_primo = self.lista_livelli(cornice, "program_combo_chiusura_lista_primo")
         self.assertEqual(self.finito(self.avvia(secondo)), 0)
         cornice = self.vista_dipinta(p, r"secondo\.qdx", "program_combo_chiusura_secondo")
         attendi(lambda: combo_livelli(self, cornice, "program_combo_chiusura_secondo") not in (combo_primo, None),
                 "the second drawing's layer in the combo")
         self.schermo.attiva(cornice)
         self.schermo.tasti(*CHIUDI)
-        cornice = attendi(lambda: self.vivo(p) and not self.schermo.finestre(r"secondo\.qdx", p.pid)
-                          and self.schermo.finestre(r"primo\.qdx", p.pid), "the second drawing closed")[0]
+        attendi(lambda: self.vivo(p) and not self.schermo.finestre(r"secondo\.qdx", p.pid), "the second drawing closed")
+        # The first drawing takes its place maximised, its view painted.
+        cornice = self.vista_dipinta(p, r"primo\.qdx", "program_combo_chiusura_chiuso")
+        self.assertTrue(self.vista_a_tutto_campo(cornice, "program_combo_chiusura_chiuso"))
         self.quieto()
         self.assertEqual(combo_livelli(self, cornice, "program_combo_chiusura_chiuso"), combo_primo)
+        self.assertEqual(self.lista_livelli(cornice, "program_combo_chiusura_lista_chiuso"), lista_primo)
+
+    def lista_livelli(self, cornice, nome):
+        """The layer combo's list opened by a click: its picture, then closed by Esc, the mouse
+        taken off the combo (its hover light would change the closed field's picture)."""
+        self.apri_combo_livelli(cornice)
+        self.quieto()
+        lista = combo_livelli(self, cornice, nome, lista=True)
+        self.schermo.tasti("Escape")
+        x, y, w, h = self.schermo.geometria(cornice)
+        self.schermo.esegui("xdotool", "mousemove", "--sync", str(x + w // 2), str(y + h - 5))
+        self.quieto()
+        return lista
 
 
 if __name__ == "__main__":
