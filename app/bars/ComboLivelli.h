@@ -34,6 +34,8 @@ public:
     void Riempi(CArrayLivelli* livelli, int numero, bool forza, bool soloConEnti);
     void RiempiDaLivello(CArrayLivelli* livelli, const CLivello* livello, bool forza, bool soloConEnti);
     CLivello* LivelloScelto() const { return m_pLivelloScelto; }
+    // The layers listed (a drawing's array), none when empty.
+    const CArrayLivelli* LivelliMostrati() const { return m_pLivelli; }
     // Applies the selected item as a choice of the user.
     void ApplicaScelta();
 

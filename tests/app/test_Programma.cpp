@@ -11,6 +11,9 @@
 #include <QThread>
 
 #include <signal.h>
+#include <ostream>
+#include <string>
+#include <vector>
 #include <QImage>
 #include <QPixmap>
 #include <QWidget>
@@ -558,6 +561,113 @@ TEST(Programma, ChiudereUnDisegnoLasciaAlComboIlDisegnoRimasto)
     ElaboraMessaggiInCoda();
     app->ExitInstance();
 }
+
+namespace {
+struct ChiusuraDisegno
+{
+    const char* nome;
+    int disegni;
+    // The drawing closed: the one in front (the last opened) or the one behind (the first).
+    bool davanti;
+};
+
+void PrintTo(const ChiusuraDisegno& caso, std::ostream* os) { *os << caso.nome; }
+
+class ChiudereUnDisegno : public ::testing::TestWithParam<ChiusuraDisegno>
+{};
+
+// The drawing still open in front, or none: the layer list shows its layers (each selectable
+// numbered layer, in order) with its current layer chosen, or nothing.
+void VerificaCombo(CComboLivelli& combo, CVantrelDoc* davanti)
+{
+    DisegnaVociCombo(combo);
+    if (!davanti) {
+        EXPECT_EQ(combo.GetCount(), 0);
+        EXPECT_EQ(combo.LivelliMostrati(), nullptr);
+        EXPECT_EQ(combo.LivelloScelto(), nullptr);
+        return;
+    }
+    EXPECT_EQ(combo.LivelliMostrati(), &davanti->livelli);
+    std::vector<INT_PTR> attesi, mostrati;
+    for (INT_PTR i = 0; i < davanti->livelli.GetSize(); ++i)
+        if (davanti->livelli[i]->Selezionabile(nullptr) && davanti->livelli[i]->numero >= 0) attesi.push_back(i);
+    for (int i = 0; i < combo.GetCount(); ++i) mostrati.push_back(static_cast<INT_PTR>(combo.GetItemData(i)));
+    EXPECT_EQ(mostrati, attesi);
+    ASSERT_NE(davanti->livelloCorrente, nullptr);
+    EXPECT_EQ(combo.LivelloScelto(), davanti->livelloCorrente);
+    const int scelta = combo.GetCurSel();
+    ASSERT_GE(scelta, 0);
+    EXPECT_EQ(davanti->livelli[static_cast<INT_PTR>(combo.GetItemData(scelta))], davanti->livelloCorrente);
+}
+} // namespace
+
+// Closing a drawing nobody clicked in: the layer list shows the drawing then in front, with the
+// layer the user chose in it, and nothing once none is left.
+TEST_P(ChiudereUnDisegno, IlComboMostraIlDisegnoDavanti)
+{
+    const ChiusuraDisegno caso = GetParam();
+    auto app = std::make_unique<CVantrelApp>();
+    app->ImpostaArgomenti({ScriviPezzo("combo_chiuso_primo.qdx")});
+    ASSERT_TRUE(app->InitInstance());
+    auto* cornice = dynamic_cast<CMainFrame*>(app->m_pMainWnd);
+    ASSERT_TRUE(cornice && cornice->BarraLivelli);
+    CComboLivelli& combo = cornice->BarraLivelli->ComboLivelli();
+    std::vector<CVantrelDoc*> aperti;
+    for (int i = 0; i < caso.disegni; ++i) {
+        if (i > 0) ASSERT_NE(app->OpenDocumentFile(ScriviPezzo("combo_chiuso_secondo.qdx")), nullptr);
+        ElaboraMessaggiInCoda();
+        auto* doc = dynamic_cast<CVantrelDoc*>(cornice->MDIGetActive()->GetActiveView()->GetDocument());
+        ASSERT_TRUE(doc);
+        aperti.push_back(doc);
+        // Each drawing its own current layer, chosen in the list.
+        ASSERT_GT(combo.GetCount(), 2 + i);
+        combo.SetCurSel(1 + i);
+        combo.ApplicaScelta();
+        ASSERT_EQ(doc->livelloCorrente, doc->livelli[static_cast<INT_PTR>(combo.GetItemData(1 + i))]);
+    }
+    CVantrelDoc* chiuso = caso.davanti ? aperti.back() : aperti.front();
+    CVantrelDoc* rimasto = nullptr;
+    for (CVantrelDoc* d : aperti)
+        if (d != chiuso) rimasto = d;
+    BOOL massimoPrima = FALSE;
+    cornice->MDIGetActive(&massimoPrima);
+    chiuso->SetModifiedFlag(FALSE);
+    POSITION pos = chiuso->GetFirstViewPosition();
+    CView* vista = chiuso->GetNextView(pos);
+    ASSERT_TRUE(vista && vista->GetParentFrame());
+    vista->GetParentFrame()->SendMessage(WM_CLOSE);
+    ElaboraMessaggiInCoda();
+    ASSERT_EQ(app->GetOpenDocumentCount(), caso.disegni - 1);
+    VerificaCombo(combo, rimasto);
+    if (rimasto) {
+        // The drawing left is the one in front, maximised as the one before, its view filling it.
+        BOOL massimo = FALSE;
+        CMDIChildWnd* figlio = cornice->MDIGetActive(&massimo);
+        ASSERT_TRUE(figlio && figlio->GetActiveView());
+        EXPECT_EQ(figlio->GetActiveView()->GetDocument(), rimasto);
+        EXPECT_EQ(massimo, massimoPrima);
+        CRect cliente, vista;
+        figlio->GetClientRect(&cliente);
+        // Its window, scroll bars included.
+        figlio->GetActiveView()->GetWindowRect(&vista);
+        EXPECT_FALSE(vista.IsRectEmpty());
+        EXPECT_EQ(vista.Size(), cliente.Size());
+    }
+    if (rimasto) {
+        rimasto->SetModifiedFlag(FALSE);
+        app->CloseAllDocuments(FALSE);
+        ElaboraMessaggiInCoda();
+        VerificaCombo(combo, nullptr);
+    }
+    cornice->SendMessage(WM_CLOSE);
+    ElaboraMessaggiInCoda();
+    app->ExitInstance();
+}
+
+INSTANTIATE_TEST_SUITE_P(Programma, ChiudereUnDisegno,
+                         ::testing::Values(ChiusuraDisegno{"davanti", 2, true}, ChiusuraDisegno{"dietro", 2, false},
+                                           ChiusuraDisegno{"unico", 1, true}),
+                         [](const ::testing::TestParamInfo<ChiusuraDisegno>& i) { return std::string(i.param.nome); });
 
 TEST(Programma, IlProgrammaSiChiudeConSigterm)
 {

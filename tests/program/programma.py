@@ -1785,3 +1785,22 @@ class ProgrammaCondiviso(ProvaProgramma):
             return p, cornice
         stato["aperto"] = avvia()
         return stato["aperto"]
+
+
+def combo_livelli(prova, cornice, nome, lista=False):
+    """The pixels of the layer combo's closed field (the current layer's name and line), or of its
+    open list over it, from a screenshot named so: two equal pictures show the same layers."""
+    x, y, w, h = prova.schermo.geometria(cornice)
+    larghezza, altezza, rgb = prova.schermo.pixel(prova.schermo.schermata(nome))
+    x0, y0, cx, cy = (x + 258, y, 156, 90) if lista else (x + 262, y + 3, 150, 19)
+    if x0 < 0 or y0 < 0 or x0 + cx > larghezza or y0 + cy > altezza:
+        return None
+    righe = b"".join(rgb[((y0 + r) * larghezza + x0) * 3:((y0 + r) * larghezza + x0 + cx) * 3] for r in range(cy))
+    if not lista:
+        return righe
+    # The open list's frame shades differ from one opening to the next: its text, lines and the
+    # chosen item's highlight are compared.
+    return bytes(1 if max(righe[i:i + 3]) < 100 else 2 if righe[i + 2] > righe[i] + 80 else 0
+                 for i in range(0, len(righe), 3))
+
+

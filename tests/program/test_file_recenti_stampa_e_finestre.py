@@ -5,7 +5,7 @@ import os
 import signal
 import unittest
 
-from programma import DISEGNO, ProvaProgramma, attendi, righe_segmenti
+from programma import DISEGNO, ProvaProgramma, attendi, combo_livelli, righe_segmenti
 
 # Items are counted from "Esci", the last: whether the menu opens with its first item lit differs.
 # A drawing's File menu with two recent drawings, upwards: Esci, the two drawings, "Proprieta'",
@@ -13,6 +13,8 @@ from programma import DISEGNO, ProvaProgramma, attendi, righe_segmenti
 # and export items, "Chiudi tutto".
 ANTEPRIMA = ("alt+f",) + ("Up",) * 7 + ("Return",)
 CHIUDI_TUTTO = ("alt+f",) + ("Up",) * 13 + ("Return",)
+# "Chiudi", above "Chiudi tutto": the drawing in front.
+CHIUDI = ("alt+f",) + ("Up",) * 14 + ("Return",)
 
 
 class Shell(ProvaProgramma):
@@ -159,6 +161,44 @@ class Shell(ProvaProgramma):
         self.schermo.tasti("ctrl+F6")
         cornice = self.vista_dipinta(p, r"secondo\.qdx", "program_file_recenti_stampa_e_finestre_ctrl_f6")
         self.assertTrue(self.vista_a_tutto_campo(cornice, "program_file_recenti_stampa_e_finestre_ctrl_f6"))
+
+    def test_chiudere_il_disegno_davanti_lascia_al_combo_i_livelli_dell_altro(self):
+        primo = self.file("primo.qdx", DISEGNO)
+        # The second drawing's layers named otherwise: the combo's picture tells which it shows.
+        secondo = self.file("secondo.qdx", DISEGNO.replace(",Uno\n", ",Quattordici\n").replace(
+            ",Due\n", ",Quindici\n"))
+        runtime = os.path.join(self.cartella, "runtime")
+        os.makedirs(runtime, mode=0o700)
+        self.schermo.env["XDG_RUNTIME_DIR"] = runtime
+        p, cornice = self.avvia_disegno(primo, r"primo\.qdx", "program_combo_chiusura_primo")
+        attendi(lambda: self.combo_livelli_scritto(cornice, "program_combo_chiusura_primo"), "the first drawing's layer")
+        combo_primo = combo_livelli(self, cornice, "program_combo_chiusura_primo")
+        lista_primo = self.lista_livelli(cornice, "program_combo_chiusura_lista_primo")
+        self.assertEqual(self.finito(self.avvia(secondo)), 0)
+        cornice = self.vista_dipinta(p, r"secondo\.qdx", "program_combo_chiusura_secondo")
+        attendi(lambda: combo_livelli(self, cornice, "program_combo_chiusura_secondo") not in (combo_primo, None),
+                "the second drawing's layer in the combo")
+        self.schermo.attiva(cornice)
+        self.schermo.tasti(*CHIUDI)
+        attendi(lambda: self.vivo(p) and not self.schermo.finestre(r"secondo\.qdx", p.pid), "the second drawing closed")
+        # The first drawing takes its place maximised, its view painted.
+        cornice = self.vista_dipinta(p, r"primo\.qdx", "program_combo_chiusura_chiuso")
+        self.assertTrue(self.vista_a_tutto_campo(cornice, "program_combo_chiusura_chiuso"))
+        self.quieto()
+        self.assertEqual(combo_livelli(self, cornice, "program_combo_chiusura_chiuso"), combo_primo)
+        self.assertEqual(self.lista_livelli(cornice, "program_combo_chiusura_lista_chiuso"), lista_primo)
+
+    def lista_livelli(self, cornice, nome):
+        """The layer combo's list opened by a click: its picture, then closed by Esc, the mouse
+        taken off the combo (its hover light would change the closed field's picture)."""
+        self.apri_combo_livelli(cornice)
+        self.quieto()
+        lista = combo_livelli(self, cornice, nome, lista=True)
+        self.schermo.tasti("Escape")
+        x, y, w, h = self.schermo.geometria(cornice)
+        self.schermo.esegui("xdotool", "mousemove", "--sync", str(x + w // 2), str(y + h - 5))
+        self.quieto()
+        return lista
 
 
 if __name__ == "__main__":

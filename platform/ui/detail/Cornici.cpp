@@ -12,6 +12,7 @@
 
 #include "platform/core/detail/QtTesto.h"
 #include "platform/ui/CMDIFrameWnd.h"
+#include "platform/ui/CView.h"
 #include "platform/ui/detail/Menu.h"
 
 namespace ui {
@@ -133,6 +134,31 @@ QMdiSubWindow* SottofinestraQt(HWND h)
 {
     QWidget* w = WidgetDi(h);
     return w ? qobject_cast<QMdiSubWindow*>(w->parentWidget()) : nullptr;
+}
+
+void TogliSottofinestra(QMdiSubWindow* sub)
+{
+    if (!sub) return;
+    const bool massimo = sub->isMaximized();
+    sub->hide();
+    QMdiArea* area = sub->mdiArea();
+    if (!area) return;
+    area->removeSubWindow(sub);
+    // Qt tells no activation while the program's window is not the active one: the frame would
+    // act on a child it never activated, its view never told (the layer list left empty). One
+    // already told is not told again.
+    HWND client = DaWidget(area);
+    auto* cornice = Valida(client) ? dynamic_cast<CMDIFrameWnd*>(CWnd::FromHandlePermanent(client->genitore)) : nullptr;
+    CMDIChildWnd* figlio = cornice ? cornice->MDIGetActive() : nullptr;
+    if (!figlio) return;
+    // The child after a maximised one takes its place maximised, its view laid out and painted
+    // anew (Qt shows it restored, its view not laid out).
+    if (massimo) {
+        cornice->MDIMaximize(figlio);
+        figlio->RecalcLayout();
+        if (CView* v = figlio->GetActiveView()) v->Invalidate(FALSE);
+    }
+    cornice->MDIActivate(figlio);
 }
 
 void AggiornaBarraMenu(HWND h)

@@ -23,6 +23,9 @@ QMainWindow* CorniceQt(HWND h);
 QMdiArea* AreaQt(HWND h);
 // The MDI sub-window that frames a child frame's widget.
 QMdiSubWindow* SottofinestraQt(HWND h);
+// A child frame's sub-window leaves its area; the child the frame then acts on is activated, as the
+// system's MDI brings the next child to the front.
+void TogliSottofinestra(QMdiSubWindow* sub);
 // Menu bars follow the frame's menu.
 void AggiornaBarraMenu(HWND h);
 HMENU& MenuDi(HWND h);

@@ -1,6 +1,7 @@
 // The window layer: handles, classes, creation and destruction, sending and posting,
 // and the translation of Qt events into Win32 messages.
 #include "platform/ui/detail/Finestra.h"
+#include "platform/ui/detail/Cornici.h"
 
 #include "platform/ui/CDialog.h"
 
@@ -660,10 +661,7 @@ void DistruggiInterno(HWND h, bool radice)
         // An MDI child's frame leaves its area at once, not when it is deleted later: a child
         // made meanwhile (a backup restored after the drawings closed) would find it still
         // current and maximised, and open small, not active, under its buttons.
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
-            sub->hide();
-            if (QMdiArea* area = sub->mdiArea()) area->removeSubWindow(sub);
-        }
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) TogliSottofinestra(sub);
         w->hide();
         if (g_profondita > 1)
             w->deleteLater();
