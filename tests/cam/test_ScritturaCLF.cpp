@@ -709,11 +709,17 @@ struct ContornoSenzaAttacco
 // left out without a word: the holes were cut and the plate stayed in the sheet.
 TEST_F(ScritturaCLF, ContornoChiusoSenzaAttaccoNominatoPrimaDiScrivere)
 {
-    auto rettangolo = [this](double x1, double y1, double x2, double y2) {
-        Segmento(x1, y1, x2, y1, CAM_TAGLIO);
-        Segmento(x2, y1, x2, y2, CAM_TAGLIO);
-        Segmento(x2, y2, x1, y2, CAM_TAGLIO);
-        Segmento(x1, y2, x1, y1, CAM_TAGLIO);
+    auto rettangolo = [this](double x1, double y1, double x2, double y2, int livello = 0) {
+        Segmento(x1, y1, x2, y1, CAM_TAGLIO, livello);
+        Segmento(x2, y1, x2, y2, CAM_TAGLIO, livello);
+        Segmento(x2, y2, x1, y2, CAM_TAGLIO, livello);
+        Segmento(x1, y2, x1, y1, CAM_TAGLIO, livello);
+    };
+    auto cerchio = [this](double x, double y, double r) {
+        auto* c = new CCerchio(x, y, 0, r);
+        c->numeroLivello = 0;
+        EXPECT_TRUE(doc.AggiungiEnteNelSuoLivello(c));
+        c->colore = CAM_TAGLIO;
     };
     const ContornoSenzaAttacco casi[] = {
         {"plate outline", true, [&] { rettangolo(0, 0, 200, 100); }, 1, CQuadrotto(0, 0, 200, 100)},
@@ -744,6 +750,56 @@ TEST_F(ScritturaCLF, ContornoChiusoSenzaAttaccoNominatoPrimaDiScrivere)
         {"contour cut from the technology layer", true, [&] { rettangolo(170, 70, 190, 90); }, 0, CQuadrotto(), true},
         // Nothing led in: the run says there is nothing to cut, and only that.
         {"no lead-in anywhere", false, [&] { rettangolo(0, 0, 200, 100); }, 0, CQuadrotto()},
+        // A line drawn again over itself is that line: the contour is named once, and a copy neither
+        // closes an open line nor opens a contour.
+        {"outline drawn twice", true,
+         [&] {
+             rettangolo(0, 0, 200, 100);
+             rettangolo(0, 0, 200, 100);
+         },
+         1, CQuadrotto(0, 0, 200, 100)},
+        {"outline drawn twice, on two layers", true,
+         [&] {
+             rettangolo(0, 0, 200, 100);
+             rettangolo(200, 100, 0, 0, 1);
+         },
+         1, CQuadrotto(0, 0, 200, 100)},
+        {"outline with a side drawn again the other way", true,
+         [&] {
+             rettangolo(0, 0, 200, 100);
+             Segmento(200, 0, 0, 0, CAM_TAGLIO);
+         },
+         1, CQuadrotto(0, 0, 200, 100)},
+        {"outline with half a side drawn again", true,
+         [&] {
+             rettangolo(0, 0, 200, 100);
+             Segmento(0, 0, 100, 0, CAM_TAGLIO);
+         },
+         1, CQuadrotto(0, 0, 200, 100)},
+        {"outline and a circle drawn twice", true,
+         [&] {
+             rettangolo(0, 0, 200, 100);
+             cerchio(170, 80, 10);
+             cerchio(170, 80, -10);
+         },
+         2, CQuadrotto(0, 0, 200, 100)},
+        {"a line drawn twice", true,
+         [&] {
+             Segmento(0, 0, 200, 0, CAM_TAGLIO);
+             Segmento(200, 0, 0, 0, CAM_TAGLIO);
+         },
+         0, CQuadrotto()},
+        {"open outline drawn twice", true,
+         [&] {
+             for (int volta = 0; volta < 2; ++volta) {
+                 Segmento(0, 0, 200, 0, CAM_TAGLIO);
+                 Segmento(200, 0, 200, 100, CAM_TAGLIO);
+                 Segmento(200, 100, 0, 100, CAM_TAGLIO);
+             }
+         },
+         0, CQuadrotto()},
+        // Cut from its lead-in, its copy is not left on the sheet.
+        {"a hole drawn again without a lead-in", true, [&] { rettangolo(40, 30, 70, 60); }, 0, CQuadrotto()},
     };
     for (const ContornoSenzaAttacco& caso : casi) {
         for (const int risposta : {IDOK, IDCANCEL}) {
