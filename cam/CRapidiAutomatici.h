@@ -132,8 +132,9 @@ public:
     std::vector<std::vector<CEnte*>> contorniSenzaAttacco;
     // The drawing entities the cut chains of the run took.
     std::vector<CEnte*> entiTagliati;
-    // The closed contours without a lead-in less those drawn again over lines already named or cut
-    // (a contour copied onto another layer): each is named once, and none that is cut.
+    // The closed contours without a lead-in every layer's run found, taken again together over the
+    // lines the run cut: a line drawn again over one named or cut (a contour copied onto another
+    // layer) is that line, so that each contour is named once and none that is cut.
     void TogliContorniRipetuti();
     // The user stopped the run at a loop of a subprogram that could not be cut.
     bool sottoprogrammiInterrotti = false;

@@ -447,22 +447,7 @@ bool CRapidiAutomatici::RaccogliProfili(CArrayProfili& lista, CVantrelDoc* docum
         std::vector<std::vector<CEnte*>> chiusi =
             ContorniChiusi(indice, raggio, [&](CEnte* e) { return daTagliare.count(e) && !presi.count(e); },
                            [&](CEnte* e) { return presi.count(e) > 0; });
-        // A circle drawn twice is one contour.
-        CGrigliaPunti centriCerchi(std::max(raggio * 4, 1e-3));
-        std::vector<CEnte*> cerchiTenuti;
-        for (CEnte* e : cerchi) {
-            const ElementoGeometrico& g = e->geometria;
-            bool copia = false;
-            centriCerchi.Cerca(g.xc, g.yc, raggio, [&](int id) {
-                const ElementoGeometrico& h = cerchiTenuti[static_cast<size_t>(id)]->geometria;
-                copia |= std::hypot(h.xc - g.xc, h.yc - g.yc) <= raggio &&
-                         std::fabs(std::fabs(h.raggio) - std::fabs(g.raggio)) <= raggio;
-            });
-            if (copia) continue;
-            centriCerchi.Aggiungi(g.xc, g.yc, static_cast<int>(cerchiTenuti.size()));
-            cerchiTenuti.push_back(e);
-            chiusi.push_back({e});
-        }
+        for (CEnte* e : cerchi) chiusi.push_back({e});
         if (chiusi.empty()) return;
         // A contour copied onto the technology layer with its leads is cut from there.
         // (A circle is copied as arcs about its centre.)
@@ -626,39 +611,30 @@ void CRapidiAutomatici::TogliContorniRipetuti()
 {
     if (contorniSenzaAttacco.empty()) return;
     const double raggio = std::max(std::fabs(tolleranza), 1e-9);
-    // The lines cut and those of the contours kept, by their ends (a circle by its centre).
+    // Each layer's run found its own: the contours are taken again together, over the lines cut.
     IndiceEstremi linee(raggio);
+    std::unordered_set<const CEnte*> tagliate, nostre;
+    for (CEnte* e : entiTagliati)
+        if (tagliate.insert(e).second) linee.Aggiungi(e);
     CGrigliaPunti centri(std::max(raggio * 4, 1e-3));
     std::vector<CEnte*> cerchi;
-    auto aggiungi = [&](CEnte* e) {
-        if (e->Tipo() != ENTE_CERCHIO) {
-            linee.Aggiungi(e);
-            return;
+    for (const auto& c : contorniSenzaAttacco)
+        for (CEnte* e : c) {
+            if (e->Tipo() != ENTE_CERCHIO) {
+                if (!tagliate.count(e) && nostre.insert(e).second) linee.Aggiungi(e);
+                continue;
+            }
+            // A circle drawn twice is one contour.
+            bool copia = false;
+            centri.Cerca(e->geometria.xc, e->geometria.yc, raggio,
+                         [&](int id) { copia |= StessaLinea(e, cerchi[static_cast<size_t>(id)], raggio); });
+            if (copia) continue;
+            centri.Aggiungi(e->geometria.xc, e->geometria.yc, static_cast<int>(cerchi.size()));
+            cerchi.push_back(e);
         }
-        centri.Aggiungi(e->geometria.xc, e->geometria.yc, static_cast<int>(cerchi.size()));
-        cerchi.push_back(e);
-    };
-    auto ripetuta = [&](CEnte* e) {
-        bool trovata = false;
-        CPuntoXYZ p;
-        if (e->Tipo() == ENTE_CERCHIO)
-            centri.Cerca(e->geometria.xc, e->geometria.yc, raggio, [&](int id) {
-                trovata |= StessaLinea(e, cerchi[static_cast<size_t>(id)], raggio);
-            });
-        else if (e->PuntoIniziale(p))
-            linee.Cerca(p, raggio, [&](const IndiceEstremi::Estremo& y) {
-                trovata |= y.ente != e && Distanza(y.p, p) <= raggio && StessaLinea(e, y.ente, raggio);
-            });
-        return trovata;
-    };
-    for (CEnte* e : entiTagliati) aggiungi(e);
-    std::vector<std::vector<CEnte*>> tenuti;
-    for (auto& c : contorniSenzaAttacco) {
-        if (std::all_of(c.begin(), c.end(), ripetuta)) continue;
-        for (CEnte* e : c) aggiungi(e);
-        tenuti.push_back(std::move(c));
-    }
-    contorniSenzaAttacco = std::move(tenuti);
+    contorniSenzaAttacco = ContorniChiusi(
+        linee, raggio, [&](CEnte* e) { return nostre.count(e) > 0; }, [&](CEnte* e) { return tagliate.count(e) > 0; });
+    for (CEnte* e : cerchi) contorniSenzaAttacco.push_back({e});
 }
 
 int CRapidiAutomatici::ProfiloPiuVicino(double x, double y, int profondita, int chiaveLivello)

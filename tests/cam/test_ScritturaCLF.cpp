@@ -800,6 +800,7 @@ TEST_F(ScritturaCLF, ContornoChiusoSenzaAttaccoNominatoPrimaDiScrivere)
          0, CQuadrotto()},
         // Cut from its lead-in, its copy is not left on the sheet.
         {"a hole drawn again without a lead-in", true, [&] { rettangolo(40, 30, 70, 60); }, 0, CQuadrotto()},
+        {"a hole drawn again on the other layer", true, [&] { rettangolo(40, 30, 70, 60, 1); }, 0, CQuadrotto()},
     };
     for (const ContornoSenzaAttacco& caso : casi) {
         for (const int risposta : {IDOK, IDCANCEL}) {
