@@ -149,7 +149,8 @@ public:
     {
         for (INT_PTR i = 0; i < documento->livelli.GetSize(); ++i) {
             CLivello* l = documento->livelli[i];
-            if (l == documento->livelloBlocchi || l->Sospeso()) continue;
+            // Not the system's layers: axes, checks, the technology layer's copies of drawn contours.
+            if (l == documento->livelloBlocchi || l->Sospeso() || l->numero < 0) continue;
             for (INT_PTR k = 0; k < l->enti.GetSize(); ++k) {
                 CEnte* e = l->enti[k];
                 if (e->Cancellato()) continue;
@@ -413,10 +414,9 @@ bool CRapidiAutomatici::ScriviCLFSottoprogrammiBlocchi(CScrittoreTesto* file, CV
     const bool comeSottoprogrammi = LeggiProfiloIntero(ChiaviOpzioni::SottoprogrammiBlocchi.sezione, ChiaviOpzioni::SottoprogrammiBlocchi.chiave,
                                                          ChiaviOpzioni::SottoprogrammiBlocchi.assente) == 1;
     const int uscita = Visualizzazione().indiciAttacchi[RUOLO_USCITA];
-    const LunghezzeAttacco lunghezzeBlocchi = LunghezzeAttaccoAnello(kerf);
     // The sheet's contours, gathered once for every block's leads.
     std::unique_ptr<TagliDisegno> tagli;
-    if (comeSottoprogrammi) tagli = std::make_unique<TagliDisegno>(documento, 2 * lunghezzeBlocchi.massima);
+    if (comeSottoprogrammi) tagli = std::make_unique<TagliDisegno>(documento, 2 * LunghezzeAttaccoAnello(kerf).massima);
     bool scritto = false;
     for (size_t i = 0; i < ordinati.size(); ++i) {
         CBlocco* b = ordinati[i];
@@ -432,7 +432,7 @@ bool CRapidiAutomatici::ScriviCLFSottoprogrammiBlocchi(CScrittoreTesto* file, CV
             const std::vector<std::pair<double, double>> qui{{0.0, 0.0}};
             OstacoliAttacco ostacoli;
             ostacoli.Aggiungi(&profilo, qui);
-            const LunghezzeAttacco lunghezze = lunghezzeBlocchi;
+            const LunghezzeAttacco lunghezze = LunghezzeAttaccoAnello(kerf);
             ostacoli.Indicizza(2 * lunghezze.massima);
             // The subprogram is cut here and at every copy that follows it, moved centre to centre.
             std::vector<std::pair<double, double>> posti = qui;

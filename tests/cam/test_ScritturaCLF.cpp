@@ -460,8 +460,9 @@ void ControllaAssiemi(const std::string& t2)
 
 // A block's plate drawn without leads is led in from the middle of its bottom edge, square to it,
 // into the scrap below; what lies there (a neighbouring block's plate or a square cut outside blocks,
-// gap below the plate) is not cut into: the lead is shortened to fit, or, with no room for the least
-// lead, the plate is shown and said and the rest is cut. The parts that fall out are the drawn ones.
+// gap below the plate, or below the plate's copy 200 above it) is not cut into: the lead is
+// shortened to fit, at the block and at its copy, or, with no room for the least lead, the plate is
+// shown and said and the rest is cut. The parts that fall out are the drawn ones.
 TEST_F(ScritturaCLF, AttaccoDelBloccoNonTagliaIVicini)
 {
     SALTA_SENZA_RS274();
@@ -474,11 +475,13 @@ TEST_F(ScritturaCLF, AttaccoDelBloccoNonTagliaIVicini)
         bool blocco;
         double distacco;
         bool tagliata;
+        bool sottoLaCopia = false;
     };
     const Caso casi[] = {{"block 3 below", true, 3, true},
                          {"block 1 below", true, 1, false},
                          {"cut square 3 below", false, 3, true},
-                         {"cut square 0.5 below", false, 0.5, false}};
+                         {"cut square 0.5 below", false, 0.5, false},
+                         {"cut square 3 below the copy", false, 3, true, true}};
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.nome);
         Svuota();
@@ -487,13 +490,15 @@ TEST_F(ScritturaCLF, AttaccoDelBloccoNonTagliaIVicini)
         QFile::remove(QString::fromLocal8Bit((cartella + "T2.CLF").GetString()));
         QFile::remove(QString::fromLocal8Bit((cartella + "QDX2.CLF").GetString()));
         BloccoPiastraSenzaAttacchi(false, false);
+        if (c.sottoLaCopia) BloccoPiastraSenzaAttacchi(false, false, 20, false, "Piastra", 200);
+        const double base = c.sottoLaCopia ? 200 : 0;
         std::vector<Anello> vicino;
         if (c.blocco) {
-            const double y = -c.distacco - 60;
+            const double y = base - c.distacco - 60;
             BloccoPiastraSenzaAttacchi(false, false, 20, false, "Vicino", y);
             vicino = {{{0, y}, {100, y}, {100, y + 60}, {0, y + 60}}, {{40, y + 20}, {60, y + 20}, {60, y + 40}, {40, y + 40}}};
         } else {
-            const double y = -c.distacco - 40;
+            const double y = base - c.distacco - 40;
             TaglioQuadrato(30, y, 40);
             vicino = {{{30, y}, {70, y}, {70, y + 40}, {30, y + 40}}};
         }
@@ -501,8 +506,24 @@ TEST_F(ScritturaCLF, AttaccoDelBloccoNonTagliaIVicini)
         ASSERT_EQ(messaggi.Testi().size(), c.tagliata ? 0u : 1u);
         if (!c.tagliata)
             EXPECT_NE(std::string(messaggi.Testi()[0].GetString()).find("Il profilo evidenziato non sar"), std::string::npos);
+        // The plate's pierce lies in the gap below it, near enough for the torch to stay clear of
+        // what lies below it, and so below its copy, where the copy's is.
+        const std::string t2 = LeggiTestoCam(cartella + "T2.CLF");
+        if (c.tagliata) {
+            std::vector<double> forature;
+            std::istringstream righe(t2);
+            for (std::string r; std::getline(righe, r);) {
+                std::vector<std::string> campi;
+                std::stringstream f(r);
+                for (std::string v; std::getline(f, v, ',');) campi.push_back(v);
+                if (campi.size() >= 4 && campi[0] == "1" && std::stod(campi[3]) < 0 && std::stod(campi[3]) > -c.distacco)
+                    forature.push_back(std::stod(campi[3]));
+            }
+            ASSERT_EQ(forature.size(), 1u) << t2;
+            EXPECT_GT(forature[0], 1 - c.distacco) << t2;
+        }
         // Both files as the machine runs them: the blocks' subprograms and the drawing's own cuts.
-        const std::string clf = LeggiTestoCam(cartella + "T2.CLF") + LeggiTestoCam(cartella + "QDX2.CLF");
+        const std::string clf = t2 + LeggiTestoCam(cartella + "QDX2.CLF");
         const EsitoRs274 e = EseguiRs274(TraduciInIsoConTorcia(clf, true, 1));
         ASSERT_EQ(e.codice, 0) << e.uscita;
         std::vector<Anello> parte = vicino;
@@ -511,6 +532,7 @@ TEST_F(ScritturaCLF, AttaccoDelBloccoNonTagliaIVicini)
             parte.push_back({{40, 20}, {60, 20}, {60, 40}, {40, 40}});
         }
         const std::string immagine = std::string("vicini_") + (c.blocco ? "blocco_" : "quadrato_") +
+                                     (c.sottoLaCopia ? "copia_" : "") +
                                      std::to_string(static_cast<int>(c.distacco * 10)) + ".png";
         const GiudizioParte g =
             GiudicaParteTagliata(e.uscita, parte, 1, QString::fromLocal8Bit(ImmagineCam(immagine.c_str()).GetString()));
