@@ -130,6 +130,12 @@ public:
     // Closed contours that no lead-in starts, so that no chain cuts them: the members of each, as
     // every RaccogliProfili of the run found them.
     std::vector<std::vector<CEnte*>> contorniSenzaAttacco;
+    // The drawing entities the cut chains of the run took.
+    std::vector<CEnte*> entiTagliati;
+    // The closed contours without a lead-in every layer's run found, taken again together over the
+    // lines the run cut: a line drawn again over one named or cut (a contour copied onto another
+    // layer) is that line, so that each contour is named once and none that is cut.
+    void TogliContorniRipetuti();
     // The user stopped the run at a loop of a subprogram that could not be cut.
     bool sottoprogrammiInterrotti = false;
     int contatoreSottoprogrammi = 0;

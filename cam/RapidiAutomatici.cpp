@@ -183,48 +183,98 @@ struct IndiceEstremi
     CGrigliaPunti griglia;
 };
 
+// Whether two entities are one line drawn twice: the same ends, either way round, and the same
+// middle (an arc and the rest of its circle share their ends).
+bool StessaLinea(CEnte* a, CEnte* b, double raggio)
+{
+    if (a->Tipo() == ENTE_CERCHIO && b->Tipo() == ENTE_CERCHIO)
+        return std::hypot(a->geometria.xc - b->geometria.xc, a->geometria.yc - b->geometria.yc) <= raggio &&
+               std::fabs(std::fabs(a->geometria.raggio) - std::fabs(b->geometria.raggio)) <= raggio;
+    CPuntoXYZ a1, a2, b1, b2, am, bm;
+    if (a->Tipo() != b->Tipo() || !InizioFine(a, a1, a2) || !InizioFine(b, b1, b2)) return false;
+    const bool stessiEstremi = (Distanza(a1, b1) <= raggio && Distanza(a2, b2) <= raggio) ||
+                               (Distanza(a1, b2) <= raggio && Distanza(a2, b1) <= raggio);
+    return stessiEstremi && a->PuntoAParametro(0.5, am) && b->PuntoAParametro(0.5, bm) && Distanza(am, bm) <= raggio;
+}
+
 // The closed contours among the entities of the index that `rimasto` keeps: grouped by the ends
-// they share on their layer, a group is closed when every end of it meets another of its ends
-// (an arc closing on itself is closed alone). One look round each end.
-template <class Rimasto>
-std::vector<std::vector<CEnte*>> ContorniChiusi(const IndiceEstremi& indice, double raggio, Rimasto rimasto)
+// they share on their layer, once every entity with a free end has been taken away, over and over
+// (a line left hanging off a contour does not open it; an open line goes whole). A line drawn again
+// over one kept before it, or over one `tagliato` says is cut, is that line: only the first counts,
+// so that a line drawn twice is neither closed by its copy nor a contour twice. One look round each end.
+template <class Rimasto, class Tagliato>
+std::vector<std::vector<CEnte*>> ContorniChiusi(const IndiceEstremi& indice, double raggio, Rimasto rimasto,
+                                                Tagliato tagliato)
 {
     std::unordered_map<const CEnte*, size_t> posto;
     std::vector<CEnte*> enti;
     for (const IndiceEstremi::Estremo& x : indice.estremi)
         if (x.inizio && rimasto(x.ente) && posto.emplace(x.ente, enti.size()).second) enti.push_back(x.ente);
+    std::vector<char> vivo(enti.size(), 1);
+    for (const IndiceEstremi::Estremo& x : indice.estremi) {
+        const auto qui = posto.find(x.ente);
+        if (!x.inizio || qui == posto.end()) continue;
+        const size_t i = qui->second;
+        indice.Cerca(x.p, raggio, [&](const IndiceEstremi::Estremo& y) {
+            if (!vivo[i] || y.ente == x.ente || Distanza(y.p, x.p) > raggio) return;
+            const auto la = posto.find(y.ente);
+            const bool prima = la != posto.end() ? la->second < i && vivo[la->second] : tagliato(y.ente);
+            if (prima && StessaLinea(x.ente, y.ente, raggio)) vivo[i] = 0;
+        });
+    }
+    // Each end (2 i, 2 i + 1) with the ends of the others it meets, and how many of those are left.
+    std::vector<std::vector<size_t>> incontri(2 * enti.size());
+    std::vector<int> rimasti(2 * enti.size(), 0);
+    for (const IndiceEstremi::Estremo& x : indice.estremi) {
+        const auto qui = posto.find(x.ente);
+        if (qui == posto.end() || !vivo[qui->second]) continue;
+        const size_t estremo = 2 * qui->second + (x.inizio ? 0 : 1);
+        indice.Cerca(x.p, raggio, [&](const IndiceEstremi::Estremo& y) {
+            if (Distanza(y.p, x.p) > raggio) return;
+            if (y.ente == x.ente) {
+                // An arc closing on itself is closed alone.
+                if (y.inizio != x.inizio && x.ente->Tipo() == ENTE_ARCO) ++rimasti[estremo];
+                return;
+            }
+            const auto la = posto.find(y.ente);
+            if (la == posto.end() || !vivo[la->second] || y.ente->numeroLivello != x.ente->numeroLivello) return;
+            incontri[estremo].push_back(2 * la->second + (y.inizio ? 0 : 1));
+            ++rimasti[estremo];
+        });
+    }
+    std::vector<size_t> liberi;
+    for (size_t i = 0; i < enti.size(); ++i)
+        if (vivo[i] && (rimasti[2 * i] == 0 || rimasti[2 * i + 1] == 0)) {
+            vivo[i] = 0;
+            liberi.push_back(i);
+        }
+    while (!liberi.empty()) {
+        const size_t i = liberi.back();
+        liberi.pop_back();
+        for (size_t estremo : {2 * i, 2 * i + 1})
+            for (size_t altro : incontri[estremo]) {
+                const size_t k = altro / 2;
+                if (vivo[k] && --rimasti[altro] == 0) {
+                    vivo[k] = 0;
+                    liberi.push_back(k);
+                }
+            }
+    }
     std::vector<size_t> padre(enti.size());
     for (size_t i = 0; i < padre.size(); ++i) padre[i] = i;
     auto radice = [&](size_t i) {
         while (padre[i] != i) i = padre[i] = padre[padre[i]];
         return i;
     };
-    std::vector<char> aperto(enti.size(), 0);
-    for (const IndiceEstremi::Estremo& x : indice.estremi) {
-        const auto qui = posto.find(x.ente);
-        if (qui == posto.end()) continue;
-        bool toccato = false;
-        indice.Cerca(x.p, raggio, [&](const IndiceEstremi::Estremo& y) {
-            if (Distanza(y.p, x.p) > raggio) return;
-            if (y.ente == x.ente) {
-                toccato |= y.inizio != x.inizio && x.ente->Tipo() == ENTE_ARCO;
-                return;
-            }
-            const auto la = posto.find(y.ente);
-            if (la == posto.end() || y.ente->numeroLivello != x.ente->numeroLivello) return;
-            toccato = true;
-            padre[radice(qui->second)] = radice(la->second);
-        });
-        if (!toccato) aperto[qui->second] = 1;
-    }
-    for (size_t i = 0; i < enti.size(); ++i)
-        if (aperto[i]) aperto[radice(i)] = 1;
+    for (size_t estremo = 0; estremo < incontri.size(); ++estremo)
+        if (vivo[estremo / 2])
+            for (size_t altro : incontri[estremo])
+                if (vivo[altro / 2]) padre[radice(estremo / 2)] = radice(altro / 2);
     std::vector<std::vector<CEnte*>> chiusi;
     std::unordered_map<size_t, size_t> gruppo;
     for (size_t i = 0; i < enti.size(); ++i) {
-        const size_t r = radice(i);
-        if (aperto[r]) continue;
-        const auto [g, nuovo] = gruppo.emplace(r, chiusi.size());
+        if (!vivo[i]) continue;
+        const auto [g, nuovo] = gruppo.emplace(radice(i), chiusi.size());
         if (nuovo) chiusi.emplace_back();
         chiusi[g->second].push_back(enti[i]);
     }
@@ -395,7 +445,8 @@ bool CRapidiAutomatici::RaccogliProfili(CArrayProfili& lista, CVantrelDoc* docum
     std::unordered_set<const CEnte*> presi;
     auto contorniNonPresi = [&] {
         std::vector<std::vector<CEnte*>> chiusi =
-            ContorniChiusi(indice, raggio, [&](CEnte* e) { return daTagliare.count(e) && !presi.count(e); });
+            ContorniChiusi(indice, raggio, [&](CEnte* e) { return daTagliare.count(e) && !presi.count(e); },
+                           [&](CEnte* e) { return presi.count(e) > 0; });
         for (CEnte* e : cerchi) chiusi.push_back({e});
         if (chiusi.empty()) return;
         // A contour copied onto the technology layer with its leads is cut from there.
@@ -491,6 +542,8 @@ bool CRapidiAutomatici::RaccogliProfili(CArrayProfili& lista, CVantrelDoc* docum
         lista.Add(p);
     }
     contorniNonPresi();
+    for (INT_PTR i = 0; i < lista.GetSize(); ++i)
+        for (INT_PTR m = 0; m < lista[i]->GetSize(); ++m) entiTagliati.push_back(lista[i]->GetAt(m));
 
     // Layer key, then a temporary closing segment for the geometry tests.
     std::vector<std::unique_ptr<CSegmento>> chiusure;
@@ -552,6 +605,36 @@ bool CRapidiAutomatici::RaccogliProfili(CArrayProfili& lista, CVantrelDoc* docum
         p->Chiuso = false;
     }
     return true;
+}
+
+void CRapidiAutomatici::TogliContorniRipetuti()
+{
+    if (contorniSenzaAttacco.empty()) return;
+    const double raggio = std::max(std::fabs(tolleranza), 1e-9);
+    // Each layer's run found its own: the contours are taken again together, over the lines cut.
+    IndiceEstremi linee(raggio);
+    std::unordered_set<const CEnte*> tagliate, nostre;
+    for (CEnte* e : entiTagliati)
+        if (tagliate.insert(e).second) linee.Aggiungi(e);
+    CGrigliaPunti centri(std::max(raggio * 4, 1e-3));
+    std::vector<CEnte*> cerchi;
+    for (const auto& c : contorniSenzaAttacco)
+        for (CEnte* e : c) {
+            if (e->Tipo() != ENTE_CERCHIO) {
+                if (!tagliate.count(e) && nostre.insert(e).second) linee.Aggiungi(e);
+                continue;
+            }
+            // A circle drawn twice is one contour.
+            bool copia = false;
+            centri.Cerca(e->geometria.xc, e->geometria.yc, raggio,
+                         [&](int id) { copia |= StessaLinea(e, cerchi[static_cast<size_t>(id)], raggio); });
+            if (copia) continue;
+            centri.Aggiungi(e->geometria.xc, e->geometria.yc, static_cast<int>(cerchi.size()));
+            cerchi.push_back(e);
+        }
+    contorniSenzaAttacco = ContorniChiusi(
+        linee, raggio, [&](CEnte* e) { return nostre.count(e) > 0; }, [&](CEnte* e) { return tagliate.count(e) > 0; });
+    for (CEnte* e : cerchi) contorniSenzaAttacco.push_back({e});
 }
 
 int CRapidiAutomatici::ProfiloPiuVicino(double x, double y, int profondita, int chiaveLivello)

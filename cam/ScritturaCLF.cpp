@@ -140,6 +140,7 @@ bool CRapidiAutomatici::ScriviCLF(CVantrelDoc* documento, double tolleranzaRun, 
     };
 
     contorniSenzaAttacco.clear();
+    entiTagliati.clear();
     if (!VerificaLivelliAttacchi(documento)) {
         chiudiPasso();
         return false;
@@ -332,6 +333,7 @@ bool CRapidiAutomatici::ScriviCLF(CVantrelDoc* documento, double tolleranzaRun, 
         chiudiPasso();
         return false;
     }
+    TogliContorniRipetuti();
     if (!contorniSenzaAttacco.empty()) {
         // Closed contours no lead-in starts would be left on the sheet without a word: named, and
         // the program written without them only when the user goes on.

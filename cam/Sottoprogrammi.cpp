@@ -1,6 +1,7 @@
 // Blocks and hatches written once as subprograms and called at every place.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -25,6 +26,7 @@
 #include "integration/Traduzione.h"
 #include "platform/core/ScrittoreTesto.h"
 #include "profiles/CProfilo.h"
+#include "profiles/edit/IndiceSpaziale.h"
 
 namespace {
 
@@ -138,12 +140,59 @@ LunghezzeAttacco LunghezzeAttaccoAnello(double kerf)
     return {std::max(5.0, minima), minima};
 }
 
+// What else the sheet holds that a block's leads must not cut into: every block's contours where it
+// is placed and the contours drawn outside blocks, by a grid of their extents.
+class TagliDisegno
+{
+public:
+    TagliDisegno(CVantrelDoc* documento, double lato) : griglia(lato)
+    {
+        for (INT_PTR i = 0; i < documento->livelli.GetSize(); ++i) {
+            CLivello* l = documento->livelli[i];
+            // Not the system's layers: axes, checks, the technology layer's copies of drawn contours.
+            if (l == documento->livelloBlocchi || l->Sospeso() || l->numero < 0) continue;
+            for (INT_PTR k = 0; k < l->enti.GetSize(); ++k) {
+                CEnte* e = l->enti[k];
+                if (e->Cancellato()) continue;
+                if (auto* b = e->Tipo() == ENTE_BLOCCO ? dynamic_cast<CBlocco*>(e) : nullptr) {
+                    CArrayEnti membri;
+                    b->RaccogliEnti(ENTE_SEGMENTO | ENTE_ARCO | ENTE_CERCHIO, membri, true);
+                    for (INT_PTR m = 0; m < membri.GetSize(); ++m) Aggiungi(membri[m]);
+                } else if (e->Tipo() & (ENTE_SEGMENTO | ENTE_ARCO | ENTE_CERCHIO)) {
+                    Aggiungi(e);
+                }
+            }
+        }
+    }
+    // How far the point lies from every contour, up to entro.
+    double Distanza(const CPuntoXYZ& p, double entro)
+    {
+        double minima = entro;
+        griglia.Cerca(CQuadrotto(p.x - entro, p.y - entro, p.x + entro, p.y + entro), [&](int id) {
+            minima = std::min(minima, std::fabs(enti[static_cast<size_t>(id)]->DistanzaDaPunto(p)));
+        });
+        return minima;
+    }
+
+private:
+    void Aggiungi(CEnte* e)
+    {
+        if (!e || !ContornoTaglio(e)) return;
+        griglia.Aggiungi(e->Estensione(), static_cast<int>(enti.size()));
+        enti.push_back(e);
+    }
+    CGrigliaIngombri griglia;
+    std::vector<CEnte*> enti;
+};
+
 // A closed loop with no lead-in of its own would pierce on its line, and the machine's compensation
 // would enter from there into the part: it is led in square to the middle of its longest member
 // from the scrap, runs on past its start by the lead's length and is led out square, each lead
-// no nearer to any obstacle than to the point it leaves. False when no lead fits (a hole too small).
+// no nearer to any obstacle (nor to the sheet's other contours, when given) than to the point it
+// leaves. False when no lead fits (a hole too small, a neighbour too near).
 bool AggiungiAttacchiAnello(CProfilo& anello, const OstacoliAttacco& ostacoli,
-                             const std::vector<std::pair<double, double>>& posti, const LunghezzeAttacco& lunghezze)
+                             const std::vector<std::pair<double, double>>& posti, const LunghezzeAttacco& lunghezze,
+                             TagliDisegno* altri)
 {
     const int* ruoli = Visualizzazione().indiciAttacchi;
     if (!anello.Chiuso || anello.GetSize() == 0 || !anello.PrimoEnte()) return true;
@@ -197,6 +246,11 @@ bool AggiungiAttacchiAnello(CProfilo& anello, const OstacoliAttacco& ostacoli,
             libera = ostacoli.Distanza(CPuntoXYZ(foratura.x + dx, foratura.y + dy, 0), l) >= libero &&
                      ostacoli.Distanza(CPuntoXYZ(uscita.x + dx, uscita.y + dy, 0), l) >= libero;
         }
+        for (size_t k = 0; k < posti.size() && libera && altri; ++k) {
+            const auto [dx, dy] = posti[k];
+            libera = altri->Distanza(CPuntoXYZ(foratura.x + dx, foratura.y + dy, 0), l) >= libero &&
+                     altri->Distanza(CPuntoXYZ(uscita.x + dx, uscita.y + dy, 0), l) >= libero;
+        }
         if (!libera) {
             if (l <= lunghezze.minima) break;
             continue;
@@ -221,11 +275,13 @@ bool AggiungiAttacchiAnello(CProfilo& anello, const OstacoliAttacco& ostacoli,
 // written as one subprogram, each loop its own cut with the kerf on its scrap side among them:
 // holes first and inside, outlines outside; a loop without leads is led in and out from its scrap,
 // kept clear of the obstacles, or left out, shown and said (-2: the user stopped the run). The loops
-// are copies: the members stay the caller's. The icon records describe the whole profile.
+// are copies: the members stay the caller's. The icon records describe the whole profile;
+// primaDiScrivere runs once before them, when there is something to write.
 int ScriviAnelliSottoprogramma(CScrittoreTesto* file, CVantrelDoc* documento, CProfilo& profilo,
                                const char* descrizione1, const char* descrizione2, const char* descrizione3, int n,
                                int flag, const CString* valoriColore, const OstacoliAttacco& ostacoli,
-                               const std::vector<std::pair<double, double>>& posti, const LunghezzeAttacco& lunghezze)
+                               const std::vector<std::pair<double, double>>& posti, const LunghezzeAttacco& lunghezze,
+                               TagliDisegno* altri, const std::function<void()>& primaDiScrivere)
 {
     constexpr double tolleranza = 0.001;
     CArrayProfili anelli;
@@ -251,13 +307,14 @@ int ScriviAnelliSottoprogramma(CScrittoreTesto* file, CVantrelDoc* documento, CP
     std::vector<CProfilo*> tagliati;
     bool fermato = false;
     for (CProfilo* anello : ordine) {
-        if (fermato || AggiungiAttacchiAnello(*anello, ostacoli, posti, lunghezze)) tagliati.push_back(anello);
+        if (fermato || AggiungiAttacchiAnello(*anello, ostacoli, posti, lunghezze, altri)) tagliati.push_back(anello);
         else if (!SegnalaProfiliNonTagliati(documento,
                                             std::vector<CEnte*>(anello->GetData(), anello->GetData() + anello->GetSize()),
                                             TraduciTesto("Il kerf \xE8 troppo grande per questo profilo."), 1))
             fermato = true;
     }
     int scritti = 0;
+    if (!tagliati.empty() && !fermato && primaDiScrivere) primaDiScrivere();
     for (size_t j = 0; j < tagliati.size() && !fermato; ++j) {
         CProfilo* anello = tagliati[j];
         if (j == 0) {
@@ -357,6 +414,9 @@ bool CRapidiAutomatici::ScriviCLFSottoprogrammiBlocchi(CScrittoreTesto* file, CV
     const bool comeSottoprogrammi = LeggiProfiloIntero(ChiaviOpzioni::SottoprogrammiBlocchi.sezione, ChiaviOpzioni::SottoprogrammiBlocchi.chiave,
                                                          ChiaviOpzioni::SottoprogrammiBlocchi.assente) == 1;
     const int uscita = Visualizzazione().indiciAttacchi[RUOLO_USCITA];
+    // The sheet's contours, gathered once for every block's leads.
+    std::unique_ptr<TagliDisegno> tagli;
+    if (comeSottoprogrammi) tagli = std::make_unique<TagliDisegno>(documento, 2 * LunghezzeAttaccoAnello(kerf).massima);
     bool scritto = false;
     for (size_t i = 0; i < ordinati.size(); ++i) {
         CBlocco* b = ordinati[i];
@@ -374,8 +434,16 @@ bool CRapidiAutomatici::ScriviCLFSottoprogrammiBlocchi(CScrittoreTesto* file, CV
             ostacoli.Aggiungi(&profilo, qui);
             const LunghezzeAttacco lunghezze = LunghezzeAttaccoAnello(kerf);
             ostacoli.Indicizza(2 * lunghezze.massima);
+            // The subprogram is cut here and at every copy that follows it, moved centre to centre.
+            std::vector<std::pair<double, double>> posti = qui;
+            const CQuadrotto qb = b->Estensione();
+            for (size_t j = i + 1; j < ordinati.size() && ordinati[j]->nome == b->nome; ++j) {
+                const CQuadrotto q = ordinati[j]->Estensione();
+                posti.emplace_back(q.CentroX() - qb.CentroX(), q.CentroY() - qb.CentroY());
+            }
             const int scritti = ScriviAnelliSottoprogramma(file, documento, profilo, b->nome, b->nome, b->nome, n, 3,
-                                                           documento->testiDocumento, ostacoli, qui, lunghezze);
+                                                           documento->testiDocumento, ostacoli, posti, lunghezze,
+                                                           tagli.get(), nullptr);
             if (scritti == -2) {
                 profilo.RemoveAll();
                 sottoprogrammiInterrotti = true;
@@ -416,9 +484,15 @@ bool CRapidiAutomatici::ScriviCLFSottoprogrammiCampiture(CScrittoreTesto* file, 
         CCampitura* c = campiture[h];
         if (fatta[h] || !c->conSottoprogrammi) continue;
         fatta[h] = 1;
-        const int a = ++contatoreAssiemi;
         const CQuadrotto q = c->Estensione();
-        file->Scrivi("50,ASSIEME,%i,%.15g,%.15g\n", a, q.CentroX(), q.CentroY());
+        // The assembly is opened by its first subprogram that has something to cut: one whose tiles
+        // are all refused leaves no empty assembly behind, and nothing to copy.
+        int a = 0;
+        auto apriAssieme = [&] {
+            if (a != 0) return;
+            a = ++contatoreAssiemi;
+            file->Scrivi("50,ASSIEME,%i,%.15g,%.15g\n", a, q.CentroX(), q.CentroY());
+        };
         const CString conEstensione = NomeFileSenzaCartella(c->stileCampitura.fileMotivo);
         CString senzaEstensione = conEstensione;
         if (senzaEstensione.ReverseFind('.') >= 0) senzaEstensione = senzaEstensione.Left(senzaEstensione.ReverseFind('.'));
@@ -444,7 +518,7 @@ bool CRapidiAutomatici::ScriviCLFSottoprogrammiCampiture(CScrittoreTesto* file, 
             const int scritti =
                 ScriviAnelliSottoprogramma(file, documento, *c->profiliSottoprogrammi[g], c->stileCampitura.nomeStile,
                                            senzaEstensione, conEstensione, n, 3, documento->testiDocumento, ostacoli,
-                                           spostamenti[g], lunghezze);
+                                           spostamenti[g], lunghezze, nullptr, apriAssieme);
             if (scritti == -2) {
                 sottoprogrammiInterrotti = true;
                 return scritto;
@@ -458,14 +532,17 @@ bool CRapidiAutomatici::ScriviCLFSottoprogrammiCampiture(CScrittoreTesto* file, 
             for (INT_PTR k = 1; k < posti.GetSize(); ++k)
                 if (posti[k]) file->Scrivi("19,COPY,%i,%.15g,%.15g,0,%i\n", n, posti[k]->x, posti[k]->y, n);
         }
-        file->Scrivi("51,END ASSIEME\n");
-        scritto = true;
+        if (a != 0) {
+            file->Scrivi("51,END ASSIEME\n");
+            scritto = true;
+        }
         for (size_t k = h + 1; k < campiture.size(); ++k) {
             if (fatta[k] || !c->Uguale(*campiture[k])) continue;
             const CQuadrotto r = campiture[k]->Estensione();
             if (std::fabs(r.Altezza() - q.Altezza()) >= tolleranza || std::fabs(r.Larghezza() - q.Larghezza()) >= tolleranza)
                 continue;
-            file->Scrivi("52,COPY ASSIEME,%i,%.15g,%.15g\n", a, r.CentroX(), r.CentroY());
+            // An equal hatch is refused as this one was: said once, copied only when written.
+            if (a != 0) file->Scrivi("52,COPY ASSIEME,%i,%.15g,%.15g\n", a, r.CentroX(), r.CentroY());
             fatta[k] = 1;
         }
     }

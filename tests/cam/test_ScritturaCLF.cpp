@@ -126,16 +126,18 @@ protected:
     }
 
     // A block holding a plate 100 x 60 with a square hole of side lato (or a round one of that
-    // diameter) about (50, 30), each loop drawn closed, from a corner, either way round, with no leads.
-    CBlocco* BloccoPiastraSenzaAttacchi(bool piastraOraria, bool foroOrario, double lato = 20, bool tondo = false)
+    // diameter) about (50, 30), each loop drawn closed, from a corner, either way round, with no leads;
+    // or all of it moved up by dy, under another name.
+    CBlocco* BloccoPiastraSenzaAttacchi(bool piastraOraria, bool foroOrario, double lato = 20, bool tondo = false,
+                                        const char* nome = "Piastra", double dy = 0)
     {
-        auto* b = new CBlocco("Piastra", 0, 0);
+        auto* b = new CBlocco(nome, 0, dy);
         auto anello = [&](std::vector<std::pair<double, double>> v, bool orario) {
             if (orario) std::reverse(v.begin(), v.end());
             for (size_t k = 0; k < v.size(); ++k) {
                 const auto& [x1, y1] = v[k];
                 const auto& [x2, y2] = v[(k + 1) % v.size()];
-                auto* s = new CSegmento(CPuntoXYZ(x1, y1), CPuntoXYZ(x2, y2));
+                auto* s = new CSegmento(CPuntoXYZ(x1, y1 + dy), CPuntoXYZ(x2, y2 + dy));
                 s->colore = CAM_TAGLIO;
                 b->AggiungiEnte(s);
             }
@@ -143,7 +145,7 @@ protected:
         const double m = lato / 2;
         anello({{0, 0}, {100, 0}, {100, 60}, {0, 60}}, piastraOraria);
         if (tondo) {
-            auto* c = new CCerchio(50, 30, 0, foroOrario ? -m : m);
+            auto* c = new CCerchio(50, 30 + dy, 0, foroOrario ? -m : m);
             c->colore = CAM_TAGLIO;
             b->AggiungiEnte(c);
         } else {
@@ -423,9 +425,125 @@ TEST_F(ScritturaCLF, ForoSenzaPostoPerLAttaccoNonTagliato)
     }
 }
 
+// The subprogram file's records hold together: every assembly opened is closed, holds at least one
+// subprogram and is copied only once it is there; every copy calls a subprogram written before it.
+void ControllaAssiemi(const std::string& t2)
+{
+    std::istringstream righe(t2);
+    int sottoprogrammi = 0, assiemi = 0, inAssieme = 0;
+    bool aperto = false;
+    for (std::string r; std::getline(righe, r);) {
+        std::vector<std::string> c;
+        std::stringstream campi(r);
+        for (std::string f; std::getline(campi, f, ',');) c.push_back(f);
+        ASSERT_GE(c.size(), 2u) << r;
+        if (c[0] == "18") ++sottoprogrammi, ++inAssieme;
+        if (c[0] == "50") {
+            EXPECT_FALSE(aperto) << r << "\n" << t2;
+            aperto = true;
+            inAssieme = 0;
+            ++assiemi;
+        } else if (c[0] == "51") {
+            EXPECT_TRUE(aperto) << t2;
+            EXPECT_GT(inAssieme, 0) << "an empty assembly\n" << t2;
+            aperto = false;
+        } else if (c[0] == "19") {
+            ASSERT_GE(c.size(), 3u) << r;
+            EXPECT_LE(std::stoi(c[2]), sottoprogrammi) << r << "\n" << t2;
+        } else if (c[0] == "52") {
+            ASSERT_GE(c.size(), 3u) << r;
+            EXPECT_LE(std::stoi(c[2]), assiemi) << r << "\n" << t2;
+        }
+    }
+    EXPECT_FALSE(aperto) << t2;
+}
+
+// A block's plate drawn without leads is led in from the middle of its bottom edge, square to it,
+// into the scrap below; what lies there (a neighbouring block's plate or a square cut outside blocks,
+// gap below the plate, or below the plate's copy 200 above it) is not cut into: the lead is
+// shortened to fit, at the block and at its copy, or, with no room for the least lead, the plate is
+// shown and said and the rest is cut. The parts that fall out are the drawn ones.
+TEST_F(ScritturaCLF, AttaccoDelBloccoNonTagliaIVicini)
+{
+    SALTA_SENZA_RS274();
+    ASSERT_TRUE(QFile::exists("/usr/bin/python3"));
+    profilo.WriteProfileInt("", "SottoprogrammiBlocchi", 1);
+    using Anello = std::vector<std::pair<double, double>>;
+    struct Caso
+    {
+        const char* nome;
+        bool blocco;
+        double distacco;
+        bool tagliata;
+        bool sottoLaCopia = false;
+    };
+    const Caso casi[] = {{"block 3 below", true, 3, true},
+                         {"block 1 below", true, 1, false},
+                         {"cut square 3 below", false, 3, true},
+                         {"cut square 0.5 below", false, 0.5, false},
+                         {"cut square 3 below the copy", false, 3, true, true}};
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        Svuota();
+        disegnati.clear();
+        messaggi.Svuota();
+        QFile::remove(QString::fromLocal8Bit((cartella + "T2.CLF").GetString()));
+        QFile::remove(QString::fromLocal8Bit((cartella + "QDX2.CLF").GetString()));
+        BloccoPiastraSenzaAttacchi(false, false);
+        if (c.sottoLaCopia) BloccoPiastraSenzaAttacchi(false, false, 20, false, "Piastra", 200);
+        const double base = c.sottoLaCopia ? 200 : 0;
+        std::vector<Anello> vicino;
+        if (c.blocco) {
+            const double y = base - c.distacco - 60;
+            BloccoPiastraSenzaAttacchi(false, false, 20, false, "Vicino", y);
+            vicino = {{{0, y}, {100, y}, {100, y + 60}, {0, y + 60}}, {{40, y + 20}, {60, y + 20}, {60, y + 40}, {40, y + 40}}};
+        } else {
+            const double y = base - c.distacco - 40;
+            TaglioQuadrato(30, y, 40);
+            vicino = {{{30, y}, {70, y}, {70, y + 40}, {30, y + 40}}};
+        }
+        ASSERT_TRUE(Esegui());
+        ASSERT_EQ(messaggi.Testi().size(), c.tagliata ? 0u : 1u);
+        if (!c.tagliata)
+            EXPECT_NE(std::string(messaggi.Testi()[0].GetString()).find("Il profilo evidenziato non sar"), std::string::npos);
+        // The plate's pierce lies in the gap below it, near enough for the torch to stay clear of
+        // what lies below it, and so below its copy, where the copy's is.
+        const std::string t2 = LeggiTestoCam(cartella + "T2.CLF");
+        if (c.tagliata) {
+            std::vector<double> forature;
+            std::istringstream righe(t2);
+            for (std::string r; std::getline(righe, r);) {
+                std::vector<std::string> campi;
+                std::stringstream f(r);
+                for (std::string v; std::getline(f, v, ',');) campi.push_back(v);
+                if (campi.size() >= 4 && campi[0] == "1" && std::stod(campi[3]) < 0 && std::stod(campi[3]) > -c.distacco)
+                    forature.push_back(std::stod(campi[3]));
+            }
+            ASSERT_EQ(forature.size(), 1u) << t2;
+            EXPECT_GT(forature[0], 1 - c.distacco) << t2;
+        }
+        // Both files as the machine runs them: the blocks' subprograms and the drawing's own cuts.
+        const std::string clf = t2 + LeggiTestoCam(cartella + "QDX2.CLF");
+        const EsitoRs274 e = EseguiRs274(TraduciInIsoConTorcia(clf, true, 1));
+        ASSERT_EQ(e.codice, 0) << e.uscita;
+        std::vector<Anello> parte = vicino;
+        if (c.tagliata) {
+            parte.push_back({{0, 0}, {100, 0}, {100, 60}, {0, 60}});
+            parte.push_back({{40, 20}, {60, 20}, {60, 40}, {40, 40}});
+        }
+        const std::string immagine = std::string("vicini_") + (c.blocco ? "blocco_" : "quadrato_") +
+                                     (c.sottoLaCopia ? "copia_" : "") +
+                                     std::to_string(static_cast<int>(c.distacco * 10)) + ".png";
+        const GiudizioParte g =
+            GiudicaParteTagliata(e.uscita, parte, 1, QString::fromLocal8Bit(ImmagineCam(immagine.c_str()).GetString()));
+        EXPECT_EQ(g.codice, 0) << g.testo << "\n" << clf;
+    }
+}
+
 // Tiles too close for a lead between them (1 apart; or 4 apart once the run's kerf makes the least
 // lead 5) are said once, neither written nor copied, so that no copy calls a subprogram that is not
-// there; 4 apart at a small kerf they are cut.
+// there, and leave no empty assembly (nor a copy of it for the equal hatch beside); 4 apart at a
+// small kerf they are cut. rs274 takes the file either way.
 TEST_F(ScritturaCLF, TessereSenzaPostoPerGliAttacchiNonCopiate)
 {
     profilo.WriteProfileInt("", "SottoprogrammiCampiture", 1);
@@ -445,12 +563,25 @@ TEST_F(ScritturaCLF, TessereSenzaPostoPerGliAttacchiNonCopiate)
         messaggi.Svuota();
         kerf = c.kerf;
         CCampitura* h = CampituraQuadrati(0, 0, c.passo, c.livello);
+        CCampitura* uguale = CampituraQuadrati(200, 0, c.passo, c.livello);
         ASSERT_TRUE(Esegui());
         EXPECT_EQ(messaggi.Testi().size(), c.tagliate ? 0u : 1u);
-        const std::string t2 = LeggiTestoCam(cartella + "T2.CLF");
+        // With nothing left to call, no subprogram file at all (an earlier one is removed).
+        ASSERT_EQ(Esiste("T2.CLF"), c.tagliate);
+        const std::string t2 = c.tagliate ? LeggiTestoCam(cartella + "T2.CLF") : std::string();
         EXPECT_EQ(t2.find("1,GOTO RAP") != std::string::npos, c.tagliate) << t2;
         EXPECT_EQ(t2.find("19,COPY") != std::string::npos, c.tagliate) << t2;
+        EXPECT_EQ(t2.find("50,ASSIEME") != std::string::npos, c.tagliate) << t2;
+        EXPECT_EQ(t2.find("51,END ASSIEME") != std::string::npos, c.tagliate) << t2;
+        EXPECT_EQ(t2.find("52,COPY ASSIEME") != std::string::npos, c.tagliate) << t2;
+        ControllaAssiemi(t2);
+        ControllaAssiemi(LeggiTestoCam(cartella + "QDX2.CLF"));
+        if (!QStandardPaths::findExecutable("rs274").isEmpty()) {
+            const EsitoRs274 e = EseguiRs274(TraduciInIsoConTorcia(t2, true, 0));
+            EXPECT_EQ(e.codice, 0) << e.uscita << "\n" << t2;
+        }
         doc.EliminaEnte(h);
+        doc.EliminaEnte(uguale);
     }
 }
 
@@ -600,11 +731,17 @@ struct ContornoSenzaAttacco
 // left out without a word: the holes were cut and the plate stayed in the sheet.
 TEST_F(ScritturaCLF, ContornoChiusoSenzaAttaccoNominatoPrimaDiScrivere)
 {
-    auto rettangolo = [this](double x1, double y1, double x2, double y2) {
-        Segmento(x1, y1, x2, y1, CAM_TAGLIO);
-        Segmento(x2, y1, x2, y2, CAM_TAGLIO);
-        Segmento(x2, y2, x1, y2, CAM_TAGLIO);
-        Segmento(x1, y2, x1, y1, CAM_TAGLIO);
+    auto rettangolo = [this](double x1, double y1, double x2, double y2, int livello = 0) {
+        Segmento(x1, y1, x2, y1, CAM_TAGLIO, livello);
+        Segmento(x2, y1, x2, y2, CAM_TAGLIO, livello);
+        Segmento(x2, y2, x1, y2, CAM_TAGLIO, livello);
+        Segmento(x1, y2, x1, y1, CAM_TAGLIO, livello);
+    };
+    auto cerchio = [this](double x, double y, double r) {
+        auto* c = new CCerchio(x, y, 0, r);
+        c->numeroLivello = 0;
+        EXPECT_TRUE(doc.AggiungiEnteNelSuoLivello(c));
+        c->colore = CAM_TAGLIO;
     };
     const ContornoSenzaAttacco casi[] = {
         {"plate outline", true, [&] { rettangolo(0, 0, 200, 100); }, 1, CQuadrotto(0, 0, 200, 100)},
@@ -635,6 +772,57 @@ TEST_F(ScritturaCLF, ContornoChiusoSenzaAttaccoNominatoPrimaDiScrivere)
         {"contour cut from the technology layer", true, [&] { rettangolo(170, 70, 190, 90); }, 0, CQuadrotto(), true},
         // Nothing led in: the run says there is nothing to cut, and only that.
         {"no lead-in anywhere", false, [&] { rettangolo(0, 0, 200, 100); }, 0, CQuadrotto()},
+        // A line drawn again over itself is that line: the contour is named once, and a copy neither
+        // closes an open line nor opens a contour.
+        {"outline drawn twice", true,
+         [&] {
+             rettangolo(0, 0, 200, 100);
+             rettangolo(0, 0, 200, 100);
+         },
+         1, CQuadrotto(0, 0, 200, 100)},
+        {"outline drawn twice, on two layers", true,
+         [&] {
+             rettangolo(0, 0, 200, 100);
+             rettangolo(200, 100, 0, 0, 1);
+         },
+         1, CQuadrotto(0, 0, 200, 100)},
+        {"outline with a side drawn again the other way", true,
+         [&] {
+             rettangolo(0, 0, 200, 100);
+             Segmento(200, 0, 0, 0, CAM_TAGLIO);
+         },
+         1, CQuadrotto(0, 0, 200, 100)},
+        {"outline with half a side drawn again", true,
+         [&] {
+             rettangolo(0, 0, 200, 100);
+             Segmento(0, 0, 100, 0, CAM_TAGLIO);
+         },
+         1, CQuadrotto(0, 0, 200, 100)},
+        {"outline and a circle drawn twice", true,
+         [&] {
+             rettangolo(0, 0, 200, 100);
+             cerchio(170, 80, 10);
+             cerchio(170, 80, -10);
+         },
+         2, CQuadrotto(0, 0, 200, 100)},
+        {"a line drawn twice", true,
+         [&] {
+             Segmento(0, 0, 200, 0, CAM_TAGLIO);
+             Segmento(200, 0, 0, 0, CAM_TAGLIO);
+         },
+         0, CQuadrotto()},
+        {"open outline drawn twice", true,
+         [&] {
+             for (int volta = 0; volta < 2; ++volta) {
+                 Segmento(0, 0, 200, 0, CAM_TAGLIO);
+                 Segmento(200, 0, 200, 100, CAM_TAGLIO);
+                 Segmento(200, 100, 0, 100, CAM_TAGLIO);
+             }
+         },
+         0, CQuadrotto()},
+        // Cut from its lead-in, its copy is not left on the sheet.
+        {"a hole drawn again without a lead-in", true, [&] { rettangolo(40, 30, 70, 60); }, 0, CQuadrotto()},
+        {"a hole drawn again on the other layer", true, [&] { rettangolo(40, 30, 70, 60, 1); }, 0, CQuadrotto()},
     };
     for (const ContornoSenzaAttacco& caso : casi) {
         for (const int risposta : {IDOK, IDCANCEL}) {

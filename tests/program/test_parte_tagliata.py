@@ -23,6 +23,18 @@ def cerchio(cx, cy, r, passi=720):
 PIASTRA = [[(0, 0), (600, 0), (600, 400), (0, 400)], cerchio(150, 200, 30), cerchio(450, 200, 30)]
 
 
+def testo_senza_attacco(aggiunte=""):
+    """A drawing file: a plate 100 x 60 whose outline has no lead-in, two square holes led in by hand
+    in the lead-in colour; then the records of `aggiunte`."""
+    testo = "*** MIRKOL v 2.0/1998 ***\n200,1,43,1,0,14,Uno\n"
+    testo += "2,0,0,100,0,14,1,1,1\n2,100,0,100,60,14,1,1,1\n2,100,60,0,60,14,1,1,1\n2,0,60,0,0,14,1,1,1\n"
+    for x in (30, 70):
+        testo += "2,%d,35,%d,40,65280,1,1,1\n" % (x, x)
+        giro = [(x, 40), (x + 10, 40), (x + 10, 20), (x - 10, 20), (x - 10, 40), (x, 40)]
+        testo += "".join("2,%d,%d,%d,%d,14,1,1,1\n" % (a + b) for a, b in zip(giro, giro[1:]))
+    return testo + aggiunte
+
+
 class ParteTagliata(ProvaProgramma):
 
     def vista(self, cornice, nome):
@@ -166,14 +178,8 @@ class ParteTagliata(ProvaProgramma):
         names the closed contour left uncut, highlighted over the drawing; OK writes the holes
         alone. The outline was left out without a word and the plate stayed in the sheet."""
         disegno = os.path.join(self.cartella, "senza_attacco.qdx")
-        testo = "*** MIRKOL v 2.0/1998 ***\n200,1,43,1,0,14,Uno\n"
-        testo += "2,0,0,100,0,14,1,1,1\n2,100,0,100,60,14,1,1,1\n2,100,60,0,60,14,1,1,1\n2,0,60,0,0,14,1,1,1\n"
-        for x in (30, 70):
-            testo += "2,%d,35,%d,40,65280,1,1,1\n" % (x, x)
-            giro = [(x, 40), (x + 10, 40), (x + 10, 20), (x - 10, 20), (x - 10, 40), (x, 40)]
-            testo += "".join("2,%d,%d,%d,%d,14,1,1,1\n" % (a + b) for a, b in zip(giro, giro[1:]))
         with open(disegno, "w") as f:
-            f.write(testo)
+            f.write(testo_senza_attacco())
         p, cornice = self.avvia_disegno(disegno, r"senza_attacco", "program_senza_attacco_aperto")
         # The outline's left side on the screen: the leftmost column of the green drawing.
         verdi = self.punti_verdi(cornice, "program_senza_attacco_verdi")
@@ -199,6 +205,25 @@ class ParteTagliata(ProvaProgramma):
         for r in righe:
             if r[0] in ("2", "3") and len(r) >= 4:
                 self.assertTrue(10 < float(r[2]) < 90 and 10 < float(r[3]) < 50, r)
+        self.vivo(p)
+
+    def test_contorno_ridisegnato_nominato_una_volta(self):
+        """The same plate with its outline drawn a second time over itself and a line below it drawn
+        twice: Rapidi automatici, Scrive il CLF. The message names one closed contour; the doubled
+        line is no contour (it was counted as one, and the outline's copy as another)."""
+        disegno = os.path.join(self.cartella, "ridisegnato.qdx")
+        with open(disegno, "w") as f:
+            f.write(testo_senza_attacco("2,0,0,100,0,14,1,1,1\n2,100,0,100,60,14,1,1,1\n2,100,60,0,60,14,1,1,1\n"
+                                        "2,0,60,0,0,14,1,1,1\n2,0,-20,100,-20,14,1,1,1\n2,100,-20,0,-20,14,1,1,1\n"))
+        p, cornice = self.avvia_disegno(disegno, r"ridisegnato", "program_ridisegnato_aperto")
+        self.voce_attacchi(p, cornice, 8)
+        self.voce_attacchi(p, cornice, 12)
+        testi = []
+        messaggi, kerf_chiesto, percorso = self.scrivi_clf_rispondendo(p, testi, "program_ridisegnato_messaggio")
+        detti = [t for t in testi if "senza attacco" in t]
+        self.assertEqual(len(detti), 1, "messages: %r" % testi)
+        self.assertIn("Contorni chiusi senza attacco: 1.", detti[0])
+        self.assertTrue(percorso, "OK wrote no program (%d messages)" % messaggi)
         self.vivo(p)
 
 

@@ -5,7 +5,7 @@ with a round and a square hole cut with a kerf of 1, every path 1 away on its le
 taken by LinuxCNC's rs274; bevelled squares on the lead-in layer cut without lead-ins, each rapid
 reaching its offset path's start; a block with its lead-in written as a subprogram into T2.CLF,
 compensating on the lead-in's side, and a plate with a hole in a block without lead-ins led in from
-its scrap; an arc lead-in on the square hole cut with a kerf, the path
+its scrap, and not into the plate of a block beside it; an arc lead-in on the square hole cut with a kerf, the path
 going all round and the lead-out arc starting on its circle; a corner lead-in from inside whose
 cut runs over the corner, cut with a kerf round the whole piece."""
 
@@ -13,7 +13,7 @@ import math
 import os
 import unittest
 
-from programma import LAMIERA, LASTRA, ProvaTaglio, attendi, entrate, esito_giudice, parte_caduta, registro_utente
+from programma import LAMIERA, LASTRA, ProvaTaglio, attendi, entrate, esito_giudice, parte_caduta, registro_utente, testo_domanda
 
 
 def lati_cilindro(righe, sviluppo):
@@ -184,6 +184,35 @@ class StradeDelProgramma(ProvaTaglio):
         for x, y in fori:
             self.assertFalse(0 <= x <= 100 and 0 <= y <= 60 and not (40 < x < 60 and 20 < y < 40), (x, y, righe))
         rs274, codice, riga = parte_caduta(self.cartella, righe, anelli, 1, "program_taglio_kerf_e_cilindro_piastra")
+        self.assertEqual(rs274, 0, riga)
+        self.assertEqual(codice, 0, esito_giudice(riga))
+        self.vivo(p)
+
+    def test_sottoprogramma_del_blocco_senza_posto_accanto_a_un_altro(self):
+        """Two such blocks, the second's plate 1 below the first's: the first plate, led in from the
+        middle of its bottom edge, has no room there for a lead (it was led in through the other
+        plate): it is named before the program is written, OK writes the rest, and the other plate
+        falls out as drawn."""
+        anelli = [[(0, 0), (100, 0), (100, 60), (0, 60)], [(40, 20), (60, 20), (60, 40), (40, 40)]]
+        sotto = [[(x, y - 61) for x, y in a] for a in anelli]
+        def blocco(nome, anelli):
+            return ("7,%s,1,0,0,0,1,1\n70,0,1,0,0,0\n" % nome +
+                    "".join("2,%g,%g,%g,%g,14,1,1,1\n" % (a[k] + a[(k + 1) % 4]) for a in anelli for k in range(4)) +
+                    "8,%s\n" % nome)
+        disegno = self.prepara("*** MIRKOL v 2.0/1998 ***\n200,1,43,1,0,14,Uno\n" + blocco("P", anelli) +
+                               blocco("Q", sotto), "vicini.qdx")
+        with open(os.path.join(self.cartella, "casa", "HKEY_CURRENT_USER.reg"), "a") as f:
+            f.write('\n[HKEY_CURRENT_USER\\SOFTWARE\\Fendra\\Vantrel]\n"SottoprogrammiBlocchi"=dword:00000001\n')
+        p, cornice = self.avvia_disegno(disegno, r"vicini\.qdx", "program_taglio_kerf_e_cilindro_vicini_avvio")
+        self.voce_attacchi(p, cornice, 12)
+        d = self.domanda(p)
+        self.schermo.schermata("program_taglio_kerf_e_cilindro_vicini_messaggio")
+        self.assertIn("Il profilo evidenziato non sar\u00e0 tagliato.", " ".join(testo_domanda(self, p, d).split()))
+        self.schermo.attiva(d)
+        self.schermo.tasti("Return")
+        self.conferma(p, "^Post-Processor$", "the message closed")
+        righe = self.record_scritti(os.path.join(self.clf, "T2.CLF"))
+        rs274, codice, riga = parte_caduta(self.cartella, righe, sotto, 1, "program_taglio_kerf_e_cilindro_vicini")
         self.assertEqual(rs274, 0, riga)
         self.assertEqual(codice, 0, esito_giudice(riga))
         self.vivo(p)
