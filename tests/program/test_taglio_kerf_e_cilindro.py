@@ -13,7 +13,8 @@ import math
 import os
 import unittest
 
-from programma import LAMIERA, LASTRA, ProvaTaglio, attendi, entrate, esito_giudice, parte_caduta, registro_utente, testo_domanda
+from programma import (LAMIERA, LASTRA, ProvaTaglio, attendi, entrate, esito_giudice, parte_caduta, registro_utente,
+                       testo_domanda)
 
 
 def lati_cilindro(righe, sviluppo):
