@@ -297,17 +297,23 @@ TEST_F(Differenza, CerchioFuoriDallaFinestraComeLaScansione)
     }
 }
 
-TEST(IndiceDisegno, UnTipoAggiuntoDopoLaCostruzioneSiDisegna)
+// One layer of 4000 short segments in a lattice of 100 x 40, current: large enough to be indexed.
+void LivelloDiSegmenti(CVantrelDoc& doc)
 {
-    // A layer of segments only, indexed: the circle pass finds none; a circle appended since
-    // (and one put in place of a segment by an edit) is drawn by that pass as the scan draws it.
-    CVantrelDoc doc;
     PreparaLivelli(doc, 1);
     doc.livelloCorrente = doc.livelli[0];
     for (int i = 0; i < 4000; ++i) {
         const double x = (i % 100) * 3.0, y = (i / 100) * 3.0;
         doc.AggiungiEnteAlNumero(new CSegmento(x, y, 0, x + 2, y + 1, 0), 0, false);
     }
+}
+
+TEST(IndiceDisegno, UnTipoAggiuntoDopoLaCostruzioneSiDisegna)
+{
+    // A layer of segments only, indexed: the circle pass finds none; a circle appended since
+    // (and one put in place of a segment by an edit) is drawn by that pass as the scan draws it.
+    CVantrelDoc doc;
+    LivelloDiSegmenti(doc);
     CLivello* livello = doc.livelli[0];
     CScala scala;
     scala.ImpostaEstensione(CQuadrotto(20, 20, 60, 50));
@@ -354,12 +360,7 @@ TEST(IndiceAggiunti, PickDegliAggiuntiComeLaScansione)
     };
     for (const Caso& c : casi) {
         CVantrelDoc doc;
-        PreparaLivelli(doc, 1);
-        doc.livelloCorrente = doc.livelli[0];
-        for (int i = 0; i < 4000; ++i) {
-            const double x = (i % 100) * 3.0, y = (i / 100) * 3.0;
-            doc.AggiungiEnteAlNumero(new CSegmento(x, y, 0, x + 2, y + 1, 0), 0, false);
-        }
+        LivelloDiSegmenti(doc);
         auto pick = [&](INT_PTR soglia, CPuntoXYZ p) {
             Soglia s(soglia);
             CEnte* e = doc.CercaEnte(p, nullptr, TUTTI_I_TIPI, CERCA_PUNTO_STESSO, false, -1, false, false, 0, 0, -1);
