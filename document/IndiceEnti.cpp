@@ -33,8 +33,28 @@ void IndiceEnti::Aggiorna(const CArrayEnti& enti)
 {
     const INT_PTR n = enti.GetSize();
     const bool valido = contati >= 0 && generazione == generazioneGeometria.load() && n >= contati &&
-                        (contati == 0 || dati == enti[0]) && n - contati <= std::max<INT_PTR>(1024, contati / 8);
-    if (!valido) Costruisci(enti);
+                        (contati == 0 || dati == enti[0]) && n - contati <= std::max<INT_PTR>(1024, contati / 8) &&
+                        inseriti <= n && (inseriti <= contati || enti[inseriti - 1] == ultimoInserito);
+    if (!valido) {
+        Costruisci(enti);
+        return;
+    }
+    for (; inseriti < n; ++inseriti) InserisciAggiunto(enti[inseriti]->ingombro, inseriti);
+    if (inseriti > contati) ultimoInserito = enti[inseriti - 1];
+}
+
+void IndiceEnti::InserisciAggiunto(const CQuadrotto& q, INT_PTR k)
+{
+    conAggiunti = true;
+    int i0 = 0, j0 = 0, i1 = 0, j1 = 0;
+    if (Finito(q)) Celle(q, i0, j0, i1, j1);
+    if (!Finito(q) || (i1 - i0 + 1) * (j1 - j0 + 1) > CELLE_MASSIME_ENTE) {
+        grandiAggiunti.push_back(k);
+        return;
+    }
+    if (aggiunti.empty()) aggiunti.resize(static_cast<size_t>(nx) * ny);
+    for (int j = j0; j <= j1; ++j)
+        for (int i = i0; i <= i1; ++i) aggiunti[static_cast<size_t>(j) * nx + i].push_back(static_cast<uint32_t>(k));
 }
 
 void IndiceEnti::Celle(const CQuadrotto& q, int& i0, int& j0, int& i1, int& j1) const
@@ -54,6 +74,11 @@ void IndiceEnti::Costruisci(const CArrayEnti& enti)
 {
     const INT_PTR n = enti.GetSize();
     contati = n;
+    inseriti = n;
+    ultimoInserito = nullptr;
+    aggiunti.clear();
+    grandiAggiunti.clear();
+    conAggiunti = false;
     dati = n ? enti[0] : nullptr;
     generazione = generazioneGeometria.load();
     grandi.clear();
@@ -162,8 +187,20 @@ void IndiceEnti::Cerca(const CArrayEnti& enti, const CQuadrotto& r, INT_PTR da, 
     // Extents that are not a finite box are always offered: the caller's test decides.
     for (INT_PTR k : grandi)
         if (k >= da && (!Finito(enti[k]->ingombro) || Incontra(enti[k]->ingombro, r))) posizioni.push_back(k);
-    for (INT_PTR k = std::max(contati, da); k < enti.GetSize(); ++k) prendi(k);
-    if (multiple || !grandi.empty()) OrdinaUniche(posizioni, enti.GetSize());
+    // Appended entities from their own cells (asked before Aggiorna took them in: read one by one).
+    if (conAggiunti) {
+        if (!aggiunti.empty())
+            for (int j = j0; j <= j1; ++j)
+                for (int i = i0; i <= i1; ++i)
+                    for (uint32_t k : aggiunti[static_cast<size_t>(j) * nx + i])
+                        if (k < static_cast<uint64_t>(enti.GetSize())) prendi(k);
+        for (INT_PTR k : grandiAggiunti)
+            if (k < enti.GetSize() && k >= da &&
+                (!Finito(enti[k]->ingombro) || Incontra(enti[k]->ingombro, r)))
+                posizioni.push_back(k);
+    }
+    for (INT_PTR k = std::max(std::max(contati, inseriti), da); k < enti.GetSize(); ++k) prendi(k);
+    if (multiple || !grandi.empty() || conAggiunti) OrdinaUniche(posizioni, enti.GetSize());
 }
 
 void IndiceEnti::OrdinaUniche(std::vector<INT_PTR>& posizioni, INT_PTR n)

@@ -18,7 +18,8 @@ class IndiceEnti
 {
 public:
     // Rebuilds when the array or the geometry changed since the last build; entities appended
-    // since then are kept aside and answered without rebuilding while they are few.
+    // since then are put in cells of their own and answered without rebuilding while they are
+    // few, so that a run that adds as it picks does not read every added entity at each pick.
     void Aggiorna(const CArrayEnti& enti);
 
     // Positions from `da` on whose extents meet r (closed), ascending.
@@ -38,6 +39,7 @@ private:
     // Ascending without repeats; positions below n.
     static void OrdinaUniche(std::vector<INT_PTR>& posizioni, INT_PTR n);
     void Celle(const CQuadrotto& q, int& i0, int& j0, int& i1, int& j1) const;
+    void InserisciAggiunto(const CQuadrotto& q, INT_PTR k);
 
     double x0 = 0, y0 = 0, passo = 1;
     int nx = 0, ny = 0;
@@ -49,6 +51,11 @@ private:
     mutable int tipiAggiunti = 0;     // of the entities appended since the build
     mutable INT_PTR tipiFinoA = 0;    // positions whose types are counted
     mutable const void* tipiUltimo = nullptr; // the entity at tipiFinoA - 1 when counted
+    std::vector<std::vector<uint32_t>> aggiunti; // per cell, positions appended since the build
+    std::vector<INT_PTR> grandiAggiunti;
+    bool conAggiunti = false;
+    INT_PTR inseriti = 0;             // positions below it are in the cells or the lists
+    const void* ultimoInserito = nullptr; // the entity at inseriti - 1 when put in
     INT_PTR contati = -1;             // array size at the build
     const void* dati = nullptr;       // the array's first entity at the build
     uint64_t generazione = 0;

@@ -169,13 +169,19 @@ void CIndiceContorni::Ricostruisci()
     }
     lato = contati > 0 ? std::max(lato / contati, 1e-3) : 1;
     griglia = std::make_unique<CGrigliaIngombri>(lato);
-    for (size_t i = 0; i < ingombri.size(); ++i) griglia->Aggiungi(ingombri[i], static_cast<int>(i));
+    righe = std::make_unique<CRigheIngombri>(lato);
+    for (size_t i = 0; i < ingombri.size(); ++i) {
+        griglia->Aggiungi(ingombri[i], static_cast<int>(i));
+        righe->Aggiungi(ingombri[i], static_cast<int>(i));
+    }
 }
 
 void CIndiceContorni::Inserisci(CEnte* e)
 {
     if (!TipoContorno(e) || (tieni && !tieni(e))) return;
-    griglia->Aggiungi(IngombroContorno(e), static_cast<int>(enti.size()));
+    const CQuadrotto q = IngombroContorno(e);
+    griglia->Aggiungi(q, static_cast<int>(enti.size()));
+    righe->Aggiungi(q, static_cast<int>(enti.size()));
     enti.push_back(e);
 }
 
@@ -205,7 +211,7 @@ int CIndiceContorni::Attraversamenti(const CPuntoXYZ& punto)
     Aggiorna();
     const double px = punto.x, py = punto.y + SCOSTAMENTO_RAGGIO;
     int conta = 0;
-    griglia->CercaRaggio(px, py, 0, [&](int i) {
+    righe->CercaRaggio(px, py, 0, [&](int i) {
         CEnte* e = enti[static_cast<size_t>(i)];
         if (!e->Cancellato()) conta += AttraversamentiEnte(e, px, py);
     });

@@ -44,6 +44,7 @@ class CVantrelDoc;
 int AttraversamentiContorni(CVantrelDoc& documento, const CPuntoXYZ& punto, bool (*tieni)(const CEnte*) = nullptr);
 
 class CGrigliaIngombri;
+class CRigheIngombri;
 class CLivello;
 class CQuadrotto;
 
@@ -82,4 +83,6 @@ private:
     std::vector<LivelloLetto> livelli;
     std::vector<CEnte*> enti;
     std::unique_ptr<CGrigliaIngombri> griglia;
+    // The rays' rows: a ray reads the boxes of its row that reach past its start.
+    std::unique_ptr<CRigheIngombri> righe;
 };

@@ -246,3 +246,57 @@ void CGrigliaIngombri::CercaRaggio(double x, double y, double margine, const std
     if (!(x - margine <= xMassimo + margine)) return;
     griglia.CercaRettangolo(x - margine, y - margine, xMassimo + margine, y + margine, una);
 }
+
+namespace {
+constexpr double RIGHE_BOX_MASSIME = 64;
+}
+
+CRigheIngombri::CRigheIngombri(double l) : lato(l > 0 && std::isfinite(l) ? l : 1.0) {}
+
+int64_t CRigheIngombri::Riga(double y) const
+{
+    const double c = std::floor(y / lato);
+    if (!(c > -CELLA_MASSIMA)) return static_cast<int64_t>(-CELLA_MASSIMA);
+    if (!(c < CELLA_MASSIMA)) return static_cast<int64_t>(CELLA_MASSIMA);
+    return static_cast<int64_t>(c);
+}
+
+void CRigheIngombri::Aggiungi(const CQuadrotto& q, int id)
+{
+    const int64_t r0 = Riga(q.ymin), r1 = Riga(q.ymax);
+    if (!(q.xmin <= q.xmax) || !(q.ymin <= q.ymax) || !std::isfinite(q.xmax) || !std::isfinite(q.ymin) ||
+        !std::isfinite(q.ymax) || !(static_cast<double>(r1 - r0) < RIGHE_BOX_MASSIME)) {
+        grandi.push_back(id);
+        return;
+    }
+    const Voce v{q.xmax, q.ymin, q.ymax, id};
+    for (int64_t r = r0; r <= r1; ++r) {
+        std::vector<Voce>& riga = righe[r];
+        riga.insert(std::upper_bound(riga.begin(), riga.end(), v,
+                                     [](const Voce& a, const Voce& b) { return a.xmax > b.xmax; }),
+                    v);
+    }
+}
+
+void CRigheIngombri::CercaRaggio(double x, double y, double margine, const std::function<void(int)>& visita)
+{
+    for (int id : grandi) visita(id);
+    const double m = std::max(margine, 0.0);
+    const int64_t r0 = Riga(y - m), r1 = Riga(y + m);
+    // A box in two of the rows asked would come twice: those rows are gathered and sorted first.
+    visti.clear();
+    for (int64_t r = r0; r <= r1; ++r) {
+        auto it = righe.find(r);
+        if (it == righe.end()) continue;
+        for (const Voce& v : it->second) {
+            if (v.xmax < x - m) break;
+            if (v.ymin > y + m || v.ymax < y - m) continue;
+            if (r0 == r1) visita(v.id);
+            else visti.push_back(v.id);
+        }
+    }
+    if (r0 == r1) return;
+    std::sort(visti.begin(), visti.end());
+    visti.erase(std::unique(visti.begin(), visti.end()), visti.end());
+    for (int id : visti) visita(id);
+}

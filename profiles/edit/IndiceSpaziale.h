@@ -113,3 +113,28 @@ private:
     std::vector<int> visto;
     int giro = 0;
 };
+
+// Rectangles by the rows of a uniform grid they cover, each row's boxes kept by decreasing right
+// end, so that a half-line towards +x reads only the boxes of its row that reach past its start
+// (and no empty cell on its way). Boxes covering many rows are kept in one list every query visits.
+class CRigheIngombri
+{
+public:
+    explicit CRigheIngombri(double lato);
+    void Aggiungi(const CQuadrotto& q, int id);
+    // Every id whose box, widened by the margin, may meet the half-line from (x, y) towards +x,
+    // each once.
+    void CercaRaggio(double x, double y, double margine, const std::function<void(int)>& visita);
+
+private:
+    struct Voce
+    {
+        double xmax, ymin, ymax;
+        int id;
+    };
+    int64_t Riga(double y) const;
+    double lato;
+    std::unordered_map<int64_t, std::vector<Voce>> righe;
+    std::vector<int> grandi;
+    std::vector<int> visti;
+};

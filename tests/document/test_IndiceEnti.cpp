@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <tuple>
 #include <vector>
 
 #include "SupportoDocumento.h"
@@ -296,17 +297,23 @@ TEST_F(Differenza, CerchioFuoriDallaFinestraComeLaScansione)
     }
 }
 
-TEST(IndiceDisegno, UnTipoAggiuntoDopoLaCostruzioneSiDisegna)
+// One layer of 4000 short segments in a lattice of 100 x 40, current: large enough to be indexed.
+void LivelloDiSegmenti(CVantrelDoc& doc)
 {
-    // A layer of segments only, indexed: the circle pass finds none; a circle appended since
-    // (and one put in place of a segment by an edit) is drawn by that pass as the scan draws it.
-    CVantrelDoc doc;
     PreparaLivelli(doc, 1);
     doc.livelloCorrente = doc.livelli[0];
     for (int i = 0; i < 4000; ++i) {
         const double x = (i % 100) * 3.0, y = (i / 100) * 3.0;
         doc.AggiungiEnteAlNumero(new CSegmento(x, y, 0, x + 2, y + 1, 0), 0, false);
     }
+}
+
+TEST(IndiceDisegno, UnTipoAggiuntoDopoLaCostruzioneSiDisegna)
+{
+    // A layer of segments only, indexed: the circle pass finds none; a circle appended since
+    // (and one put in place of a segment by an edit) is drawn by that pass as the scan draws it.
+    CVantrelDoc doc;
+    LivelloDiSegmenti(doc);
     CLivello* livello = doc.livelli[0];
     CScala scala;
     scala.ImpostaEstensione(CQuadrotto(20, 20, 60, 50));
@@ -331,3 +338,62 @@ TEST(IndiceDisegno, UnTipoAggiuntoDopoLaCostruzioneSiDisegna)
     EXPECT_EQ(dopo, tratti(1 << 30));
     EXPECT_GT(dopo.size(), prima.size());
 }
+
+namespace {
+
+// Entities appended after the index was built are picked as the scan picks them, wherever they
+// lie: inside the built grid, far outside it, across all of it, or appended and then taken back.
+TEST(IndiceAggiunti, PickDegliAggiuntiComeLaScansione)
+{
+    struct Caso
+    {
+        const char* nome;
+        double x1, y1, x2, y2; // the appended segment
+        bool annulla;          // its adding undone before the picks
+    };
+    const Caso casi[] = {
+        {"inside the grid", 100.5, 100.5, 102.5, 101.5, false},
+        {"far outside the grid", 5000, -7000, 5003, -6998, false},
+        {"across the whole grid", -50, -50, 400, 400, false},
+        {"appended then undone", 100.5, 100.5, 102.5, 101.5, true},
+        {"outside then undone", 5000, -7000, 5003, -6998, true},
+    };
+    for (const Caso& c : casi) {
+        CVantrelDoc doc;
+        LivelloDiSegmenti(doc);
+        auto pick = [&](INT_PTR soglia, CPuntoXYZ p) {
+            Soglia s(soglia);
+            CEnte* e = doc.CercaEnte(p, nullptr, TUTTI_I_TIPI, CERCA_PUNTO_STESSO, false, -1, false, false, 0, 0, -1);
+            return std::make_tuple(e, p.x, p.y);
+        };
+        // The index is built by a first pick, then a few hundred entities come after it.
+        (void)pick(0, CPuntoXYZ(1, 1));
+        doc.annulla.SetEnabled(true);
+        doc.annulla.New(&doc, nullptr);
+        auto* s = new CSegmento(c.x1, c.y1, 0, c.x2, c.y2, 0);
+        doc.AggiungiEnteAlNumero(s, 0, false);
+        doc.annulla.Close();
+        for (int i = 0; i < 300; ++i) {
+            const double x = 0.7 + (i % 20) * 3.0, y = 0.9 + (i / 20) * 3.0;
+            doc.AggiungiEnteAlNumero(new CSegmento(x, y, 0, x + 1, y - 0.5, 0), 0, false);
+        }
+        const CPuntoXYZ sonde[] = {
+            {(c.x1 + c.x2) / 2, (c.y1 + c.y2) / 2}, {c.x1, c.y1}, {c.x2 + 0.1, c.y2}, {1.2, 0.65}, {30.5, 20.7}, {-900, 12000}};
+        for (const CPuntoXYZ& p : sonde)
+            EXPECT_EQ(pick(0, p), pick(1 << 30, p)) << c.nome << " at " << p.x << " " << p.y;
+        if (!c.annulla) {
+            CPuntoXYZ medio((c.x1 + c.x2) / 2, (c.y1 + c.y2) / 2);
+            EXPECT_EQ(std::get<0>(pick(0, medio)), s) << c.nome;
+            continue;
+        }
+        doc.Annulla();
+        for (const CPuntoXYZ& p : sonde)
+            EXPECT_EQ(pick(0, p), pick(1 << 30, p)) << c.nome << " undone, at " << p.x << " " << p.y;
+        // Appended again after the undo: the index follows the array, not what it had put in.
+        doc.AggiungiEnteAlNumero(new CSegmento(c.x1 + 1, c.y1, 0, c.x2 + 1, c.y2, 0), 0, false);
+        for (const CPuntoXYZ& p : sonde)
+            EXPECT_EQ(pick(0, p), pick(1 << 30, p)) << c.nome << " added again, at " << p.x << " " << p.y;
+    }
+}
+
+} // namespace

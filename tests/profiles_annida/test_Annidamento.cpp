@@ -405,3 +405,50 @@ TEST(IndiceContorni, ViciniNonNePerdeNessuno)
 }
 
 } // namespace
+
+namespace {
+
+// Many small contours make rows of about a unit: rays along edges, rays on every row of the
+// lattice and across the row of a box taller than the rows allow, before and after the drawing
+// changes, count as the scan counts.
+TEST(IndiceContorni, RaggiPerOgniRigaComeLaScansione)
+{
+    DisegnoContorni d;
+    // The plate's drawing is kept: a lattice of unit squares, every third with a round hole, and
+    // a frame far taller than the rows.
+    for (int i = 0; i < 10; ++i)
+        for (int j = 0; j < 10; ++j) {
+            const double x = 200 + i * 1.5, y = j * 1.5;
+            d.Poligono0({{x, y}, {x + 1, y}, {x + 1, y + 1}, {x, y + 1}});
+            if ((i + j) % 3 == 0) d.Aggiungi(new CCerchio(CPuntoXYZ(x + 0.5, y + 0.5), 0.3));
+        }
+    d.Poligono0({{190, -5}, {230, -5}, {230, 400}, {190, 400}});
+    CIndiceContorni indice(d.doc, NonBianco);
+    auto confronta = [&](const char* quando) {
+        for (double y = -6; y <= 16; y += 0.25)
+            for (double ya : {y, y - SOTTO})
+                for (double x : {-10.0, 150.0, 199.0, 200.0, 200.5, 203.25, 207.0, 212.5, 214.0, 225.0, 240.0}) {
+                    const CPuntoXYZ p(x, ya);
+                    ASSERT_EQ(indice.Attraversamenti(p), AttraversamentiContorni(d.doc, p, NonBianco))
+                        << "at " << x << " " << ya << ", " << quando;
+                }
+    };
+    confronta("as built");
+    // A square erased, one drawn in its place a little higher, a tall slanted stroke appended left
+    // of the lattice.
+    CLivello* l = d.doc.livelli[0];
+    for (INT_PTR k = 0; k < l->enti.GetSize(); ++k) {
+        CEnte* e = l->enti[k];
+        const ElementoGeometrico& g = e->geometria;
+        if (!e->Cancellato() && e->Tipo() == ENTE_SEGMENTO && std::min(g.x1, g.x2) >= 206 && std::max(g.x1, g.x2) <= 207 &&
+            std::min(g.y1, g.y2) >= 6 && std::max(g.y1, g.y2) <= 7)
+            d.doc.EliminaEnte(e);
+    }
+    d.Poligono0({{206, 6.2}, {207, 6.2}, {207, 7.2}, {206, 7.2}});
+    d.Aggiungi(new CSegmento(CPuntoXYZ(185, -4), CPuntoXYZ(186, 300)));
+    confronta("after the changes");
+    EXPECT_EQ(indice.Attraversamenti(CPuntoXYZ(206.5, 6.1)) % 2, 1) << "the frame only";
+    EXPECT_EQ(indice.Attraversamenti(CPuntoXYZ(206.5, 6.5)) % 2, 0) << "in the new square";
+}
+
+} // namespace
