@@ -340,7 +340,9 @@ void ConfrontaSonde(CVantrelDoc& doc, CIndiceContorni& indice, const char* quand
         const CPuntoXYZ p(s.x, s.y);
         const int scansione = AttraversamentiContorni(doc, p, NonBianco);
         EXPECT_EQ(indice.Attraversamenti(p), scansione) << s.descrizione << ", " << quando;
-        if (materia && s.materia >= 0) EXPECT_EQ(scansione % 2, s.materia) << s.descrizione << ", " << quando;
+        if (materia && s.materia >= 0) {
+            EXPECT_EQ(scansione % 2, s.materia) << s.descrizione << ", " << quando;
+        }
     }
 }
 
@@ -397,8 +399,12 @@ TEST(IndiceContorni, ViciniNonNePerdeNessuno)
         for (INT_PTR i = 0; i < l->enti.GetSize(); ++i) {
             CEnte* e = l->enti[i];
             const bool atteso = !e->Cancellato() && NonBianco(e) && e->Estensione().Interseca(c.area, c.margine);
-            if (atteso) EXPECT_TRUE(visti.count(e)) << "entity " << i << " near " << c.area.xmin << " " << c.area.ymin;
-            if (e->Cancellato() || !NonBianco(e)) EXPECT_FALSE(visti.count(e)) << "entity " << i;
+            if (atteso) {
+                EXPECT_TRUE(visti.count(e)) << "entity " << i << " near " << c.area.xmin << " " << c.area.ymin;
+            }
+            if (e->Cancellato() || !NonBianco(e)) {
+                EXPECT_FALSE(visti.count(e)) << "entity " << i;
+            }
         }
         for (INT_PTR i = 0; i < d.nascosto->enti.GetSize(); ++i) EXPECT_FALSE(visti.count(d.nascosto->enti[i]));
     }
