@@ -39,21 +39,24 @@ class ImmagineDiAvvio(ProvaProgramma):
         # the screen and the view taller than a maximised one's.
         gestore = self.schermo.processi[-1]
         self.assertEqual(gestore.args[0], "openbox")
-        gestore.send_signal(signal.SIGSTOP)
-        self.addCleanup(gestore.send_signal, signal.SIGCONT)
         disegno = self.file("foglio.qdx", FOGLIO)
-        p = self.avvia(disegno)
+        gestore.send_signal(signal.SIGSTOP)
+        try:
+            p = self.avvia(disegno)
 
-        def chiesta():
-            return self.vivo(p) and [f for f in self.schermo.cerca(pid=p.pid, profondita=1)
-                                     if "_NET_WM_STATE_MAXIMIZED_VERT" in self.schermo.proprieta(f, "_NET_WM_STATE")]
-        attendi(chiesta, "the maximised frame asked for")
-        attendi_quiete([p.pid])
-        time.sleep(1.5)
-        gestore.send_signal(signal.SIGCONT)
+            def chiesta():
+                return self.vivo(p) and [f for f in self.schermo.cerca(pid=p.pid, profondita=1)
+                                         if "_NET_WM_STATE_MAXIMIZED_VERT" in self.schermo.proprieta(f, "_NET_WM_STATE")]
+            attendi(chiesta, "the maximised frame asked for")
+            attendi_quiete([p.pid])
+            # The manager's delay itself, well past the program's own look (0.4 s after asking).
+            time.sleep(1.5)
+        finally:
+            gestore.send_signal(signal.SIGCONT)
         cornice = self.vista_dipinta(p, r"foglio\.qdx", "program_immagine_di_avvio_gestore_lento")
         self.pronto(p)
-        stato = attendi(lambda: self.schermo.proprieta(cornice, "_NET_WM_STATE"), "the frame's state")
+        # The frame painted, so the manager has framed it: maximised.
+        stato = self.schermo.proprieta(cornice, "_NET_WM_STATE")
         self.assertIn("_NET_WM_STATE_MAXIMIZED_VERT", stato)
         self.assertIn("_NET_WM_STATE_MAXIMIZED_HORZ", stato)
         # The frame with its title bar on the screen, down to the screen's bottom.
