@@ -1829,3 +1829,12 @@ def vista_e_contorno(pixel, x, y):
     if not lunghe_x or not lunghe_y:
         return vista, None
     return vista, (min(lunghe_y), min(lunghe_x), max(lunghe_y), max(lunghe_x))
+
+
+# A sheet of 400 x 250 drawn green all round: as it opens, it sets the view (FoglioPieno).
+FOGLIO = ("*** MIRKOL v 2.0/1998 ***\n"
+          "200,1,43,1,0,14,Uno\n"
+          "2,0,0,400,0,14,1,1,1\n"
+          "2,400,0,400,250,14,1,1,1\n"
+          "2,400,250,0,250,14,1,1,1\n"
+          "2,0,250,0,0,14,1,1,1\n")

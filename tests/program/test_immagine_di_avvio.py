@@ -6,15 +6,7 @@ import signal
 import time
 import unittest
 
-from programma import DISEGNO, ProvaProgramma, attendi, attendi_quiete, vista_e_contorno
-
-# A sheet of 400 x 250 drawn green all round.
-FOGLIO = ("*** MIRKOL v 2.0/1998 ***\n"
-          "200,1,43,1,0,14,Uno\n"
-          "2,0,0,400,0,14,1,1,1\n"
-          "2,400,0,400,250,14,1,1,1\n"
-          "2,400,250,0,250,14,1,1,1\n"
-          "2,0,250,0,0,14,1,1,1\n")
+from programma import DISEGNO, FOGLIO, ProvaProgramma, attendi, attendi_quiete, vista_e_contorno
 
 
 class ImmagineDiAvvio(ProvaProgramma):
