@@ -1082,8 +1082,8 @@ RiempimentoSchermo ui::PassoRiempimentoSchermo(bool visibile, bool massimizzata,
 {
     if (!visibile || !massimizzata) return RiempimentoSchermo::Lascia;
     // A window manager maps a window only once it has framed and sized it, however long a loaded
-    // machine keeps it: a window not on the screen yet may still be its. Sized before that, the
-    // window would leave its maximised state with its title bar above the screen.
+    // machine keeps it: a window not on the screen yet may still be its. Sized by the program
+    // before that, the window came out of its maximised state, partly off the screen.
     if (!esposta) return RiempimentoSchermo::Attendi;
     return cornice == finestra && finestra != area ? RiempimentoSchermo::Riempi : RiempimentoSchermo::Lascia;
 }
