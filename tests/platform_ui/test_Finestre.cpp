@@ -15,6 +15,7 @@
 #include "platform/ui/CButton.h"
 #include "platform/ui/CEdit.h"
 #include "platform/ui/ProvaDialoghi.h"
+#include "platform/ui/detail/Finestra.h"
 
 void* CreaApplicazioneTest(int& argc, char** argv) { return new QApplication(argc, argv); }
 void DistruggiApplicazioneTest(void* a) { delete static_cast<QApplication*>(a); }
@@ -598,4 +599,34 @@ TEST(Finestre, FinestraPossedutaRidottaSiTogliePerConto)
     EXPECT_TRUE(d.IsIconic());
     d.DestroyWindow();
     proprietario.w.DestroyWindow();
+}
+
+TEST(Finestre, FinestraMassimizzataRiempieLoSchermoSoloSenzaGestore)
+{
+    using ui::RiempimentoSchermo;
+    const QRect area(0, 0, 1280, 1024), piccola(0, 0, 640, 480), incorniciata(0, 19, 1280, 1005);
+    struct Caso
+    {
+        const char* nome;
+        bool visibile, massimizzata, esposta;
+        QRect cornice, finestra;
+        RiempimentoSchermo atteso;
+    };
+    const Caso casi[] = {
+        // Mapped by the X server itself at its first size: nobody else will size it.
+        {"senza gestore", true, true, true, piccola, piccola, RiempimentoSchermo::Riempi},
+        // Not on the screen yet: a window manager slowed by a loaded machine has still to frame
+        // and maximise it, and sizing it now would take it out of the maximised state.
+        {"gestore in ritardo", true, true, false, piccola, piccola, RiempimentoSchermo::Attendi},
+        {"gestore in ritardo, a tutto schermo", true, true, false, area, area, RiempimentoSchermo::Attendi},
+        // Framed and maximised by the manager, or already filling the screen.
+        {"incorniciata", true, true, true, QRect(0, 0, 1280, 1024), incorniciata, RiempimentoSchermo::Lascia},
+        {"gia piena", true, true, true, area, area, RiempimentoSchermo::Lascia},
+        // Hidden or restored meanwhile: nothing more to do.
+        {"nascosta", false, true, false, piccola, piccola, RiempimentoSchermo::Lascia},
+        {"non massimizzata", true, false, true, piccola, piccola, RiempimentoSchermo::Lascia},
+    };
+    for (const Caso& c : casi)
+        EXPECT_EQ(ui::PassoRiempimentoSchermo(c.visibile, c.massimizzata, c.esposta, c.cornice, c.finestra, area), c.atteso)
+            << c.nome;
 }

@@ -1804,3 +1804,61 @@ def combo_livelli(prova, cornice, nome, lista=False):
                  for i in range(0, len(righe), 3))
 
 
+def vista_e_contorno(pixel, x, y):
+    """From a screenshot, the view through the screen point (x, y), inside the view and clear of
+    the drawing, and the drawing's green outline in it, each as (left, top, right, bottom): the
+    view's dark background along the point's row and column as far as it runs, the
+    outline's rows and columns as those with many green pixels."""
+    larghezza, altezza, rgb = pixel
+
+    def colore(u, v):
+        i = 3 * (v * larghezza + u)
+        return rgb[i], rgb[i + 1], rgb[i + 2]
+
+    def fondo(u, v):
+        # A blue gradient from black: red and green stay low, the bars are light grey.
+        r, g, b = colore(u, v)
+        return r < 100 and g < 100 and b >= max(r, g)
+
+    def verde(u, v):
+        r, g, b = colore(u, v)
+        return g > r + 60 and g > b + 60
+
+    def tratto(dentro, fino):
+        # The run of background through the point, either way from it, across the lines drawn
+        # over it (a pixel or two wide), not across a bar.
+        if not dentro(0):
+            return None
+        meno, piu = 0, 0
+        while True:
+            salto = next((k for k in range(1, 4) if meno - k > -fino and dentro(meno - k)), None)
+            if salto is None:
+                break
+            meno -= salto
+        while True:
+            salto = next((k for k in range(1, 4) if piu + k < fino and dentro(piu + k)), None)
+            if salto is None:
+                break
+            piu += salto
+        return meno, piu
+
+    orizzontale = tratto(lambda d: 0 <= x + d < larghezza and fondo(x + d, y), larghezza)
+    verticale = tratto(lambda d: 0 <= y + d < altezza and fondo(x, y + d), altezza)
+    if not orizzontale or not verticale:
+        return None, None
+    vista = (x + orizzontale[0], y + verticale[0], x + orizzontale[1], y + verticale[1])
+    x0, y0, x1, y1 = vista
+    lunghe_x = [v for v in range(y0, y1 + 1) if sum(verde(u, v) for u in range(x0, x1 + 1, 2)) > (x1 - x0) // 6]
+    lunghe_y = [u for u in range(x0, x1 + 1) if sum(verde(u, v) for v in range(y0, y1 + 1, 2)) > (y1 - y0) // 6]
+    if not lunghe_x or not lunghe_y:
+        return vista, None
+    return vista, (min(lunghe_y), min(lunghe_x), max(lunghe_y), max(lunghe_x))
+
+
+# A sheet of 400 x 250 drawn green all round: as it opens, it sets the view (FoglioPieno).
+FOGLIO = ("*** MIRKOL v 2.0/1998 ***\n"
+          "200,1,43,1,0,14,Uno\n"
+          "2,0,0,400,0,14,1,1,1\n"
+          "2,400,0,400,250,14,1,1,1\n"
+          "2,400,250,0,250,14,1,1,1\n"
+          "2,0,250,0,0,14,1,1,1\n")

@@ -11,17 +11,10 @@ import math
 import time
 import unittest
 
-from programma import FoglioPieno, attendi, righe_file
+from programma import FOGLIO, FoglioPieno, attendi, righe_file
 
 # The middle of the view, where both drawings lie.
 AREA = (100, 250, 1000, 400)
-
-FOGLIO = ("*** MIRKOL v 2.0/1998 ***\n"
-          "200,1,43,1,0,14,Uno\n"
-          "2,0,0,400,0,14,1,1,1\n"
-          "2,400,0,400,250,14,1,1,1\n"
-          "2,400,250,0,250,14,1,1,1\n"
-          "2,0,250,0,0,14,1,1,1\n")
 
 # An elliptic arc about (200, 125): axes 120 and 60, turned 30 degrees, from 0 to 90 degrees.
 DISEGNO_ELLISSE = FOGLIO + "15,200,125,120,60,30,0,90,12,0,1,1\n"

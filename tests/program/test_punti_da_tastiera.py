@@ -5,15 +5,7 @@ from it ("Incrementale"). The lines drawn so are saved with the points meant."""
 import time
 import unittest
 
-from programma import FoglioPieno, attendi, righe_file
-
-# A sheet 400 x 250 (it sets the view, as in test_disegno_e_modifica).
-FOGLIO = ("*** MIRKOL v 2.0/1998 ***\n"
-               "200,1,43,1,0,14,Uno\n"
-               "2,0,0,400,0,14,1,1,1\n"
-               "2,400,0,400,250,14,1,1,1\n"
-               "2,400,250,0,250,14,1,1,1\n"
-               "2,0,250,0,0,14,1,1,1\n")
+from programma import FOGLIO, FoglioPieno, attendi, righe_file
 
 # The first button of the tabbed bar ("Linee", "Due punti"), from the frame's client corner.
 PRIMO_PULSANTE = (251, 101)

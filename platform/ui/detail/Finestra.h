@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <QPointer>
+#include <QRect>
 #include <QWidget>
 
 #include "platform/gdi/GdiTypes.h"
@@ -147,6 +148,13 @@ void DisponiBarre(HWND h);
 void BarreDaStile(HWND h);
 QWidget* WidgetBarra(HWND h, int barra);
 bool AzioneUtenteBarra(HWND h, int barra, UINT codice, int posizione);
+
+// A maximised top-level window on a screen that may have no window manager: wait while it is not
+// on the screen yet, fill the screen's free area when it came there unframed and smaller, else
+// leave it.
+enum class RiempimentoSchermo { Attendi, Riempi, Lascia };
+RiempimentoSchermo PassoRiempimentoSchermo(bool visibile, bool massimizzata, bool esposta, const QRect& cornice,
+                                           const QRect& finestra, const QRect& area);
 
 template <class T>
 T& Dati(HWND h)

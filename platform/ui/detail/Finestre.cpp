@@ -29,6 +29,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWheelEvent>
+#include <QWindow>
 #include <QWindowStateChangeEvent>
 
 #include "platform/core/Hooks.h"
@@ -1074,17 +1075,32 @@ BOOL IsWindowVisible(HWND h)
     return FALSE;
 }
 
+RiempimentoSchermo ui::PassoRiempimentoSchermo(bool visibile, bool massimizzata, bool esposta, const QRect& cornice,
+                                               const QRect& finestra, const QRect& area)
+{
+    if (!visibile || !massimizzata) return RiempimentoSchermo::Lascia;
+    // A window manager maps a window only once it has framed and sized it, however long a loaded
+    // machine keeps it: a window not on the screen yet may still be its. Sized by the program
+    // before that, the window came out of its maximised state, partly off the screen.
+    if (!esposta) return RiempimentoSchermo::Attendi;
+    return cornice == finestra && finestra != area ? RiempimentoSchermo::Riempi : RiempimentoSchermo::Lascia;
+}
+
 namespace {
 
-// With no window manager (a bare X server) nobody makes a maximised window fill the screen:
-// once the manager had time to, a window still undecorated and smaller than the screen is set to
-// the screen's free area.
+// With no window manager (a bare X server) nobody makes a maximised window fill the screen: the
+// program does it once the window is on the screen, looked at again until then.
 void RiempiSchermoSenzaGestore(QWidget* w)
 {
     QTimer::singleShot(400, w, [w] {
-        if (!w->isVisible() || !w->isMaximized() || !w->screen()) return;
-        const QRect area = w->screen()->availableGeometry();
-        if (w->frameGeometry() == w->geometry() && w->geometry() != area) w->setGeometry(area);
+        const QWindow* finestra = w->windowHandle();
+        const QRect area = w->screen() ? w->screen()->availableGeometry() : QRect();
+        switch (PassoRiempimentoSchermo(w->isVisible() && w->screen(), w->isMaximized(), finestra && finestra->isExposed(),
+                                        w->frameGeometry(), w->geometry(), area)) {
+        case RiempimentoSchermo::Attendi: RiempiSchermoSenzaGestore(w); break;
+        case RiempimentoSchermo::Riempi: w->setGeometry(area); break;
+        case RiempimentoSchermo::Lascia: break;
+        }
     });
 }
 
