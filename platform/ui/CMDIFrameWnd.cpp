@@ -126,6 +126,12 @@ BOOL CMDIFrameWnd::PreTranslateMessage(MSG* pMsg)
         MDINext();
         return TRUE;
     }
+    // Ctrl+F4 closes the drawing in front as its close button does: a modified one asks first.
+    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_F4 && figlio && (GetKeyState(VK_CONTROL) & 0x8000) &&
+        !(GetKeyState(VK_MENU) & 0x8000) && (origine == this || (origine && IsChild(origine)))) {
+        figlio->PostMessage(WM_CLOSE);
+        return TRUE;
+    }
     if (figlio && !dalFiglio && figlio->m_hAccelTable && pMsg->message >= WM_KEYFIRST &&
         pMsg->message <= WM_KEYLAST && !TastoDiUnCampoDiTesto(pMsg) &&
         ::TranslateAccelerator(m_hWnd, figlio->m_hAccelTable, pMsg))

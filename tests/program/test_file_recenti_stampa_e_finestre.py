@@ -187,6 +187,12 @@ class Shell(ProvaProgramma):
         self.quieto()
         self.assertEqual(combo_livelli(self, cornice, "program_combo_chiusura_chiuso"), combo_primo)
         self.assertEqual(self.lista_livelli(cornice, "program_combo_chiusura_lista_chiuso"), lista_primo)
+        # Ctrl+F4 closes the drawing in front, as the close button on its title bar does.
+        self.schermo.attiva(cornice)
+        self.schermo.tasti("ctrl+F4")
+        attendi(lambda: self.vivo(p) and not self.schermo.finestre(r"primo\.qdx", p.pid), "the first drawing closed by Ctrl+F4")
+        self.schermo.schermata("program_combo_chiusura_ctrl_f4")
+        self.assertTrue(self.schermo.finestre("^Vantrel", p.pid), "the program's window gone with the drawing")
 
     def lista_livelli(self, cornice, nome):
         """The layer combo's list opened by a click: its picture, then closed by Esc, the mouse
