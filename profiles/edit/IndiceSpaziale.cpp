@@ -218,7 +218,7 @@ void CGrigliaIngombri::Aggiungi(const CQuadrotto& q, int id)
     xMassimo = std::max(xMassimo, q.xmax);
 }
 
-void CGrigliaIngombri::Visita(int id, const std::function<void(int)>& visita)
+void CGrigliaIngombri::Visita(int id, const std::function<void(int)>& visita) const
 {
     if (id < 0) return;
     if (static_cast<size_t>(id) >= visto.size()) visto.resize(static_cast<size_t>(id) * 2 + 16, 0);
@@ -245,4 +245,20 @@ void CGrigliaIngombri::CercaRaggio(double x, double y, double margine, const std
     // Past the last box in a cell there is nothing to meet.
     if (!(x - margine <= xMassimo + margine)) return;
     griglia.CercaRettangolo(x - margine, y - margine, xMassimo + margine, y + margine, una);
+}
+
+bool CGrigliaIngombri::CercaFinche(const CQuadrotto& q, const std::function<bool(int)>& visita) const
+{
+    ++giro;
+    bool fermato = false;
+    const std::function<void(int)> prendi = [&](int id) { fermato = visita(id); };
+    auto una = [&](int id) {
+        if (!fermato) Visita(id, prendi);
+    };
+    for (int id : grandi) {
+        una(id);
+        if (fermato) return true;
+    }
+    griglia.CercaRettangolo(q.xmin, q.ymin, q.xmax, q.ymax, una);
+    return fermato;
 }

@@ -102,14 +102,18 @@ public:
     void Cerca(const CQuadrotto& q, const std::function<void(int)>& visita);
     // Every id whose box, widened by the margin, may meet the half-line from (x, y) towards +x.
     void CercaRaggio(double x, double y, double margine, const std::function<void(int)>& visita);
+    // Every id whose box shares a cell with the cells q itself covers (not a square around it),
+    // each once, until visita returns true; true when it did.
+    bool CercaFinche(const CQuadrotto& q, const std::function<bool(int)>& visita) const;
 
 private:
-    void Visita(int id, const std::function<void(int)>& visita);
+    void Visita(int id, const std::function<void(int)>& visita) const;
     CGrigliaPunti griglia;
     double lato;
     // The right end of the boxes kept in cells: a half-line stops there.
     double xMassimo = -1e308;
     std::vector<int> grandi;
-    std::vector<int> visto;
-    int giro = 0;
+    // Which ids this query has visited already; a query changes nothing else.
+    mutable std::vector<int> visto;
+    mutable int giro = 0;
 };
