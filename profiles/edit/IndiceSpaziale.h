@@ -23,6 +23,8 @@ public:
     void CercaRettangolo(double xmin, double ymin, double xmax, double ymax,
                          const std::function<void(int)>& visita) const;
     void Svuota() { celle.clear(); }
+    // An id filed straight into a cell, by the cell's numbers.
+    void AggiungiInCella(int64_t cx, int64_t cy, int id) { celle[{cx, cy}].push_back(id); }
 
 private:
     struct CoppiaCelle
@@ -34,7 +36,9 @@ private:
     {
         size_t operator()(const CoppiaCelle& c) const
         {
-            return std::hash<int64_t>()(c.cx * 73856093LL ^ c.cy * 19349663LL);
+            // Unsigned, so that the far cells wrap instead of overflowing.
+            return std::hash<uint64_t>()(static_cast<uint64_t>(c.cx) * 73856093ULL ^
+                                         static_cast<uint64_t>(c.cy) * 19349663ULL);
         }
     };
     int64_t Cella(double v) const;

@@ -63,6 +63,22 @@ TEST(GrigliaIngombri, CercaFincheGuardaLeCelleDelRettangolo)
     EXPECT_TRUE(quadrato.count(2)) << "Cerca's square reaches the cell above";
 }
 
+// A box so far from the origin that one cell's number no longer changes by adding 1 in a double:
+// it is filed once and found, and a query elsewhere does not see it.
+TEST(GrigliaIngombri, ScatolaLontanissima)
+{
+    for (const double x : {1e18, -1e18, 1e300}) {
+        CGrigliaIngombri griglia(10);
+        griglia.Aggiungi(CQuadrotto(x, x, x + 5, x + 5), 0);
+        griglia.Aggiungi(CQuadrotto(1, 1, 4, 4), 1);
+        EXPECT_EQ(Trovati(griglia, CQuadrotto(x, x, x, x)), (std::set<int>{0})) << x;
+        EXPECT_EQ(Trovati(griglia, CQuadrotto(0, 0, 2, 2)), (std::set<int>{1})) << x;
+        std::set<int> quadrato;
+        griglia.Cerca(CQuadrotto(x, x, x, x), [&](int id) { quadrato.insert(id); });
+        EXPECT_EQ(quadrato, (std::set<int>{0})) << x;
+    }
+}
+
 // Whatever the side of the cells: every box meeting the query is visited, once, and never one
 // that Cerca would leave out.
 TEST(GrigliaIngombri, CercaFincheTrovaOgniScatolaCheTocca)
