@@ -11,6 +11,7 @@
 #include "document/CVantrelDoc.h"
 #include "entities/CSegmento.h"
 #include "profiles/CProfilo.h"
+#include "profiles/edit/AgganciModifica.h"
 #include "profiles/edit/MakeUpDisegno.h"
 #include "profiles/slab/QuadrottoMassimo.h"
 
@@ -144,6 +145,48 @@ void OrdinaProfiliLivello(benchmark::State& stato)
     stato.SetComplexityN(n);
 }
 BENCHMARK(OrdinaProfiliLivello)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond)->Complexity();
+
+// ---- Array copy with the collision check ----
+// A stroke copied 40 x 40 times at a pitch of 10 over a drawing of n short strokes scattered on
+// the same area: every copy is tried against the strokes near it.
+void MatriceConCollisione(benchmark::State& stato)
+{
+    const int n = static_cast<int>(stato.range(0));
+    int copie = 0;
+    for (auto _ : stato) {
+        stato.PauseTiming();
+        auto doc = std::make_unique<CVantrelDoc>(false, false, false, false, false, false);
+        doc->DeleteContents();
+        doc->livelli.Add(new CLivello(0, "0", 0, 1, 0, LIVELLO_STANDARD));
+        doc->livelloCorrente = doc->livelli[0];
+        std::mt19937 caso(17);
+        std::uniform_real_distribution<double> posto(0, 410), verso(-1, 1);
+        for (int i = 0; i < n; ++i) {
+            const double x = posto(caso), y = posto(caso);
+            doc->AggiungiEnteNelSuoLivello(new CSegmento(x, y, 0, x + verso(caso), y + verso(caso), 0));
+        }
+        auto* gruppo = new CSegmento(0, 0, 0, 4, 0, 0);
+        doc->AggiungiEnteNelSuoLivello(gruppo);
+        gruppo->Evidenzia(true);
+        doc->AggiornaSelezione(false);
+        AgganciModifica().dialogoMatrice = [](bool, ImpostazioniMatrice& s) {
+            s = ImpostazioniMatrice();
+            s.direzioni = 8 | 1;
+            s.ripetizioniX = s.ripetizioniY = 39;
+            s.distanzaX = s.distanzaY = 10;
+            s.controlloCollisione = true;
+            return true;
+        };
+        stato.ResumeTiming();
+        copie = doc->Matrice(false);
+        stato.PauseTiming();
+        AgganciModifica().dialogoMatrice = nullptr;
+        doc.reset();
+        stato.ResumeTiming();
+    }
+    stato.counters["copie"] = copie;
+}
+BENCHMARK(MatriceConCollisione)->Arg(20000)->Arg(80000)->Unit(benchmark::kMillisecond);
 
 // ---- Largest rectangle in a slab ----
 // An irregular slab outline as the exchange file gives it: about 2000 grid units across, the

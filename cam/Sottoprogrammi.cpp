@@ -6,7 +6,6 @@
 #include <memory>
 #include <set>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -79,35 +78,20 @@ public:
     // Files the obstacles by cells of the given side; one spanning many cells is checked always.
     void Indicizza(double lato)
     {
-        cella = lato;
-        for (size_t i = 0; i < ostacoli.size(); ++i) {
-            const CQuadrotto& q = ostacoli[i].ingombro;
-            const long long x0 = Cella(q.xmin), x1 = Cella(q.xmax), y0 = Cella(q.ymin), y1 = Cella(q.ymax);
-            if ((x1 - x0 + 1) * (y1 - y0 + 1) > 16) {
-                sempre.push_back(i);
-                continue;
-            }
-            for (long long x = x0; x <= x1; ++x)
-                for (long long y = y0; y <= y1; ++y) celle[Chiave(x, y)].push_back(i);
-        }
+        griglia = std::make_unique<CGrigliaIngombri>(lato);
+        for (size_t i = 0; i < ostacoli.size(); ++i) griglia->Aggiungi(ostacoli[i].ingombro, static_cast<int>(i));
     }
-    // How far the point lies from every obstacle, up to entro (not more than the cell's side).
+    // How far the point lies from every obstacle, up to entro.
     double Distanza(const CPuntoXYZ& p, double entro) const
     {
         double minima = entro;
-        auto misura = [&](size_t i) {
-            const Ostacolo& o = ostacoli[i];
-            if (!o.ingombro.ContienePunto(p, -minima)) return;
-            minima = std::min(minima, std::fabs(o.profilo->Distanza(CPuntoXYZ(p.x - o.dx, p.y - o.dy, 0))));
-        };
-        for (size_t i : sempre) misura(i);
-        const long long cx = Cella(p.x), cy = Cella(p.y);
-        for (long long x = cx - 1; x <= cx + 1; ++x)
-            for (long long y = cy - 1; y <= cy + 1; ++y) {
-                const auto trovate = celle.find(Chiave(x, y));
-                if (trovate == celle.end()) continue;
-                for (size_t i : trovate->second) misura(i);
-            }
+        if (!griglia) return minima;
+        griglia->CercaFinche(CQuadrotto(p.x - entro, p.y - entro, p.x + entro, p.y + entro), [&](int i) {
+            const Ostacolo& o = ostacoli[static_cast<size_t>(i)];
+            if (o.ingombro.ContienePunto(p, -minima))
+                minima = std::min(minima, std::fabs(o.profilo->Distanza(CPuntoXYZ(p.x - o.dx, p.y - o.dy, 0))));
+            return false;
+        });
         return minima;
     }
 
@@ -118,13 +102,9 @@ private:
         double dx, dy;
         CQuadrotto ingombro;
     };
-    long long Cella(double v) const { return static_cast<long long>(std::floor(v / cella)); }
-    static long long Chiave(long long x, long long y) { return x * 2000003LL + y; }
 
     std::vector<Ostacolo> ostacoli;
-    std::vector<size_t> sempre;
-    std::unordered_map<long long, std::vector<size_t>> celle;
-    double cella = 1;
+    std::unique_ptr<CGrigliaIngombri> griglia;
 };
 
 // The length a loop drawn without a lead-in is led in and out with, and the least that keeps the

@@ -11,19 +11,21 @@ constexpr int PUNTI_FOGLIA = 8;
 // Pruning by squared planar distance keeps a margin so that rounding never drops a point that the
 // caller's own distance puts exactly at the limit.
 constexpr double MARGINE_ARROTONDAMENTO = 1.0 + 1e-9;
-} // namespace
 
-CGrigliaPunti::CGrigliaPunti(double l) : lato(l > 0 && std::isfinite(l) ? l : 1.0) {}
-
-int64_t CGrigliaPunti::Cella(double v) const
+// The number of the cell whose floor is c.
+int64_t NumeroCella(double c)
 {
-    double c = std::floor(v / lato);
     if (!(c > -CELLA_MASSIMA)) c = -CELLA_MASSIMA; // also NaN
     if (c > CELLA_MASSIMA) c = CELLA_MASSIMA;
     return static_cast<int64_t>(c);
 }
+} // namespace
 
-void CGrigliaPunti::Aggiungi(double x, double y, int id) { celle[{Cella(x), Cella(y)}].push_back(id); }
+CGrigliaPunti::CGrigliaPunti(double l) : lato(l > 0 && std::isfinite(l) ? l : 1.0) {}
+
+int64_t CGrigliaPunti::Cella(double v) const { return NumeroCella(std::floor(v / lato)); }
+
+void CGrigliaPunti::Aggiungi(double x, double y, int id) { AggiungiInCella(Cella(x), Cella(y), id); }
 
 void CGrigliaPunti::Cerca(double x, double y, double raggio, const std::function<void(int)>& visita) const
 {
@@ -206,19 +208,23 @@ CGrigliaIngombri::CGrigliaIngombri(double l) : griglia(l > 0 && std::isfinite(l)
 
 void CGrigliaIngombri::Aggiungi(const CQuadrotto& q, int id)
 {
-    const double nx = std::floor(q.xmax / lato) - std::floor(q.xmin / lato) + 1;
-    const double ny = std::floor(q.ymax / lato) - std::floor(q.ymin / lato) + 1;
-    if (!(nx * ny <= CELLE_BOX_MASSIME)) {
+    // Sized as the ids come, so that a query does not grow it in steps.
+    if (id >= 0 && static_cast<size_t>(id) >= visto.size()) visto.resize(static_cast<size_t>(id) + 1, 0);
+    const double cx0 = std::floor(q.xmin / lato), cx1 = std::floor(q.xmax / lato);
+    const double cy0 = std::floor(q.ymin / lato), cy1 = std::floor(q.ymax / lato);
+    if (!((cx1 - cx0 + 1) * (cy1 - cy0 + 1) <= CELLE_BOX_MASSIME)) {
         grandi.push_back(id);
         return;
     }
-    for (double x = std::floor(q.xmin / lato); x <= std::floor(q.xmax / lato); ++x)
-        for (double y = std::floor(q.ymin / lato); y <= std::floor(q.ymax / lato); ++y)
-            griglia.Aggiungi((x + 0.5) * lato, (y + 0.5) * lato, id);
+    // The grid's own cell numbers, as whole numbers: far from the origin a counter in doubles
+    // stops advancing.
+    const int64_t x0 = NumeroCella(cx0), x1 = NumeroCella(cx1), y0 = NumeroCella(cy0), y1 = NumeroCella(cy1);
+    for (int64_t x = x0; x <= x1; ++x)
+        for (int64_t y = y0; y <= y1; ++y) griglia.AggiungiInCella(x, y, id);
     xMassimo = std::max(xMassimo, q.xmax);
 }
 
-void CGrigliaIngombri::Visita(int id, const std::function<void(int)>& visita)
+void CGrigliaIngombri::Visita(int id, const std::function<void(int)>& visita) const
 {
     if (id < 0) return;
     if (static_cast<size_t>(id) >= visto.size()) visto.resize(static_cast<size_t>(id) * 2 + 16, 0);
@@ -299,4 +305,20 @@ void CRigheIngombri::CercaRaggio(double x, double y, double margine, const std::
     std::sort(visti.begin(), visti.end());
     visti.erase(std::unique(visti.begin(), visti.end()), visti.end());
     for (int id : visti) visita(id);
+}
+
+bool CGrigliaIngombri::CercaFinche(const CQuadrotto& q, const std::function<bool(int)>& visita) const
+{
+    ++giro;
+    bool fermato = false;
+    const std::function<void(int)> prendi = [&](int id) { fermato = visita(id); };
+    auto una = [&](int id) {
+        if (!fermato) Visita(id, prendi);
+    };
+    for (int id : grandi) {
+        una(id);
+        if (fermato) return true;
+    }
+    griglia.CercaRettangolo(q.xmin, q.ymin, q.xmax, q.ymax, una);
+    return fermato;
 }

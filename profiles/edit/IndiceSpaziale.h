@@ -23,6 +23,8 @@ public:
     void CercaRettangolo(double xmin, double ymin, double xmax, double ymax,
                          const std::function<void(int)>& visita) const;
     void Svuota() { celle.clear(); }
+    // An id filed straight into a cell, by the cell's numbers.
+    void AggiungiInCella(int64_t cx, int64_t cy, int id) { celle[{cx, cy}].push_back(id); }
 
 private:
     struct CoppiaCelle
@@ -34,7 +36,9 @@ private:
     {
         size_t operator()(const CoppiaCelle& c) const
         {
-            return std::hash<int64_t>()(c.cx * 73856093LL ^ c.cy * 19349663LL);
+            // Unsigned, so that the far cells wrap instead of overflowing.
+            return std::hash<uint64_t>()(static_cast<uint64_t>(c.cx) * 73856093ULL ^
+                                         static_cast<uint64_t>(c.cy) * 19349663ULL);
         }
     };
     int64_t Cella(double v) const;
@@ -102,16 +106,20 @@ public:
     void Cerca(const CQuadrotto& q, const std::function<void(int)>& visita);
     // Every id whose box, widened by the margin, may meet the half-line from (x, y) towards +x.
     void CercaRaggio(double x, double y, double margine, const std::function<void(int)>& visita);
+    // Every id whose box shares a cell with the cells q itself covers (not a square around it),
+    // each once, until visita returns true; true when it did.
+    bool CercaFinche(const CQuadrotto& q, const std::function<bool(int)>& visita) const;
 
 private:
-    void Visita(int id, const std::function<void(int)>& visita);
+    void Visita(int id, const std::function<void(int)>& visita) const;
     CGrigliaPunti griglia;
     double lato;
     // The right end of the boxes kept in cells: a half-line stops there.
     double xMassimo = -1e308;
     std::vector<int> grandi;
-    std::vector<int> visto;
-    int giro = 0;
+    // Which ids this query has visited already; a query changes nothing else.
+    mutable std::vector<int> visto;
+    mutable int giro = 0;
 };
 
 // Rectangles by the rows of a uniform grid they cover, each row's boxes kept by decreasing right

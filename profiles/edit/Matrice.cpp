@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "document/CVantrelDoc.h"
@@ -12,70 +11,13 @@
 #include "geometry/RegoleNumeriche.h"
 #include "platform/registry/ProfiloApplicazione.h"
 #include "profiles/edit/AgganciModifica.h"
+#include "profiles/edit/IndiceSpaziale.h"
 
 namespace {
 
 constexpr double GRADI_MATRICE = 0.017453292519943295;
 constexpr int MASCHERA_GRUPPO_MATRICE = 0xF6F;
 constexpr int MASCHERA_COLLISIONE_MATRICE = 0x72F;
-
-// The drawing's entities by the cells of a uniform grid their extents cover, so that a copy is
-// tried only against the entities near it. Entities wider than many cells are kept apart.
-class GrigliaIngombriMatrice
-{
-public:
-    GrigliaIngombriMatrice(const std::vector<CEnte*>& enti, double lato) : enti(enti), lato(lato > 0 ? lato : 1)
-    {
-        for (int i = 0; i < static_cast<int>(enti.size()); ++i) {
-            const CQuadrotto q = enti[static_cast<size_t>(i)]->Estensione();
-            const long long x0 = Cella(q.xmin), x1 = Cella(q.xmax), y0 = Cella(q.ymin), y1 = Cella(q.ymax);
-            if ((x1 - x0 + 1) * (y1 - y0 + 1) > 64) {
-                grandi.push_back(i);
-                continue;
-            }
-            for (long long x = x0; x <= x1; ++x)
-                for (long long y = y0; y <= y1; ++y) celle[Chiave(x, y)].push_back(i);
-        }
-    }
-    // Each entity whose cells meet the rectangle, once.
-    template <class F>
-    bool Cerca(const CQuadrotto& q, F&& visita)
-    {
-        ++giro;
-        segno.resize(enti.size(), 0);
-        auto una = [&](int i) {
-            if (segno[static_cast<size_t>(i)] == giro) return false;
-            segno[static_cast<size_t>(i)] = giro;
-            return visita(enti[static_cast<size_t>(i)]);
-        };
-        for (int i : grandi)
-            if (una(i)) return true;
-        const long long x0 = Cella(q.xmin), x1 = Cella(q.xmax), y0 = Cella(q.ymin), y1 = Cella(q.ymax);
-        if ((x1 - x0 + 1) * (y1 - y0 + 1) > 4096) {
-            for (int i = 0; i < static_cast<int>(enti.size()); ++i)
-                if (una(i)) return true;
-            return false;
-        }
-        for (long long x = x0; x <= x1; ++x)
-            for (long long y = y0; y <= y1; ++y) {
-                auto it = celle.find(Chiave(x, y));
-                if (it == celle.end()) continue;
-                for (int i : it->second)
-                    if (una(i)) return true;
-            }
-        return false;
-    }
-
-private:
-    long long Cella(double v) const { return static_cast<long long>(std::floor(v / lato)); }
-    static long long Chiave(long long x, long long y) { return x * 1000003LL ^ (y * 7919LL); }
-    const std::vector<CEnte*>& enti;
-    double lato;
-    std::unordered_map<long long, std::vector<int>> celle;
-    std::vector<int> grandi;
-    std::vector<int> segno;
-    int giro = 0;
-};
 
 Trasformazione SpecchioSuCentroMatrice(const CPuntoXYZ& c, int sx, int sy, double angolo = 0)
 {
@@ -184,13 +126,16 @@ int CVantrelDoc::Matrice(bool attributiCorrenti)
         return 0;
 
     // The drawing's entities for the collision check, indexed once.
+    // Cells the size of the group: a copy is tried only against the entities near it.
     std::vector<CEnte*> disegno;
-    std::unique_ptr<GrigliaIngombriMatrice> indice;
+    std::unique_ptr<CGrigliaIngombri> indice;
     if (s.controlloCollisione) {
         for (CEnte* x = EnteSelezionato(true, MASCHERA_COLLISIONE_MATRICE, false, -1); x;
              x = EnteSelezionato(false, MASCHERA_COLLISIONE_MATRICE, false, -1))
             disegno.push_back(x);
-        indice = std::make_unique<GrigliaIngombriMatrice>(disegno, std::max(e.Larghezza(), e.Altezza()));
+        const double lato = std::max(e.Larghezza(), e.Altezza());
+        indice = std::make_unique<CGrigliaIngombri>(lato > 0 ? lato : 1);
+        for (size_t i = 0; i < disegno.size(); ++i) indice->Aggiungi(disegno[i]->Estensione(), static_cast<int>(i));
     }
     COLORREF coloreRapidi = 0;
     if (disegnaRapidi)
@@ -252,7 +197,8 @@ int CVantrelDoc::Matrice(bool attributiCorrenti)
                 cloni.push_back(std::move(cl));
             }
             if (indice) {
-                const bool urta = indice->Cerca(k, [&](CEnte* x) {
+                const bool urta = indice->CercaFinche(k, [&](int id) {
+                    CEnte* x = disegno[static_cast<size_t>(id)];
                     const CQuadrotto qx = x->Estensione();
                     if (!qx.Interseca(k, TOLLERANZA_GEOMETRICA)) return false;
                     for (auto& cl : cloni) {

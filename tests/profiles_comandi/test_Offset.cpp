@@ -1,6 +1,7 @@
 // Offset commands and the array copy.
 #include <algorithm>
 #include <array>
+#include <vector>
 
 #include "SupportoComandiProfili.h"
 #include "profiles/CProfilo.h"
@@ -210,6 +211,51 @@ TEST_F(OffsetMatrice, MatriceIncastro)
     const size_t prima = Vivi().size();
     EXPECT_EQ(doc.Matrice(false), 0);
     EXPECT_EQ(Vivi().size(), prima);
+}
+
+// Copies at 10, 20 … 50 of a stroke 4 long: each copy is left out exactly when it crosses an
+// obstacle, whether the obstacle is small, spans many cells of the check or only its box reaches.
+TEST_F(OffsetMatrice, MatriceCollisioneTabella)
+{
+    struct Caso
+    {
+        const char* nome;
+        std::vector<std::array<double, 4>> ostacoli;
+        std::vector<int> saltate; // copy starts left out
+    };
+    const Caso casi[] = {
+        {"far away", {{100, 100, 101, 101}}, {}},
+        {"across one copy", {{22, -1, 22, 1}}, {20}},
+        {"in the gap between copies", {{25, -1, 25, 1}}, {}},
+        {"across two copies", {{12, -1, 12, 1}, {42, -1, 42, 1}}, {10, 40}},
+        {"long, over many cells", {{32, -500, 32, 500}}, {30}},
+        {"box over every copy, line through a gap", {{3, -50, 53, 50}}, {}},
+        {"box over every copy, crossing one", {{-9, -50, 91, 50}}, {40}},
+    };
+    for (const Caso& c : casi) {
+        SetUp();
+        Segmento(0, 0, 4, 0);
+        std::vector<CSegmento*> ostacoli;
+        for (const auto& o : c.ostacoli) ostacoli.push_back(Segmento(o[0], o[1], o[2], o[3], 1));
+        for (CSegmento* o : ostacoli) o->Evidenzia(false);
+        doc.SelezionaEnti(true, false, false, 0xFFF, false, false, 0, 0);
+        for (CSegmento* o : ostacoli) o->Evidenzia(false);
+        doc.AggiornaSelezione(false);
+        ImpostazioniMatrice s;
+        s.direzioni = 8;
+        s.ripetizioniX = 5;
+        s.distanzaX = 10;
+        s.controlloCollisione = true;
+        AgganciModifica().dialogoMatrice = [&](bool, ImpostazioniMatrice& i) {
+            i = s;
+            return true;
+        };
+        EXPECT_EQ(doc.Matrice(false), 5 - static_cast<int>(c.saltate.size())) << c.nome;
+        for (int x = 10; x <= 50; x += 10) {
+            const bool saltata = std::find(c.saltate.begin(), c.saltate.end(), x) != c.saltate.end();
+            EXPECT_EQ(Trova(ENTE_SEGMENTO, x, 0, x + 4, 0, 1e-9) == nullptr, saltata) << c.nome << ", copy at " << x;
+        }
+    }
 }
 
 TEST_F(OffsetMatrice, MatriceCollisioneERapidi)
