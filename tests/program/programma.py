@@ -726,6 +726,19 @@ class ProvaProgramma(unittest.TestCase):
             return len(menu or []) >= quanti and menu
         return attendi(aperti, "%d open menus" % quanti)
 
+    def apri_menu(self, p, cornice, tasto):
+        """The frame activated and the menu's key pressed until the menu shows: on a loaded machine
+        the key, sent just after a picture was loaded, was once lost with the frame active."""
+        self.schermo.attiva(cornice)
+        self.schermo.tasti(tasto)
+        try:
+            return attendi(lambda: self.vivo(p) and self.menu_aperti(p), "the menu shown", 20)
+        except AssertionError:
+            self.schermo.schermata("program_menu_non_aperto")
+        self.schermo.attiva(cornice)
+        self.schermo.tasti(tasto)
+        return self.menu_aperto(p)
+
     def menu_chiuso(self, p):
         """Waits until no menu of the program is shown: a click sent while one is still open on a
         loaded machine lands on the menu. A menu not yet open counts as closed: the keys that open
@@ -906,9 +919,7 @@ class ProvaProgramma(unittest.TestCase):
     def linee_dall_immagine(self, p, cornice, soglia, nome, modulo=None):
         """Modifica > "Linee dall'immagine..." (the last item), the threshold typed (a picture of the
         form when named), OK; a picture of the lines, no message, the frame active again."""
-        self.schermo.attiva(cornice)
-        self.schermo.tasti("alt+m")
-        self.menu_aperto(p)
+        self.apri_menu(p, cornice, "alt+m")
         self.schermo.tasti("Up", "Return")
         finestra = self.mostrata(p, "^Vettorializzatore$")
         if modulo:

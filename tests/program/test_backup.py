@@ -46,11 +46,15 @@ class Backup(ProvaProgramma):
         p = self.avvia(disegno)
         cornice = self.vista_dipinta(p, r"pezzo\.qdx", "program_senza_gestore")
         attendi(lambda: self.schermo.geometria(cornice) == (0, 0, 1153, 600), "the frame filling the screen")
-        # The status bar's last rows are the bar's grey, not the bare screen's black.
-        png = self.schermo.schermata("program_senza_gestore")
-        conti = colori_in(self.schermo.pixel(png), (0, 590, 700, 10))
-        chiari = sum(n for c, n in conti.items() if min(c) > 180)
-        self.assertGreater(chiari, 3000, "no status bar at the bottom of the screen")
+        # The status bar's last rows are the bar's grey, not the bare screen's black, once the frame
+        # filled to the screen is painted again.
+        def chiari():
+            conti = colori_in(self.schermo.pixel(self.schermo.schermata("program_senza_gestore")), (0, 590, 700, 10))
+            return sum(n for c, n in conti.items() if min(c) > 180)
+        try:
+            attendi(lambda: chiari() > 3000, "the status bar at the bottom of the screen")
+        except AssertionError:
+            self.assertGreater(chiari(), 3000, "no status bar at the bottom of the screen")
 
 
 if __name__ == "__main__":
