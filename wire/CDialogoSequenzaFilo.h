@@ -12,6 +12,7 @@
 #include "ui/DialogoBase.h"
 #include "wire/CFiloStep.h"
 
+class CFiloStepContorno;
 class CVantrelDoc;
 class CLivello;
 class CLettoreTesto;
@@ -98,6 +99,14 @@ public:
     // message, with no thickness or nothing to show.
     bool VisualizzazioneDinamica();
     bool PreparaLavorazioni(std::vector<std::unique_ptr<CLavorazioneFilo>>& lavorazioni);
+    // A go-to point with no UV one: the hole the wire is threaded at for the contours after it.
+    static bool DaIlForo(const CFiloStep* passo);
+    // Where the job threads the wire for a contour step no such go-to point comes before: the lead
+    // length (the sequence's, else the machining's) off its start into the scrap, of both faces
+    // for a taper; false when there is no lead length or the step cuts no contour.
+    bool PuntoInfilaggio(CFiloStepContorno& passo, CPuntoXYZ& punto) const;
+    // The same on the machining's own contour copies, recomputed.
+    bool InfilaggioNelloSfrido(CLavorazioneFilo& l, CPuntoXYZ& punto) const;
     // Draws the angles with the thickness.
     bool visualizzaAngoli = false;
 

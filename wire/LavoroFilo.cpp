@@ -99,6 +99,46 @@ void SpostaMarche(CProfilo& c, INT_PTR dopo)
 }
 } // namespace
 
+namespace {
+// The machining's first (upper) contour is the step's UV one.
+void CopiaContorniPasso(CFiloStepContorno& passo, CLavorazioneFilo& l)
+{
+    if (CProfilo* uv = passo.ContornoUV()) {
+        l.contornoXY = CopiaColorata(*uv);
+        l.contornoUV = CopiaColorata(passo.contorno);
+    } else {
+        l.contornoXY = CopiaColorata(passo.contorno);
+        l.contornoUV.reset();
+    }
+}
+} // namespace
+
+bool CDialogoSequenzaFilo::DaIlForo(const CFiloStep* passo)
+{
+    auto* vai = dynamic_cast<const CFiloStepVai*>(passo);
+    return vai && !vai->puntoUV;
+}
+
+bool CDialogoSequenzaFilo::InfilaggioNelloSfrido(CLavorazioneFilo& l, CPuntoXYZ& punto) const
+{
+    for (CProfilo* c : {l.contornoXY.get(), l.contornoUV.get()})
+        if (c) c->Ricalcola(0.001);
+    // The sequence's lead length, else the machining's own.
+    const double distanza = lunghezzaAttacco > 0 ? lunghezzaAttacco : l.lunghezzaAttacco;
+    return l.contornoXY && PuntoInfilaggioNelloSfrido(*l.contornoXY, l.contornoUV.get(), l.lato, distanza, punto);
+}
+
+bool CDialogoSequenzaFilo::PuntoInfilaggio(CFiloStepContorno& passo, CPuntoXYZ& punto) const
+{
+    if (passo.tipo != PASSO_CONICO && passo.tipo != PASSO_CILINDRICO) return false;
+    // On copies, as the job threads: the step's own contours stay as they are.
+    CLavorazioneFilo l;
+    l.lato = passo.lavorazione.lato;
+    l.lunghezzaAttacco = passo.lavorazione.lunghezzaAttacco;
+    CopiaContorniPasso(passo, l);
+    return InfilaggioNelloSfrido(l, punto);
+}
+
 bool CDialogoSequenzaFilo::PreparaLavorazioni(std::vector<std::unique_ptr<CLavorazioneFilo>>& lavorazioni)
 {
     CArrayPassi* espansi = EspandiPassi();
@@ -115,7 +155,7 @@ bool CDialogoSequenzaFilo::PreparaLavorazioni(std::vector<std::unique_ptr<CLavor
             const CPuntoXYZ xy = CentroEnteFilo(vai->puntoXY);
             const bool conUV = vai->puntoUV != nullptr;
             const CPuntoXYZ uv = conUV ? CentroEnteFilo(vai->puntoUV) : xy;
-            if (!conUV) {
+            if (DaIlForo(passo)) {
                 foro = xy;
                 conForo = true;
             }
@@ -145,22 +185,10 @@ bool CDialogoSequenzaFilo::PreparaLavorazioni(std::vector<std::unique_ptr<CLavor
         }
         contorno->MarcaPause();
         auto l = std::make_unique<CLavorazioneFilo>(passo->lavorazione);
-        if (CProfilo* uv = contorno->ContornoUV()) {
-            // The machining's first (upper) contour is the step's UV one.
-            l->contornoXY = CopiaColorata(*uv);
-            l->contornoUV = CopiaColorata(contorno->contorno);
-        } else {
-            l->contornoXY = CopiaColorata(contorno->contorno);
-            l->contornoUV.reset();
-        }
+        CopiaContorniPasso(*contorno, *l);
         CPuntoXYZ infilaggio = foro;
         if (!conForo) {
-            for (CProfilo* c : {l->contornoXY.get(), l->contornoUV.get()})
-                if (c) c->Ricalcola(0.001);
-            // The sequence's lead length, else the machining's own.
-            const double distanza = lunghezzaAttacco > 0 ? lunghezzaAttacco : l->lunghezzaAttacco;
-            if (!l->contornoXY ||
-                !PuntoInfilaggioNelloSfrido(*l->contornoXY, l->contornoUV.get(), l->lato, distanza, infilaggio)) {
+            if (!InfilaggioNelloSfrido(*l, infilaggio)) {
                 contorno->SmarcaPause();
                 CString testo;
                 testo.Format(TraduciTesto(SENZA_INFILAGGIO_FILO), passo->nome.GetString());

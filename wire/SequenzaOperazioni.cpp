@@ -129,11 +129,20 @@ bool InizioPasso(CFiloStep* passo, CPuntoXYZ& xy, CPuntoXYZ& uv)
 void CDialogoSequenzaFilo::DisegnaPassi(CDC* dc, const CScala& scala)
 {
     // The wire starts where the first step takes it: no move is drawn to it from the drawing's
-    // origin, where the wire never was.
+    // origin, where the wire never was. Until a go-to point gives the hole, each contour starts
+    // where the job threads it, in its scrap.
     CPuntoXYZ xy, uv;
-    bool partito = false;
+    bool partito = false, conForo = false;
     for (INT_PTR i = 0; i < passi.GetSize(); ++i) {
-        if (!partito) partito = InizioPasso(passi[i], xy, uv);
+        conForo = conForo || DaIlForo(passi[i]);
+        CPuntoXYZ foro;
+        auto* contorno = dynamic_cast<CFiloStepContorno*>(passi[i]);
+        if (!conForo && contorno && PuntoInfilaggio(*contorno, foro)) {
+            xy = uv = foro;
+            partito = true;
+        } else if (!partito) {
+            partito = InizioPasso(passi[i], xy, uv);
+        }
         passi[i]->Disegna(dc, scala, xy, uv, offsetAbilitato, visualizzaAngoli ? spessore : 0);
     }
 }

@@ -98,22 +98,32 @@ class FiloMacchina(FiloProva):
     def test_avvicinamento_dal_contorno(self):
         # A contour step with no go-to point, starting at the corner away from the origin: no wire
         # is drawn from the origin across the part, and the program threads the wire in the scrap
-        # (inside, the step being a die) the lead length off the contour's start, never on it.
+        # (inside, the step being a die) the lead length off the contour's start, never on it. The
+        # view draws the wire from that same threading point, and nowhere else inside.
         disegno = self.prepara_filo(sezione_senza_vai())
         p = self.avvia(disegno)
         cornice = self.vista_dipinta(p, r"pezzo\.qdx", "program_programma_filo_avvicinamento")
         self.avvio_chiuso(p)
         self.quieto(p)
         nome = "program_programma_filo_avvicinamento_vista"
-        angolo = [self.punto_disegno(cornice, nome, x, y) for x, y in ((0, 0), (100, 50), (300, 200))]
+        angolo = [self.punto_disegno(cornice, nome, x, y) for x, y in ((0, 0), (100, 50), (300, 200), (298, 198))]
         larghezza, altezza, rgb = self.schermo.pixel(os.path.join(ARTEFATTI, nome + ".png"))
 
         def filo(x, y):
             r, g, b = rgb[3 * (y * larghezza + x):3 * (y * larghezza + x) + 3]
             return r > 200 and ((b > 200 and g < 80) or (g > 200 and b < 80))
-        (ox, oy), (x0, y1), (x1, y0) = angolo
-        dentro = [(x, y) for y in range(y0 + 5, y1 - 4) for x in range(x0 + 5, x1 - 4) if filo(x, y)]
-        self.assertEqual(dentro, [], "no wire drawn inside the part")
+        (ox, oy), (x0, y1), (x1, y0), (fx, fy) = angolo
+
+        def sull_avvicinamento(x, y):
+            # Within 2 pixels of the move from the threading point to the corner.
+            lx, ly = x1 - fx, y0 - fy
+            u = max(0.0, min(1.0, ((x - fx) * lx + (y - fy) * ly) / float(lx * lx + ly * ly or 1)))
+            return (x - fx - u * lx) ** 2 + (y - fy - u * ly) ** 2 <= 4
+        dentro = [(x, y) for y in range(y0 + 5, y1 - 4) for x in range(x0 + 5, x1 - 4)
+                  if filo(x, y) and not sull_avvicinamento(x, y)]
+        self.assertEqual(dentro, [], "no wire drawn inside the part but the move from the threading point")
+        foro = [(x, y) for y in range(fy - 2, fy + 3) for x in range(fx - 2, fx + 3) if filo(x, y)]
+        self.assertTrue(foro, "the wire drawn from the threading point the program writes")
         vicino = [(x, y) for y in range(oy - 15, oy + 16) for x in range(ox - 15, ox + 16)
                   if 0 <= x < larghezza and 0 <= y < altezza and filo(x, y)]
         self.assertEqual(vicino, [], "no wire drawn from the origin")

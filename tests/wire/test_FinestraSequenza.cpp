@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "SequenzaProva.h"
@@ -14,6 +15,7 @@
 #include <QImage>
 
 #include "platform/gdi/CDC.h"
+#include "wire/DatiFilo.h"
 #include "wire/DisegnoFilo.h"
 
 namespace {
@@ -245,17 +247,29 @@ TEST(FinestraSequenza, AvvicinamentoMaiDallOrigine)
 {
     // Everything the steps draw lies on the wire's real path: the contours, and the move from a
     // go-to point to the contour. Nothing comes from the drawing's origin, whichever corner the
-    // contour starts at and whichever step comes first.
+    // contour starts at and whichever step comes first. With no go-to point before it and a lead
+    // length, the move is drawn from where the job threads the wire, in the scrap: nothing drawn
+    // lies on the part (a die's plate, a punch's inside).
     struct Caso
     {
         const char* nome;
         bool vaiPrima, vaiDopo, conico;
+        int lato = 0;
+        double attaccoSequenza = 0, attaccoLavorazione = 0;
+        bool orario = false;
     };
     const Caso casi[] = {
         {"contour alone", false, false, false},
         {"contour, then a go-to at its start", false, true, false},
         {"go-to outside, then the contour", true, false, false},
         {"taper contours alone", false, false, true},
+        {"die, the sequence's lead", false, false, false, 0, 15, 0},
+        {"punch, the machining's lead", false, false, false, 1, 0, 15},
+        {"clockwise punch, then a go-to", false, true, false, 1, 15, 0, true},
+        {"clockwise die, the machining's lead", false, false, false, 0, 0, 15, true},
+        {"taper die", false, false, true, 0, 15, 0},
+        {"taper punch, clockwise", false, false, true, 1, 0, 15, true},
+        {"go-to outside a punch, then the contour with a lead", true, false, false, 1, 15, 0},
     };
     const double angoli[4][2] = {{300, 200}, {100, 200}, {100, 50}, {300, 50}};
     const CScala scala(20, 280, 1);
@@ -264,14 +278,15 @@ TEST(FinestraSequenza, AvvicinamentoMaiDallOrigine)
             SCOPED_TRACE(testing::Message() << c.nome << ", start corner " << partenza);
             DocumentoFilo d;
             CDialogoSequenzaFilo& s = d.Sequenza();
+            s.lunghezzaAttacco = c.attaccoSequenza;
             // The segments the wire follows, in world units.
             std::vector<std::array<double, 4>> percorso;
             std::vector<CEnte*> contorni;
             auto rettangolo = [&](double rientro, double z) {
                 CArrayEnti enti;
                 for (int k = 0; k < 4; ++k) {
-                    const double* a = angoli[(partenza + k) % 4];
-                    const double* b = angoli[(partenza + k + 1) % 4];
+                    const double* a = angoli[c.orario ? (partenza + 4 - k) % 4 : (partenza + k) % 4];
+                    const double* b = angoli[c.orario ? (partenza + 3 - k) % 4 : (partenza + k + 1) % 4];
                     auto spinto = [rientro](double v, double min, double max) { return v == min ? v + rientro : (v == max ? v - rientro : v); };
                     const double x1 = spinto(a[0], 100, 300), y1 = spinto(a[1], 50, 200);
                     const double x2 = spinto(b[0], 100, 300), y2 = spinto(b[1], 50, 200);
@@ -287,16 +302,38 @@ TEST(FinestraSequenza, AvvicinamentoMaiDallOrigine)
                 s.AggiungiPasso(new CFiloStepVai(d.Punto(fuoriX, fuoriY, RUOLO_VAI), nullptr, 1));
                 percorso.push_back({fuoriX, fuoriY, inizio[0], inizio[1]});
             }
+            const size_t primoPasso = percorso.size();
+            CFiloStepContorno* passo = nullptr;
             if (c.conico) {
                 CArrayEnti xy = rettangolo(0, 0), uv = rettangolo(10, -12);
                 // The wire between the two contours at each corner.
-                for (int k = 0; k < 4; ++k)
+                for (size_t k = primoPasso; k < primoPasso + 4; ++k)
                     percorso.push_back({percorso[k][0], percorso[k][1], percorso[4 + k][0], percorso[4 + k][1]});
-                s.AggiungiPasso(new CFiloStepConico(CPuntoXYZ(200, 0, 0), CPuntoXYZ(200, 0, 0), xy, uv, 2));
+                passo = new CFiloStepConico(CPuntoXYZ(200, 0, 0), CPuntoXYZ(200, 0, 0), xy, uv, 2);
             } else {
-                s.AggiungiPasso(new CFiloStepCilindrico(CPuntoXYZ(200, 0, 0), rettangolo(0, 0), 2));
+                passo = new CFiloStepCilindrico(CPuntoXYZ(200, 0, 0), rettangolo(0, 0), 2);
             }
+            passo->lavorazione.nome = "Pezzo";
+            passo->lavorazione.lato = c.lato;
+            passo->lavorazione.lunghezzaAttacco = c.attaccoLavorazione;
+            s.AggiungiPasso(passo);
             if (c.vaiDopo) s.AggiungiPasso(new CFiloStepVai(d.Punto(inizio[0], inizio[1], RUOLO_VAI), nullptr, 2));
+            // Where the job threads the wire: the move to each face's start runs from there.
+            const bool infilato = !c.vaiPrima && c.attaccoSequenza + c.attaccoLavorazione > 0;
+            CPuntoXYZ foro;
+            std::vector<std::array<double, 4>> avvicinamenti;
+            if (infilato) {
+                MessaggiRegistrati messaggi;
+                std::vector<std::unique_ptr<CLavorazioneFilo>> lavorazioni;
+                ASSERT_TRUE(s.PreparaLavorazioni(lavorazioni));
+                ASSERT_FALSE(lavorazioni.empty());
+                ASSERT_FALSE(lavorazioni[0]->marcaVai);
+                ASSERT_EQ(lavorazioni[0]->puntiPartenza.size(), 1u);
+                foro = *lavorazioni[0]->puntiPartenza[0];
+                avvicinamenti.push_back({foro.x, foro.y, percorso[primoPasso][0], percorso[primoPasso][1]});
+                if (c.conico) avvicinamenti.push_back({foro.x, foro.y, percorso[primoPasso + 4][0], percorso[primoPasso + 4][1]});
+                for (const auto& t : avvicinamenti) percorso.push_back(t);
+            }
             QImage figura(400, 300, QImage::Format_RGB32);
             figura.fill(0x808080);
             CDC dc;
@@ -317,11 +354,41 @@ TEST(FinestraSequenza, AvvicinamentoMaiDallOrigine)
                     for (int x = mx - 3; x <= mx + 3; ++x) vicini += (figura.pixel(x, y) & 0xFFFFFF) != 0x808080;
                 EXPECT_GT(vicini, 0);
             }
+            if (infilato) {
+                // The hole is in the scrap, and the move from it to the contour is drawn.
+                const double r = c.conico ? 10 : 0;
+                const bool dentro = foro.x > 100 + r && foro.x < 300 - r && foro.y > 50 + r && foro.y < 200 - r;
+                const bool fuori = foro.x < 100 || foro.x > 300 || foro.y < 50 || foro.y > 200;
+                EXPECT_TRUE(c.lato == 0 ? dentro : fuori) << foro.x << " " << foro.y;
+                for (const auto& t : avvicinamenti)
+                    for (double u : {0.0, 0.5}) {
+                        int mx, my;
+                        scala.MondoASchermoIntero(t[0] + u * (t[2] - t[0]), t[1] + u * (t[3] - t[1]), &mx, &my);
+                        int vicini = 0;
+                        for (int y = my - 2; y <= my + 2; ++y)
+                            for (int x = mx - 2; x <= mx + 2; ++x) vicini += (figura.pixel(x, y) & 0xFFFFFF) != 0x808080;
+                        EXPECT_GT(vicini, 0) << "no move drawn at " << u << " of the approach";
+                    }
+            }
+            // The part in screen units: inside the tighter face of a punch, outside the wider face
+            // of a die.
+            double pa[2], pb[2];
+            const double rientro = c.conico && c.lato == 1 ? 10 : 0;
+            scala.MondoASchermo(100 + rientro, 50 + rientro, &pa[0], &pa[1]);
+            scala.MondoASchermo(300 - rientro, 200 - rientro, &pb[0], &pb[1]);
+            const double px0 = std::min(pa[0], pb[0]), px1 = std::max(pa[0], pb[0]);
+            const double py0 = std::min(pa[1], pb[1]), py1 = std::max(pa[1], pb[1]);
+            int sulPezzo = 0;
             int disegnati = 0, fuoriPercorso = 0;
             for (int y = 0; y < figura.height(); ++y)
                 for (int x = 0; x < figura.width(); ++x) {
                     if ((figura.pixel(x, y) & 0xFFFFFF) == 0x808080) continue;
                     ++disegnati;
+                    if (infilato) {
+                        const bool nelPunzone = x > px0 + 4 && x < px1 - 4 && y > py0 + 4 && y < py1 - 4;
+                        const bool fuoriMatrice = x < px0 - 4 || x > px1 + 4 || y < py0 - 4 || y > py1 + 4;
+                        sulPezzo += c.lato == 1 ? nelPunzone : fuoriMatrice;
+                    }
                     double vicino = 1e9;
                     for (const auto& t : percorso) {
                         double ax, ay, bx, by;
@@ -335,8 +402,12 @@ TEST(FinestraSequenza, AvvicinamentoMaiDallOrigine)
                 }
             EXPECT_GT(disegnati, 500);
             EXPECT_EQ(fuoriPercorso, 0);
-            if (partenza == 0 && !c.conico)
+            EXPECT_EQ(sulPezzo, 0);
+            if (partenza == 0 && !c.conico && c.attaccoSequenza + c.attaccoLavorazione == 0)
                 EXPECT_TRUE(figura.save(QString(VANTREL_CARTELLA_BUILD "/filo_avvicinamento_%1.png").arg(c.vaiPrima ? "vai" : c.vaiDopo ? "vai_dopo" : "contorno")));
+            if (partenza == 1 && infilato) {
+                EXPECT_TRUE(figura.save(QString(VANTREL_CARTELLA_BUILD "/filo_infilaggio_%1%2.png").arg(c.lato).arg(c.conico ? "_conico" : "")));
+            }
         }
 }
 
