@@ -726,18 +726,28 @@ class ProvaProgramma(unittest.TestCase):
             return len(menu or []) >= quanti and menu
         return attendi(aperti, "%d open menus" % quanti)
 
-    def apri_menu(self, p, cornice, tasto):
-        """The frame activated and the menu's key pressed until the menu shows: on a loaded machine
-        the key, sent just after a picture was loaded, was once lost with the frame active."""
+    def apri_menu(self, p, cornice, tasto, clic=None):
+        """The frame activated and the menu's key pressed until the menu shows: on a machine loaded
+        far past its cores the key, sent just after a picture was loaded, was lost twice with the
+        frame active. Then Esc (the menu bar left in its Alt mode) and the key again, and last a
+        click on the menu's title (`clic`, from the frame's corner), as a user would."""
+        def mostrato(limite):
+            try:
+                return attendi(lambda: self.vivo(p) and self.menu_aperti(p), "the menu shown", limite)
+            except AssertionError:
+                self.schermo.schermata("program_menu_non_aperto")
+                return None
         self.schermo.attiva(cornice)
         self.schermo.tasti(tasto)
-        try:
-            return attendi(lambda: self.vivo(p) and self.menu_aperti(p), "the menu shown", 20)
-        except AssertionError:
-            self.schermo.schermata("program_menu_non_aperto")
+        if mostrato(20):
+            return
         self.schermo.attiva(cornice)
-        self.schermo.tasti(tasto)
-        return self.menu_aperto(p)
+        self.schermo.tasti("Escape", tasto)
+        if mostrato(20) or not clic:
+            return self.menu_aperto(p)
+        x, y, _, _ = self.schermo.geometria(cornice)
+        self.schermo.clic(x + clic[0], y + clic[1])
+        self.menu_aperto(p)
 
     def menu_chiuso(self, p):
         """Waits until no menu of the program is shown: a click sent while one is still open on a
@@ -919,7 +929,7 @@ class ProvaProgramma(unittest.TestCase):
     def linee_dall_immagine(self, p, cornice, soglia, nome, modulo=None):
         """Modifica > "Linee dall'immagine..." (the last item), the threshold typed (a picture of the
         form when named), OK; a picture of the lines, no message, the frame active again."""
-        self.apri_menu(p, cornice, "alt+m")
+        self.apri_menu(p, cornice, "alt+m", (85, -10))
         self.schermo.tasti("Up", "Return")
         finestra = self.mostrata(p, "^Vettorializzatore$")
         if modulo:
