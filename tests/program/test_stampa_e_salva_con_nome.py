@@ -161,7 +161,18 @@ class StampaESalvaConNome(ProvaProgramma):
         self.schermo.scrivi(percorso)
         self.quieto()
         self.schermo.tasti("Return")
-        attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Salva con nome$", p.pid), "the dialog closed")
+        chiuso = lambda: self.vivo(p) and not self.schermo.finestre("^Salva con nome$", p.pid)
+        try:
+            attendi(chiuso, "the dialog closed", 10)
+        except AssertionError:
+            # On a loaded machine the name's completion list came up late and took the Return: the
+            # dialog went into the folder typed with the file's name left in the field, as a user
+            # sees it, who presses Return again.
+            if not self.domande(p):
+                self.schermo.schermata(nome + "_completamento")
+                self.schermo.attiva(dialogo)
+                self.schermo.tasti("Return")
+        attendi(chiuso, "the dialog closed")
         domande = 0
         while not self.nessuna_domanda(p, 3):
             self.schermo.schermata("%s_%d" % (nome, domande))
