@@ -63,12 +63,7 @@ class FiloMacchina(FiloProva):
         testo = " ".join(testo_domanda(self, p, avviso).split())
         self.assertIn("Non sono state definite le passate per la lavorazione", testo)
         self.assertIn("Parametri filo > Tecnologie", testo)
-        self.schermo.attiva(avviso)
-        self.schermo.tasti("Return")
-        attendi(lambda: self.vivo(p) and not self.domande(p), "the message closed")
-        self.assertTrue(self.nessuna_domanda(p, 2), "one message only")
-        attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Lavorazione filo$", p.pid), "the job closed")
-        self.assertEqual(os.listdir(self.clf), [])
+        self.rifiutato_senza_programma(p, avviso)
 
     def righe_messaggio(self, p, nome):
         """The message box shown, its picture, and the lines of its text above the buttons."""
@@ -77,6 +72,16 @@ class FiloMacchina(FiloProva):
         gx, gy, gw, gh = self.geometria(avviso)
         png = self.schermo.schermata(nome)
         return avviso, righe_di_testo(self.schermo.pixel(png), (gx + 60, gy + 4, gw - 70, gh - 50))
+
+    def rifiutato_senza_programma(self, p, avviso):
+        """The refusal answered by Enter: it was the only message, the job closes, nothing is
+        written."""
+        self.schermo.attiva(avviso)
+        self.schermo.tasti("Return")
+        attendi(lambda: self.vivo(p) and not self.domande(p), "the message closed")
+        self.assertTrue(self.nessuna_domanda(p, 2), "one message only")
+        attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Lavorazione filo$", p.pid), "the job closed")
+        self.assertEqual(os.listdir(self.clf), [])
 
     def test_senza_macchina_dice_dove_crearla(self):
         # A drawing without its machine: the refusal names, under its own line, the menus where
@@ -153,12 +158,7 @@ class FiloMacchina(FiloProva):
         self.assertIn("Il filo non ha dove infilarsi per il profilo Cilindrico", testo)
         self.assertIn('"Valore generale"', testo)
         self.assertIn('passo "Vai" nello sfrido', testo)
-        self.schermo.attiva(avviso)
-        self.schermo.tasti("Return")
-        attendi(lambda: self.vivo(p) and not self.domande(p), "the message closed")
-        self.assertTrue(self.nessuna_domanda(p, 2), "one message only")
-        attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Lavorazione filo$", p.pid), "the job closed")
-        self.assertEqual(os.listdir(self.clf), [])
+        self.rifiutato_senza_programma(p, avviso)
 
     def test_post_processore_con_errore(self):
         # An exit code other than 0 is reported; the program it was given stays.

@@ -37,7 +37,25 @@ def lati_cilindro(righe, sviluppo):
     return esiti
 
 
+def blocco(nome, membri):
+    """A block definition of the members given."""
+    return "7,%s,1,0,0,0,1,1\n70,0,1,0,0,0\n%s8,%s\n" % (nome, membri, nome)
+
+
+def membri_anelli(anelli):
+    """The sides of closed loops of four corners, drawn as lines."""
+    return "".join("2,%g,%g,%g,%g,14,1,1,1\n" % (a[k] + a[(k + 1) % 4]) for a in anelli for k in range(4))
+
+
 class StradeDelProgramma(ProvaTaglio):
+    def avvia_sottoprogrammi(self, corpo, nome, avvio):
+        """The drawing (layer "Uno", then the body) started with blocks written as subprograms into
+        T2.CLF (the option "SottoprogrammiBlocchi" on)."""
+        disegno = self.prepara("*** MIRKOL v 2.0/1998 ***\n200,1,43,1,0,14,Uno\n" + corpo, nome)
+        with open(os.path.join(self.cartella, "casa", "HKEY_CURRENT_USER.reg"), "a") as f:
+            f.write('\n[HKEY_CURRENT_USER\\SOFTWARE\\Fendra\\Vantrel]\n"SottoprogrammiBlocchi"=dword:00000001\n')
+        return self.avvia_disegno(disegno, nome.replace(".", r"\."), avvio)
+
     def test_cilindro_compensa_dal_lato_dell_attacco(self):
         """The sheet's layer "Uno [Z0]" written on a cylinder with its lead-in low on the left side:
         the cut runs up from the lead-in, which lies on its right; "4,OFFSET,RGT" (every square
@@ -154,11 +172,7 @@ class StradeDelProgramma(ProvaTaglio):
         the lead-in, which lies on its right, so "4,OFFSET,RGT,1" (it was "LFT": the far side)."""
         membri = ("2,3,5,0,5,6,1,1,1\n2,0,5,0,10,4,1,1,1\n2,0,10,10,10,4,1,1,1\n2,10,10,10,0,4,1,1,1\n"
                   "2,10,0,0,0,4,1,1,1\n2,0,0,0,5,4,1,1,1\n")
-        disegno = self.prepara("*** MIRKOL v 2.0/1998 ***\n200,1,43,1,0,14,Uno\n7,P,1,0,0,0,1,1\n70,0,1,0,0,0\n" +
-                               membri + "8,P\n", "blocco.qdx")
-        with open(os.path.join(self.cartella, "casa", "HKEY_CURRENT_USER.reg"), "a") as f:
-            f.write('\n[HKEY_CURRENT_USER\\SOFTWARE\\Fendra\\Vantrel]\n"SottoprogrammiBlocchi"=dword:00000001\n')
-        p, cornice = self.avvia_disegno(disegno, r"blocco\.qdx", "program_taglio_kerf_e_cilindro_blocco_avvio")
+        p, cornice = self.avvia_sottoprogrammi(blocco("P", membri), "blocco.qdx", "program_taglio_kerf_e_cilindro_blocco_avvio")
         self.scrivi_clf(p, cornice, None)
         righe = self.record_scritti(os.path.join(self.clf, "T2.CLF"))
         self.assertIn(["1", "GOTO RAP", "3", "5"], righe)
@@ -172,12 +186,8 @@ class StradeDelProgramma(ProvaTaglio):
         rs274 with a torch of radius 1 the plate falls out as drawn (the pierce and the machine's
         compensation entry bit the plate and the hole's edge)."""
         anelli = [[(0, 0), (100, 0), (100, 60), (0, 60)], [(40, 20), (60, 20), (60, 40), (40, 40)]]
-        membri = "".join("2,%g,%g,%g,%g,14,1,1,1\n" % (a[k] + a[(k + 1) % 4]) for a in anelli for k in range(4))
-        disegno = self.prepara("*** MIRKOL v 2.0/1998 ***\n200,1,43,1,0,14,Uno\n7,P,1,0,0,0,1,1\n70,0,1,0,0,0\n" +
-                               membri + "8,P\n", "piastra.qdx")
-        with open(os.path.join(self.cartella, "casa", "HKEY_CURRENT_USER.reg"), "a") as f:
-            f.write('\n[HKEY_CURRENT_USER\\SOFTWARE\\Fendra\\Vantrel]\n"SottoprogrammiBlocchi"=dword:00000001\n')
-        p, cornice = self.avvia_disegno(disegno, r"piastra\.qdx", "program_taglio_kerf_e_cilindro_piastra_avvio")
+        p, cornice = self.avvia_sottoprogrammi(blocco("P", membri_anelli(anelli)), "piastra.qdx",
+                                               "program_taglio_kerf_e_cilindro_piastra_avvio")
         self.scrivi_clf(p, cornice, None)
         righe = self.record_scritti(os.path.join(self.clf, "T2.CLF"))
         fori = [(float(c[2]), float(c[3])) for c in righe if c[0] == "1"]
@@ -196,15 +206,8 @@ class StradeDelProgramma(ProvaTaglio):
         falls out as drawn."""
         anelli = [[(0, 0), (100, 0), (100, 60), (0, 60)], [(40, 20), (60, 20), (60, 40), (40, 40)]]
         sotto = [[(x, y - 61) for x, y in a] for a in anelli]
-        def blocco(nome, anelli):
-            return ("7,%s,1,0,0,0,1,1\n70,0,1,0,0,0\n" % nome +
-                    "".join("2,%g,%g,%g,%g,14,1,1,1\n" % (a[k] + a[(k + 1) % 4]) for a in anelli for k in range(4)) +
-                    "8,%s\n" % nome)
-        disegno = self.prepara("*** MIRKOL v 2.0/1998 ***\n200,1,43,1,0,14,Uno\n" + blocco("P", anelli) +
-                               blocco("Q", sotto), "vicini.qdx")
-        with open(os.path.join(self.cartella, "casa", "HKEY_CURRENT_USER.reg"), "a") as f:
-            f.write('\n[HKEY_CURRENT_USER\\SOFTWARE\\Fendra\\Vantrel]\n"SottoprogrammiBlocchi"=dword:00000001\n')
-        p, cornice = self.avvia_disegno(disegno, r"vicini\.qdx", "program_taglio_kerf_e_cilindro_vicini_avvio")
+        p, cornice = self.avvia_sottoprogrammi(blocco("P", membri_anelli(anelli)) + blocco("Q", membri_anelli(sotto)),
+                                               "vicini.qdx", "program_taglio_kerf_e_cilindro_vicini_avvio")
         self.voce_attacchi(p, cornice, 12)
         d = self.domanda(p)
         self.schermo.schermata("program_taglio_kerf_e_cilindro_vicini_messaggio")
