@@ -1095,7 +1095,9 @@ void RiempiSchermoSenzaGestore(QWidget* w)
     QTimer::singleShot(400, w, [w] {
         const QWindow* finestra = w->windowHandle();
         const QRect area = w->screen() ? w->screen()->availableGeometry() : QRect();
-        switch (PassoRiempimentoSchermo(w->isVisible() && w->screen(), w->isMaximized(), finestra && finestra->isExposed(),
+        // A minimised window is off the screen until restored: nothing to wait for meanwhile.
+        switch (PassoRiempimentoSchermo(w->isVisible() && w->screen() && !w->isMinimized(), w->isMaximized(),
+                                        finestra && finestra->isExposed(),
                                         w->frameGeometry(), w->geometry(), area)) {
         case RiempimentoSchermo::Attendi: RiempiSchermoSenzaGestore(w); break;
         case RiempimentoSchermo::Riempi: w->setGeometry(area); break;
