@@ -162,10 +162,11 @@ private:
 
     bool CercaPassiCianfrino(const CString& chiave, double spessoreDocumento,
                              std::vector<const RigaCianfrino*>& passi);
-    // The piece's members from the lead-in on replaced by their offset: 1 done, 0 nothing to offset,
-    // OFFSET_SVANITO when no path is left at that distance, -1 when the user stopped.
+    // The piece's members from the lead-in on replaced by their offset, the leads within the scrap
+    // it leaves: 1 done, 0 nothing to offset, OFFSET_SVANITO when no simple path at that distance
+    // cuts the drawn cut or no lead fits its scrap (the piece is left as it was).
     static constexpr int OFFSET_SVANITO = 2;
-    int ApplicaOffsetPezzo(CProfilo* pezzo, INT_PTR da, double distanza, bool soloCopia, bool& avvisato);
+    int ApplicaOffsetPezzo(CProfilo* pezzo, INT_PTR da, double distanza, bool soloCopia);
     void ScriviConnessioneArco(CScrittoreTesto* file, const CPuntoXYZ& verso, int modo, double raggio, int colore,
                                double valore);
     void ScriviIconaPezzo(CScrittoreTesto* file, CVantrelDoc* documento, CProfilo* pezzo, const CPuntoXYZ& inizio);

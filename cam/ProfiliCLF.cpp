@@ -19,6 +19,7 @@
 #include "platform/core/Hooks.h"
 #include "platform/core/ScrittoreTesto.h"
 #include "profiles/Annidamento.h"
+#include "profiles/OffsetProfilo.h"
 #include "profiles/RecordTaglio.h"
 #include "ui/DescrizioneValore.h"
 #include "ui/ListaPulsanti.h"
@@ -128,6 +129,416 @@ ValoriPassata ValoriAngolo(const std::vector<const RigaCianfrino*>& passi, doubl
         return v;
     }
     return v;
+}
+
+// What a kerf path is checked against: the drawn cut's members, their boxes and, when it closes
+// on its start, the ring it winds round as points.
+struct TaglioDisegnato
+{
+    std::vector<CEnte*> membri;
+    std::vector<CQuadrotto> scatole;
+    std::vector<std::pair<double, double>> anello;
+    double area = 0, lunghezza = 0;
+    // The member of the cut that closes the ring, and the length the cut runs on past it.
+    INT_PTR chiusura = -1;
+    double oltre = 0;
+};
+
+// Points along the member, no farther apart than passo, its end included and its start not. An
+// arc's points lie at whole steps of angle about its centre, so that a path run again over its
+// start (an overrun) gives the same chords, which overlap and do not cross.
+void PuntiMembro(CEnte* e, double passo, std::vector<std::pair<double, double>>& punti)
+{
+    const GeometriaEnte& g = e->geometria;
+    CPuntoXYZ a, b;
+    if (e->Tipo() == ENTE_ARCO && e->PuntoIniziale(a) && e->PuntoFinale(b) && std::fabs(g.raggio) > 1e-9) {
+        const double r = std::fabs(g.raggio), giro = 2 * 3.14159265358979323846;
+        const double passoAngolo = giro / std::clamp(std::ceil(giro * r / std::max(passo, 1e-6)), 16.0, 16384.0);
+        const double a0 = std::atan2(a.y - g.yc, a.x - g.xc);
+        double ampiezza = std::fabs(g.lunghezza) / r;
+        if (g.raggio < 0) ampiezza = -ampiezza;
+        const double a1 = a0 + ampiezza;
+        if (ampiezza > 0)
+            for (double k = std::floor(a0 / passoAngolo) + 1; k * passoAngolo < a1 - 1e-9; ++k)
+                punti.emplace_back(g.xc + r * std::cos(k * passoAngolo), g.yc + r * std::sin(k * passoAngolo));
+        else
+            for (double k = std::ceil(a0 / passoAngolo) - 1; k * passoAngolo > a1 + 1e-9; --k)
+                punti.emplace_back(g.xc + r * std::cos(k * passoAngolo), g.yc + r * std::sin(k * passoAngolo));
+        punti.emplace_back(b.x, b.y);
+        return;
+    }
+    const double l = std::fabs(g.lunghezza);
+    const int n = std::clamp(static_cast<int>(std::ceil(l / std::max(passo, 1e-6))), 1, 4096);
+    for (int k = 1; k <= n; ++k) {
+        CPuntoXYZ p;
+        if (e->PuntoAParametro(static_cast<double>(k) / n, p)) punti.emplace_back(p.x, p.y);
+    }
+}
+
+double AreaPunti(const std::vector<std::pair<double, double>>& p)
+{
+    double a = 0;
+    for (size_t i = 0; i < p.size(); ++i) {
+        const auto& [x0, y0] = p[i];
+        const auto& [x1, y1] = p[(i + 1) % p.size()];
+        a += x0 * y1 - x1 * y0;
+    }
+    return a / 2;
+}
+
+bool DentroPunti(const std::vector<std::pair<double, double>>& p, double x, double y)
+{
+    bool dentro = false;
+    for (size_t i = 0, j = p.size() - 1; i < p.size(); j = i++) {
+        const auto& [xi, yi] = p[i];
+        const auto& [xj, yj] = p[j];
+        if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi) dentro = !dentro;
+    }
+    return dentro;
+}
+
+TaglioDisegnato DescriviTaglio(CProfilo& parte, double passo)
+{
+    TaglioDisegnato t;
+    for (INT_PTR j = 0; j < parte.GetSize(); ++j) {
+        CEnte* e = parte[j];
+        if (e->Tipo() != ENTE_SEGMENTO && e->Tipo() != ENTE_ARCO) continue;
+        t.membri.push_back(e);
+        t.scatole.push_back(e->Estensione());
+    }
+    // The ring: up to where the cut comes back to its start (a lead-in's overrun runs on past it).
+    CPuntoXYZ inizio;
+    if (t.membri.empty() || !t.membri.front()->PuntoIniziale(inizio)) return t;
+    std::vector<std::pair<double, double>> punti{{inizio.x, inizio.y}};
+    double lunghezza = 0;
+    for (INT_PTR j = 0; j < parte.GetSize(); ++j) {
+        CEnte* e = parte[j];
+        if (t.chiusura >= 0) {
+            t.oltre += std::fabs(e->geometria.lunghezza);
+            continue;
+        }
+        if (e->Tipo() != ENTE_SEGMENTO && e->Tipo() != ENTE_ARCO) continue;
+        PuntiMembro(e, passo, punti);
+        lunghezza += std::fabs(e->geometria.lunghezza);
+        CPuntoXYZ fine;
+        if (lunghezza > 1e-6 && e->PuntoFinale(fine) && fine.DistanzaPiana(inizio) <= 1e-3) {
+            punti.pop_back();
+            t.anello = std::move(punti);
+            t.area = AreaPunti(t.anello);
+            t.lunghezza = lunghezza;
+            t.chiusura = j;
+        }
+    }
+    if (std::fabs(t.area) < 1e-9) {
+        t.anello.clear();
+        t.chiusura = -1;
+        t.oltre = 0;
+    }
+    // The part's line is the ring: what runs on past it retraces it or lies in the scrap.
+    if (t.chiusura >= 0) {
+        t.membri.clear();
+        t.scatole.clear();
+        for (INT_PTR j = 0; j <= t.chiusura; ++j) {
+            CEnte* e = parte[j];
+            if (e->Tipo() != ENTE_SEGMENTO && e->Tipo() != ENTE_ARCO) continue;
+            t.membri.push_back(e);
+            t.scatole.push_back(e->Estensione());
+        }
+    }
+    return t;
+}
+
+// The nearest the drawn cut comes to the element (up to limite: farther members are not measured).
+double DistanzaDalTaglio(const TaglioDisegnato& t, const ElementoGeometrico& g, const CQuadrotto& scatola,
+                         double limite)
+{
+    double d = 1e300;
+    ElementoGeometrico v1, v2;
+    for (size_t i = 0; i < t.membri.size(); ++i) {
+        if (t.scatole[i].DistanzaQuadrotto(scatola) > std::min(d, limite)) continue;
+        d = std::min(d, std::fabs(DistanzaElementi(g, t.membri[i]->geometria, &v1, &v2, 0, 1e-9)));
+    }
+    return d;
+}
+
+double DistanzaPuntoDalTaglio(const TaglioDisegnato& t, double x, double y, double limite)
+{
+    return DistanzaDalTaglio(t, ElementoPunto(x, y), CQuadrotto(x, y, x, y), limite);
+}
+
+// Whether two segments cross properly (each strictly through the other).
+bool SiIncrociano(const std::pair<double, double>& a, const std::pair<double, double>& b,
+                  const std::pair<double, double>& c, const std::pair<double, double>& d)
+{
+    auto lato = [](const std::pair<double, double>& p, const std::pair<double, double>& q,
+                   const std::pair<double, double>& r) {
+        const double v = (q.first - p.first) * (r.second - p.second) - (q.second - p.second) * (r.first - p.first);
+        return v > 1e-9 ? 1 : v < -1e-9 ? -1 : 0;
+    };
+    const int l1 = lato(a, b, c), l2 = lato(a, b, d), l3 = lato(c, d, a), l4 = lato(c, d, b);
+    return l1 * l2 < 0 && l3 * l4 < 0;
+}
+
+// Whether the offset path cuts the drawn cut at the distance: it comes no nearer the drawn line
+// than the distance, it does not cross itself, it lies on the side the distance gives (inside the
+// ring or round it, winding the same way), and it reaches the whole drawn ring but for what a
+// torch of that size leaves in corners (less than the part's tolerance of the ring's length).
+bool PercorsoTaglia(const TaglioDisegnato& t, CProfilo& percorso, double distanza)
+{
+    const double d = std::fabs(distanza), margine = 0.01;
+    const double passo = std::clamp(d / 4, 0.01, 1.0);
+    std::vector<std::pair<double, double>> punti;
+    CPuntoXYZ inizio;
+    if (!percorso.PuntoIniziale(inizio)) return false;
+    punti.emplace_back(inizio.x, inizio.y);
+    for (INT_PTR j = 0; j < percorso.GetSize(); ++j) {
+        CEnte* e = percorso[j];
+        if (e->Tipo() != ENTE_SEGMENTO && e->Tipo() != ENTE_ARCO) continue;
+        e->Ricalcola();
+        if (DistanzaDalTaglio(t, e->geometria, e->Estensione(), d) < d - margine) return false;
+        PuntiMembro(e, passo, punti);
+    }
+    // Crossings found by a sweep over the pieces' boxes along x.
+    std::vector<size_t> ordine(punti.size() > 1 ? punti.size() - 1 : 0);
+    for (size_t i = 0; i < ordine.size(); ++i) ordine[i] = i;
+    auto xMin = [&](size_t i) { return std::min(punti[i].first, punti[i + 1].first); };
+    auto xMax = [&](size_t i) { return std::max(punti[i].first, punti[i + 1].first); };
+    std::sort(ordine.begin(), ordine.end(), [&](size_t a, size_t b) { return xMin(a) < xMin(b); });
+    for (size_t a = 0; a < ordine.size(); ++a) {
+        const size_t i = ordine[a];
+        const double y0 = std::min(punti[i].second, punti[i + 1].second), y1 = std::max(punti[i].second, punti[i + 1].second);
+        for (size_t b = a + 1; b < ordine.size() && xMin(ordine[b]) <= xMax(i); ++b) {
+            const size_t j = ordine[b];
+            if (j + 1 == i || i + 1 == j || std::max(punti[j].second, punti[j + 1].second) < y0 ||
+                std::min(punti[j].second, punti[j + 1].second) > y1)
+                continue;
+            if (SiIncrociano(punti[i], punti[i + 1], punti[j], punti[j + 1])) return false;
+        }
+    }
+    if (t.anello.empty()) return true;
+    // Positive distances go left: inside a counter-clockwise ring.
+    const bool dentro = (distanza > 0) == (t.area > 0);
+    for (size_t i = 0; i < punti.size(); i += std::max<size_t>(1, punti.size() / 16))
+        if (DentroPunti(t.anello, punti[i].first, punti[i].second) != dentro) return false;
+    const double area = AreaPunti(punti);
+    if ((area > 0) != (t.area > 0) || (std::fabs(area) < std::fabs(t.area)) != dentro) return false;
+    // What the torch leaves of the drawn ring, as depth times length.
+    double resto = 0;
+    INT_PTR ultimo = 0;
+    const double limite = 0.02 * t.lunghezza;
+    for (size_t i = 0; i < t.anello.size(); ++i) {
+        const auto& [x, y] = t.anello[i];
+        const auto& [xp, yp] = t.anello[(i + t.anello.size() - 1) % t.anello.size()];
+        double vicino = 1e300;
+        ElementoGeometrico v1, v2;
+        const ElementoGeometrico p = ElementoPunto(x, y);
+        // From the member nearest the last point on: the next one is near it.
+        for (INT_PTR k = 0; k < percorso.GetSize() && vicino > d; ++k) {
+            const INT_PTR j = (ultimo + k) % percorso.GetSize();
+            CEnte* e = percorso[j];
+            if (e->Tipo() != ENTE_SEGMENTO && e->Tipo() != ENTE_ARCO) continue;
+            const double dj = std::fabs(DistanzaElementi(p, e->geometria, &v1, &v2, 0, 1e-9));
+            if (dj < vicino) {
+                vicino = dj;
+                ultimo = j;
+            }
+        }
+        resto += std::max(0.0, vicino - d - margine) * std::hypot(x - xp, y - yp);
+        if (resto > limite) return false;
+    }
+    return true;
+}
+
+// The offset path of a cut that closes on its start: the ring's own offset, its loops cut by
+// winding, run again from its start for as long as the drawn cut runs on past its start. Offset
+// as one open path instead, a cut started on a corner crosses itself there, and cutting that loop
+// leaves a path that starts on the drawn line or is the overrun alone.
+CProfilo* OffsetAnello(CProfilo& parte, const TaglioDisegnato& t, double distanza, double tolleranza)
+{
+    CProfilo anello;
+    for (INT_PTR j = 0; j <= t.chiusura; ++j) anello.Add(parte[j]);
+    anello.Ricalcola(tolleranza);
+    CProfilo* r = anello.Offset(distanza, 0, true, false, false);
+    anello.RemoveAll();
+    if (!r) return nullptr;
+    double resto = t.oltre;
+    const INT_PTR n = r->GetSize();
+    for (INT_PTR j = 0; j < n && resto > 1e-9; ++j) {
+        CEnte* e = r->GetAt(j);
+        if (e->Tipo() != ENTE_SEGMENTO && e->Tipo() != ENTE_ARCO) continue;
+        e->Ricalcola();
+        const double l = std::fabs(e->geometria.lunghezza);
+        CEnte* c = e->Clona();
+        if (!c) break;
+        CPuntoXYZ p;
+        if (l > resto && c->PuntoAParametro(resto / l, p)) {
+            c->geometria.Modifica([&](auto& el) { return ImpostaFineElemento(el, p.x, p.y); });
+            c->Ricalcola();
+        }
+        r->Add(c);
+        resto -= l;
+    }
+    return r;
+}
+
+// A line of no length at the point, in the member's place and with its looks and attributes: a
+// lead member cut away, so that the piece keeps its count of lead members.
+CEnte* SenzaLunghezza(CEnte* membro, const CPuntoXYZ& p)
+{
+    auto* s = new CSegmento(p, p);
+    s->CopiaAttributi(membro);
+    s->CopiaTabellaAttributi(membro, false);
+    delete membro;
+    return s;
+}
+
+// A lead-in that leaves the scrap as soon as it leaves the path (an arc wider than the path it is
+// tangent to) made straight: from the path's start away from the drawn cut, as long as it was and
+// as far as the scrap goes, to the farthest point where it may pierce. False when there is none.
+bool AttaccoDirittoNelloScarto(std::vector<CEnte*>& entrata, const TaglioDisegnato& t, double d, double margine,
+                               double foratura, double passo)
+{
+    CPuntoXYZ s;
+    if (!entrata.back()->PuntoFinale(s)) return false;
+    // Away from the nearest point of the drawn cut.
+    double vicino = 1e300, qx = 0, qy = 0, lunghezza = 0;
+    ElementoGeometrico v1, v2;
+    for (CEnte* m : t.membri) {
+        const double dm = std::fabs(DistanzaElementi(ElementoPunto(s.x, s.y), m->geometria, &v1, &v2, 0, 1e-9));
+        if (dm < vicino) {
+            vicino = dm;
+            qx = v2.xc;
+            qy = v2.yc;
+        }
+    }
+    for (CEnte* e : entrata) lunghezza += std::fabs(e->geometria.lunghezza);
+    const double l = std::hypot(s.x - qx, s.y - qy);
+    if (!(l > 1e-9) || vicino > 1e299) return false;
+    const double nx = (s.x - qx) / l, ny = (s.y - qy) / l;
+    const int n = std::clamp(static_cast<int>(std::ceil(lunghezza / passo)), 1, 4096);
+    bool trovato = false;
+    CPuntoXYZ foro;
+    for (int k = 1; k <= n; ++k) {
+        const CPuntoXYZ p(s.x + nx * lunghezza * k / n, s.y + ny * lunghezza * k / n);
+        const double libero = DistanzaPuntoDalTaglio(t, p.x, p.y, d + foratura);
+        if (libero < d - margine) break;
+        if (libero >= d + foratura) {
+            foro = p;
+            trovato = true;
+        }
+    }
+    if (!trovato) return false;
+    for (size_t j = 0; j + 1 < entrata.size(); ++j) entrata[j] = SenzaLunghezza(entrata[j], foro);
+    auto* dritto = new CSegmento(foro, s);
+    dritto->CopiaAttributi(entrata.back());
+    dritto->CopiaTabellaAttributi(entrata.back(), false);
+    delete entrata.back();
+    entrata.back() = dritto;
+    return true;
+}
+
+// Leads moved with the offset path must lie in the scrap it leaves: no nearer the drawn cut than
+// the distance. The lead-in keeps what runs back from the path within that scrap, and starts at
+// the farthest point of it where the pierce's crater, wider than the kerf, spares the part; the
+// lead-out ends where it would leave it. False when no point is left to pierce from.
+bool AttacchiNelloScarto(std::vector<CEnte*>& entrata, std::vector<CEnte*>& uscita, const TaglioDisegnato& t,
+                         double distanza)
+{
+    const double d = std::fabs(distanza), margine = 0.01, foratura = 0.05;
+    const double passo = std::clamp(d / 8, 0.005, 0.25);
+    auto punti = [&](CEnte* e) {
+        e->Ricalcola();
+        return std::clamp(static_cast<int>(std::ceil(std::fabs(e->geometria.lunghezza) / passo)), 1, 4096);
+    };
+    if (!entrata.empty()) {
+        INT_PTR membro = -1;
+        double dove = 0;
+        CPuntoXYZ foro;
+        bool fuori = false;
+        for (INT_PTR j = static_cast<INT_PTR>(entrata.size()) - 1; j >= 0 && !fuori; --j) {
+            CEnte* e = entrata[static_cast<size_t>(j)];
+            if (e->Tipo() != ENTE_SEGMENTO && e->Tipo() != ENTE_ARCO) continue;
+            const int n = punti(e);
+            for (int k = n; k >= 0; --k) {
+                CPuntoXYZ p;
+                if (!e->PuntoAParametro(static_cast<double>(k) / n, p)) continue;
+                const double libero = DistanzaPuntoDalTaglio(t, p.x, p.y, d + foratura);
+                if (libero < d - margine) {
+                    fuori = true;
+                    break;
+                }
+                if (libero >= d + foratura) {
+                    membro = j;
+                    dove = static_cast<double>(k) / n;
+                    foro = p;
+                }
+            }
+        }
+        if (membro < 0) {
+            if (!AttaccoDirittoNelloScarto(entrata, t, d, margine, foratura, passo)) return false;
+        } else if (membro > 0 || dove > 0) {
+            for (INT_PTR j = 0; j < membro; ++j)
+                entrata[static_cast<size_t>(j)] = SenzaLunghezza(entrata[static_cast<size_t>(j)], foro);
+            CEnte*& e = entrata[static_cast<size_t>(membro)];
+            CPuntoXYZ fine;
+            e->PuntoFinale(fine);
+            if (fine.DistanzaPiana(foro) < 1e-4) e = SenzaLunghezza(e, foro);
+            else {
+                e->geometria.Modifica([&](auto& el) { return ImpostaInizioElemento(el, foro.x, foro.y); });
+                e->Ricalcola();
+            }
+        }
+    }
+    for (size_t j = 0; j < uscita.size(); ++j) {
+        CEnte* e = uscita[j];
+        if (e->Tipo() != ENTE_SEGMENTO && e->Tipo() != ENTE_ARCO) continue;
+        const int n = punti(e);
+        CPuntoXYZ ultimo;
+        if (!e->PuntoIniziale(ultimo)) continue;
+        for (int k = 1; k <= n; ++k) {
+            CPuntoXYZ p;
+            if (!e->PuntoAParametro(static_cast<double>(k) / n, p)) continue;
+            if (DistanzaPuntoDalTaglio(t, p.x, p.y, d) >= d - margine) {
+                ultimo = p;
+                continue;
+            }
+            // Out of the scrap here: the lead-out ends at the last point inside it.
+            CPuntoXYZ inizio;
+            e->PuntoIniziale(inizio);
+            if (inizio.DistanzaPiana(ultimo) < 1e-4) uscita[j] = SenzaLunghezza(e, ultimo);
+            else {
+                e->geometria.Modifica([&](auto& el) { return ImpostaFineElemento(el, ultimo.x, ultimo.y); });
+                e->Ricalcola();
+            }
+            for (size_t i = j + 1; i < uscita.size(); ++i) uscita[i] = SenzaLunghezza(uscita[i], ultimo);
+            return true;
+        }
+    }
+    return true;
+}
+
+// The first arc from the member on that would be written off its circle: not starting where the
+// member before it ended (its record starts there) or not ending on it; -1 when none.
+INT_PTR ArcoFuoriCerchio(CProfilo* pezzo, INT_PTR da)
+{
+    CPuntoXYZ ultimo;
+    bool conUltimo = false;
+    for (INT_PTR j = da; j < pezzo->GetSize(); ++j) {
+        CEnte* e = pezzo->GetAt(j);
+        CPuntoXYZ a, b;
+        if (!Estremi(e, a, b)) continue;
+        if (e->Tipo() == ENTE_ARCO) {
+            const GeometriaEnte& g = e->geometria;
+            const double r = std::fabs(g.raggio), tolleranza = 1e-3;
+            const CPuntoXYZ& s = conUltimo ? ultimo : a;
+            if (!(std::fabs(std::hypot(s.x - g.xc, s.y - g.yc) - r) <= tolleranza &&
+                  std::fabs(std::hypot(b.x - g.xc, b.y - g.yc) - r) <= tolleranza))
+                return j;
+        }
+        ultimo = b;
+        conUltimo = true;
+    }
+    return -1;
 }
 
 } // namespace
@@ -249,7 +660,6 @@ bool CRapidiAutomatici::ScriviCLFProfili(CScrittoreTesto* file, CVantrelDoc* doc
 
     int stato = 0;
     bool taglioAttivo = false, primoRapido = false, cuttingPendente = true, drawPendente = false;
-    bool kerfAvvisato = false;
     CString ultimoCianfrino;
     std::vector<const RigaCianfrino*> passi;
     int modoConnessione = 0;
@@ -282,6 +692,21 @@ bool CRapidiAutomatici::ScriviCLFProfili(CScrittoreTesto* file, CVantrelDoc* doc
         CProfilo* pezzo = profili[k];
         if (pezzo->GetSize() == 0) continue;
         correzioneAngolo = 0;
+        // A drawn arc off its circle is never written (the machine would refuse the program).
+        if (ArcoFuoriCerchio(pezzo, 0) >= 0) {
+            CPuntoXYZ a, b;
+            Estremi(pezzo->PrimoEnte(), a, b);
+            CString testo;
+            testo.Format("%s (X %s Y %s)",
+                         TraduciTesto("Un arco di questo profilo non ha gli estremi sul suo cerchio.").GetString(),
+                         FormattaNumeroDecimali(a.x, 3, true, false).GetString(),
+                         FormattaNumeroDecimali(a.y, 3, true, false).GetString());
+            const std::vector<CEnte*> membri(pezzo->GetData(), pezzo->GetData() + pezzo->GetSize());
+            if (!SegnalaProfiliNonTagliati(documentoVisualizzazione ? documentoVisualizzazione : documento, membri,
+                                           testo, 1))
+                return false;
+            continue;
+        }
 
         // A piece that starts away from where the last one ended is reached by a rapid, whatever
         // the drawing holds between them.
@@ -381,6 +806,22 @@ bool CRapidiAutomatici::ScriviCLFProfili(CScrittoreTesto* file, CVantrelDoc* doc
                 // As they were, for a piece left out.
                 const int statoPrima = stato;
                 const bool taglioPrima = taglioAttivo, drawPrima = drawPendente;
+                // The piece named where it starts, highlighted, and left out: never written on its
+                // drawn line as if compensated, nor wider than drawn. False when the user stops.
+                auto NonTagliato = [&, punto = inizio](const CString& motivo) {
+                    CString testo;
+                    testo.Format("%s (X %s Y %s)", motivo.GetString(),
+                                 FormattaNumeroDecimali(punto.x, 3, true, false).GetString(),
+                                 FormattaNumeroDecimali(punto.y, 3, true, false).GetString());
+                    const std::vector<CEnte*> membri(pezzo->GetData(), pezzo->GetData() + pezzo->GetSize());
+                    if (!SegnalaProfiliNonTagliati(documentoVisualizzazione ? documentoVisualizzazione : documento,
+                                                   membri, testo, 1))
+                        return false;
+                    stato = statoPrima;
+                    taglioAttivo = taglioPrima;
+                    drawPendente = drawPrima;
+                    return true;
+                };
                 drawPendente = true;
                 if (stato != 1) {
                     stato = 1;
@@ -458,28 +899,59 @@ bool CRapidiAutomatici::ScriviCLFProfili(CScrittoreTesto* file, CVantrelDoc* doc
                         angolo59 = RealeOppure(taglio, -59, 0);
                     }
                     const double distanzaOffset = cianfrinoAttivo ? offsetCianfrino : latoCam * kerf;
+                    // A lead-in outside its closed contour and within a part (a slot too narrow for
+                    // the lead, led from the plate) would have the part cut as scrap, wider than
+                    // drawn. A contour alone, or an island, is what its lead makes it.
+                    bool nelPezzo = false;
+                    CPuntoXYZ q, q1, q2;
+                    if (!cianfrinoAttivo && latoCam != 0 && std::fabs(distanzaOffset) > std::fabs(tolleranza) &&
+                        taglio->PuntoAParametro(0.5, q) && taglio->PuntoAParametro(0.49, q1) &&
+                        taglio->PuntoAParametro(0.51, q2) && q1.DistanzaPiana(q2) > 1e-9) {
+                        const double l = q1.DistanzaPiana(q2) / 0.01 * latoCam;
+                        const CPuntoXYZ lato(q.x - (q2.y - q1.y) / l, q.y + (q2.x - q1.x) / l);
+                        CProfilo parte;
+                        for (INT_PTR j = primoTaglio; j < pezzo->GetSize(); ++j) {
+                            CEnte* f = pezzo->GetAt(j);
+                            bool x = false;
+                            int v = 0;
+                            if (ColoreMembroCLF(f, &x) == uscita || (HaIntero(f, -16, &v) && v > 0)) break;
+                            f->Ricalcola();
+                            parte.Add(f);
+                        }
+                        const TaglioDisegnato disegnato = DescriviTaglio(parte, 0.5);
+                        parte.RemoveAll();
+                        if (!disegnato.anello.empty() && !DentroPunti(disegnato.anello, lato.x, lato.y)) {
+                            if (!contorni) contorni = std::make_unique<CIndiceContorni>(*documento, ContornoTaglio);
+                            nelPezzo = contorni->Attraversamenti(lato) % 2 != 0;
+                        }
+                    }
                     int flag = IntOppure(e, -51, 0);
                     if (std::fabs(angolo58) > 0.01 || std::fabs(angolo59) > 0.01) flag ^= static_cast<int>(FlagCianfrino::TangenzialeVerticali);
 
                     // The path offset by the kerf; the size decides, whichever side.
+                    if (nelPezzo) {
+                        if (!NonTagliato(TraduciTesto("L'attacco di questo profilo non sta nello sfrido.")))
+                            return false;
+                        break;
+                    }
                     if (std::fabs(distanzaOffset) > std::fabs(tolleranza)) {
-                        int r = ApplicaOffsetPezzo(pezzo, m, distanzaOffset, (flag & static_cast<int>(FlagCianfrino::SenzaCompensazione)) != 0, kerfAvvisato);
-                        if (r < 0) return false;
+                        const int r = ApplicaOffsetPezzo(
+                            pezzo, m, distanzaOffset,
+                            (flag & static_cast<int>(FlagCianfrino::SenzaCompensazione)) != 0);
                         if (r == OFFSET_SVANITO) {
-                            // The piece's path vanishes at the kerf (a hole smaller than it).
-                            const std::vector<CEnte*> membri(pezzo->GetData(), pezzo->GetData() + pezzo->GetSize());
-                            if (!SegnalaProfiliNonTagliati(
-                                    documentoVisualizzazione ? documentoVisualizzazione : documento, membri,
-                                    TraduciTesto("Il kerf \xE8 troppo grande per questo profilo."), 1))
+                            // No path at the kerf cuts the piece as drawn (a hole narrower than it).
+                            if (!NonTagliato(TraduciTesto("Il kerf \xE8 troppo grande per questo profilo.")))
                                 return false;
-                            // Never written on its drawn line as if compensated: nothing of it is cut.
-                            stato = statoPrima;
-                            taglioAttivo = taglioPrima;
-                            drawPendente = drawPrima;
                             break;
                         }
                         e = pezzo->GetAt(m);
                         Estremi(e, inizio, fine);
+                    }
+                    // No arc is written off its circle (the machine would refuse the program).
+                    if (ArcoFuoriCerchio(pezzo, m) >= 0) {
+                        if (!NonTagliato(TraduciTesto("Un arco di questo profilo non ha gli estremi sul suo cerchio.")))
+                            return false;
+                        break;
                     }
                     scriviRapidoPendente(inizio);
                     if (torce > 0) {
@@ -636,51 +1108,57 @@ bool CRapidiAutomatici::CercaPassiCianfrino(const CString& chiave, double spesso
     return AfxMessageBox(testo, MB_OKCANCEL | MB_ICONSTOP) != IDCANCEL;
 }
 
-int CRapidiAutomatici::ApplicaOffsetPezzo(CProfilo* pezzo, INT_PTR da, double distanza, bool soloCopia,
-                                          bool& avvisato)
+int CRapidiAutomatici::ApplicaOffsetPezzo(CProfilo* pezzo, INT_PTR da, double distanza, bool soloCopia)
 {
     const int uscita = Visualizzazione().indiciAttacchi[RUOLO_USCITA];
+    auto diUscita = [&](CEnte* e) {
+        bool x = false;
+        int v = 0;
+        return ColoreMembroCLF(e, &x) == uscita || (HaIntero(e, -16, &v) && v > 0);
+    };
     // The cut members lie between the lead-in and the lead-out.
     const int attacchi = AttacchiPezzo(pezzo, da, Visualizzazione().indiciAttacchi[RUOLO_ENTRATA]);
     const INT_PTR inizioTaglio = std::min<INT_PTR>(da + attacchi, pezzo->GetSize());
     INT_PTR fineTaglio = inizioTaglio;
-    while (fineTaglio < pezzo->GetSize()) {
-        bool x = false;
-        CEnte* e = pezzo->GetAt(fineTaglio);
-        int v = 0;
-        if (ColoreMembroCLF(e, &x) == uscita || (HaIntero(e, -16, &v) && v > 0)) break;
-        ++fineTaglio;
-    }
+    while (fineTaglio < pezzo->GetSize() && !diUscita(pezzo->GetAt(fineTaglio))) ++fineTaglio;
     if (fineTaglio <= inizioTaglio) return 0;
+    INT_PTR fineUscita = fineTaglio;
+    while (fineUscita < pezzo->GetSize() && diUscita(pezzo->GetAt(fineUscita))) ++fineUscita;
     CProfilo parte;
     for (INT_PTR j = inizioTaglio; j < fineTaglio; ++j) parte.Add(pezzo->GetAt(j));
     parte.Ricalcola(std::max(std::fabs(tolleranza), 1e-6));
+    const TaglioDisegnato disegnato = DescriviTaglio(parte, std::clamp(std::fabs(distanza) / 4, 0.01, 1.0));
 
-    // An element shorter than the offset cannot keep its shape.
-    if (!avvisato) {
-        for (INT_PTR j = 0; j < parte.GetSize(); ++j) {
-            CEnte* e = parte[j];
-            if (e->geometria.lunghezza >= 0.9 * std::fabs(distanza)) continue;
-            avvisato = true;
-            if (documentoVisualizzazione) {
-                const CQuadrotto q = e->Estensione();
-                documentoVisualizzazione->AggiungiProvvisorio(
-                    new CSegmento(q.CentroX(), q.CentroY(), 0, q.CentroX(), q.CentroY(), 0), nullptr);
-            }
-            AvanzamentoDaParte domanda(documentoVisualizzazione);
-            if (AfxMessageBox(TraduciTesto("Il kerf \xE8 troppo grande per questo profilo."),
-                              MB_OKCANCEL | MB_ICONEXCLAMATION) == IDCANCEL)
-                return -1;
-            break;
+    // An offset path is simple and cuts the drawn cut, or there is none: of the path with its loops
+    // cut and the whole one (a cut that runs over its own start, a corner lead-in's overrun, crosses
+    // itself, and cutting its loop may leave the overrun alone), the first that does.
+    std::unique_ptr<CProfilo> nuovo;
+    // A cut that does not close on its start (an open one, or one whose overrun crosses its start)
+    // has no part's line to check the path against: it is taken as the offset gives it.
+    const bool anello = disegnato.chiusura >= 0;
+    auto buono = [&](std::unique_ptr<CProfilo>& p) {
+        if (p && p->GetSize() > 0 && (!anello || PercorsoTaglia(disegnato, *p, distanza))) return true;
+        if (p) p->EliminaEnti();
+        p.reset();
+        return false;
+    };
+    if (soloCopia) nuovo.reset(parte.Clona());
+    else {
+        if (disegnato.chiusura >= 0) {
+            nuovo.reset(OffsetAnello(parte, disegnato, distanza, std::max(std::fabs(tolleranza), 1e-6)));
+            buono(nuovo);
         }
-    }
-    std::unique_ptr<CProfilo> nuovo(soloCopia ? parte.Clona() : parte.Offset(distanza, 0, true, false, false));
-    // A cut that runs over its own start (a corner lead-in's overrun) crosses itself: the loop the
-    // offset cuts away there is the piece itself, and what is left is the overrun alone.
-    if (nuovo && !soloCopia && LunghezzaPercorso(*nuovo) < 0.5 * LunghezzaPercorso(parte)) {
-        std::unique_ptr<CProfilo> intero(parte.Offset(distanza, 0, false, false, false));
-        if (intero && LunghezzaPercorso(*intero) > LunghezzaPercorso(*nuovo)) std::swap(nuovo, intero);
-        if (intero) intero->EliminaEnti();
+        if (!nuovo) {
+            std::unique_ptr<CProfilo> tagliato(parte.Offset(distanza, 0, true, false, false));
+            const bool corto = tagliato && LunghezzaPercorso(*tagliato) < 0.5 * LunghezzaPercorso(parte);
+            if (!corto && buono(tagliato)) nuovo = std::move(tagliato);
+            else {
+                std::unique_ptr<CProfilo> intero(parte.Offset(distanza, 0, false, false, false));
+                if (buono(intero)) nuovo = std::move(intero);
+                else if (corto && buono(tagliato)) nuovo = std::move(tagliato);
+                if (tagliato) tagliato->EliminaEnti();
+            }
+        }
     }
     if (!nuovo || nuovo->GetSize() == 0) {
         if (nuovo) nuovo->EliminaEnti();
@@ -692,29 +1170,37 @@ int CRapidiAutomatici::ApplicaOffsetPezzo(CProfilo* pezzo, INT_PTR da, double di
         nuovo->EliminaEnti();
         return 0;
     }
-    for (INT_PTR j = fineTaglio - 1; j >= inizioTaglio; --j) {
-        delete pezzo->GetAt(j);
-        pezzo->RemoveAt(j);
-    }
-    INT_PTR dove = inizioTaglio;
-    for (INT_PTR j = 0; j < nuovo->GetSize(); ++j) pezzo->InsertAt(dove++, nuovo->GetAt(j));
-    nuovo->RemoveAll();
 
     // The leads go with the path, each whole, so that it meets the offset path where the drawn
     // lead met the drawn contour: its shape and its tangency are kept, and it stays as far from
     // the contour as the path. Offset sideways and trimmed instead, a lead square to the contour
     // slides along it, and a lead-out after a closed cut can only be joined back across the part.
+    // Moved, a lead may reach past the scrap the path leaves (a narrow hole): it is shortened to it.
     const Trasformazione entrataSpostata =
         TraslazioneTrasformazione(inizioDisegnato.x, inizioDisegnato.y, inizio.x, inizio.y);
-    for (INT_PTR j = da; j < inizioTaglio; ++j) pezzo->GetAt(j)->Trasforma(entrataSpostata);
     const Trasformazione uscitaSpostata = TraslazioneTrasformazione(fineDisegnata.x, fineDisegnata.y, fine.x, fine.y);
-    for (INT_PTR j = dove; j < pezzo->GetSize(); ++j) {
-        bool x = false;
-        CEnte* e = pezzo->GetAt(j);
-        int v = 0;
-        if (ColoreMembroCLF(e, &x) != uscita && !(HaIntero(e, -16, &v) && v > 0)) break;
-        e->Trasforma(uscitaSpostata);
+    std::vector<CEnte*> entrata, usciteSpostate;
+    for (INT_PTR j = da; j < inizioTaglio; ++j) {
+        entrata.push_back(pezzo->GetAt(j)->Clona());
+        entrata.back()->Trasforma(entrataSpostata);
     }
+    for (INT_PTR j = fineTaglio; j < fineUscita; ++j) {
+        usciteSpostate.push_back(pezzo->GetAt(j)->Clona());
+        usciteSpostate.back()->Trasforma(uscitaSpostata);
+    }
+    if (!soloCopia && anello && !AttacchiNelloScarto(entrata, usciteSpostate, disegnato, distanza)) {
+        for (CEnte* e : entrata) delete e;
+        for (CEnte* e : usciteSpostate) delete e;
+        nuovo->EliminaEnti();
+        return OFFSET_SVANITO;
+    }
+    for (INT_PTR j = fineUscita - 1; j >= da; --j) delete pezzo->GetAt(j);
+    pezzo->RemoveAt(da, fineUscita - da);
+    INT_PTR dove = da;
+    for (CEnte* e : entrata) pezzo->InsertAt(dove++, e);
+    for (INT_PTR j = 0; j < nuovo->GetSize(); ++j) pezzo->InsertAt(dove++, nuovo->GetAt(j));
+    nuovo->RemoveAll();
+    for (CEnte* e : usciteSpostate) pezzo->InsertAt(dove++, e);
     return 1;
 }
 

@@ -130,6 +130,8 @@ struct CasoParte
     Atteso atteso;
     // Drawn after the lead-ins were placed, so that it has none.
     std::function<void(ParteTagliata&)> dopoAttacchi = nullptr;
+    // What a program refused at the real kerf must say (the profile left out named), when set.
+    const char* detto = nullptr;
 };
 
 struct Riga
@@ -381,6 +383,8 @@ protected:
         QFile::remove(Artefatto(".clf"));
         if (!clf.empty()) QFile::copy(qdx2, Artefatto(".clf"));
         if (clf.empty()) {
+            if (c.detto && kerfReale && detti.find(c.detto) == std::string::npos)
+                return std::string("no program, and nothing said \"") + c.detto + "\":" + detti;
             if (!testi.empty() && ((c.atteso == Atteso::Rifiuto && kerfReale) || c.atteso == Atteso::ParteORifiuto))
                 return "";
             return testi.empty() ? "no program and no message" : "no program:" + detti;
@@ -547,6 +551,20 @@ Anello ContornoElle(double r)
     return c.punti;
 }
 
+// An obround slot from x1 to x2 about the height cy, its half width r: two lines, two half arcs.
+void Asola(ParteTagliata& t, double x1, double x2, double cy, double r)
+{
+    t.Linea(x1, cy - r, x2, cy - r);
+    t.ArcoTrePunti(x2, cy - r, x2 + r, cy, x2, cy + r);
+    t.Linea(x2, cy + r, x1, cy + r);
+    t.ArcoTrePunti(x1, cy + r, x1 - r, cy, x1, cy - r);
+}
+
+Anello ContornoAsola(double x1, double x2, double cy, double r)
+{
+    return Contorno().Da(x1, cy - r).Da(x2, cy - r).Arco(x2, cy, 90, true).Da(x1, cy + r).Arco(x1, cy, 270, true).punti;
+}
+
 std::vector<CasoParte>& Casi()
 {
     static std::vector<CasoParte> casi = {
@@ -667,6 +685,94 @@ std::vector<CasoParte>& Casi()
          {{70, 0}, {40, 20}},
          1,
          Atteso::Parte},
+        // An obround slot 12 wide: the leads moved with the offset path must stay in its scrap.
+        {"AsolaOblunga12Kerf15",
+         [](ParteTagliata& t) {
+             t.Rettangolo(0, 0, 120, 60);
+             Asola(t, 45, 75, 30, 6);
+         },
+         {Rettangolo(0, 0, 120, 60), ContornoAsola(45, 75, 30, 6)},
+         {{60, 0}, {60, 24}},
+         1.5,
+         Atteso::Parte},
+        {"ForoR11Kerf1",
+         [](ParteTagliata& t) {
+             t.Rettangolo(0, 0, 100, 60);
+             t.Cerchio(50, 30, 1.1);
+         },
+         {Rettangolo(0, 0, 100, 60), Cerchio(50, 30, 1.1)},
+         {{50, 0}, {50, 31.1}},
+         1,
+         Atteso::ParteORifiuto},
+        // Triangles whose inscribed circle (6.27) takes the torch, one pointing up, one down.
+        {"TriangoliKerf5",
+         [](ParteTagliata& t) {
+             t.Rettangolo(0, 0, 100, 60);
+             t.Spezzata({{30, 42.54}, {19.14, 23.73}, {40.86, 23.73}});
+             t.Spezzata({{70, 17.46}, {80.86, 36.27}, {59.14, 36.27}});
+         },
+         {Rettangolo(0, 0, 100, 60), {{30, 42.54}, {19.14, 23.73}, {40.86, 23.73}},
+          {{70, 17.46}, {80.86, 36.27}, {59.14, 36.27}}},
+         {{50, 0}, {30, 23.73}, {70, 36.27}},
+         5,
+         Atteso::ParteORifiuto},
+        // A hole whose sides are drawn in collinear pieces, some shorter than the kerf.
+        {"ForoLatiSpezzatiKerf5",
+         [](ParteTagliata& t) {
+             t.Rettangolo(0, 0, 100, 60);
+             t.Spezzata({{40, 20}, {44, 20}, {62.69, 20}, {62.69, 23}, {62.69, 36.62}, {58, 36.62}, {40, 36.62}, {40, 33}});
+         },
+         {Rettangolo(0, 0, 100, 60), Rettangolo(40, 20, 62.69, 36.62)},
+         {{50, 0}, {50, 20}},
+         5,
+         Atteso::ParteORifiuto},
+        // A grid of holes 1.5 wide, 3.5 apart: the kerf cuts none of them as drawn.
+        {"GrigliaForiKerf25",
+         [](ParteTagliata& t) {
+             t.Rettangolo(0, 0, 100, 60);
+             for (int j = 0; j < 2; ++j)
+                 for (int i = 0; i < 4; ++i) t.Rettangolo(40 + 5 * i, 25 + 5.5 * j, 41.5 + 5 * i, 26.5 + 5.5 * j);
+         },
+         [] {
+             std::vector<Anello> p{Rettangolo(0, 0, 100, 60)};
+             for (int j = 0; j < 2; ++j)
+                 for (int i = 0; i < 4; ++i) p.push_back(Rettangolo(40 + 5 * i, 25 + 5.5 * j, 41.5 + 5 * i, 26.5 + 5.5 * j));
+             return p;
+         }(),
+         {{50, 0}, {40.75, 25}, {45.75, 25}, {50.75, 25}, {55.75, 25}, {40.75, 30.5}, {45.75, 30.5}, {50.75, 30.5}, {55.75, 30.5}},
+         2.5,
+         Atteso::Rifiuto,
+         nullptr,
+         "non sar"},
+        // A slot 0.79 wide at a kerf of 0.4: it alone is named, the plate fits.
+        {"AsolaSotto08Kerf04",
+         [](ParteTagliata& t) {
+             t.Rettangolo(0, 0, 100, 60);
+             Asola(t, 40, 60, 30, 0.395);
+         },
+         {Rettangolo(0, 0, 100, 60), ContornoAsola(40, 60, 30, 0.395)},
+         {{50, 0}, {50, 29.605}},
+         0.4,
+         Atteso::Rifiuto,
+         nullptr,
+         "non sar"},
+        // A keyhole: a round hole R8 and a slot 6 wide below it, at a kerf of 5.
+        {"BucoDellaSerraturaKerf5",
+         [](ParteTagliata& t) {
+             const double y = 35 - std::sqrt(55.0);
+             t.Rettangolo(0, 0, 100, 60);
+             t.Linea(53, 15, 53, y);
+             t.ArcoTrePunti(53, y, 50, 43, 47, y);
+             t.Linea(47, y, 47, 15);
+             t.Linea(47, 15, 53, 15);
+         },
+         {Rettangolo(0, 0, 100, 60),
+          Contorno().Da(53, 15).Da(53, 35 - std::sqrt(55.0)).Arco(50, 35, 180 + std::atan2(std::sqrt(55.0), 3) * 180 / PI, true).Da(47, 15).punti},
+         {{50, 0}, {50, 15}},
+         5,
+         Atteso::Rifiuto,
+         nullptr,
+         "non sar"},
         // The plate's outline drawn once the hole was led in: it is not cut, which must be said.
         {"ContornoDisegnatoDopoGliAttacchi", [](ParteTagliata& t) { t.Cerchio(100, 60, 20); },
          {Rettangolo(0, 0, 200, 120), Cerchio(100, 60, 20)},
@@ -680,7 +786,12 @@ std::vector<CasoParte>& Casi()
 
 const std::vector<Guasto>& Guasti()
 {
-    static const std::vector<Guasto> guasti = {};
+    static const std::vector<Guasto> guasti = {
+        {"AsolaOblunga12Kerf15 TriangoliKerf5 ForoLatiSpezzatiKerf5 AsolaSotto08Kerf04 BucoDellaSerraturaKerf5",
+         "Ctrl1 Ctrl2 Ctrl3 Menu1 Menu2 Menu3", "0",
+         "compensated by the machine at a kerf near the hole's size, the lead-in is shorter than the torch's "
+         "radius or the torch cannot enter the hole: rs274 refuses the program or the lead gouges"},
+    };
     return guasti;
 }
 

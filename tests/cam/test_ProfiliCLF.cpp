@@ -583,13 +583,12 @@ TEST_F(KerfDeiContorni, LeadsGoWithTheOffsetPathAndNeverReachTheContour)
 // hole larger by the kerf without a word.
 TEST_F(KerfDeiContorni, HoleSmallerThanTheKerfIsNamedAndNeverCutUncompensated)
 {
-    // At the largest kerf the hole's quarter arcs are shorter than it: that is said first, and
-    // going on from there brings the hole's own message.
+    // At the largest kerf the hole's quarter arcs are shorter than it: that alone is no message,
+    // the hole's own message says it.
     struct
     {
         double raggio, kerf;
-        bool corti;
-    } casi[] = {{0.8, 1, false}, {5, 5.5, false}, {5, 9.5, true}};
+    } casi[] = {{0.8, 1}, {5, 5.5}, {5, 9.5}};
     for (const auto& caso : casi) {
         for (const int risposta : {IDCANCEL, IDOK}) {
             const std::string nome = "radius " + std::to_string(caso.raggio) + ", kerf " + std::to_string(caso.kerf) +
@@ -608,20 +607,22 @@ TEST_F(KerfDeiContorni, HoleSmallerThanTheKerfIsNamedAndNeverCutUncompensated)
             kerf = caso.kerf;
             doc.CreaLivelliSistema();
             messaggi.Svuota();
-            if (caso.corti) messaggi.Rispondi(IDOK);
             messaggi.Rispondi(risposta);
             CRapidiAutomatici r;
             EXPECT_TRUE(r.Esegui(&doc, 0.001, nullptr)) << nome;
             bool esito = true;
             const std::string testo =
                 ScrittoCam([&](CScrittoreTesto* f) { esito = r.ScriviCLFProfili(f, &doc, false); });
-            // Named once: the kerf too large for it, and the highlighted profile left out.
-            int detti = 0;
+            // Named once: the kerf too large for it, and the highlighted profile left out; no
+            // other word of the kerf.
+            int detti = 0, kerfDetto = 0;
             for (const CString& t : messaggi.Testi()) {
                 const std::string s(t.GetString());
                 if (s.find("troppo grande") != std::string::npos && s.find("evidenziato") != std::string::npos) ++detti;
+                if (s.find("troppo grande") != std::string::npos) ++kerfDetto;
             }
             EXPECT_EQ(detti, 1) << nome << "\n" << testo;
+            EXPECT_EQ(kerfDetto, 1) << nome << "\n" << testo;
             // Shown highlighted over the drawing where it lies.
             bool evidenziato = false;
             if (CLivello* verifiche = doc.TrovaLivello(LIVELLO_VERIFICHE))
