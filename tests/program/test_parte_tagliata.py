@@ -226,6 +226,37 @@ class ParteTagliata(ProvaProgramma):
         self.assertTrue(percorso, "OK wrote no program (%d messages)" % messaggi)
         self.vivo(p)
 
+    def test_asola_piu_stretta_del_kerf_nominata_e_non_tagliata(self):
+        """A plate with a straight slot 1.98 wide, narrower than the cut of a kerf of 1, each led in
+        by hand: Rapidi automatici, Scrive il CLF at a kerf of 1. One message names the slot where
+        its cut starts and says it will not be cut, the slot highlighted over the drawing; OK writes
+        the plate alone, nothing near the slot. It was cut wider than drawn without a word."""
+        disegno = os.path.join(self.cartella, "asola_stretta.qdx")
+        with open(disegno, "w") as f:
+            f.write("*** MIRKOL v 2.0/1998 ***\n200,1,43,1,0,14,Uno\n"
+                    "2,0,0,100,0,14,1,1,1\n2,100,0,100,60,14,1,1,1\n2,100,60,0,60,14,1,1,1\n2,0,60,0,0,14,1,1,1\n"
+                    "2,-5,0,0,0,65280,1,1,1\n2,50,30,50,30.99,65280,1,1,1\n"
+                    "2,50,30.99,40,30.99,14,1,1,1\n2,40,30.99,40,29.01,14,1,1,1\n2,40,29.01,60,29.01,14,1,1,1\n"
+                    "2,60,29.01,60,30.99,14,1,1,1\n2,60,30.99,50,30.99,14,1,1,1\n")
+        p, cornice = self.avvia_disegno(disegno, r"asola_stretta", "program_asola_stretta_aperto")
+        self.voce_attacchi(p, cornice, 8)
+        self.voce_attacchi(p, cornice, 12)
+        testi = []
+        messaggi, kerf_chiesto, percorso = self.scrivi_clf_rispondendo(p, testi, "program_asola_stretta_messaggio")
+        self.assertTrue(kerf_chiesto, "the kerf was not asked")
+        detti = [t for t in testi if "kerf" in t]
+        self.assertEqual(len(detti), 1, "messages: %r" % testi)
+        self.assertIn("Il kerf \u00e8 troppo grande per questo profilo. (X 50 Y 30", detti[0])
+        self.assertIn("Il profilo evidenziato non sar\u00e0 tagliato.", detti[0])
+        self.assertTrue(percorso, "OK wrote no program (%d messages)" % messaggi)
+        # The plate alone is cut: no cut runs in or beside the slot.
+        righe = record(percorso)
+        self.assertEqual(sum(1 for r in righe if r[:3] == ["13", "DEF", "ON"]), 1, righe)
+        for r in righe:
+            if r[0] in ("2", "3") and len(r) >= 4:
+                self.assertFalse(37 < float(r[2]) < 63 and 26 < float(r[3]) < 34, r)
+        self.vivo(p)
+
 
 if __name__ == "__main__":
     unittest.main()
