@@ -648,3 +648,51 @@ TEST_F(KerfDeiContorni, HoleSmallerThanTheKerfIsNamedAndNeverCutUncompensated)
         }
     }
 }
+
+namespace {
+
+// A keyhole (a round hole of radius 8 and a slot 6 wide below it) led in at the slot's bottom, at a
+// kerf of 5 that the slot cannot take, every question answered OK: no "3,CIRCLE" record is written
+// off its circle (the machine refuses such a program), and the keyhole, which the kerf cannot cut as
+// drawn, is named as left out. An arc starting 5 from its centre and ending 0.59 from it was written.
+TEST_F(KerfDeiContorni, KeyholeAtALargeKerfNoArcOffItsCircle)
+{
+    const double y = 35 - std::sqrt(55.0);
+    for (const int lato : {1, -1}) {
+        const std::string nome = lato > 0 ? "lead-in on the left" : "lead-in on the right";
+        Svuota();
+        Segmento(53, 15, 53, y, CAM_TAGLIO);
+        Arco(50, 35, 8, std::atan2(y - 35, 3), std::atan2(y - 35, -3) + 2 * M_PI, CAM_TAGLIO);
+        Segmento(47, y, 47, 15, CAM_TAGLIO);
+        CEnte* fondo = Segmento(47, 15, 53, 15, CAM_TAGLIO);
+        ASSERT_TRUE(doc.CreaAttacco(fondo, nullptr, CPuntoXYZ(50, 15), 33393, 3, 50, 1.5, 0, 0, 0, 0, 0, false, lato,
+                                    false, nullptr, nullptr));
+        kerf = 5;
+        doc.CreaLivelliSistema();
+        messaggi.Svuota();
+        CRapidiAutomatici r;
+        EXPECT_TRUE(r.Esegui(&doc, 0.001, nullptr)) << nome;
+        const std::string testo = ScrittoCam([&](CScrittoreTesto* f) { r.ScriviCLFProfili(f, &doc, false); });
+        double x = 0, yy = 0;
+        bool taglia = false;
+        for (const auto& c : CampiCLF(testo)) {
+            if (c.size() < 4 || (c[0] != "1" && c[0] != "2" && c[0] != "3")) continue;
+            const double ex = std::stod(c[2]), ey = std::stod(c[3]);
+            if (c[0] == "3") {
+                const double cx = std::stod(c[4]), cy = std::stod(c[5]), raggio = std::fabs(std::stod(c[6]));
+                EXPECT_NEAR(std::hypot(x - cx, yy - cy), raggio, 1e-4) << nome << "\n" << testo;
+                EXPECT_NEAR(std::hypot(ex - cx, ey - cy), raggio, 1e-4) << nome << "\n" << testo;
+            }
+            taglia |= c[0] != "1";
+            x = ex;
+            yy = ey;
+        }
+        // Named as left out, and nothing of it cut.
+        bool detto = false;
+        for (const CString& t : messaggi.Testi()) detto |= std::string(t.GetString()).find("non sar") != std::string::npos;
+        EXPECT_TRUE(detto) << nome << "\n" << testo;
+        EXPECT_FALSE(taglia) << nome << "\n" << testo;
+    }
+}
+
+} // namespace
