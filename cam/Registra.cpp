@@ -294,9 +294,6 @@ CEnte* OriginaleOrientatoTaglio(CGestoreComandi& g, CVantrelDoc* d, CEnte* copia
     return girato;
 }
 
-// Whether the trial's leads lie in the scrap: they cross and touch no contour of the drawing but
-// where they join the cut, and where they start and end is scrap (inside an even number of
-// contours) when the contour has a scrap side at the point.
 // Whether a trial lead crosses an entity but at a join (where `giunto` says the point is one);
 // with `tocchi`, also whether an end of either lies on the other within the tolerance.
 bool AttaccoIncontra(CEnte* attacco, CEnte* e, double tolleranza, const std::function<bool(double, double)>& giunto,
@@ -327,6 +324,9 @@ bool AttaccoIncontra(CEnte* attacco, CEnte* e, double tolleranza, const std::fun
     return e->PuntoIniziale(a) && e->PuntoFinale(b) && (vicino(attacco, a) || vicino(attacco, b));
 }
 
+// Whether the trial's leads lie in the scrap: they cross and touch no contour of the drawing but
+// where they join the cut, and where they start and end is scrap (inside an even number of
+// contours) when the contour has a scrap side at the point.
 bool AttacchiNelloScartoTaglio(CIndiceContorni& contorni, const CArrayEnti& attacchi, const CPuntoXYZ giunti[2],
                                const CPuntoXYZ& inizio, const CPuntoXYZ& fine, bool latoScarto, double tolleranza)
 {
@@ -641,6 +641,7 @@ void TastoAttaccoTaglio(CGestoreComandi& g, CVistaComandi* v, int id)
                 break;
             }
         }
+    g.AttaccoSuSpigolo = spigolo;
     if (apri) d->annulla.Close();
     stato.Lascia();
     if (esito == 0) {

@@ -321,6 +321,8 @@ protected:
         G().AvviaComando(id);
         ImpostaStatoTasto(VK_CONTROL, false);
         if (!G().SequenzaProfili) return "Ctrl started no profile sequence";
+        const size_t detti = messaggi.Mostrati().size();
+        int taciuti = 0;
         const int marcatura = Visualizzazione().indiciAttacchi[3];
         auto marcato = [&](CProfilo* p) { return p->GetSize() > 0 && IndiceColore16(p->GetAt(0)->colore) == marcatura; };
         for (int giri = 0; giri < 100 && G().SequenzaProfili && !G().ProfiliSequenza.empty(); ++giri) {
@@ -329,14 +331,17 @@ protected:
             if (std::any_of(s.begin(), s.end(), marcato)) return "the sequence offered a marking stroke";
             const size_t prima = s.size();
             const size_t enti = Vivi();
-            const size_t detti = messaggi.Mostrati().size();
             a.Tasto(v, VK_END);
             if (G().ProfiliSequenza.size() == prima) return "End placed no lead-in and kept the profile";
-            // No lead placed is a refusal only when it was said.
-            if (Vivi() == enti) {
-                if (messaggi.Mostrati().size() == detti) return "End placed no lead-in and said nothing";
-                ++rifiuti;
-            }
+            if (Vivi() == enti) ++taciuti;
+        }
+        // No lead placed is a refusal only when it was said: when the sequence is over, one box
+        // for each cause (a lead out of the scrap, one meeting another's, an open outline).
+        if (taciuti > 0) {
+            const size_t nuovi = messaggi.Mostrati().size() - detti;
+            if (nuovi == 0) return "End placed no lead-in and said nothing";
+            if (nuovi > 3 || nuovi > static_cast<size_t>(taciuti)) return "the sequence's refusals were said more than once";
+            rifiuti += taciuti;
         }
         G().AvviaComando(ID_SELEZIONE_SINGOLA);
         return "";
