@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "cam/CRapidiAutomatici.h"
+#include "cam/Registra.h"
+#include "commands/CGestoreComandi.h"
 #include "document/CVantrelDoc.h"
 #include "document/ImpostazioniGriglia.h"
 #include "entities/CArco.h"
@@ -236,10 +238,56 @@ void BM_AttacchiAutomatici(benchmark::State& state)
     state.counters["attacchi"] = static_cast<double>(attacchi);
 }
 
+// The lead-in sequence of Ctrl+3 over n profiles: parts of 20 with a square hole of 6 (n / 2
+// parts) in rows 10 apart, End pressed until every profile is led in (leads of 2).
+void BM_SequenzaAttacchi(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    RegistraTaglio();
+    size_t attacchi = 0;
+    for (auto _ : state) {
+        auto doc = DocumentoBench();
+        const int parti = n / 2;
+        const int colonne = static_cast<int>(std::ceil(std::sqrt(parti)));
+        auto quadrato = [&](double x, double y, double l) {
+            SegmentoBench(*doc, x, y, x + l, y, BENCH_TAGLIO);
+            SegmentoBench(*doc, x + l, y, x + l, y + l, BENCH_TAGLIO);
+            SegmentoBench(*doc, x + l, y + l, x, y + l, BENCH_TAGLIO);
+            SegmentoBench(*doc, x, y + l, x, y, BENCH_TAGLIO);
+        };
+        for (int k = 0; k < parti; ++k) {
+            const double x = (k % colonne) * 30.0, y = (k / colonne) * 30.0;
+            quadrato(x, y, 20);
+            quadrato(x + 7, y + 7, 6);
+        }
+        CGestoreComandi g;
+        g.Documento = doc.get();
+        g.Attacchi.Entrata = 2;
+        g.Attacchi.Uscita = 2;
+        g.Attacchi.Sovra = 0;
+        g.ImpostaComando(33393);
+        const auto inizio = std::chrono::steady_clock::now();
+        g.SequenzaProfili = true;
+        g.CostruisciSequenzaProfili(nullptr);
+        for (int k = 0; k < 2 * n && g.SequenzaProfili && !g.ProfiliSequenza.empty(); ++k) g.GestisciTasto(nullptr);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - inizio).count());
+        attacchi = 0;
+        for (INT_PTR j = 0; j < doc->livelli[0]->enti.GetSize(); ++j) {
+            CEnte* e = doc->livelli[0]->enti[j];
+            if (!e->Cancellato() && e->colore == BENCH_ENTRATA) ++attacchi;
+        }
+        g.SvuotaSequenza();
+    }
+    state.counters["profili"] = n;
+    state.counters["attacchi"] = static_cast<double>(attacchi);
+}
+
 } // namespace
 
 // Timed by hand around the run alone: making and freeing the drawing are not part of it.
 BENCHMARK(BM_AttacchiAutomatici)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+// The whole sequence over 5,000 profiles stays within a few seconds.
+BENCHMARK(BM_SequenzaAttacchi)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 BENCHMARK(BM_Marcature)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RapidiAutomatici<FoglioAnnidato>)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RapidiAutomatici<Sparsi>)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);

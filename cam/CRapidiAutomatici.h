@@ -122,6 +122,8 @@ public:
     int rapidiNonAggiunti = 0;
     // The last RaccogliProfili found no lead-in to start a profile from.
     bool senzaAttacchi = false;
+    // Chains the run refused with a message (no lead-out): the post-processor then waits for a yes.
+    int cateneRifiutate = 0;
     // Drawing entities that close a chain on its lead-in without a lead-out: the writer marks its
     // copies of them (-16 = 0); the drawing is never marked.
     std::vector<CEnte*> finiSenzaUscita;
@@ -196,12 +198,21 @@ struct ValoriAttaccoTaglio
     double passoX = 0, passoY = 0;
     // What is placed is highlighted (a script's open block gathers it).
     bool evidenzia = false;
+    // The leads already placed (an index kept with AttaccoTaglio): a new lead keeps clear of them.
+    CIndiceContorni* posati = nullptr;
+    // A refusal is highlighted and not said: the caller says a run's refusals at once.
+    bool zitto = false;
 };
 constexpr int ATTACCO_POSATO = 1;
 constexpr int ATTACCO_FUORI_SCARTO = 2;
+// The leads would touch or cross a lead already placed.
+constexpr int ATTACCO_SU_ALTRO = 3;
+// Whether the entity is a lead-in or a lead-out.
+bool AttaccoTaglio(const CEnte* e);
 // The leads of lead-in command id at the point of primo (or on the corner where primo ends and
-// secondo starts), placed only when a trial placement lies in the scrap: otherwise the profile's
-// members are highlighted, the user told, and ATTACCO_FUORI_SCARTO returned. 0 when nothing
+// secondo starts), placed only when a trial placement lies in the scrap, clear of the leads
+// already placed: otherwise the profile's members are highlighted, the user told (unless the
+// values say not to), and ATTACCO_FUORI_SCARTO or ATTACCO_SU_ALTRO returned. 0 when nothing
 // could be built; fineUscita receives where the lead-out ends. One index of the drawing's contours
 // (kept with ContornoTaglio) serves every lead of a run.
 int PosaAttaccoNelloScarto(CIndiceContorni& contorni, CEnte* primo, CEnte* secondo, CPuntoXYZ punto, int id,

@@ -497,7 +497,15 @@ bool CRapidiAutomatici::RaccogliProfili(CArrayProfili& lista, CVantrelDoc* docum
     indiceCatena.ammesso = [&, marcatura, rapido, entrata, uscita](CEnte* da, CEnte* a) {
         const int ca = IndiceColoreCLF(a);
         if (ca == marcatura || ca == rapido) return false;
-        if (UscitaRapidi(da, uscita)) return UscitaRapidi(a, uscita);
+        // A lead-out goes on only through its own run: drawn on from where it ends, and never past
+        // the entity that ends it (the one carrying the lead-out count). Another profile's
+        // lead-out that touches it is not this cut's.
+        if (UscitaRapidi(da, uscita)) {
+            int conta = 0;
+            if (!UscitaRapidi(a, uscita) || (da->LeggiAttributoIntero(-16, conta) >= 0 && conta > 0)) return false;
+            CPuntoXYZ fine, inizio;
+            return da->PuntoFinale(fine) && a->PuntoIniziale(inizio) && Distanza(inizio, fine) < raggioCatena;
+        }
         if (!EntrataRapidi(da, entrata)) return !EntrataRapidi(a, entrata);
         // A lead-in goes on to the cut, never straight into a lead-out, and along the contour's
         // own way when it can: an entity that would be turned round is taken only when no cut
@@ -531,6 +539,7 @@ bool CRapidiAutomatici::RaccogliProfili(CArrayProfili& lista, CVantrelDoc* docum
         if (senzaUscita) finiSenzaUscita.push_back(catena.UltimoEnte());
         if (!senzaUscita && !FineTaglioRapidi(catena.UltimoEnte(), uscita)) {
             catena.Evidenzia(true);
+            ++cateneRifiutate;
             AvanzamentoDaParte messaggio(documento);
             MessaggioDaIdPredefinito(IDS_MANCA_USCITA, "Manca l'uscita dal profilo.", MB_OK | MB_ICONEXCLAMATION);
             for (INT_PTR i = 0; i < lista.GetSize(); ++i) delete lista[i];
@@ -946,6 +955,7 @@ void CRapidiAutomatici::AttacchiAutomatici(CVantrelDoc* documento)
 
     // The contours' index is made once for the run and takes in each lead's pieces as they come.
     CIndiceContorni contorni(*documento, ContornoTaglio);
+    CIndiceContorni posati(*documento, AttaccoTaglio);
     for (INT_PTR i = 0; i < chiusi.GetSize(); ++i) {
         CProfilo* p = chiusi[i];
         if (p->Contenitore || p->GetSize() == 0) continue;
@@ -966,7 +976,8 @@ void CRapidiAutomatici::AttacchiAutomatici(CVantrelDoc* documento)
         const int scarto = LatoScartoTaglio(contorni, trovato, medio, 0.01);
         const int lato = scarto != 0 ? LatoCostruzioneTaglio(trovato, scarto) : p->Verso == VERSO_ANTIORARIO ? -1 : 1;
         // Placed as the lead-in commands place them: not across the part nor out of a hole.
-        const ValoriAttaccoTaglio v{valori[0], 50, valori[1], valori[2]};
+        ValoriAttaccoTaglio v{valori[0], 50, valori[1], valori[2]};
+        v.posati = &posati;
         PosaAttaccoNelloScarto(contorni, trovato, nullptr, medio, 33393, v, lato, 0.001,
                                [&] { return MembriProfiloTaglio(*documento, trovato, medio, 0.001); }, nullptr);
     }

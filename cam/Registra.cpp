@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "profiles/Annidamento.h"
 #include "profiles/CProfilo.h"
 #include "script/CFiguraParametrica.h"
+#include "ui/Attenzione.h"
 #include "ui/DescrizioneFinestra.h"
 
 // Leads, rapids and marking are not contours of a part.
@@ -35,6 +37,13 @@ bool ContornoTaglio(const CEnte* e)
     const auto& indici = Visualizzazione().indiciAttacchi;
     return c != indici[RUOLO_ENTRATA] && c != indici[RUOLO_USCITA] && c != indici[RUOLO_RAPIDO] &&
            c != indici[RUOLO_MARCATURA];
+}
+
+bool AttaccoTaglio(const CEnte* e)
+{
+    const int c = IndiceColoreCLF(e);
+    const auto& indici = Visualizzazione().indiciAttacchi;
+    return c == indici[RUOLO_ENTRATA] || c == indici[RUOLO_USCITA];
 }
 
 // The side of the entity's own direction at the point (+1 left, -1 right) where the scrap lies:
@@ -254,8 +263,8 @@ CEnte* OriginaleOrientatoTaglio(CGestoreComandi& g, CVantrelDoc* d, CEnte* copia
                 return e;
         return nullptr;
     }
-    CPuntoXYZ inizio, medio;
-    if (!copia->PuntoIniziale(inizio) || !copia->PuntoAParametro(0.5, medio)) return nullptr;
+    CPuntoXYZ medio;
+    if (!copia->PuntoAParametro(0.5, medio)) return nullptr;
     CEnte* migliore = nullptr;
     double distanza = 0;
     for (CEnte* e : g.OriginaliSequenza[static_cast<size_t>(g.IndiceProfilo)]) {
@@ -269,9 +278,10 @@ CEnte* OriginaleOrientatoTaglio(CGestoreComandi& g, CVantrelDoc* d, CEnte* copia
         }
     }
     if (!migliore || distanza > 10 * g.DistMin + 1e-6) return nullptr;
-    CPuntoXYZ suo;
-    if (!migliore->PuntoIniziale(suo) || suo.DistanzaPiana(inizio) <= 10 * g.DistMin + 1e-6 ||
-        migliore->Tipo() == ENTE_CERCHIO)
+    // The way each runs at the middle: a whole-turn arc starts where it ends either way round.
+    double suo = 0, copiato = 0;
+    if (migliore->Tipo() == ENTE_CERCHIO || !migliore->AngoloTangente(0.5, suo) || !copia->AngoloTangente(0.5, copiato) ||
+        std::cos(suo - copiato) > 0)
         return migliore;
     CEnte* girato = migliore->Clona();
     if (!girato) return nullptr;
@@ -282,6 +292,36 @@ CEnte* OriginaleOrientatoTaglio(CGestoreComandi& g, CVantrelDoc* d, CEnte* copia
     for (CEnte*& e : g.OriginaliSequenza[static_cast<size_t>(g.IndiceProfilo)])
         if (e == migliore) e = girato;
     return girato;
+}
+
+// Whether a trial lead crosses an entity but at a join (where `giunto` says the point is one);
+// with `tocchi`, also whether an end of either lies on the other within the tolerance.
+bool AttaccoIncontra(CEnte* attacco, CEnte* e, double tolleranza, const std::function<bool(double, double)>& giunto,
+                     bool tocchi)
+{
+    // Two crossings at most: asked from either end of the lead (no sweep passes half a turn) the
+    // one that is not the join comes out.
+    CPuntoXYZ estremi[3];
+    if (!attacco->PuntoIniziale(estremi[0]) || !attacco->PuntoFinale(estremi[1]) ||
+        !attacco->PuntoAParametro(0.5, estremi[2]))
+        return true;
+    for (const CPuntoXYZ& r : estremi) {
+        double x = r.x, y = r.y;
+        if (x == 0 && y == 0) x = 1e-9; // (0, 0) would ask for no reference point
+        if (IntersecaElementi(&x, &y, attacco->geometria, e->geometria, 1, TOLLERANZA_GEOMETRICA) !=
+                INTERSEZIONE_NESSUNA &&
+            !giunto(x, y))
+            return true;
+    }
+    if (!tocchi) return false;
+    auto vicino = [&](CEnte* a, const CPuntoXYZ& p) {
+        ElementoGeometrico piede = ElementoPunto(p.x, p.y);
+        if (!ProiettaPuntoDentroElemento(&piede, a->geometria)) return false;
+        return std::hypot(piede.xc - p.x, piede.yc - p.y) <= tolleranza && !giunto(p.x, p.y);
+    };
+    CPuntoXYZ a, b;
+    if (vicino(e, estremi[0]) || vicino(e, estremi[1])) return true;
+    return e->PuntoIniziale(a) && e->PuntoFinale(b) && (vicino(attacco, a) || vicino(attacco, b));
 }
 
 // Whether the trial's leads lie in the scrap: they cross and touch no contour of the drawing but
@@ -300,26 +340,8 @@ bool AttacchiNelloScartoTaglio(CIndiceContorni& contorni, const CArrayEnti& atta
     bool fuori = false;
     contorni.PerOgniVicino(area, tolleranza, [&](CEnte* e) {
         if (fuori || !e->Estensione().Interseca(area, tolleranza)) return;
-        for (INT_PTR k = 0; k < attacchi.GetSize() && !fuori; ++k) {
-            // Two crossings at most: asked from either end of the lead (no sweep passes half a
-            // turn) the one that is not the join comes out.
-            CPuntoXYZ estremi[3];
-            if (!attacchi[k]->PuntoIniziale(estremi[0]) || !attacchi[k]->PuntoFinale(estremi[1]) ||
-                !attacchi[k]->PuntoAParametro(0.5, estremi[2])) {
-                fuori = true;
-                return;
-            }
-            for (const CPuntoXYZ& r : estremi) {
-                double x = r.x, y = r.y;
-                if (x == 0 && y == 0) x = 1e-9; // (0, 0) would ask for no reference point
-                if (IntersecaElementi(&x, &y, attacchi[k]->geometria, e->geometria, 1, TOLLERANZA_GEOMETRICA) !=
-                        INTERSEZIONE_NESSUNA &&
-                    !giunto(x, y)) {
-                    fuori = true;
-                    return;
-                }
-            }
-        }
+        for (INT_PTR k = 0; k < attacchi.GetSize() && !fuori; ++k)
+            fuori = AttaccoIncontra(attacchi[k], e, tolleranza, giunto, false);
     });
     if (fuori) return false;
     if (!latoScarto) return true;
@@ -327,6 +349,23 @@ bool AttacchiNelloScartoTaglio(CIndiceContorni& contorni, const CArrayEnti& atta
     for (const CPuntoXYZ& p : {inizio, fine})
         if (!giunto(p.x, p.y) && contorni.Attraversamenti(p) % 2 != 0) return false;
     return true;
+}
+
+// Whether the trial's leads keep clear of the leads already placed: two profiles' leads that
+// meet would be chained as one cut.
+bool AttacchiLontaniDaiPosati(CIndiceContorni& posati, const CArrayEnti& attacchi, double tolleranza)
+{
+    if (attacchi.GetSize() == 0) return true;
+    CQuadrotto area = attacchi[0]->Estensione();
+    for (INT_PTR i = 1; i < attacchi.GetSize(); ++i) area.Unisci(attacchi[i]->Estensione());
+    bool incontra = false;
+    const auto nessunGiunto = [](double, double) { return false; };
+    posati.PerOgniVicino(area, tolleranza, [&](CEnte* e) {
+        if (incontra || !e->Estensione().Interseca(area, tolleranza)) return;
+        for (INT_PTR k = 0; k < attacchi.GetSize() && !incontra; ++k)
+            incontra = AttaccoIncontra(attacchi[k], e, tolleranza, nessunGiunto, true);
+    });
+    return !incontra;
 }
 
 } // namespace
@@ -350,13 +389,17 @@ int PosaAttaccoNelloScarto(CIndiceContorni& contorni, CEnte* primo, CEnte* secon
             AttacchiNelloScartoTaglio(contorni, prova, giunti, inizio, fine,
                                       LatoScartoTaglio(contorni, ente, punto, std::max(0.01, 10 * distanzaMinima)) != 0,
                                       std::max(0.001, 10 * distanzaMinima));
+        const bool libero = !fatta || !dentro || !a.posati ||
+                            AttacchiLontaniDaiPosati(*a.posati, prova, std::max(0.001, 10 * distanzaMinima));
         // The trial's pieces are the caller's to free, whether the trial was made or not.
         for (INT_PTR i = 0; i < prova.GetSize(); ++i) delete prova[i];
         if (!fatta) return 0;
-        if (!dentro) {
+        if (!dentro || !libero) {
             for (CEnte* e : profilo())
                 if (!e->Cancellato()) e->Evidenzia(true);
             d.UpdateAllViews(nullptr);
+            const int esito = dentro ? ATTACCO_SU_ALTRO : ATTACCO_FUORI_SCARTO;
+            if (a.zitto) return esito;
             CString testo;
             testo.Format(TraduciTesto("L'attacco del profilo evidenziato (punto X %s Y %s) non sta nello sfrido: "
                                       "con L1 %s e L2 %s attraverserebbe il pezzo o uscirebbe dal foro. Il profilo "
@@ -364,8 +407,14 @@ int PosaAttaccoNelloScarto(CIndiceContorni& contorni, CEnte* primo, CEnte* secon
                              .GetString(),
                          FormattaNumero(punto.x, true).GetString(), FormattaNumero(punto.y, true).GetString(),
                          FormattaNumero(a.entrata, true).GetString(), FormattaNumero(a.uscita, true).GetString());
+            if (esito == ATTACCO_SU_ALTRO)
+                testo.Format(TraduciTesto("L'attacco del profilo evidenziato (punto X %s Y %s) toccherebbe l'attacco "
+                                          "di un altro profilo: i due tagli si confonderebbero. Il profilo resta "
+                                          "senza attacco; spostare il punto d'attacco o ridurre L1 e L2 e riprovare.")
+                                 .GetString(),
+                             FormattaNumero(punto.x, true).GetString(), FormattaNumero(punto.y, true).GetString());
             AfxMessageBox(testo, MB_OK | MB_ICONEXCLAMATION);
-            return ATTACCO_FUORI_SCARTO;
+            return esito;
         }
     }
     if (!d.CreaAttacco(primo, secondo, punto, id, a.entrata, a.percentuale, a.uscita, a.sovra, a.torce, a.maschera,
@@ -387,14 +436,123 @@ std::vector<CEnte*> MembriProfiloTaglio(CVantrelDoc& d, CEnte* ente, const CPunt
 
 namespace {
 
+// What one profile sequence keeps between End presses: the drawing's contours and the leads
+// placed, indexed once (each press takes in what the last one added), the notices already
+// shown, the open profiles offered, and the refusals to say when the sequence ends.
+struct SequenzaTaglio
+{
+    explicit SequenzaTaglio(CVantrelDoc& d) : documento(d) {}
+    CVantrelDoc& documento;
+    std::unique_ptr<CIndiceContorni> contorni, attacchi;
+    // The undo history as the last press left it: any other change makes the indexes again.
+    int passoAnnulla = -2, passi = -1;
+    std::map<UINT, int> avvisi;
+    struct Aperto
+    {
+        CQuadrotto ingombro;
+        CPuntoXYZ inizio, fine;
+        std::vector<CEnte*> membri;
+    };
+    std::vector<Aperto> aperti;
+    int fuoriScarto = 0, suAltri = 0, dentroAperti = 0;
+    CPuntoXYZ primoRifiuto;
+    const Aperto* apertoRifiuto = nullptr;
+
+    void Indici()
+    {
+        if (contorni && passoAnnulla == documento.annulla.IndiceAnnulla() && passi == documento.annulla.NumeroPassi())
+            return;
+        contorni = std::make_unique<CIndiceContorni>(documento, ContornoTaglio);
+        attacchi = std::make_unique<CIndiceContorni>(documento, AttaccoTaglio);
+    }
+    void Lascia()
+    {
+        passoAnnulla = documento.annulla.IndiceAnnulla();
+        passi = documento.annulla.NumeroPassi();
+    }
+};
+
+SequenzaTaglio& StatoSequenzaTaglio(CGestoreComandi& g, CVantrelDoc& d)
+{
+    auto* stato = static_cast<SequenzaTaglio*>(g.DatiSequenza.get());
+    if (stato && &stato->documento == &d) return *stato;
+    auto nuovo = std::make_shared<SequenzaTaglio>(d);
+    for (size_t i = 0; i < g.ProfiliSequenza.size() && i < g.OriginaliSequenza.size(); ++i) {
+        CProfilo* p = g.ProfiliSequenza[i];
+        if (p->Chiuso || p->GetSize() == 0) continue;
+        SequenzaTaglio::Aperto a;
+        a.ingombro = p->Ingombro;
+        p->GetAt(0)->PuntoIniziale(a.inizio);
+        p->GetAt(p->GetSize() - 1)->PuntoFinale(a.fine);
+        a.membri = g.OriginaliSequenza[i];
+        nuovo->aperti.push_back(std::move(a));
+    }
+    g.DatiSequenza = nuovo;
+    return *nuovo;
+}
+
+// The sequence's refusals, one box per cause with its count, once the sequence is over.
+void DiciRifiutiSequenza(CGestoreComandi& g)
+{
+    auto* stato = static_cast<SequenzaTaglio*>(g.DatiSequenza.get());
+    if (!stato) return;
+    const ImpostazioniAttacchi& a = g.Attacchi;
+    const CString l1 = FormattaNumero(a.Entrata, true), l2 = FormattaNumero(a.Uscita, true);
+    CString testo;
+    if (stato->dentroAperti > 0 && stato->apertoRifiuto) {
+        const SequenzaTaglio::Aperto& ap = *stato->apertoRifiuto;
+        for (CEnte* e : ap.membri)
+            if (!e->Cancellato()) e->Evidenzia(true);
+        stato->documento.UpdateAllViews(nullptr);
+        testo.Format(TraduciTesto("%i profili evidenziati restano senza attacco: il contorno che li racchiude {e} "
+                                  "aperto (i suoi estremi X %s Y %s e X %s Y %s non si toccano) e non si sa da che "
+                                  "parte sia lo sfrido. Chiudere il contorno (Verifica > \"Continuit{a}\" trova le "
+                                  "interruzioni) e riprovare.")
+                         .GetString(),
+                     stato->dentroAperti, FormattaNumero(ap.inizio.x, true).GetString(),
+                     FormattaNumero(ap.inizio.y, true).GetString(), FormattaNumero(ap.fine.x, true).GetString(),
+                     FormattaNumero(ap.fine.y, true).GetString());
+        AfxMessageBox(testo, MB_OK | MB_ICONEXCLAMATION);
+    }
+    if (stato->fuoriScarto == 1) {
+        testo.Format(TraduciTesto("L'attacco del profilo evidenziato (punto X %s Y %s) non sta nello sfrido: "
+                                  "con L1 %s e L2 %s attraverserebbe il pezzo o uscirebbe dal foro. Il profilo "
+                                  "resta senza attacco; ridurre L1 e L2 e riprovare.")
+                         .GetString(),
+                     FormattaNumero(stato->primoRifiuto.x, true).GetString(),
+                     FormattaNumero(stato->primoRifiuto.y, true).GetString(), l1.GetString(), l2.GetString());
+        AfxMessageBox(testo, MB_OK | MB_ICONEXCLAMATION);
+    } else if (stato->fuoriScarto > 1) {
+        testo.Format(TraduciTesto("%i profili evidenziati restano senza attacco: con L1 %s e L2 %s i loro attacchi "
+                                  "non stanno nello sfrido (attraverserebbero il pezzo o uscirebbero dal foro). "
+                                  "Ridurre L1 e L2 e riprovare.")
+                         .GetString(),
+                     stato->fuoriScarto, l1.GetString(), l2.GetString());
+        AfxMessageBox(testo, MB_OK | MB_ICONEXCLAMATION);
+    }
+    if (stato->suAltri > 0) {
+        testo.Format(TraduciTesto("%i profili evidenziati restano senza attacco: i loro attacchi toccherebbero "
+                                  "quelli di altri profili e i tagli si confonderebbero. Spostare il punto "
+                                  "d'attacco con le frecce o ridurre L1 e L2 e riprovare.")
+                         .GetString(),
+                     stato->suAltri);
+        AfxMessageBox(testo, MB_OK | MB_ICONEXCLAMATION);
+    }
+    stato->fuoriScarto = stato->suAltri = stato->dentroAperti = 0;
+    stato->apertoRifiuto = nullptr;
+}
+
 // The lead-in and lead-out of the command at the point of the entity (or on the corner where the
 // previous one ends), with the engine's values; the end of the lead-out starts the next rapid.
 int PosaAttaccoTaglio(CGestoreComandi& g, CIndiceContorni& contorni, int id, CEnte* ente, CEnte* precedente,
-                      CPuntoXYZ punto, int lato, const std::function<std::vector<CEnte*>()>& profilo)
+                      CPuntoXYZ punto, int lato, const std::function<std::vector<CEnte*>()>& profilo,
+                      CIndiceContorni* posati = nullptr, bool zitto = false)
 {
     const ImpostazioniAttacchi& a = g.Attacchi;
-    const ValoriAttaccoTaglio valori{a.Entrata, a.Percentuale, a.Uscita, a.Sovra, a.Multi, g.TesteAbilitate, a.PassoX,
-                                     a.PassoY};
+    ValoriAttaccoTaglio valori{a.Entrata, a.Percentuale, a.Uscita, a.Sovra, a.Multi, g.TesteAbilitate, a.PassoX,
+                               a.PassoY};
+    valori.posati = posati;
+    valori.zitto = zitto;
     CPuntoXYZ fine;
     const int esito = PosaAttaccoNelloScarto(contorni, precedente ? precedente : ente, precedente ? ente : nullptr,
                                              punto, id, valori, lato, g.DistMin, profilo, &fine);
@@ -422,47 +580,100 @@ bool PosizioneSequenzaTaglio(CGestoreComandi& g, CProfilo*& profilo, int& membro
 }
 
 // The key action with the sequence: the lead-in at the current position, then the next profile.
+// Without one (the command started from the menu) the key builds it first, as Ctrl does.
 void TastoAttaccoTaglio(CGestoreComandi& g, CVistaComandi* v, int id)
 {
     CVantrelDoc* d = v ? v->GetDocument() : DocumentoTaglio(g);
+    if (!d) return;
+    if (!g.SequenzaProfili) {
+        g.DisegnaAnteprima(nullptr, true, true);
+        if (!g.Documento) g.Documento = d;
+        g.SequenzaProfili = true;
+        g.CostruisciSequenzaProfili(nullptr);
+        if (g.ProfiliSequenza.empty()) {
+            g.SequenzaProfili = false;
+            Beep(500, 100);
+            return;
+        }
+    }
     CProfilo* profilo = nullptr;
     int membro = 0;
     CPuntoXYZ punto;
     bool spigolo = false;
-    if (!d || !PosizioneSequenzaTaglio(g, profilo, membro, punto, spigolo)) return;
-    g.AttaccoSuSpigolo = spigolo;
+    if (!PosizioneSequenzaTaglio(g, profilo, membro, punto, spigolo)) return;
+    SequenzaTaglio& stato = StatoSequenzaTaglio(g, *d);
+    // The circle-split notice once in a sequence.
+    CAttenzione::Gruppo avvisi(stato.avvisi);
     g.DisegnaAnteprima(nullptr, true, true);
+    stato.Indici();
     const bool apri = !d->annulla.IsOpen() && d->annulla.New(d, nullptr);
-    CEnte* ente = OriginaleOrientatoTaglio(g, d, profilo->GetAt(membro));
-    CEnte* precedente = nullptr;
     const int n = static_cast<int>(profilo->GetSize());
-    // A corner needs the member ending there: the previous one, round a closed profile.
-    if (spigolo && ente && (membro > 0 || profilo->Chiuso) && n > 1)
-        precedente = OriginaleOrientatoTaglio(g, d, profilo->GetAt((membro + n - 1) % n));
-    // The engine's side runs against the profile's copy; a drawing's circle keeps its own way,
-    // and the construction reads a circle's side against the counter-clockwise way.
-    int lato = g.LatoAttacco;
-    if (ente && ente->Tipo() == ENTE_CERCHIO && profilo->GetAt(membro)->geometria.raggio < 0) lato = -lato;
-    int esito = 0;
-    if (ente) {
-        CIndiceContorni contorni(*d, ContornoTaglio);
-        esito = PosaAttaccoTaglio(g, contorni, id, ente, precedente, punto, lato,
-                                  [&g] { return g.OriginaliSequenza[static_cast<size_t>(g.IndiceProfilo)]; });
-    }
+    auto membri = [&g] { return g.OriginaliSequenza[static_cast<size_t>(g.IndiceProfilo)]; };
+    // The lead at a member's point (on the corner where the previous member ends when spigolo).
+    auto posa = [&](int m, const CPuntoXYZ& p, bool angolo) {
+        g.AttaccoSuSpigolo = angolo;
+        CEnte* ente = OriginaleOrientatoTaglio(g, d, profilo->GetAt(m));
+        if (!ente) return 0;
+        CEnte* precedente = nullptr;
+        // A corner needs the member ending there: the previous one, round a closed profile.
+        if (angolo && (m > 0 || profilo->Chiuso) && n > 1)
+            precedente = OriginaleOrientatoTaglio(g, d, profilo->GetAt((m + n - 1) % n));
+        // The engine's side runs against the profile's copy; a drawing's circle keeps its own
+        // way, and the construction reads a circle's side against the counter-clockwise way.
+        int lato = g.LatoAttacco;
+        if (ente->Tipo() == ENTE_CERCHIO && profilo->GetAt(m)->geometria.raggio < 0) lato = -lato;
+        return PosaAttaccoTaglio(g, *stato.contorni, id, ente, precedente, p, lato, membri, stato.attacchi.get(), true);
+    };
+    int esito = posa(membro, punto, spigolo);
+    // Leads that would meet another profile's: the middle and quarters of each member are tried
+    // in turn, so that an island in a hole is led in beside the hole's lead.
+    for (int m = 0; esito == ATTACCO_SU_ALTRO && m < n; ++m)
+        for (int quarto : {2, 1, 3}) {
+            CPuntoXYZ altro;
+            if ((m == membro && !spigolo && quarto * g.DivisioniAttacco == 4 * g.PosizioneAttacco) ||
+                !profilo->GetAt(m)->PuntoAParametro(quarto / 4.0, altro))
+                continue;
+            const int prova = posa(m, altro, false);
+            if (prova == ATTACCO_POSATO) {
+                for (CEnte* e : membri())
+                    if (!e->Cancellato()) e->Evidenzia(false);
+                esito = prova;
+                break;
+            }
+        }
+    g.AttaccoSuSpigolo = spigolo;
     if (apri) d->annulla.Close();
+    stato.Lascia();
     if (esito == 0) {
         Beep(500, 100);
         g.DisegnaAnteprima(v, true, true);
         return;
     }
-    // The profile is done (led in, or its leads did not fit and that was said): out of the
-    // sequence, the one now at its place becomes current.
+    if (esito != ATTACCO_POSATO) {
+        // A closed profile inside an open one: the open one hides which side is scrap.
+        // (Or the open one itself.)
+        const SequenzaTaglio::Aperto* aperto = nullptr;
+        for (const SequenzaTaglio::Aperto& ap : stato.aperti)
+            if (ap.ingombro.ContieneQuadrotto(profilo->Ingombro, -1e-6)) aperto = &ap;
+        if (aperto) {
+            ++stato.dentroAperti;
+            stato.apertoRifiuto = aperto;
+        } else if (esito == ATTACCO_SU_ALTRO) {
+            ++stato.suAltri;
+        } else if (++stato.fuoriScarto == 1) {
+            stato.primoRifiuto = punto;
+        }
+    }
+    // The profile is done (led in, or its leads did not fit and that is said at the end): out
+    // of the sequence, the one now at its place becomes current.
     const size_t i = static_cast<size_t>(g.IndiceProfilo);
     for (INT_PTR j = 0; j < profilo->GetSize(); ++j) delete profilo->GetAt(j);
     delete profilo;
     g.ProfiliSequenza.erase(g.ProfiliSequenza.begin() + static_cast<std::ptrdiff_t>(i));
     g.OriginaliSequenza.erase(g.OriginaliSequenza.begin() + static_cast<std::ptrdiff_t>(i));
+    if (g.ProfiliSequenza.empty()) DiciRifiutiSequenza(g);
     if (g.ProfiloSuccessivo(0)) g.DisegnaAnteprima(v, true, true);
+    else DiciRifiutiSequenza(g);
 }
 
 // A pick without the sequence: the lead-in where the entity was picked, on the engine's side.
@@ -481,7 +692,8 @@ void EseguiAttaccoTaglio(CGestoreComandi& g, CVistaComandi* v, int id)
     lato = lato != 0 ? LatoCostruzioneTaglio(ente, lato) : (g.LatoAttacco == 0 ? 1 : g.LatoAttacco);
     // The picked profile, highlighted when its leads do not fit (chaining may turn its members).
     auto profilo = [&] { return MembriProfiloTaglio(*d, ente, punto, g.DistMin); };
-    if (PosaAttaccoTaglio(g, contorni, id, ente, nullptr, punto, lato, profilo) == 0) Beep(500, 100);
+    CIndiceContorni posati(*d, AttaccoTaglio);
+    if (PosaAttaccoTaglio(g, contorni, id, ente, nullptr, punto, lato, profilo, &posati) == 0) Beep(500, 100);
 }
 
 // A script's lead-in as the lead-in commands place it: on the scrap side of the contour (the
@@ -495,9 +707,11 @@ bool PosaAttaccoFiguraTaglio(CVantrelDoc& d, CEnte* ente, const CPuntoXYZ& punto
     const int lato = scarto != 0 ? LatoCostruzioneTaglio(ente, scarto) : 1;
     ValoriAttaccoTaglio valori{entrata, percentuale, uscita, sovra};
     valori.evidenzia = evidenzia;
+    CIndiceContorni posati(d, AttaccoTaglio);
+    valori.posati = &posati;
     return PosaAttaccoNelloScarto(contorni, ente, nullptr, punto, id, valori, lato, distanzaMinima,
                                   [&] { return MembriProfiloTaglio(d, ente, punto, distanzaMinima); },
-                                  nullptr) != ATTACCO_FUORI_SCARTO;
+                                  nullptr) < ATTACCO_FUORI_SCARTO;
 }
 
 } // namespace

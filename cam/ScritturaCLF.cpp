@@ -141,6 +141,7 @@ bool CRapidiAutomatici::ScriviCLF(CVantrelDoc* documento, double tolleranzaRun, 
 
     contorniSenzaAttacco.clear();
     entiTagliati.clear();
+    cateneRifiutate = 0;
     if (!VerificaLivelliAttacchi(documento)) {
         chiudiPasso();
         return false;
@@ -381,6 +382,15 @@ bool CRapidiAutomatici::ScriviCLF(CVantrelDoc* documento, double tolleranzaRun, 
     if (t2Preso) RimuoviFileCLF(riserva.c_str());
     chiudiPasso();
 
+    // Something was refused on the way: the program lacks it, and the machine's file waits for a yes.
+    if (cateneRifiutate > 0) {
+        CString domanda;
+        domanda.Format(TraduciTesto("Il programma di taglio {e} stato scritto senza %i profili rifiutati. Avviare "
+                                    "il post-processor?")
+                           .GetString(),
+                       cateneRifiutate);
+        if (AfxMessageBox(domanda, MB_YESNO | MB_ICONQUESTION) != IDYES) return true;
+    }
     if (lanciaPostProcessor) lanciaPostProcessor();
     else LanciaPostProcessor();
     return true;

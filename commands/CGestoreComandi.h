@@ -10,6 +10,7 @@
 #include "platform/core/CString.h"
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/core/CArray.h"
@@ -308,6 +309,9 @@ public:
     std::vector<CProfilo*> ProfiliSequenza;
     // The drawing's entities of each profile of the sequence (the profiles hold copies).
     std::vector<std::vector<CEnte*>> OriginaliSequenza;
+    // What the lead-in placement keeps for one sequence (its indexes, its refusals); dropped
+    // with the sequence.
+    std::shared_ptr<void> DatiSequenza;
     int IndiceProfilo = 0;
     int ElementoAttacco = 0;
     int PosizioneAttacco = 2;

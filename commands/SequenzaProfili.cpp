@@ -13,6 +13,7 @@
 #include "document/CVantrelDoc.h"
 #include "document/ImpostazioniGriglia.h"
 #include "profiles/CProfilo.h"
+#include "profiles/edit/IndiceSpaziale.h"
 
 namespace {
 
@@ -188,6 +189,7 @@ void CGestoreComandi::SvuotaSequenza()
     }
     ProfiliSequenza.clear();
     OriginaliSequenza.clear();
+    DatiSequenza.reset();
 }
 
 void CGestoreComandi::CostruisciSequenzaProfili(CArray<CEnte*, CEnte*>* /*lista*/)
@@ -211,28 +213,85 @@ void CGestoreComandi::CostruisciSequenzaProfili(CArray<CEnte*, CEnte*>* /*lista*
         for (INT_PTR i = 0; i < profili.GetSize(); ++i) delete profili[i];
         return;
     }
-    // Profiles already led in: the last one found gives the start of the next rapid.
+    // Only contours to cut are offered. A profile holding a lead is led in already (a chain
+    // closed through its lead-out back to its lead-in starts anywhere): the last one found gives
+    // the start of the next rapid. Marking strokes and rapids are not cut.
     const ImpostazioniVisualizzazione& colori = Visualizzazione();
-    const int entrata = colori.indiciAttacchi[0], uscita = colori.indiciAttacchi[1];
+    const int entrata = colori.indiciAttacchi[0], uscita = colori.indiciAttacchi[1], rapido = colori.indiciAttacchi[2],
+              marcatura = colori.indiciAttacchi[3];
+    auto colore = [](CEnte* e) {
+        int indice = -1;
+        if (e->LeggiAttributoIntero(-17, indice) >= 0 && indice >= 0 && indice < 16) return indice;
+        return IndiceColore16(e->Colore());
+    };
+    auto conta = [](CEnte* e, int chiave) {
+        int n = 0;
+        return e->LeggiAttributoIntero(chiave, n) >= 0 && n > 0;
+    };
+    auto ruoloAttacco = [&](CEnte* e) {
+        const int c = colore(e);
+        return c == entrata || conta(e, -15) ? 1 : c == uscita || conta(e, -16) ? 2 : 0;
+    };
+    // Where leads meet the drawing: a contour that ends at one is led in, even when the chaining
+    // left its leads in a profile of their own.
+    const double raggio = std::max(std::fabs(tolleranza), 1e-6);
+    CGrigliaPunti giunti(std::max(4 * raggio, 1e-3));
+    std::vector<CPuntoXYZ> puntiGiunti;
+    for (INT_PTR i = 0; i < profili.GetSize(); ++i)
+        for (INT_PTR j = 0; j < profili[i]->GetSize(); ++j) {
+            CEnte* e = profili[i]->GetAt(j);
+            CPuntoXYZ a, b;
+            if (ruoloAttacco(e) == 0 || !e->PuntoIniziale(a) || !e->PuntoFinale(b)) continue;
+            for (const CPuntoXYZ& q : {a, b}) {
+                giunti.Aggiungi(q.x, q.y, static_cast<int>(puntiGiunti.size()));
+                puntiGiunti.push_back(q);
+            }
+        }
+    auto suUnGiunto = [&](const CPuntoXYZ& q) {
+        bool trovato = false;
+        giunti.Cerca(q.x, q.y, raggio, [&](int id) {
+            trovato = trovato || puntiGiunti[static_cast<size_t>(id)].DistanzaPiana(q) <= raggio;
+        });
+        return trovato;
+    };
     std::vector<CProfilo*> restanti;
     restanti.reserve(static_cast<size_t>(profili.GetSize()));
     for (INT_PTR i = 0; i < profili.GetSize(); ++i) {
         CProfilo* p = profili[i];
-        if (p->GetSize() == 0) {
+        bool attacco = false, taglio = false;
+        CEnte* ultimaUscita = nullptr;
+        for (INT_PTR j = 0; j < p->GetSize(); ++j) {
+            CEnte* e = p->GetAt(j);
+            const int c = colore(e);
+            const int ruolo = ruoloAttacco(e);
+            if (ruolo != 0) {
+                attacco = true;
+                if (ruolo == 2) ultimaUscita = e;
+            } else if (c != rapido && c != marcatura) {
+                taglio = true;
+                CPuntoXYZ a, b;
+                if (!puntiGiunti.empty() && e->PuntoIniziale(a) && e->PuntoFinale(b) && (suUnGiunto(a) || suUnGiunto(b)))
+                    attacco = true;
+            }
+        }
+        if (taglio && !attacco) {
             restanti.push_back(p);
             continue;
         }
-        CEnte* primo = p->GetAt(0);
-        CEnte* ultimo = p->GetAt(p->GetSize() - 1);
-        const int cp = IndiceColore16(primo->Colore()), cu = IndiceColore16(ultimo->Colore());
-        CPuntoXYZ q;
-        if (cp == entrata && cu == uscita) {
-            if (ultimo->PuntoFinale(q)) PuntoPartenza = q;
-        } else if (cp == uscita && cu == entrata) {
-            if (primo->PuntoIniziale(q)) PuntoPartenza = q;
-        } else {
-            restanti.push_back(p);
-            continue;
+        // The lead-out's free end: the one that no contour member of the chain touches.
+        CPuntoXYZ estremi[2];
+        if (ultimaUscita && ultimaUscita->PuntoIniziale(estremi[0]) && ultimaUscita->PuntoFinale(estremi[1])) {
+            bool tocca[2] = {false, false};
+            for (INT_PTR j = 0; j < p->GetSize(); ++j) {
+                CEnte* e = p->GetAt(j);
+                const int c = colore(e);
+                CPuntoXYZ a, b;
+                if (c == uscita || c == entrata || !e->PuntoIniziale(a) || !e->PuntoFinale(b)) continue;
+                for (int k = 0; k < 2; ++k)
+                    tocca[k] = tocca[k] || a.DistanzaPiana(estremi[k]) <= tolleranza + 1e-9 ||
+                               b.DistanzaPiana(estremi[k]) <= tolleranza + 1e-9;
+            }
+            PuntoPartenza = tocca[1] && !tocca[0] ? estremi[0] : estremi[1];
         }
         delete p;
     }

@@ -70,7 +70,13 @@ public:
     bool EstremoVicino(CPuntoXYZ& p, double distanza) override;
     double LunghezzaFinoA(CPuntoXYZ p) override;
 
-    double Ampiezza() const { return DifferenzaAngoloAntiorario(geometria.angolo1, geometria.angolo2); }
+    // The sweep; equal angles are a whole turn, as the arc's length counts them (a circle written
+    // as one arc).
+    double Ampiezza() const
+    {
+        const double d = DifferenzaAngoloAntiorario(geometria.angolo1, geometria.angolo2);
+        return d > 0 ? d : DUE_PI;
+    }
     // The chords DividiInSegmentiPasso makes, without making them: their count, and where chord
     // i starts (0 < i < count; the first starts at the arc's start, the last ends at its end).
     int PezziCordePasso(double tolleranza) const;

@@ -10,6 +10,8 @@ namespace {
 
 constexpr const char* kSezione = "OnlyOne";
 
+CAttenzione::Gruppo* gruppoAperto = nullptr;
+
 } // namespace
 
 BEGIN_MESSAGE_MAP(CAttenzione, CDialogoBase)
@@ -35,10 +37,18 @@ bool CAttenzione::MessaggioSoppresso(UINT idMessaggio)
     return profilo && profilo->GetProfileInt(kSezione, ChiaveMessaggio(idMessaggio), 0) != 0;
 }
 
+CAttenzione::Gruppo::Gruppo(std::map<UINT, int>& r) : risposte(r), prima(gruppoAperto) { gruppoAperto = this; }
+
+CAttenzione::Gruppo::~Gruppo() { gruppoAperto = prima; }
+
 int CAttenzione::Mostra(UINT idMessaggio, const char* testo, int stile, UINT idImmagine)
 {
     // The user chose not to see this message again: it answers as if confirmed.
     if (MessaggioSoppresso(idMessaggio)) return RispostaSoppressa(stile);
+    if (gruppoAperto) {
+        const auto detto = gruppoAperto->risposte.find(idMessaggio);
+        if (detto != gruppoAperto->risposte.end()) return detto->second;
+    }
     if (testo) TraduciFormatta1(m_strMessaggio, idMessaggio, testo);
     else m_strMessaggio = TraduciStringa(idMessaggio);
     m_nStile = stile;
@@ -49,6 +59,7 @@ int CAttenzione::Mostra(UINT idMessaggio, const char* testo, int stile, UINT idI
     if (risultato != IDCANCEL && m_nNonVisualizzare != 0)
         if (CProfiloApplicazione* profilo = ProfiloApplicazione())
             profilo->WriteProfileInt(kSezione, ChiaveMessaggio(idMessaggio), 1);
+    if (gruppoAperto) gruppoAperto->risposte[idMessaggio] = risultato;
     return risultato;
 }
 

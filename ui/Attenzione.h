@@ -2,6 +2,8 @@
 // picture and "do not show this message again". A suppressed message is answered at once.
 #pragma once
 
+#include <map>
+
 #include "platform/gdi/CBitmap.h"
 #include "ui/DialogoBase.h"
 
@@ -19,6 +21,21 @@ public:
     static bool MessaggioSoppresso(UINT idMessaggio);
     // What a suppressed message answers for this style.
     static int RispostaSoppressa(int stile) { return (stile & MB_YESNO) == MB_YESNO ? IDYES : IDOK; }
+
+    // While a group is open, a message already shown in it is not shown again: it answers as it
+    // was answered the first time (one notice for a run of like cases).
+    class Gruppo
+    {
+    public:
+        explicit Gruppo(std::map<UINT, int>& risposte);
+        ~Gruppo();
+        Gruppo(const Gruppo&) = delete;
+        Gruppo& operator=(const Gruppo&) = delete;
+        std::map<UINT, int>& risposte;
+
+    private:
+        Gruppo* prima;
+    };
 
     int m_nNonVisualizzare = 0;
     int m_nStile = 0;

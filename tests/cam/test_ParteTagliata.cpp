@@ -29,6 +29,7 @@
 #include "construction/Registra.h"
 #include "document/CLivello.h"
 #include "document/ImpostazioniGriglia.h"
+#include "entities/CArco.h"
 #include "integration/ServiziSistema.h"
 #include "platform/core/Hooks.h"
 #include "platform/ui/ProvaDialoghi.h"
@@ -243,6 +244,14 @@ public:
         return n;
     }
     void LivelloCorrente(int numero) { ASSERT_TRUE(doc->ImpostaLivelloCorrente(numero)); }
+    // A circle as other programs write it: one arc of a whole turn (equal start and end angles)
+    // starting at the angle (degrees), counter-clockwise or clockwise.
+    void ArcoGiroIntero(double cx, double cy, double r, double angolo, bool antiorario)
+    {
+        auto* arco = new CArco(cx, cy, 0, antiorario ? r : -r, angolo * PI / 180, angolo * PI / 180);
+        arco->numeroLivello = doc->livelloCorrente ? doc->livelloCorrente->numero : 0;
+        if (!doc->AggiungiEnteNelSuoLivello(arco)) errori.push_back("the whole-turn arc was not added");
+    }
 
     CGestoreComandi& G() { return a.G(); }
 
@@ -314,26 +323,27 @@ protected:
         G().AvviaComando(id);
         ImpostaStatoTasto(VK_CONTROL, false);
         if (!G().SequenzaProfili) return "Ctrl started no profile sequence";
+        const size_t detti = messaggi.Mostrati().size();
+        int taciuti = 0;
         const int marcatura = Visualizzazione().indiciAttacchi[3];
         auto marcato = [&](CProfilo* p) { return p->GetSize() > 0 && IndiceColore16(p->GetAt(0)->colore) == marcatura; };
         for (int giri = 0; giri < 100 && G().SequenzaProfili && !G().ProfiliSequenza.empty(); ++giri) {
             const auto& s = G().ProfiliSequenza;
-            if (std::all_of(s.begin(), s.end(), marcato)) break;
-            // Tab past a marking stroke: it is not cut.
-            if (marcato(s[static_cast<size_t>(G().IndiceProfilo)])) {
-                G().ProfiloSuccessivo(1);
-                continue;
-            }
+            // A marking stroke is not cut: the sequence does not offer it.
+            if (std::any_of(s.begin(), s.end(), marcato)) return "the sequence offered a marking stroke";
             const size_t prima = s.size();
             const size_t enti = Vivi();
-            const size_t detti = messaggi.Mostrati().size();
             a.Tasto(v, VK_END);
             if (G().ProfiliSequenza.size() == prima) return "End placed no lead-in and kept the profile";
-            // No lead placed is a refusal only when it was said.
-            if (Vivi() == enti) {
-                if (messaggi.Mostrati().size() == detti) return "End placed no lead-in and said nothing";
-                ++rifiuti;
-            }
+            if (Vivi() == enti) ++taciuti;
+        }
+        // No lead placed is a refusal only when it was said: when the sequence is over, one box
+        // for each cause (a lead out of the scrap, one meeting another's, an open outline).
+        if (taciuti > 0) {
+            const size_t nuovi = messaggi.Mostrati().size() - detti;
+            if (nuovi == 0) return "End placed no lead-in and said nothing";
+            if (nuovi > 3 || nuovi > static_cast<size_t>(taciuti)) return "the sequence's refusals were said more than once";
+            rifiuti += taciuti;
         }
         G().AvviaComando(ID_SELEZIONE_SINGOLA);
         return "";
@@ -773,6 +783,80 @@ std::vector<CasoParte>& Casi()
          Atteso::Rifiuto,
          nullptr,
          "non sar"},
+        // An island in a hole: a disc (a second part) inside the plate's hole, a hole in the disc.
+        // The leads of the hole and of the disc share the gap between them.
+        {"IsolaNelForo",
+         [](ParteTagliata& t) {
+             t.Rettangolo(0, 0, 200, 160);
+             t.Cerchio(100, 80, 40);
+             t.Cerchio(100, 80, 20);
+             t.Cerchio(100, 80, 8);
+         },
+         {Rettangolo(0, 0, 200, 160), Cerchio(100, 80, 40), Cerchio(100, 80, 20), Cerchio(100, 80, 8)},
+         {{100, 0}, {100, 120}, {100, 60}, {100, 88}},
+         1.5,
+         Atteso::Parte},
+        {"IsolaNelForoStretto",
+         [](ParteTagliata& t) {
+             t.Rettangolo(0, 0, 200, 160);
+             t.Cerchio(100, 80, 35);
+             t.Cerchio(100, 80, 20);
+             t.Cerchio(100, 80, 8);
+         },
+         {Rettangolo(0, 0, 200, 160), Cerchio(100, 80, 35), Cerchio(100, 80, 20), Cerchio(100, 80, 8)},
+         {{100, 0}, {100, 115}, {100, 60}, {100, 88}},
+         0.5,
+         Atteso::Parte},
+        // Marking strokes across the part and its hole: they are not offered as profiles.
+        {"MarcatureSulPezzo",
+         [](ParteTagliata& t) {
+             t.Rettangolo(0, 0, 200, 120);
+             t.Spezzata({{80, 40}, {120, 40}, {120, 80}, {80, 80}});
+             t.LivelloCorrente(15);
+             t.Linea(20, 20, 60, 100);
+             t.Linea(140, 20, 180, 100);
+             t.Linea(60, 60, 140, 60);
+             t.LivelloCorrente(0);
+         },
+         {Rettangolo(0, 0, 200, 120), Rettangolo(80, 40, 120, 80)},
+         {{100, 0}, {100, 40}},
+         1,
+         Atteso::Parte},
+        // Circles written as one arc of a whole turn, either way round: a round plate with a hole,
+        // and a plate with a round hole holding a round island.
+        {"ArchiGiroInteroAntiorari",
+         [](ParteTagliata& t) {
+             t.ArcoGiroIntero(100, 100, 80, 0, true);
+             t.ArcoGiroIntero(100, 100, 30, 90, true);
+         },
+         {Cerchio(100, 100, 80), Cerchio(100, 100, 30)},
+         {{100, 20}, {100, 130}},
+         1,
+         Atteso::Parte},
+        {"ArchiGiroInteroOrari",
+         [](ParteTagliata& t) {
+             t.ArcoGiroIntero(100, 100, 80, 0, false);
+             t.ArcoGiroIntero(100, 100, 30, 90, false);
+         },
+         {Cerchio(100, 100, 80), Cerchio(100, 100, 30)},
+         {{100, 20}, {100, 130}},
+         1,
+         Atteso::Parte},
+        {"IsolaArcoGiroIntero",
+         [](ParteTagliata& t) {
+             t.Rettangolo(0, 0, 200, 160);
+             t.ArcoGiroIntero(100, 80, 50, 0, true);
+             t.ArcoGiroIntero(100, 80, 20, 180, false);
+         },
+         {Rettangolo(0, 0, 200, 160), Cerchio(100, 80, 50), Cerchio(100, 80, 20)},
+         {{100, 0}, {100, 130}, {100, 60}},
+         1,
+         Atteso::Parte},
+        {"PiastraTondaArcoGiroIntero", [](ParteTagliata& t) { t.ArcoGiroIntero(60, 60, 50, 0, true); },
+         {Cerchio(60, 60, 50)},
+         {{60, 10}},
+         1,
+         Atteso::Parte},
         // The plate's outline drawn once the hole was led in: it is not cut, which must be said.
         {"ContornoDisegnatoDopoGliAttacchi", [](ParteTagliata& t) { t.Cerchio(100, 60, 20); },
          {Rettangolo(0, 0, 200, 120), Cerchio(100, 60, 20)},

@@ -370,4 +370,44 @@ TEST_F(DisegnoCam, MoltiTrattiDiMarcaturaConAvanzamentoEdEsc)
     CVantrelDoc::avanzamentoProfili = nullptr;
 }
 
+// Two cuts whose lead-outs end at one point (an island's leads laid beside its hole's): each
+// chain ends in its own lead-out and never runs on, turned round, into the other's, whether the
+// lead-outs carry their count or only their colour.
+TEST_F(DisegnoCam, UnaCatenaNonPrendeLUscitaDiUnAltro)
+{
+    for (bool conteggio : {true, false}) {
+        SCOPED_TRACE(conteggio);
+        Svuota();
+        // A: from the left of the square 0..10, its lead-out to (-5, 0).
+        Segmento(-3, 5, 0, 5, CAM_ENTRATA);
+        Segmento(0, 5, 0, 10, CAM_TAGLIO);
+        Segmento(0, 10, 10, 10, CAM_TAGLIO);
+        Segmento(10, 10, 10, 0, CAM_TAGLIO);
+        Segmento(10, 0, 0, 0, CAM_TAGLIO);
+        Segmento(0, 0, 0, 5, CAM_TAGLIO);
+        CEnte* uscitaA = Segmento(0, 5, -5, 0, CAM_USCITA);
+        // B: from the right of the square -20..-10, its lead-out to (-5, 0) as well.
+        Segmento(-7, 5, -10, 5, CAM_ENTRATA);
+        Segmento(-10, 5, -10, 0, CAM_TAGLIO);
+        Segmento(-10, 0, -20, 0, CAM_TAGLIO);
+        Segmento(-20, 0, -20, 10, CAM_TAGLIO);
+        Segmento(-20, 10, -10, 10, CAM_TAGLIO);
+        Segmento(-10, 10, -10, 5, CAM_TAGLIO);
+        CEnte* uscitaB = Segmento(-10, 5, -5, 0, CAM_USCITA);
+        if (conteggio) {
+            uscitaA->ImpostaAttributoIntero(-16, 1);
+            uscitaB->ImpostaAttributoIntero(-16, 1);
+        }
+        NuovoPasso();
+        CRapidiAutomatici r;
+        ASSERT_TRUE(r.Esegui(&doc, 0.001, nullptr));
+        ASSERT_EQ(r.profili.GetSize(), 2);
+        for (INT_PTR i = 0; i < r.profili.GetSize(); ++i) {
+            EXPECT_EQ(r.profili[i]->GetSize(), 7);
+            CEnte* ultimo = r.profili[i]->GetAt(r.profili[i]->GetSize() - 1);
+            EXPECT_TRUE(ultimo == uscitaA || ultimo == uscitaB);
+        }
+    }
+}
+
 } // namespace

@@ -12,7 +12,7 @@ import os
 import shutil
 import unittest
 
-from programma import ProvaProgramma, attendi, parte_caduta, registro_utente
+from programma import ProvaProgramma, attendi, parte_caduta, registro_utente, testo_domanda
 
 # The part: the plate less its holes.
 FORO_TONDO = (100.0, 125.0, 30.0)
@@ -50,6 +50,20 @@ def disegno_foro_piccolo():
         c, d = PIASTRA_FORO_PICCOLO[(k + 1) % 4]
         righe.append("2,%g,%g,%g,%g,14,1,1,13" % (a, b, c, d))
     righe.append("4,%g,%g,%g,14,1,1,13" % FORO_PICCOLO)
+    return "\n".join(righe) + "\n"
+
+
+def disegno_foglio(lato=3):
+    """A sheet of lato x lato plates 40 x 30, 8 apart, each with a round hole of radius 8, on layer 13."""
+    righe = ["*** MIRKOL v 2.0/1998 ***", "200,13,43,1,0,14,Tredici"]
+    for i in range(lato):
+        for j in range(lato):
+            x, y = i * 48.0, j * 38.0
+            punti = [(x, y), (x + 40, y), (x + 40, y + 30), (x, y + 30)]
+            for k, (a, b) in enumerate(punti):
+                c, d = punti[(k + 1) % 4]
+                righe.append("2,%g,%g,%g,%g,14,1,1,13" % (a, b, c, d))
+            righe.append("4,%g,%g,8,14,1,1,13" % (x + 20, y + 15))
     return "\n".join(righe) + "\n"
 
 
@@ -191,6 +205,57 @@ class AttacchiLato(ProvaProgramma):
         self.schermo.schermata("program_attacchi_lato_seq_attacchi")
         righe = self.scrivi_clf(p, cornice, "1", "program_attacchi_lato_seq_kerf")
         self.nello_scarto(righe, 1.0, 4, 10)
+        self.vivo(p)
+
+    def test_fine_dopo_la_voce_del_menu(self):
+        """"Crea attacco diritto" from the menu, its values as offered, then End as after Ctrl+3:
+        End starts the same sequence and leads every profile in; the program cuts them all."""
+        percorso = self.prepara(disegno(13, "Tredici"))
+        p, cornice = self.avvia_disegno(percorso, r"lastra\.qdx", "program_attacchi_lato_menu_fine_avvio")
+        self.voce_attacchi(p, cornice, 2)
+        self.parametri_attacco(p, ())
+        for _ in range(4):
+            self.schermo.attiva(cornice)
+            self.schermo.tasti("End")
+            self.quieto(p)
+            self.avvisi(p)
+        self.schermo.attiva(cornice)
+        self.schermo.tasti("Escape")
+        self.schermo.schermata("program_attacchi_lato_menu_fine_attacchi")
+        righe = self.scrivi_clf(p, cornice, "1", "program_attacchi_lato_menu_fine_kerf")
+        self.nello_scarto(righe, 1.0, 4, 10)
+        self.vivo(p)
+
+    def test_una_finestra_per_sequenza(self):
+        """Ctrl+3 as offered on a sheet of plates 8 apart with round holes: the inner plate's leads
+        fit nowhere. The circle-split notice comes once, the refusals once at the end of the
+        sequence with their count, the refused outline highlighted meanwhile."""
+        percorso = self.prepara(disegno_foglio())
+        p, cornice = self.avvia_disegno(percorso, r"lastra\.qdx", "program_attacchi_lato_foglio_avvio")
+        self.schermo.tasti("ctrl+3")
+        self.parametri_attacco(p, ())
+        avvisi, testi = 0, []
+        for k in range(18):
+            self.schermo.attiva(cornice)
+            self.schermo.tasti("End")
+            self.quieto(p)
+            for avviso in self.schermo.finestre("^Attenzione$", p.pid):
+                avvisi += 1
+                self.schermo.attiva(avviso)
+                self.schermo.tasti("Return")
+                attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Attenzione$", p.pid), "the notice closed")
+            for messaggio in self.domande(p):
+                testi.append(" ".join(testo_domanda(self, p, messaggio).split()))
+                self.schermo.schermata("program_attacchi_lato_foglio_rifiuti")
+                self.schermo.attiva(messaggio)
+                self.schermo.tasti("Return")
+                attendi(lambda: self.vivo(p) and not self.domande(p), "the message closed")
+        self.assertEqual(avvisi, 1, "the circle-split notice was not shown once")
+        self.assertEqual(len(testi), 1, testi)
+        self.assertRegex(testi[0], r"\d+ profili evidenziati restano senza attacco|evidenziato .* non sta nello sfrido")
+        self.schermo.attiva(cornice)
+        self.schermo.tasti("Escape")
+        self.schermo.schermata("program_attacchi_lato_foglio_attacchi")
         self.vivo(p)
 
     def test_foro_piu_piccolo_dell_attacco(self):
