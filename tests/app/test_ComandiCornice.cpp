@@ -526,7 +526,7 @@ TEST(ComandiCornice, ImportaDisegnoTieneINomiDeiLivelli)
         for (INT_PTR i = 0; l && i < l->enti.GetSize(); ++i) n += l->enti[i]->Cancellato() ? 0 : 1;
         return n;
     };
-    const CLivello* cut = nullptr;
+    CLivello* cut = nullptr;
     for (INT_PTR i = 0; i < d->livelli.GetSize(); ++i)
         if (d->livelli[i]->nome == "CUT") cut = d->livelli[i];
     ASSERT_TRUE(cut) << "no layer named CUT";
@@ -535,7 +535,8 @@ TEST(ComandiCornice, ImportaDisegnoTieneINomiDeiLivelli)
     if (quindici) EXPECT_EQ(quindici->nome, nomeQuindici);
     EXPECT_EQ(d->livelli.GetSize(), livelliPrima + 1);
     ASSERT_TRUE(d->Annulla());
-    EXPECT_EQ(d->livelli.GetSize(), livelliPrima);
+    EXPECT_TRUE(cut->Sospeso()) << "the layer made stays after undo";
+    EXPECT_EQ(conta(cut), 0);
     EXPECT_EQ(conta(comune), 0);
     m.RiavviaComando(true);
     m.SvuotaTrascinamento();
