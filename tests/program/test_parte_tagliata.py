@@ -35,17 +35,21 @@ def testo_senza_attacco(aggiunte=""):
     return testo + aggiunte
 
 
-# An ezdxf script: a plate 200 x 120 with a round hole (a CIRCLE) and a square one, all on the
-# file's own layer "CUT", as other CAD programs hand them over.
+# An ezdxf script: a plate 200 x 120 in millimetres on the file's own layer "CUT", its round hole
+# (a CIRCLE) and square one on a layer "FORI", as other CAD programs hand them over: whatever layer
+# is current, some profile lies on another.
 DXF_LASTRA = """
 import sys, ezdxf
 doc = ezdxf.new("R2000")
+doc.header["$INSUNITS"] = 4
 msp = doc.modelspace()
+doc.layers.add("FORI", color=7)
 doc.layers.add("CUT", color=7)
-for anello in (((0, 0), (200, 0), (200, 120), (0, 120)), ((120, 40), (160, 40), (160, 80), (120, 80))):
+for anello, livello in ((((0, 0), (200, 0), (200, 120), (0, 120)), "CUT"),
+                        (((120, 40), (160, 40), (160, 80), (120, 80)), "FORI")):
     for a, b in zip(anello, anello[1:] + anello[:1]):
-        msp.add_line(a, b, dxfattribs={"layer": "CUT"})
-msp.add_circle((60, 60), 20, dxfattribs={"layer": "CUT"})
+        msp.add_line(a, b, dxfattribs={"layer": livello})
+msp.add_circle((60, 60), 20, dxfattribs={"layer": "FORI"})
 doc.saveas(sys.argv[1])
 """
 
@@ -53,6 +57,7 @@ doc.saveas(sys.argv[1])
 DXF_PIASTRA = """
 import sys, ezdxf
 doc = ezdxf.new("R2000")
+doc.header["$INSUNITS"] = 4
 msp = doc.modelspace()
 doc.layers.add("CUT", color=7)
 anello = ((0, 0), (600, 0), (600, 400), (0, 400))
@@ -206,10 +211,10 @@ class ParteTagliata(ProvaProgramma):
         self.assertEqual(giudizio, 0, testo)
 
     def test_dxf_sul_suo_livello_cade_come_disegnato(self):
-        """A DXF whose contours lie on its own layer "CUT", opened as it is (another layer current):
-        Ctrl+3 as offered with End on each profile, Rapidi automatici, Scrive il CLF at a kerf of 1.
-        The leads went on the current layer and the program was refused; they go with the profile
-        they lead into, and the plate falls out with its two holes."""
+        """A DXF whose contours lie on its own layers "CUT" and "FORI", opened as it is: Ctrl+3 as
+        offered with End on each profile, Rapidi automatici, Scrive il CLF at a kerf of 1. The leads
+        went on the current layer and the program was refused; they go with the profile they lead
+        into, and the plate falls out with its two holes."""
         if not shutil.which("rs274"):
             self.skipTest("rs274 missing (scripts/deps installs linuxcnc-uspace)")
         dxf = self.file("lastra.dxf")
@@ -242,9 +247,7 @@ class ParteTagliata(ProvaProgramma):
         self.attacchi_ctrl3(p, cornice, 3, "program_correttore")
         prima = self.vista(cornice, "program_correttore_attacchi")
         # Verifica (its last entry) > "Corregge le discontinuita'...", the thresholds as offered.
-        self.schermo.attiva(cornice)
-        self.schermo.tasti("alt+r")
-        self.menu_aperto(p)
+        self.apri_menu(p, cornice, "alt+r", (526, -10))
         self.schermo.tasti("Up", "Return")
         self.menu_chiuso(p)
         self.conferma(p, "^MakeUp$", "the thresholds' form closed")
