@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <map>
+#include <set>
 
 #include "app/CVantrelApp.h"
 #include "app/Distinta.h"
@@ -490,10 +492,36 @@ void CMainFrame::OnImportaDisegno()
     CArray<CLivello*, CLivello*> livelliImportati;
     for (INT_PTR i = 0; i < temporaneo->livelli.GetSize(); ++i) livelliImportati.Add(temporaneo->livelli[i]);
     m.CopiaLivelliTrascinamento(livelliImportati);
+    // The imported layers keep their names: a layer of the same name takes their entities, else a
+    // layer of their own is made when they are placed (with their number when it is free).
+    std::map<int, int> numeri;
+    {
+        std::set<int> presi;
+        int libero = 0;
+        for (INT_PTR i = 0; i < doc->livelli.GetSize(); ++i) libero = std::max(libero, doc->livelli[i]->numero + 1);
+        for (INT_PTR i = 0; i < m.LivelliTrascinamento.GetSize(); ++i)
+            libero = std::max(libero, m.LivelliTrascinamento[i]->numero + 1);
+        for (INT_PTR i = 0; i < m.LivelliTrascinamento.GetSize(); ++i) {
+            CLivello* l = m.LivelliTrascinamento[i];
+            if (l->numero < 0 || numeri.count(l->numero)) continue;
+            int numero = -1;
+            for (INT_PTR k = 0; k < doc->livelli.GetSize() && numero < 0; ++k)
+                if (doc->livelli[k]->numero >= 0 && doc->livelli[k]->nome.CompareNoCase(l->nome) == 0)
+                    numero = doc->livelli[k]->numero;
+            if (numero < 0) numero = doc->TrovaLivello(l->numero) || presi.count(l->numero) ? libero++ : l->numero;
+            presi.insert(numero);
+            numeri[l->numero] = numero;
+            l->numero = numero;
+        }
+    }
     for (CEnte* e = temporaneo->EnteSelezionato(true, 0xFFF, false, -1); e;
          e = temporaneo->EnteSelezionato(false, 0xFFF, false, -1)) {
         if (e->numeroLivello < 0) continue;
-        if (CEnte* c = e->Clona()) m.AggiungiATrascinamentoPunti(c, e->numeroLivello);
+        CEnte* c = e->Clona();
+        if (!c) continue;
+        const auto n = numeri.find(e->numeroLivello);
+        if (n != numeri.end()) c->numeroLivello = n->second;
+        m.AggiungiATrascinamentoPunti(c, c->numeroLivello);
     }
     CLivello* tecnologia = temporaneo->TrovaLivello(LIVELLO_ATTACCHI);
     if (app->GetProfileInt("", "IntegraTecnologia", 1) != 0 && tecnologia && doc->TrovaLivello(LIVELLO_ATTACCHI))

@@ -269,6 +269,7 @@ void CMainFrame::RiparaDisegno(CVantrelDoc& doc)
     const bool passo = !doc.annulla.IsOpen() && doc.annulla.New(&doc, nullptr);
     {
         CMakeUp riparazione(&doc, ENTE_SEGMENTO | ENTE_ARCO | ENTE_CERCHIO);
+        riparazione.lasciaTracceTaglio = true;
         riparazione.Esegui(valori[0], valori[1], true);
     }
     if (passo) doc.annulla.Close();

@@ -44,8 +44,9 @@ public:
     CRapidiAutomatici& operator=(const CRapidiAutomatici&) = delete;
 
     // Cutting order and rapids
-    // Orders the profiles (of the layer, or of every selectable layer) and adds the rapids.
-    bool Esegui(CVantrelDoc* documento, double tolleranza, CLivello* livello);
+    // Orders the profiles (of the layer, or of every selectable layer) and adds the rapids (with
+    // disegna false only orders them: no automatic lead-ins, no rapids drawn).
+    bool Esegui(CVantrelDoc* documento, double tolleranza, CLivello* livello, bool disegna = true);
     bool RaccogliProfili(CArrayProfili& lista, CVantrelDoc* documento, double tolleranza);
     void Ordina();
     // The nearest untaken profile of that depth and key; -1 when others are left, -2 when none.
@@ -178,6 +179,9 @@ private:
 // and, for `quanti` profiles, that they will not be cut; false when the user stops the run.
 bool SegnalaProfiliNonTagliati(CVantrelDoc* documento, const std::vector<CEnte*>& membri, const CString& motivo,
                                int quanti);
+
+// The chains the program cuts, for the simulation (CVantrelDoc::profiliProgramma).
+void ProfiliDelProgramma(CVantrelDoc& documento, double tolleranza, CArrayProfili& lista);
 
 // The colour role index of an entity (0-15): its attribute -17 when it has one, else the nearest
 // standard colour.

@@ -309,7 +309,7 @@ void CRapidiAutomatici::EliminaProfili()
     profiliPropri = false;
 }
 
-bool CRapidiAutomatici::Esegui(CVantrelDoc* documento, double tolleranzaRun, CLivello* livello)
+bool CRapidiAutomatici::Esegui(CVantrelDoc* documento, double tolleranzaRun, CLivello* livello, bool disegna)
 {
     if (!documento) return false;
     tolleranza = tolleranzaRun;
@@ -325,7 +325,7 @@ bool CRapidiAutomatici::Esegui(CVantrelDoc* documento, double tolleranzaRun, CLi
         }
     }
     EliminaProfili();
-    if (LeggiProfiloIntero("Attacchi", "Automatici", 0) != 0) AttacchiAutomatici(documento);
+    if (disegna && LeggiProfiloIntero("Attacchi", "Automatici", 0) != 0) AttacchiAutomatici(documento);
 
     bool esito = false;
     if (RaccogliProfili(profili, documento, tolleranza)) {
@@ -355,7 +355,7 @@ bool CRapidiAutomatici::Esegui(CVantrelDoc* documento, double tolleranzaRun, CLi
             });
             return trovato;
         };
-        for (INT_PTR j = 0; j + 1 < profili.GetSize(); ++j) {
+        for (INT_PTR j = 0; disegna && j + 1 < profili.GetSize(); ++j) {
             CPuntoXYZ fine, inizio;
             if (!profili[j]->PuntoFinale(fine) || !profili[j + 1]->PuntoIniziale(inizio)) continue;
             if (giaDisegnato(fine, inizio)) continue;
@@ -981,4 +981,56 @@ void CRapidiAutomatici::AttacchiAutomatici(CVantrelDoc* documento)
         PosaAttaccoNelloScarto(contorni, trovato, nullptr, medio, 33393, v, lato, 0.001,
                                [&] { return MembriProfiloTaglio(*documento, trovato, medio, 0.001); }, nullptr);
     }
+}
+
+void ProfiliDelProgramma(CVantrelDoc& documento, double tolleranza, CArrayProfili& lista)
+{
+    // Chaining turns members round: where each started, to give the drawing its directions back.
+    std::vector<std::pair<CEnte*, CPuntoXYZ>> partenze;
+    for (INT_PTR i = 0; i < documento.livelli.GetSize(); ++i) {
+        CLivello* l = documento.livelli[i];
+        for (INT_PTR k = 0; k < l->enti.GetSize(); ++k) {
+            CEnte* e = l->enti[k];
+            CPuntoXYZ p;
+            if (!e->Cancellato() && (e->Tipo() & (ENTE_SEGMENTO | ENTE_ARCO)) && e->PuntoIniziale(p))
+                partenze.emplace_back(e, p);
+        }
+    }
+    const COLORREF colore = TabellaColori16[IndiceRuoloRapidi(RUOLO_RAPIDO)];
+    bool conFine = false;
+    CPuntoXYZ fine;
+    // The layers the writer writes, in its order, each ordered as its run orders it.
+    std::vector<CLivello*> livelli;
+    for (INT_PTR i = 0; i < documento.livelli.GetSize(); ++i) {
+        CLivello* l = documento.livelli[i];
+        if (l->Selezionabile(nullptr) && l->numero >= 0 && l->HaEnti(false)) livelli.push_back(l);
+    }
+    for (CLivello* l : livelli) {
+        CRapidiAutomatici run;
+        run.Esegui(&documento, tolleranza, l, false);
+        for (INT_PTR i = 0; i < run.profili.GetSize(); ++i) {
+            CProfilo* p = run.profili[i];
+            if (p->GetSize() == 0) continue;
+            CPuntoXYZ inizio;
+            if (conFine && p->PuntoIniziale(inizio) && Distanza(inizio, fine) > std::fabs(tolleranza)) {
+                auto* rapido = new CProfilo;
+                auto* s = new CSegmento(fine, inizio);
+                s->colore = colore;
+                rapido->Add(s);
+                rapido->Ricalcola(tolleranza);
+                lista.Add(rapido);
+            }
+            auto* copia = new CProfilo;
+            for (INT_PTR m = 0; m < p->GetSize(); ++m)
+                if (CEnte* c = p->GetAt(m)->Clona()) copia->Add(c);
+            copia->Ricalcola(tolleranza);
+            lista.Add(copia);
+            conFine = p->PuntoFinale(fine);
+        }
+    }
+    for (auto& [e, p] : partenze) {
+        CPuntoXYZ ora;
+        if (e->PuntoIniziale(ora) && Distanza(ora, p) > std::max(std::fabs(tolleranza), 1e-9)) e->Inverti();
+    }
+    documento.MarcaEnti(0);
 }

@@ -135,13 +135,17 @@ int AnnullaAttacchiLivello(CVantrelDoc& d, CLivello* livello)
 }
 
 // "Annulla" (33729): the lead-in layer's last group as its own operation does; lead-ins made
-// with the lead-in layer flag off lie on the drawing's current layer, so that layer is looked at
-// first then, and also when the lead-in layer holds nothing to take away.
+// with the lead-in layer flag off lie on their profile's layer (that of the last lead placed, else
+// the current one), so that layer is looked at first then, and also when the lead-in layer holds
+// nothing to take away.
 void AnnullaAttacchiTaglio(CGestoreComandi& g)
 {
     CVantrelDoc* d = DocumentoTaglio(g);
     if (!d) return;
-    if (!g.LivelloAttacchi && AnnullaAttacchiLivello(*d, d->livelloCorrente) > 0) return;
+    // Leads lie on their profile's layer: the last one placed tells which.
+    CLivello* livello = d->TrovaLivello(d->numeroLivelloUltimoAttacco);
+    if (!livello) livello = d->livelloCorrente;
+    if (!g.LivelloAttacchi && AnnullaAttacchiLivello(*d, livello) > 0) return;
     auto vivi = [d] {
         int n = 0;
         if (d->livelloAttacchi)
@@ -151,7 +155,7 @@ void AnnullaAttacchiTaglio(CGestoreComandi& g)
     };
     const int prima = vivi();
     d->AnnullaAttacchi(true);
-    if (g.LivelloAttacchi && vivi() == prima) AnnullaAttacchiLivello(*d, d->livelloCorrente);
+    if (g.LivelloAttacchi && vivi() == prima) AnnullaAttacchiLivello(*d, livello);
 }
 
 // The lead-in values form of 33391-33394; false when cancelled.
@@ -719,6 +723,7 @@ bool PosaAttaccoFiguraTaglio(CVantrelDoc& d, CEnte* ente, const CPuntoXYZ& punto
 void RegistraTaglio()
 {
     CFiguraParametrica::PosaAttacco() = PosaAttaccoFiguraTaglio;
+    CVantrelDoc::profiliProgramma = ProfiliDelProgramma;
 
     ComportamentoComando c;
     c.avvia = [](CGestoreComandi& g) { RapidiTaglio(g, false); };

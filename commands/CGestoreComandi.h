@@ -266,6 +266,9 @@ public:
     void RuotaTrascinamento(double angolo, bool assoluto);
     void SpecchiaTrascinamento(double fattoreX, double fattoreY);
     void CopiaLivelliTrascinamento(const CArray<CLivello*, CLivello*>& livelli);
+    // The layers of the drag list's layers (LivelliTrascinamento) that its entities need and the
+    // document lacks, added in the open undo step.
+    void CreaLivelliTrascinamento();
     void ScegliPuntoRiferimento(int scelta, bool usaLista, bool passo);
     void CambiaRiferimento(bool avanti);
 

@@ -2,6 +2,7 @@
 // signs, and the reference point by which "Centra" holds the group.
 #include "commands/CGestoreComandi.h"
 #include "document/CVantrelDoc.h"
+#include "document/EntiComposti.h"
 #include "integration/Traduzione.h"
 #include "platform/core/Hooks.h"
 
@@ -14,6 +15,8 @@ void CGestoreComandi::SvuotaTrascinamento()
 {
     for (INT_PTR i = 0; i < ListaTrascinamento.GetSize(); ++i) delete ListaTrascinamento[i];
     ListaTrascinamento.RemoveAll();
+    for (INT_PTR i = 0; i < LivelliTrascinamento.GetSize(); ++i) delete LivelliTrascinamento[i];
+    LivelliTrascinamento.RemoveAll();
     EntiTrascinati = 0;
     IngombroTrascinamento.Azzera();
     PuntiRiferimento.RemoveAll();
@@ -123,6 +126,26 @@ void CGestoreComandi::CopiaLivelliTrascinamento(const CArray<CLivello*, CLivello
         const CLivello* l = livelli[i];
         LivelliTrascinamento.Add(new CLivello(l->numero, l->nome, l->colore, l->spessore, l->stile, 0));
     }
+}
+
+void CGestoreComandi::CreaLivelliTrascinamento()
+{
+    if (!Documento) return;
+    bool aggiunto = false;
+    for (INT_PTR i = 0; i < ListaTrascinamento.GetSize(); ++i) {
+        const CEnte* e = ListaTrascinamento[i];
+        if (!e || e->marca < 0 || Documento->TrovaLivello(e->numeroLivello)) continue;
+        for (INT_PTR k = 0; k < LivelliTrascinamento.GetSize(); ++k) {
+            const CLivello* l = LivelliTrascinamento[k];
+            if (l->numero != e->numeroLivello) continue;
+            CLivello* nuovo = new CLivello(l->numero, l->nome, l->colore, l->spessore, l->stile, 0);
+            Documento->livelli.Add(nuovo);
+            Documento->annulla.InsertNew(nuovo);
+            aggiunto = true;
+            break;
+        }
+    }
+    if (aggiunto && EntiComposti().riempiComboLivelli) EntiComposti().riempiComboLivelli(Documento);
 }
 
 void CGestoreComandi::ScegliPuntoRiferimento(int scelta, bool usaLista, bool passo)

@@ -1,6 +1,7 @@
 // Lead-ins and lead-outs: the contour cut at a point, and the short paths onto and off it.
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "document/CVantrelDoc.h"
@@ -51,6 +52,25 @@ void SegnaUscitaAttacchi(CEnte* e, int entita)
     if (e) e->ImpostaAttributoIntero(-16, entita);
 }
 
+// A lead is cut with the profile it leads into, and the program is written layer by layer: while
+// the leads are made, the profile's layer stands in for the current one.
+struct LivelloDelProfilo
+{
+    LivelloDelProfilo(CVantrelDoc& d, const CEnte* e) : doc(d), corrente(d.livelloCorrente)
+    {
+        CLivello* l = e ? d.TrovaLivello(e->numeroLivello) : nullptr;
+        if (l && l->numero >= 0) {
+            d.livelloCorrente = l;
+            d.numeroLivelloUltimoAttacco = l->numero;
+        }
+    }
+    ~LivelloDelProfilo() { doc.livelloCorrente = corrente; }
+    LivelloDelProfilo(const LivelloDelProfilo&) = delete;
+    LivelloDelProfilo& operator=(const LivelloDelProfilo&) = delete;
+    CVantrelDoc& doc;
+    CLivello* corrente;
+};
+
 // The pieces of a trial placement: kept here, never added to the drawing.
 using ProvaAttacchi = std::vector<std::unique_ptr<CEnte>>;
 
@@ -99,6 +119,8 @@ bool CVantrelDoc::CreaAttacco(CEnte* a, CEnte* b, CPuntoXYZ punto, int comando, 
                               CArrayEnti* anteprima, CPuntoXYZ* giunti)
 {
     if (!a) return false;
+    std::optional<LivelloDelProfilo> livello;
+    if (!anteprima) livello.emplace(*this, a);
     // A trial changes nothing: the pieces stay here, the leads go to the caller's list.
     ProvaAttacchi pezzi;
     ProvaAttacchi* prova = anteprima ? &pezzi : nullptr;
@@ -264,6 +286,7 @@ bool CVantrelDoc::CreaAttacchiEstremi(CEnte* primo, CEnte* ultimo, double H, dou
                                       CPuntoXYZ* fineUscita)
 {
     if (!primo || !ultimo) return false;
+    const LivelloDelProfilo livello(*this, primo);
     CPuntoXYZ P, Q;
     double C = 0, D = 0;
     primo->PuntoIniziale(P);

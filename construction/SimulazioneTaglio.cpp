@@ -13,12 +13,23 @@
 #include "geometry/ProfiloApplicazione.h"
 #include "integration/Traduzione.h"
 #include "platform/gdi/CDC.h"
+#include "platform/registry/ProfiloApplicazione.h"
 #include "platform/ui/CView.h"
 #include "profiles/CProfilo.h"
+#include "profiles/Simulazione.h"
 #include "profiles/edit/CatenaProfili.h"
 #include "profiles/edit/IndiceSpaziale.h"
 
 namespace {
+
+// The simulation speed the user chose (0: none yet), and the tool positions of a whole drawing
+// before that.
+constexpr struct
+{
+    const char* sezione;
+    const char* chiave;
+} CHIAVE_VELOCITA{"Simulazione", "Velocita"};
+constexpr long long PASSI_SIMULAZIONE_AUTOMATICA = 1000;
 
 int IndiceColoreSimulazione(const ChiaveIntera& k) { return LeggiProfiloIntero(k.sezione, k.chiave, k.assente); }
 
@@ -59,6 +70,18 @@ void ProfiliSimulazione(CVantrelDoc& doc, std::vector<ProfiloSimulato>& lista)
             p->Ricalcola(0.001);
             profili.Add(p.release());
         }
+    }
+    // What the cutting program cuts, as it cuts it, where the cutting programs are built in.
+    if (CVantrelDoc::profiliProgramma) {
+        const INT_PTR primi = profili.GetSize();
+        CVantrelDoc::profiliProgramma(doc, std::fabs(DistanzaMinimaMotore()), profili);
+        for (INT_PTR k = 0; k < profili.GetSize(); ++k) {
+            ProfiloSimulato s;
+            s.profilo.reset(profili[k]);
+            s.copia = k >= primi;
+            if (s.copia || ClassificaSimulazione(*s.profilo) == ClasseSimulazione::Tieni) lista.push_back(std::move(s));
+        }
+        return;
     }
     // Chains whose members had to be turned round, held on copies that own their members.
     std::unordered_set<CProfilo*> copie;
@@ -161,19 +184,37 @@ void CVantrelDoc::Simulazione(CView* vista)
     auto* trasformata = dynamic_cast<IVistaConScala*>(vista);
     if (!vista || !trasformata) return;
     CString aiuto;
-    aiuto.Format("ESC %s SPACE %s", static_cast<const char*>(TraduciTesto("Interrompe la simulazione")),
-                 static_cast<const char*>(TraduciTesto("Avvia-Ferma simulazione")));
+    aiuto.Format("ESC %s SPACE %s +/- %s", static_cast<const char*>(TraduciTesto("Interrompe la simulazione")),
+                 static_cast<const char*>(TraduciTesto("Avvia-Ferma simulazione")),
+                 static_cast<const char*>(TraduciTesto("Velocit{a}")));
     MostraStato(aiuto);
     CClientDC dc(vista);
     vista->OnPrepareDC(&dc);
     std::vector<ProfiloSimulato> lista;
     ProfiliSimulazione(*this, lista);
     if (!lista.empty()) {
+        // The speed the user chose with + and - is kept; until then a whole drawing runs in about
+        // PASSI_SIMULAZIONE_AUTOMATICA tool positions, whatever its size.
+        const int scelta = LeggiProfiloIntero(CHIAVE_VELOCITA.sezione, CHIAVE_VELOCITA.chiave, 0);
+        long long passi = 0;
+        for (ProfiloSimulato& s : lista) {
+            const double passo = PassoBaseSimulazione(s.profilo->Ingombro, 0);
+            for (INT_PTR m = 0; m < s.profilo->GetSize(); ++m)
+                passi += PassiMembro(s.profilo->GetAt(m)->geometria.lunghezza, passo, 0);
+        }
+        const int velocita = scelta > 0 ? scelta
+                                        : static_cast<int>((passi + PASSI_SIMULAZIONE_AUTOMATICA - 1) /
+                                                           PASSI_SIMULAZIONE_AUTOMATICA);
+        ImpostaVelocitaSimulazione(velocita);
+        const int data = VelocitaSimulazione();
         CScala scala = trasformata->ScalaVista();
         for (ProfiloSimulato& s : lista) {
             s.profilo->QuotaZ = spessoreMateriale;
             if (s.profilo->SimulaLavorazione(&dc, scala, 0, true)) break;
         }
+        if (VelocitaSimulazione() != data)
+            if (CProfiloApplicazione* p = ProfiloApplicazione())
+                p->WriteProfileInt(CHIAVE_VELOCITA.sezione, CHIAVE_VELOCITA.chiave, VelocitaSimulazione());
         UpdateAllViews(nullptr, 0);
     }
     MostraStato("");

@@ -23,6 +23,8 @@ struct ProfiloSimulato
     }
 };
 
-// The lead-in layer as one profile, then each selectable layer's profiles, kept, reversed or
-// dropped by the colour classes of their ends.
+// The lead-in layer as one profile, then the chains the cutting program cuts, in its order and
+// direction with the rapids between them (CVantrelDoc::profiliProgramma); without the cutting
+// programs, each selectable layer's profiles, kept, reversed or dropped by the colour classes of
+// their ends.
 void ProfiliSimulazione(CVantrelDoc& doc, std::vector<ProfiloSimulato>& lista);

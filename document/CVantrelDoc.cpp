@@ -22,6 +22,7 @@ END_MESSAGE_MAP()
 std::function<bool()> CVantrelDoc::inputInAttesa;
 std::function<void(CVantrelDoc*)> CVantrelDoc::staccaComandi;
 std::function<int(CVantrelDoc*, int, CArray<CProfilo*, CProfilo*>&, double, double)> CVantrelDoc::trovaProfiliChiusi;
+std::function<void(CVantrelDoc&, double, CArray<CProfilo*, CProfilo*>&)> CVantrelDoc::profiliProgramma;
 
 CVantrelDoc::CVantrelDoc()
 {

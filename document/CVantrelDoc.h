@@ -291,6 +291,8 @@ public:
     int numeroLivelloFilo = 0;
     CLivello* livelloAttacchi = nullptr;
     int numeroLivelloAttacchi = 0;
+    // The layer of the last lead placed by a lead-in command (its profile's), -1 before any.
+    int numeroLivelloUltimoAttacco = -1;
     CLivello* livelloBlocchi = nullptr;
     int numeroLivelloBlocchi = 0;
     int contaSelezionati = 0;
@@ -892,6 +894,10 @@ public:
     static std::function<int(CVantrelDoc*, int opzioni, CArray<CProfilo*, CProfilo*>&, double tolleranza,
                              double tolleranzaAngolo)>
         trovaProfiliChiusi;
+    // The chains the cutting program cuts, layer by layer in its order and direction, each move
+    // between them a rapid segment: copies appended to the list (the caller deletes them and
+    // their members), the drawing left as it was. Set by the cutting programs; unset: none.
+    static std::function<void(CVantrelDoc&, double tolleranza, CArray<CProfilo*, CProfilo*>&)> profiliProgramma;
 
 public:
     // Hatching operations (defined with the hatches)

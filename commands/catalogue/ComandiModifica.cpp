@@ -486,9 +486,14 @@ void RegistraComandiModifica()
         const CPuntoXYZ riferimento = g.PuntiPasso[1];
         const CPuntoXYZ destinazione = g.PuntiPasso[0];
         if (g.ModoTrascinamento) {
+            // An imported drawing's layers come with it, in the same undo step as its entities.
+            CVantrelDoc* d = g.Documento;
+            const bool passo = !d->annulla.IsOpen() && d->annulla.New(d, nullptr);
+            g.CreaLivelliTrascinamento();
             if (S().centraTrascinamento)
-                S().centraTrascinamento(g.Documento, riferimento, destinazione, g.ListaTrascinamento,
+                S().centraTrascinamento(d, riferimento, destinazione, g.ListaTrascinamento,
                                         g.RotazioneTrascinamento, g.SegnoX, g.SegnoY);
+            if (passo) d->annulla.Close();
             return;
         }
         CVantrelDoc* destinatario = v ? v->GetDocument() : g.Documento;

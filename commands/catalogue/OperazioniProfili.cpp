@@ -269,7 +269,7 @@ void RegistraOperazioniProfili()
     };
     m.divideIntersezioni = [](CVantrelDoc* d, double tolleranzaIntersezione, double tolleranza) {
         CArrayEnti extra;
-        return d->DivideIntersezioni(tolleranzaIntersezione, tolleranza, false, true, nullptr, nullptr, &extra, true);
+        return d->DivideIntersezioni(tolleranzaIntersezione, tolleranza, true, true, nullptr, nullptr, &extra, true);
     };
     m.dialogoMatrice = [](bool conAttacchi, ImpostazioniMatrice& i) {
         CDialogoMatrice dialogo(AfxGetMainWnd());

@@ -39,6 +39,7 @@ struct ServiziModifica
     // replaced by its pieces. Without them: no profiles, nothing removed or split, a plain add
     // with a redraw, the curve kept.
     std::function<int(CVantrelDoc*, CArrayProfili& profili, double tolleranza, bool aperti)> profiliDaSelezione;
+    // Both work on the selected entities.
     std::function<int(CVantrelDoc*, double tolleranza)> eliminaSovrapposizioni;
     std::function<int(CVantrelDoc*, double tolleranzaIntersezione, double tolleranza)> divideIntersezioni;
     std::function<CEnte*(CVantrelDoc*, CEnte*)> aggiungiEMostra;

@@ -11,6 +11,7 @@
 #include "geometry/DistanzaElementi.h"
 #include "geometry/IntersecaElementi.h"
 #include "geometry/RegoleNumeriche.h"
+#include "document/ImpostazioniGriglia.h"
 #include "integration/Traduzione.h"
 #include "platform/core/Hooks.h"
 #include "profiles/edit/AgganciModifica.h"
@@ -90,13 +91,66 @@ CMakeUp::~CMakeUp()
     if (documento) documento->MarcaEnti(0);
 }
 
+bool CMakeUp::TracciaTaglio(CEnte* e) const
+{
+    if (!lasciaTracceTaglio) return false;
+    const int c = IndiceColore16(e->Colore());
+    for (int indice : Visualizzazione().indiciAttacchi)
+        if (c == indice) return true;
+    return false;
+}
+
 std::vector<CEnte*> CMakeUp::Enti()
 {
     std::vector<CEnte*> v;
     for (CEnte* e = documento->EnteSelezionato(true, mascheraTipi, false, -1); e;
          e = documento->EnteSelezionato(false, mascheraTipi, false, -1))
-        v.push_back(e);
+        if (!TracciaTaglio(e)) v.push_back(e);
     return v;
+}
+
+void CMakeUp::SelezionaLavoro(int tipi, bool ancheGiunti)
+{
+    documento->SelezionaEnti(true, false, false, tipi, false, false, 0, 0);
+    if (!lasciaTracceTaglio) return;
+    const double raggio = std::max(minimo, TOLLERANZA_GEOMETRICA);
+    CGrigliaPunti giunti(raggio);
+    std::vector<CPuntoXYZ> punti;
+    for (INT_PTR l = 0; l < documento->livelli.GetSize(); ++l) {
+        CArrayEnti& enti = documento->livelli[l]->enti;
+        for (INT_PTR i = 0; i < enti.GetSize(); ++i) {
+            CEnte* e = enti[i];
+            if (e->Cancellato() || !TracciaTaglio(e)) continue;
+            e->Evidenzia(false);
+            CPuntoXYZ p;
+            for (int estremo = 1; estremo <= 2; ++estremo)
+                if (estremo == 1 ? e->HaPuntoIniziale() && e->PuntoIniziale(p) : e->HaPuntoFinale() && e->PuntoFinale(p)) {
+                    giunti.Aggiungi(p.x, p.y, static_cast<int>(punti.size()));
+                    punti.push_back(p);
+                }
+        }
+    }
+    if (!ancheGiunti || punti.empty()) return;
+    // A contour split where a lead meets it stays split: joining its pieces in line would take the
+    // lead's point away.
+    auto tocca = [&](const CPuntoXYZ& p) {
+        bool si = false;
+        giunti.Cerca(p.x, p.y, raggio, [&](int j) {
+            si = si || DistanzaPianaMakeUp(p, punti[static_cast<size_t>(j)]) <= raggio;
+        });
+        return si;
+    };
+    for (INT_PTR l = 0; l < documento->livelli.GetSize(); ++l) {
+        CArrayEnti& enti = documento->livelli[l]->enti;
+        for (INT_PTR i = 0; i < enti.GetSize(); ++i) {
+            CEnte* e = enti[i];
+            if (!e->Evidenziato()) continue;
+            CPuntoXYZ a, b;
+            if ((e->HaPuntoIniziale() && e->PuntoIniziale(a) && tocca(a)) ||
+                (e->HaPuntoFinale() && e->PuntoFinale(b) && tocca(b)))
+                e->Evidenzia(false);
+        }
+    }
 }
 
 void CMakeUp::Messaggio(int passo, const char* testo)
@@ -131,7 +185,7 @@ bool CMakeUp::Esegui(double minimoDato, double massimoDato, bool mostra)
 bool CMakeUp::RemoveOverlap(int passo)
 {
     Messaggio(passo, "Elimina le sovrapposizioni");
-    documento->SelezionaEnti(true, false, false, 14, false, false, 0, 0);
+    SelezionaLavoro(14, true);
     if (AgganciModifica().eliminaSovrapposizioni) AgganciModifica().eliminaSovrapposizioni(documento, minimo);
     documento->SelezionaEnti(false, false, false, 0xFFF, false, false, 0, 0);
     documento->AggiornaSelezione(false);
@@ -143,7 +197,10 @@ bool CMakeUp::RemoveOverlap(int passo)
 bool CMakeUp::Intersections(int passo)
 {
     Messaggio(passo, "Divide le intersezioni");
+    SelezionaLavoro(0xFFF, true);
     if (AgganciModifica().divideIntersezioni) AgganciModifica().divideIntersezioni(documento, 0.00005, minimo);
+    documento->SelezionaEnti(false, false, false, 0xFFF, false, false, 0, 0);
+    documento->AggiornaSelezione(false);
     documento->RimuoviMarcatori(0xF);
     documento->UpdateAllViews(nullptr, 0, nullptr);
     return true;

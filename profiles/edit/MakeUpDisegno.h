@@ -46,6 +46,9 @@ public:
     CString rigaReport1, rigaReport2;
     // The steps run by the last Esegui, by number.
     std::vector<int> passiEseguiti;
+    // Leads, rapids and marking strokes (the cutting colours) are left as they are: a lead's free
+    // end is no gap and its overlap with the contour is the cut's own.
+    bool lasciaTracceTaglio = false;
 
 private:
     void ExtendPTs_CloneEntities(std::vector<CEnte*>& cloni);
@@ -58,6 +61,10 @@ private:
     bool NearPairedPTs(const class CGrigliaPunti& accoppiati, const CPuntoXYZ& p);
     void Messaggio(int passo, const char* testo);
     std::vector<CEnte*> Enti();
+    bool TracciaTaglio(CEnte* e) const;
+    // The entities the repair works on selected, the rest not (with ancheGiunti neither those
+    // meeting a lead).
+    void SelezionaLavoro(int tipi, bool ancheGiunti);
     // The entity replaced by a new one in every PT that named it.
     void SostituisciNeiPT(CEnte* vecchio, CEnte* nuovo);
 

@@ -11,6 +11,7 @@
 #include <utime.h>
 
 #include "app/CMainFrame.h"
+#include "commands/view/CVantrelView.h"
 #include "app/CVantrelApp.h"
 #include "app/Distinta.h"
 #include "app/EditLivelli.h"
@@ -465,6 +466,80 @@ TEST(ComandiCornice, ElencoDegliStili)
     e = ElencaStili(cartella, "lcp", "Sparito");
     EXPECT_EQ(e.scelto, 0);
     EXPECT_EQ(ElencaStili(CartellaTest() + "nessuna/", "lcp", "x").scelto, -1);
+}
+
+// "Importa disegno" keeps the imported layers' names: a layer "CUT" numbered 15, as a DXF gives it,
+// lands on a layer named "CUT" (it went to the drawing's own layer 15), one that bears the name
+// already takes its entities, and one undo takes back the placement with the layer it made.
+TEST(ComandiCornice, ImportaDisegnoTieneINomiDeiLivelli)
+{
+    const CString sorgente = CartellaTest() + "livello_cut.qdx";
+    {
+        CVantrelDoc doc;
+        doc.OnNewDocument();
+        CLivello* cut = doc.TrovaLivello(15);
+        if (!cut) {
+            cut = new CLivello(15, "CUT", 0, 1, 0, 0);
+            doc.livelli.Add(cut);
+        }
+        cut->nome = "CUT";
+        CLivello* comune = doc.TrovaLivello(3);
+        if (!comune) {
+            comune = new CLivello(3, "Comune", 0, 1, 0, 0);
+            doc.livelli.Add(comune);
+        }
+        comune->nome = "Comune";
+        doc.livelloCorrente = cut;
+        for (int i = 0; i < 3; ++i) doc.AggiungiEnte(new CSegmento(CPuntoXYZ(0, i), CPuntoXYZ(10, i)));
+        doc.livelloCorrente = comune;
+        doc.AggiungiEnte(new CSegmento(CPuntoXYZ(0, 5), CPuntoXYZ(10, 5)));
+        ASSERT_TRUE(doc.OnSaveDocument(sorgente));
+    }
+    AvvioCornice p;
+    CMainFrame* f = p.Cornice();
+    CGestoreComandi& m = f->GestoreComandi;
+    CVantrelDoc* d = p.Attivo();
+    ASSERT_TRUE(d);
+    // The drawing has its own layer 7 named "Comune"; layer 15, when it has one, keeps its name.
+    CLivello* comune = d->TrovaLivello(7);
+    if (!comune) {
+        comune = new CLivello(7, "Comune", 0, 1, 0, 0);
+        d->livelli.Add(comune);
+    }
+    comune->nome = "Comune";
+    const CLivello* quindici = d->TrovaLivello(15);
+    const CString nomeQuindici = quindici ? quindici->nome : CString();
+    const INT_PTR livelliPrima = d->livelli.GetSize();
+    f->chiediFileImporta = [&](CString& percorso) {
+        percorso = sorgente;
+        return true;
+    };
+    f->SendMessage(WM_COMMAND, 33008, 0);
+    ASSERT_TRUE(m.ComandoAttivo(32915));
+    CMDIChildWnd* figlia = f->MDIGetActive();
+    ASSERT_NE(figlia, nullptr);
+    auto* vista = dynamic_cast<CVantrelView*>(figlia->GetActiveView());
+    ASSERT_NE(vista, nullptr);
+    m.ClicSinistro(vista, CPuntoXYZ(0, 0, 0));
+    auto conta = [](const CLivello* l) {
+        int n = 0;
+        for (INT_PTR i = 0; l && i < l->enti.GetSize(); ++i) n += l->enti[i]->Cancellato() ? 0 : 1;
+        return n;
+    };
+    CLivello* cut = nullptr;
+    for (INT_PTR i = 0; i < d->livelli.GetSize(); ++i)
+        if (d->livelli[i]->nome == "CUT") cut = d->livelli[i];
+    ASSERT_TRUE(cut) << "no layer named CUT";
+    EXPECT_EQ(conta(cut), 3);
+    EXPECT_EQ(conta(comune), 1);
+    if (quindici) EXPECT_EQ(quindici->nome, nomeQuindici);
+    EXPECT_EQ(d->livelli.GetSize(), livelliPrima + 1);
+    ASSERT_TRUE(d->Annulla());
+    EXPECT_TRUE(cut->Sospeso()) << "the layer made stays after undo";
+    EXPECT_EQ(conta(cut), 0);
+    EXPECT_EQ(conta(comune), 0);
+    m.RiavviaComando(true);
+    m.SvuotaTrascinamento();
 }
 
 TEST(ComandiCornice, ImportaInterruttoriQuoteEBlocchi)

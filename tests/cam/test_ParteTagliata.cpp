@@ -27,6 +27,7 @@
 #include "commands/SupportoComandi.h"
 #include "commands/catalogue/Catalogo.h"
 #include "construction/Registra.h"
+#include "construction/SimulazioneTaglio.h"
 #include "document/CLivello.h"
 #include "document/ImpostazioniGriglia.h"
 #include "entities/CArco.h"
@@ -34,6 +35,7 @@
 #include "platform/core/Hooks.h"
 #include "platform/ui/ProvaDialoghi.h"
 #include "profiles/CProfilo.h"
+#include "profiles/edit/MakeUpDisegno.h"
 #include "support/Livelli.h"
 #include "support/Messaggi.h"
 #include "support/Registro.h"
@@ -679,7 +681,21 @@ std::vector<CasoParte>& Casi()
          {Rettangolo(0, 0, 100, 60), Cerchio(50, 30, 10), Rettangolo(150, 0, 250, 60), Rettangolo(190, 20, 210, 40)},
          {{50, 0}, {50, 40}, {200, 0}, {200, 20}},
          1,
-         Atteso::ParteORifiuto},
+         Atteso::Parte},
+        // As a DXF opens: the contours on the file's own layer, another layer current while they are
+        // led in; each lead goes with the profile it leads into.
+        {"ContorniSulLivelloDelFile",
+         [](ParteTagliata& t) {
+             t.LivelloCorrente(6);
+             t.Rettangolo(0, 0, 200, 120);
+             t.Cerchio(60, 60, 20);
+             t.Spezzata({{120, 40}, {160, 40}, {160, 80}, {120, 80}});
+             t.LivelloCorrente(13);
+         },
+         {Rettangolo(0, 0, 200, 120), Cerchio(60, 60, 20), Rettangolo(120, 40, 160, 80)},
+         {{100, 0}, {60, 80}, {140, 40}},
+         1,
+         Atteso::Parte},
         {"MarcatureAgliSpigoli",
          [](ParteTagliata& t) {
              t.Rettangolo(0, 0, 100, 60);
@@ -917,6 +933,164 @@ TEST_P(AttaccoSoloColore, CadeLaParteDisegnata)
                       Atteso::Parte};
     EXPECT_EQ(ScriviEGiudica(c, riga.kerfReale), "") << nomeRiga;
 }
+
+// The corrector run on a closed drawing once its profiles are led in: leads, rapids and the
+// contours split at their leads are no gaps and no overlaps; nothing is deleted or reported and
+// the program still cuts the part.
+class CorrettoreDopoGliAttacchi : public ParteTagliata
+{
+};
+
+TEST_P(CorrettoreDopoGliAttacchi, NienteCancellatoELaParteCade)
+{
+    SALTA_SENZA_RS274();
+    const Riga riga = GetParam();
+    const CasoParte& c = Casi()[riga.caso];
+    nomeRiga = std::string("correttore_") + c.nome + "_" + NomeAttacco(riga.attacco);
+    Inquadra(c);
+    c.disegna(*this);
+    ASSERT_EQ(Attacca(c, riga.attacco), "");
+    ASSERT_EQ(rifiuti, 0);
+    G().AvviaComando(33397);
+    auto pezzi = [&] {
+        std::vector<std::string> v;
+        for (INT_PTR i = 0; i < doc->livelli.GetSize(); ++i)
+            for (INT_PTR j = 0; j < doc->livelli[i]->enti.GetSize(); ++j) {
+                CEnte* e = doc->livelli[i]->enti[j];
+                if (e->Cancellato()) continue;
+                char testo[200];
+                std::snprintf(testo, sizeof testo, "%d %d %.4f %.4f %.4f %.4f %.4f %06x", static_cast<int>(e->numeroLivello), e->Tipo(),
+                              e->geometria.x1, e->geometria.y1, e->geometria.x2, e->geometria.y2, e->geometria.raggio,
+                              static_cast<unsigned>(e->colore));
+                v.push_back(testo);
+            }
+        std::sort(v.begin(), v.end());
+        return v;
+    };
+    const std::vector<std::string> prima = pezzi();
+    messaggi.Svuota();
+    doc->annulla.New(doc, nullptr);
+    std::string riga1, riga2;
+    {
+        CMakeUp correttore(doc, ENTE_SEGMENTO | ENTE_ARCO | ENTE_CERCHIO);
+        correttore.lasciaTracceTaglio = true;
+        correttore.Esegui(G().DistMin, 1.0, false);
+        correttore.SelectDiscontinuousEntities();
+        riga1 = correttore.rigaReport1.GetString();
+        riga2 = correttore.rigaReport2.GetString();
+    }
+    doc->annulla.Close();
+    EXPECT_EQ(riga1, "") << nomeRiga;
+    EXPECT_EQ(riga2, "Il disegno \xe8 perfetto!") << nomeRiga;
+    EXPECT_EQ(pezzi(), prima) << nomeRiga;
+    EXPECT_EQ(ScriviEGiudica(c, true), "") << nomeRiga;
+}
+
+INSTANTIATE_TEST_SUITE_P(Attacchi, CorrettoreDopoGliAttacchi,
+                         ::testing::Values(Riga{0, Attacco::Ctrl1, true}, Riga{0, Attacco::Ctrl3, true},
+                                           Riga{2, Attacco::Ctrl1, true}, Riga{2, Attacco::Ctrl3, true}),
+                         [](const ::testing::TestParamInfo<Riga>& i) {
+                             return std::string(Casi()[i.param.caso].nome) + "_" + NomeAttacco(i.param.attacco);
+                         });
+
+// The simulation traces what the program cuts: each chain's points, in the program's order and
+// direction, against the moves of the program written at kerf 0.
+class SimulazioneComeIlProgramma : public ParteTagliata
+{
+};
+
+TEST_P(SimulazioneComeIlProgramma, StessiPuntiStessoOrdine)
+{
+    const Riga riga = GetParam();
+    const CasoParte& c = Casi()[riga.caso];
+    nomeRiga = std::string("simulazione_") + c.nome + "_" + NomeAttacco(riga.attacco);
+    Inquadra(c);
+    c.disegna(*this);
+    ASSERT_EQ(Attacca(c, riga.attacco), "");
+    G().AvviaComando(33397);
+    const std::string disegno = [&] {
+        std::string t;
+        for (INT_PTR i = 0; i < doc->livelli.GetSize(); ++i)
+            for (INT_PTR j = 0; j < doc->livelli[i]->enti.GetSize(); ++j) {
+                const GeometriaEnte& g = doc->livelli[i]->enti[j]->geometria;
+                char testo[160];
+                std::snprintf(testo, sizeof testo, "%.6f %.6f %.6f %.6f %.6f %.6f\n", g.x1, g.y1, g.x2, g.y2,
+                              g.angolo1, g.angolo2);
+                t += testo;
+            }
+        return t;
+    }();
+    // The simulation's moves: "R x y" a rapid's end, "C x y" a cut member's end.
+    std::vector<std::string> simulati;
+    char testo[80];
+    {
+        std::vector<ProfiloSimulato> lista;
+        ProfiliSimulazione(*doc, lista);
+        const int rapido = Visualizzazione().indiciAttacchi[2];
+        for (ProfiloSimulato& s : lista) {
+            CProfilo& p = *s.profilo;
+            CPuntoXYZ q;
+            if (p.GetSize() == 1 && IndiceColore16(p.GetAt(0)->colore) == rapido) {
+                p.GetAt(0)->PuntoFinale(q);
+                std::snprintf(testo, sizeof testo, "R %.3f %.3f", q.x, q.y);
+                simulati.push_back(testo);
+                continue;
+            }
+            if (simulati.empty() && p.PuntoIniziale(q)) {
+                std::snprintf(testo, sizeof testo, "R %.3f %.3f", q.x, q.y);
+                simulati.push_back(testo);
+            }
+            for (INT_PTR m = 0; m < p.GetSize(); ++m) {
+                p.GetAt(m)->PuntoFinale(q);
+                std::snprintf(testo, sizeof testo, "C %.3f %.3f", q.x, q.y);
+                simulati.push_back(testo);
+            }
+        }
+    }
+    // The drawing is as it was.
+    std::string dopo;
+    for (INT_PTR i = 0; i < doc->livelli.GetSize(); ++i)
+        for (INT_PTR j = 0; j < doc->livelli[i]->enti.GetSize(); ++j) {
+            const GeometriaEnte& g = doc->livelli[i]->enti[j]->geometria;
+            std::snprintf(testo, sizeof testo, "%.6f %.6f %.6f %.6f %.6f %.6f\n", g.x1, g.y1, g.x2, g.y2, g.angolo1,
+                          g.angolo2);
+            dopo += testo;
+        }
+    EXPECT_EQ(dopo, disegno) << "the simulation changed the drawing";
+
+    kerfRun = 0;
+    const QString qdx2 = QString::fromLocal8Bit((cartella + "QDX2.CLF").GetString());
+    QFile::remove(qdx2);
+    G().AvviaComando(33399);
+    const std::string clf = LeggiTesto(qdx2);
+    ASSERT_FALSE(clf.empty()) << "no program written";
+    std::vector<std::string> programma;
+    size_t inizio = 0;
+    while (inizio < clf.size()) {
+        size_t fine = clf.find('\n', inizio);
+        if (fine == std::string::npos) fine = clf.size();
+        const std::string r = clf.substr(inizio, fine - inizio);
+        inizio = fine + 1;
+        double x = 0, y = 0;
+        if (std::sscanf(r.c_str(), "1,GOTO RAP,%lf,%lf", &x, &y) == 2) std::snprintf(testo, sizeof testo, "R %.3f %.3f", x, y);
+        else if (std::sscanf(r.c_str(), "2,LINE,%lf,%lf", &x, &y) == 2 || std::sscanf(r.c_str(), "3,CIRCLE,%lf,%lf", &x, &y) == 2)
+            std::snprintf(testo, sizeof testo, "C %.3f %.3f", x, y);
+        else
+            continue;
+        programma.push_back(testo);
+    }
+    std::string a, b;
+    for (const std::string& t : simulati) a += t + "\n";
+    for (const std::string& t : programma) b += t + "\n";
+    EXPECT_EQ(a, b) << nomeRiga;
+}
+
+INSTANTIATE_TEST_SUITE_P(Attacchi, SimulazioneComeIlProgramma,
+                         ::testing::Values(Riga{0, Attacco::Ctrl1, false}, Riga{0, Attacco::Ctrl3, false},
+                                           Riga{2, Attacco::Ctrl3, false}, Riga{3, Attacco::Ctrl2, false}),
+                         [](const ::testing::TestParamInfo<Riga>& i) {
+                             return std::string(Casi()[i.param.caso].nome) + "_" + NomeAttacco(i.param.attacco);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(FileDisegnato, AttaccoSoloColore,
                          ::testing::Values(Riga{0, Attacco::Ctrl1, false}, Riga{0, Attacco::Ctrl1, true},

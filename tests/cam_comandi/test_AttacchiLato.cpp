@@ -572,9 +572,11 @@ TEST_F(AttacchiLato, UscitaDiLunghezzaZeroDeiDisegniSalvatiPrima)
     }
 }
 
-// Lead-ins placed while another layer is current lie on that layer, their contours on theirs: the
-// program, written a layer at a time, would cut only the leads. It says so, naming both layers.
-TEST_F(AttacchiLato, AttacchiSuUnAltroLivelloDettiPrimaDiScrivere)
+// Lead-ins placed while another layer is current go on their contour's layer (they lay on the
+// current one, and the program, written a layer at a time, would have cut only the leads): the
+// program is written. A drawing stored with its leads on another layer than their contours is
+// refused before anything is written, naming both layers.
+TEST_F(AttacchiLato, AttacchiSulLivelloDelProfiloQualunqueSiaIlCorrente)
 {
     PreparaLivelli(*doc, 14);
     Lastra(false, 1);
@@ -582,24 +584,42 @@ TEST_F(AttacchiLato, AttacchiSuUnAltroLivelloDettiPrimaDiScrivere)
     AttacchiInSequenza(33393, 0);
     const std::vector<CEnte*> entrate = DiColore(LATO_ENTRATA);
     ASSERT_EQ(entrate.size(), 1u);
-    ASSERT_EQ(entrate[0]->numeroLivello, 13);
+    EXPECT_EQ(entrate[0]->numeroLivello, 1);
+    for (CEnte* e : DiColore(LATO_USCITA)) EXPECT_EQ(e->numeroLivello, 1);
+    ASSERT_TRUE(doc->livelloCorrente);
+    EXPECT_EQ(doc->livelloCorrente->numero, 13);
     MessaggiRegistrati messaggi;
-    EXPECT_EQ(ScriviCLF(0), "");
-    ASSERT_EQ(messaggi.Testi().size(), 1u);
-    const std::string testo = messaggi.Testi()[0].GetString();
-    EXPECT_NE(testo.find("livello 13 (L13)"), std::string::npos) << testo;
-    EXPECT_NE(testo.find("livello 1 (L1)"), std::string::npos) << testo;
-    EXPECT_TRUE(entrate[0]->Evidenziato());
-    EXPECT_FALSE(QFile::exists(QString::fromLocal8Bit((cartella + "T2.CLF").GetString())));
-    // With the leads on the contour's layer the program is written.
+    TagliNelloScarto(ScriviCLF(0), 0, 1);
+    EXPECT_TRUE(messaggi.Testi().empty());
+
+    // As stored by a drawing made before: the leads moved onto layer 13.
     messaggi.Svuota();
     Nuovo();
     PreparaLivelli(*doc, 14);
     Lastra(false, 1);
     doc->livelloCorrente = doc->TrovaLivello(1);
     AttacchiInSequenza(33393, 0);
-    TagliNelloScarto(ScriviCLF(0), 0, 1);
-    EXPECT_TRUE(messaggi.Testi().empty());
+    CLivello* uno = doc->TrovaLivello(1);
+    CLivello* tredici = doc->TrovaLivello(13);
+    ASSERT_TRUE(uno && tredici);
+    std::vector<CEnte*> attacchi = DiColore(LATO_ENTRATA);
+    for (CEnte* e : DiColore(LATO_USCITA)) attacchi.push_back(e);
+    ASSERT_FALSE(attacchi.empty());
+    for (CEnte* e : attacchi)
+        for (INT_PTR k = 0; k < uno->enti.GetSize(); ++k)
+            if (uno->enti[k] == e) {
+                uno->enti.RemoveAt(k);
+                e->numeroLivello = 13;
+                tredici->enti.Add(e);
+                break;
+            }
+    EXPECT_EQ(ScriviCLF(0), "");
+    ASSERT_EQ(messaggi.Testi().size(), 1u);
+    const std::string testo = messaggi.Testi()[0].GetString();
+    EXPECT_NE(testo.find("livello 13 (L13)"), std::string::npos) << testo;
+    EXPECT_NE(testo.find("livello 1 (L1)"), std::string::npos) << testo;
+    EXPECT_TRUE(DiColore(LATO_ENTRATA)[0]->Evidenziato());
+    EXPECT_FALSE(QFile::exists(QString::fromLocal8Bit((cartella + "T2.CLF").GetString())));
 }
 
 } // namespace

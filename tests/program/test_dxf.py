@@ -3,6 +3,7 @@ it; its black lines (colour 7) are seen on the dark view; the drawing's keys and
 there (Ctrl+S asks for the name). Then a second drawing by File > Apri: its menu too, Save works, and
 the layer combo lists its layers; another layer chosen takes the next line."""
 
+import os
 import unittest
 
 from programma import DISEGNO, DXF_CONTORNO, ProvaProgramma, attendi, colori_in, righe_segmenti, scrivi_dxf
@@ -96,6 +97,46 @@ class Dxf(ProvaProgramma):
         con = colori_in(self.schermo.pixel(self.schermo.schermata("program_tasto_f12")), intera)
         self.assertNotEqual(con, senza, "F12 showed no key-hint bar")
         self.schermo.tasti("F12")
+
+    def test_importa_disegno_tiene_il_nome_del_livello(self):
+        """File > Importa disegno (Ctrl+I) of a DXF whose outline lies on its layer "Contorno",
+        placed at 0, 0 typed in a new drawing, saved: the outline's four lines lie on a layer named
+        "Contorno", as File > Apri keeps it (they went to "Livello 15")."""
+        dxf = self.file("pezzo.dxf")
+        scrivi_dxf(DXF_CONTORNO, dxf)
+        p = self.avvia()
+        cornice = self.cornice(p, r"Disegno1")
+        self.pronto(p)
+        self.schermo.attiva(cornice)
+        self.schermo.tasti("ctrl+i")
+        scelta = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Import$", p.pid), "the import dialog")[0]
+        self.schermo.attiva(scelta)
+        self.schermo.scrivi(dxf)
+        self.schermo.tasti("Return")
+        opzioni = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Import \\(DWG", p.pid), "the import options")[0]
+        self.schermo.attiva(opzioni)
+        self.schermo.tasti("Return")
+        attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Import", p.pid), "the import windows closed")
+        self.quieto(p)
+        self.schermo.attiva(cornice)
+        self.punto_da_tastiera(p, 0, 0)
+        self.schermo.tasti("Escape")
+        self.schermo.schermata("program_importa_dxf_posato")
+        disegno = os.path.join(self.cartella, "importato.qdx")
+        self.schermo.tasti("ctrl+s")
+        salva = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Salva", p.pid), "the save dialog")[0]
+        self.schermo.attiva(salva)
+        self.schermo.scrivi(disegno)
+        self.schermo.tasti("Return")
+        attendi(lambda: len(righe_segmenti(disegno)) >= 4, "the imported drawing saved")
+        with open(disegno, errors="replace") as f:
+            righe = [r.strip().split(",") for r in f]
+        livelli = {r[1]: r[6] for r in righe if r[0] == "200" and len(r) >= 7}
+        contorno = [n for n, nome in livelli.items() if nome == "Contorno"]
+        self.assertEqual(len(contorno), 1, "layers saved: %r" % livelli)
+        sul_contorno = [r for r in righe if r[0] == "2" and r[-1] == contorno[0]]
+        self.assertEqual(len(sul_contorno), 4, righe)
+        self.vivo(p)
 
 
 if __name__ == "__main__":

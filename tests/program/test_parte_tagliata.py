@@ -10,7 +10,7 @@ import shutil
 import time
 import unittest
 
-from programma import ARTEFATTI, ProvaProgramma, attendi, parte_caduta, record, testo_domanda
+from programma import ARTEFATTI, ProvaProgramma, attendi, parte_caduta, record, scrivi_dxf, testo_domanda
 
 KERF = 1
 
@@ -33,6 +33,43 @@ def testo_senza_attacco(aggiunte=""):
         giro = [(x, 40), (x + 10, 40), (x + 10, 20), (x - 10, 20), (x - 10, 40), (x, 40)]
         testo += "".join("2,%d,%d,%d,%d,14,1,1,1\n" % (a + b) for a, b in zip(giro, giro[1:]))
     return testo + aggiunte
+
+
+# An ezdxf script: a plate 200 x 120 in millimetres on the file's own layer "CUT", its round hole
+# (a CIRCLE) and square one on a layer "FORI", as other CAD programs hand them over: whatever layer
+# is current, some profile lies on another.
+DXF_LASTRA = """
+import sys, ezdxf
+doc = ezdxf.new("R2000")
+doc.header["$INSUNITS"] = 4
+msp = doc.modelspace()
+doc.layers.add("FORI", color=7)
+doc.layers.add("CUT", color=7)
+for anello, livello in ((((0, 0), (200, 0), (200, 120), (0, 120)), "CUT"),
+                        (((120, 40), (160, 40), (160, 80), (120, 80)), "FORI")):
+    for a, b in zip(anello, anello[1:] + anello[:1]):
+        msp.add_line(a, b, dxfattribs={"layer": livello})
+msp.add_circle((60, 60), 20, dxfattribs={"layer": "FORI"})
+doc.saveas(sys.argv[1])
+"""
+
+# The plate of the first walk, 600 x 400 with two round holes, as a DXF on its layer "CUT".
+DXF_PIASTRA = """
+import sys, ezdxf
+doc = ezdxf.new("R2000")
+doc.header["$INSUNITS"] = 4
+msp = doc.modelspace()
+doc.layers.add("CUT", color=7)
+anello = ((0, 0), (600, 0), (600, 400), (0, 400))
+for a, b in zip(anello, anello[1:] + anello[:1]):
+    msp.add_line(a, b, dxfattribs={"layer": "CUT"})
+for x in (150, 450):
+    msp.add_circle((x, 200), 30, dxfattribs={"layer": "CUT"})
+doc.saveas(sys.argv[1])
+"""
+
+LASTRA = [[(0, 0), (200, 0), (200, 120), (0, 120)], cerchio(60, 60, 20),
+          [(120, 40), (160, 40), (160, 80), (120, 80)]]
 
 
 class ParteTagliata(ProvaProgramma):
@@ -143,6 +180,116 @@ class ParteTagliata(ProvaProgramma):
         codice, giudizio, testo = parte_caduta(self.cartella, righe, PIASTRA, KERF, "program_parte_piastra")
         self.assertEqual(codice, 0, "rs274 refused the program: " + testo)
         self.assertEqual(giudizio, 0, testo)
+        self.vivo(p)
+
+    def attacchi_ctrl3(self, p, cornice, profili, nome):
+        """Ctrl+3 as offered, End on each of the profiles in turn (a circle's notice confirmed), Esc."""
+        self.schermo.attiva(cornice)
+        self.schermo.tasti("ctrl+3")
+        self.parametri_attacco(p, schermata=nome + "_modulo")
+        for k in range(profili):
+            self.schermo.attiva(cornice)
+            self.cambia_vista(p, cornice, "%s_attacco_%d" % (nome, k), lambda: self.schermo.tasti("End"),
+                              "lead-in %d placed" % (k + 1))
+            for avviso in self.schermo.finestre("^Attenzione$", p.pid):
+                self.schermo.attiva(avviso)
+                self.schermo.tasti("Return")
+        self.schermo.tasti("Escape")
+        self.quieto(p)
+
+    def scrivi_e_giudica(self, p, cornice, anelli, nome):
+        """Rapidi automatici, Scrive il CLF at a kerf of 1: the part that falls out must be the drawn one."""
+        self.voce_attacchi(p, cornice, 8)
+        self.voce_attacchi(p, cornice, 12)
+        testi = []
+        messaggi, kerf_chiesto, percorso = self.scrivi_clf_rispondendo(p, testi, nome + "_messaggio")
+        self.schermo.schermata(nome + "_scritto")
+        self.assertTrue(kerf_chiesto, "the kerf was not asked")
+        self.assertTrue(percorso, "no cutting program written: %r" % testi)
+        codice, giudizio, testo = parte_caduta(self.cartella, record(percorso), anelli, KERF, nome)
+        self.assertEqual(codice, 0, "rs274 refused the program: " + testo)
+        self.assertEqual(giudizio, 0, testo)
+
+    def test_dxf_sul_suo_livello_cade_come_disegnato(self):
+        """A DXF whose contours lie on its own layers "CUT" and "FORI", opened as it is: Ctrl+3 as
+        offered with End on each profile, Rapidi automatici, Scrive il CLF at a kerf of 1. The leads
+        went on the current layer and the program was refused; they go with the profile they lead
+        into, and the plate falls out with its two holes."""
+        if not shutil.which("rs274"):
+            self.skipTest("rs274 missing (scripts/deps installs linuxcnc-uspace)")
+        dxf = self.file("lastra.dxf")
+        scrivi_dxf(DXF_LASTRA, dxf)
+        p = self.avvia(dxf)
+        opzioni = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Import", p.pid), "the import options")[0]
+        self.schermo.attiva(opzioni)
+        self.schermo.tasti("Return")
+        cornice = self.vista_dipinta(p, r"lastra", "program_dxf_lastra_aperta")
+        self.pronto(p)
+        self.attacchi_ctrl3(p, cornice, 3, "program_dxf_lastra")
+        self.scrivi_e_giudica(p, cornice, LASTRA, "program_dxf_lastra")
+        self.vivo(p)
+
+    def test_correttore_dopo_gli_attacchi(self):
+        """The plate of the DXF led in with Ctrl+3, then Verifica > "Corregge le discontinuita'..." with
+        the offered thresholds: the drawing has no gap, so the report says it is perfect and nothing
+        is deleted (the straight lead-ins went and the program was refused); the program still cuts
+        the drawn part."""
+        if not shutil.which("rs274"):
+            self.skipTest("rs274 missing (scripts/deps installs linuxcnc-uspace)")
+        dxf = self.file("lastra.dxf")
+        scrivi_dxf(DXF_LASTRA, dxf)
+        p = self.avvia(dxf)
+        opzioni = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Import", p.pid), "the import options")[0]
+        self.schermo.attiva(opzioni)
+        self.schermo.tasti("Return")
+        cornice = self.vista_dipinta(p, r"lastra", "program_correttore_aperta")
+        self.pronto(p)
+        self.attacchi_ctrl3(p, cornice, 3, "program_correttore")
+        prima = self.vista(cornice, "program_correttore_attacchi")
+        # Verifica (its last entry) > "Corregge le discontinuita'...", the thresholds as offered.
+        self.apri_menu(p, cornice, "alt+r", (526, -10))
+        self.schermo.tasti("Up", "Return")
+        self.menu_chiuso(p)
+        self.conferma(p, "^MakeUp$", "the thresholds' form closed")
+        rapporto = self.domanda(p)
+        self.schermo.schermata("program_correttore_rapporto")
+        testo = " ".join(testo_domanda(self, p, rapporto).split())
+        self.assertIn("perfetto", testo)
+        self.assertNotIn("discontinuit", testo)
+        self.schermo.attiva(rapporto)
+        self.schermo.tasti("Return")
+        self.quieto(p)
+        self.assertEqual(self.vista(cornice, "program_correttore_dopo"), prima, "the corrector changed the drawing")
+        self.scrivi_e_giudica(p, cornice, LASTRA, "program_correttore")
+        self.vivo(p)
+
+    def test_simulazione_va_fino_in_fondo_e_si_ferma_con_esc(self):
+        """The 600 x 400 plate with two holes led in by Ctrl+3 and given its rapids: Ctrl+T
+        simulates the whole program and ends by itself in about ten seconds (it took 100); run
+        again, ESC stops it at once."""
+        dxf = self.file("piastra.dxf")
+        scrivi_dxf(DXF_PIASTRA, dxf)
+        p = self.avvia(dxf)
+        opzioni = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Import", p.pid), "the import options")[0]
+        self.schermo.attiva(opzioni)
+        self.schermo.tasti("Return")
+        cornice = self.vista_dipinta(p, r"piastra", "program_simulazione_aperta")
+        self.pronto(p)
+        self.attacchi_ctrl3(p, cornice, 3, "program_simulazione")
+        self.voce_attacchi(p, cornice, 8)
+        self.quieto(p)
+        prima = self.vista(cornice, "program_simulazione_prima")
+        # The path traced over the drawing while it runs; the drawing repainted as it was at its end.
+        self.cambia_vista(p, cornice, "program_simulazione_in_corso", lambda: self.schermo.tasti("ctrl+t"),
+                          "the simulation running")
+        attendi(lambda: self.vivo(p) and self.vista(cornice, "program_simulazione_finita") == prima,
+                "the whole simulation ended by itself", 60)
+        self.schermo.attiva(cornice)
+        self.cambia_vista(p, cornice, "program_simulazione_di_nuovo", lambda: self.schermo.tasti("ctrl+t"),
+                          "the simulation running again")
+        self.schermo.tasti("Escape")
+        attendi(lambda: self.vivo(p) and self.vista(cornice, "program_simulazione_fermata") == prima,
+                "the simulation stopped by ESC", 10)
         self.vivo(p)
 
     def test_attacchi_disegnati_a_mano_cade_come_disegnata(self):
