@@ -490,6 +490,44 @@ TEST(GiudiceParte, LaParteIlMorsoIlContornoApertoENessunTaglio)
     }
 }
 
+// The judge on a plate 0..20 with a square hole 5..15 and a torch of radius 3: the hole's corners
+// the torch cannot reach are its, not the program's; a hole left uncut is forgiven only in a zone
+// the kerf limits; a cut into the part there only for a kerf 0 program the machine compensates.
+TEST(GiudiceParte, SpigoliIrraggiungibiliZoneLimitateEMacchina)
+{
+    SALTA_SENZA_RS274();
+    ASSERT_TRUE(QFile::exists("/usr/bin/python3"));
+    const std::string piastra = "G0 X-8 Y10\nG1 X-3 Y10\nG1 X-3 Y-3\nG1 X23 Y-3\nG1 X23 Y23\nG1 X-3 Y23\nG1 X-3 Y10\n";
+    const std::string foro = "G0 X10 Y10\nG1 X8 Y10\nG1 X8 Y8\nG1 X12 Y8\nG1 X12 Y12\nG1 X8 Y12\nG1 X8 Y10\n";
+    const std::string morso = "G0 X10 Y10\nG1 X7 Y10\nG1 X7 Y8\nG1 X12 Y8\nG1 X12 Y12\nG1 X7 Y12\nG1 X7 Y10\n";
+    const std::vector<Anello> parte{Rettangolo(0, 0, 20, 20), Rettangolo(5, 5, 15, 15)};
+    const std::vector<Anello> zona{Rettangolo(4, 4, 16, 16)};
+    struct Caso
+    {
+        const char* nome;
+        std::string iso;
+        bool conZona, macchina;
+        int codice;
+        const char* motivo;
+    };
+    const Caso casi[] = {
+        {"spigoli", piastra + foro, false, false, 0, "motivo=ok"},
+        {"foroLasciato", piastra, false, false, 1, "motivo=parte_diversa"},
+        {"foroLasciatoInZona", piastra, true, false, 0, "motivo=ok"},
+        {"morsoInZona", piastra + morso, true, false, 1, "motivo=taglio_nella_parte"},
+        {"morsoDellaMacchina", piastra + morso, true, true, 0, "motivo=ok"},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        const EsitoRs274 e = EseguiRs274("G21 G17 G90 G40 F1000\n(taglio)\n" + c.iso + "(fermo)\nM2\n");
+        ASSERT_EQ(e.codice, 0) << e.uscita;
+        const GiudizioParte g = GiudicaParteTagliata(e.uscita, parte, 3, "", c.conZona ? zona : std::vector<Anello>{}, c.macchina);
+        ASSERT_GE(g.codice, 0) << g.testo;
+        EXPECT_EQ(g.codice, c.codice) << g.testo;
+        EXPECT_NE(g.testo.find(c.motivo), std::string::npos) << g.testo;
+    }
+}
+
 std::string NomeRiga(const Riga& r)
 {
     return std::string(Casi()[r.caso].nome) + "_" + NomeAttacco(r.attacco) + (r.kerfReale ? "_KerfReale" : "_Kerf0");
@@ -926,6 +964,8 @@ class DisegniGenerati : public DisegnoTagliato
 {
 };
 
+const std::vector<SemeGenerato>& SemiFissi();
+
 TEST_P(DisegniGenerati, CadeLaParteDisegnata)
 {
     SALTA_SENZA_RS274();
@@ -935,6 +975,8 @@ TEST_P(DisegniGenerati, CadeLaParteDisegnata)
     const std::string esito = Percorri(d);
     if (esito.empty()) return;
     std::string riga = "seme " + std::to_string(seme) + " (" + d.descrizione + "): " + esito;
+    for (const SemeGenerato& s : SemiFissi())
+        if (s.seme == seme) riga += " -- fixed row: " + std::string(s.guasto);
     std::replace(riga.begin(), riga.end(), '\n', ' ');
     if (std::getenv("VANTREL_GENERATI_ELENCO")) {
         std::printf("[ GUASTO   ] %s\n", riga.c_str());
@@ -954,7 +996,13 @@ std::vector<Riga> SemiGenerati()
 // Seeds that found a fault, kept as rows: the seed and the fault it showed.
 const std::vector<SemeGenerato>& SemiFissi()
 {
-    static const std::vector<SemeGenerato> semi = {};
+    static const std::vector<SemeGenerato> semi = {
+        {1124, "the corrector deletes the lead-ins (the menu's third command) of a round plate and a two-arc hole"},
+        {1050, "a square island in a square hole: the cut runs into the part at the real kerf"},
+        {1097, "holes on a second layer: the leads go on the current layer and the writer refuses"},
+        {1133, "a DXF of LINE and ARC ends 1e-4 inch apart: the filleted hole's leads refused, not named open"},
+        {1250, "a round plate of a whole-turn arc: the leads of a hole and its island refused"},
+    };
     return semi;
 }
 
