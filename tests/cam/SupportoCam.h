@@ -144,25 +144,39 @@ private:
 };
 inline ::testing::Environment* const giudiceInServizio = ::testing::AddGlobalTestEnvironment(new GiudiceInServizio);
 
-// The judge's verdict on those canonical moves and the part; the picture goes to immagine.
+// Rings written for the judge: "anello" lines, each followed by its "x y" lines.
+inline void ScriviAnelliGiudice(const QString& percorso, const std::vector<std::vector<std::pair<double, double>>>& anelli)
+{
+    QFile f(percorso);
+    f.open(QIODevice::WriteOnly);
+    for (const auto& an : anelli) {
+        f.write("anello\n");
+        for (const auto& [x, y] : an) f.write(QString("%1 %2\n").arg(x, 0, 'f', 6).arg(y, 0, 'f', 6).toUtf8());
+    }
+}
+
+// The judge's verdict on those canonical moves and the part; the picture goes to immagine. Within
+// zona (areas where the kerf may limit the part and the user was told) material left on the part
+// is forgiven, and with macchina (a kerf 0 program the machine compensates) a cut into it too.
 inline GiudizioParte GiudicaParteTagliata(const std::string& canonico,
                                           const std::vector<std::vector<std::pair<double, double>>>& parte,
-                                          double raggio, const QString& immagine)
+                                          double raggio, const QString& immagine,
+                                          const std::vector<std::vector<std::pair<double, double>>>& zona = {},
+                                          bool macchina = false)
 {
     const QString base = QString::fromLocal8Bit(CartellaTest().GetString());
     QFile mosse(base + "/canonico.txt");
     mosse.open(QIODevice::WriteOnly);
     mosse.write(canonico.data(), static_cast<qint64>(canonico.size()));
     mosse.close();
-    QFile anelli(base + "/parte.txt");
-    anelli.open(QIODevice::WriteOnly);
-    for (const auto& an : parte) {
-        anelli.write("anello\n");
-        for (const auto& [x, y] : an) anelli.write(QString("%1 %2\n").arg(x, 0, 'f', 6).arg(y, 0, 'f', 6).toUtf8());
-    }
-    anelli.close();
-    QStringList argomenti{"--canonico", mosse.fileName(), "--parte", anelli.fileName(),
+    ScriviAnelliGiudice(base + "/parte.txt", parte);
+    QStringList argomenti{"--canonico", mosse.fileName(), "--parte", base + "/parte.txt",
                           "--raggio", QString::number(raggio, 'g', 12), "--tolleranza", "0.02"};
+    if (!zona.empty()) {
+        ScriviAnelliGiudice(base + "/zona.txt", zona);
+        argomenti << "--zona" << base + "/zona.txt";
+        if (macchina) argomenti << "--macchina";
+    }
     if (!immagine.isEmpty()) argomenti << "--immagine" << immagine;
     return GiudiceInServizio::Chiedi(argomenti);
 }

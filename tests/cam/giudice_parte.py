@@ -8,9 +8,19 @@ into the part, no pierce (where a cut starts, its crater wider than the kerf) wi
 radius and the tolerance of the part, and the piece free of the sheet around it.
 
 Arguments: --canonico FILE (rs274's output) --parte FILE ("anello" lines, each followed by "x y"
-lines) --raggio R --tolleranza T [--immagine FILE.png]. Prints one line "chiave=valore ..." and exits 0 when the part
+lines) --raggio R --tolleranza T [--zona FILE [--macchina]] [--immagine FILE.png]. Prints one line "chiave=valore ..." and exits 0 when the part
 falls out as drawn, 1 when it does not, 2 on unreadable input. With --serie alone it judges one case
 per line of stdin (see in_serie).
+
+--zona gives areas (rings of the same form, united) where the kerf may keep the part from being cut
+as drawn and the user was told: material left on the part there is forgiven (a hole left out, a
+round the torch cannot follow), and a piece of the part lying wholly in them need not fall out. A
+cut into the part or a pierce on it is forgiven there only with --macchina: a program written at
+kerf 0 for the machine's own compensation, which the writer could not fit to a torch it did not know.
+
+With --dxf SPEC OUT (in the series too) it writes a DXF with ezdxf from SPEC's lines instead:
+"unita N" ($INSUNITS), "lw LAYER x y bulge ..." (a closed LWPOLYLINE), "linea LAYER x1 y1 x2 y2",
+"arco LAYER cx cy r a1 a2" (degrees, counter-clockwise), "cerchio LAYER cx cy r".
 """
 
 import argparse
@@ -28,7 +38,8 @@ from shapely.ops import unary_union
 NUMERO = r"(-?\d+(?:\.\d+)?)"
 
 
-def leggi_parte(percorso):
+def leggi_anelli(percorso):
+    """The rings of the file: "anello" lines, each followed by its "x y" lines."""
     anelli, corrente = [], None
     with open(percorso) as f:
         for riga in f:
@@ -40,10 +51,49 @@ def leggi_parte(percorso):
                 anelli.append(corrente)
             else:
                 corrente.append((float(campi[0]), float(campi[1])))
+    return anelli
+
+
+def leggi_parte(percorso):
     forma = Polygon()
-    for punti in anelli:
+    for punti in leggi_anelli(percorso):
         forma = forma.symmetric_difference(Polygon(punti).buffer(0))
     return forma
+
+
+def leggi_zona(percorso):
+    """The forgiven areas: each ring a polygon, all united."""
+    return unary_union([Polygon(a).buffer(0) for a in leggi_anelli(percorso) if len(a) >= 3])
+
+
+def scrivi_dxf(specifica, uscita):
+    """A DXF written by ezdxf from the specification's lines (see the module's text)."""
+    import ezdxf
+    doc = ezdxf.new("R2010")
+    msp = doc.modelspace()
+    with open(specifica) as f:
+        for riga in f:
+            c = riga.split()
+            if not c:
+                continue
+            if c[0] == "unita":
+                doc.header["$INSUNITS"] = int(c[1])
+                continue
+            if c[1] not in doc.layers:
+                doc.layers.add(c[1])
+            attributi = {"layer": c[1], "color": 1}
+            v = [float(x) for x in c[2:]]
+            if c[0] == "lw":
+                punti = [(v[i], v[i + 1], 0, 0, v[i + 2]) for i in range(0, len(v), 3)]
+                msp.add_lwpolyline(punti, format="xyseb", close=True, dxfattribs=attributi)
+            elif c[0] == "linea":
+                msp.add_line((v[0], v[1]), (v[2], v[3]), dxfattribs=attributi)
+            elif c[0] == "arco":
+                msp.add_arc((v[0], v[1]), v[2], v[3], v[4], dxfattribs=attributi)
+            elif c[0] == "cerchio":
+                msp.add_circle((v[0], v[1]), v[2], dxfattribs=attributi)
+    doc.saveas(uscita)
+    return 0, "motivo=dxf_scritto"
 
 
 def punti_arco(x0, y0, x1, y1, cx, cy, giri):
@@ -161,8 +211,9 @@ def sovrapposti(a, b):
     return ax0 <= bx1 and bx0 <= ax1 and ay0 <= by1 and by0 <= ay1
 
 
-def giudica(parte, tagli, raggio, tolleranza, immagine=None):
+def giudica(parte, tagli, raggio, tolleranza, immagine=None, zona=None, macchina=False):
     esito = {"tagli": len(tagli)}
+    zona = zona if zona is not None else Polygon()
     if parte.is_empty:
         return False, dict(esito, motivo="parte_vuota")
     if not tagli:
@@ -183,16 +234,32 @@ def giudica(parte, tagli, raggio, tolleranza, immagine=None):
     if immagine:
         disegna(immagine, parte, taglio, pezzi, foglio.bounds)
     componenti = list(parte.geoms) if isinstance(parte, MultiPolygon) else [parte]
+    # Material the torch cannot reach, left on the part by any program: the scrap's sharp corners
+    # and rounds smaller than its radius, in a scrap area it can enter at all (a hole narrower than
+    # the torch is the program's to leave out and say).
+    perdonato = zona
+    scarto = foglio.difference(parte)
+    for area in (scarto.geoms if hasattr(scarto, "geoms") else [scarto]):
+        raggiunta = area.buffer(-r, 64).buffer(r, 64)
+        if not raggiunta.is_empty:
+            perdonato = perdonato.union(area.difference(raggiunta))
     limite = tolleranza * parte.length
     differenza = 0.0
     liberi = True
     for componente in componenti:
+        # A piece the kerf was allowed to leave uncut need not fall out.
+        if not zona.is_empty and componente.difference(zona).area < 1e-6:
+            continue
         # A piece apart from the component's box shares nothing with it: no need to intersect.
         migliore = max(pezzi, key=lambda p: p.intersection(componente).area if sovrapposti(p, componente) else 0.0)
-        differenza += migliore.symmetric_difference(componente).area
+        mancante = componente.difference(migliore)
+        differenza += migliore.difference(componente).difference(perdonato).area + \
+            (mancante.difference(zona) if macchina else mancante).area
         if migliore.distance(bordo) < 1e-9:
             liberi = False
     dentro = taglio.intersection(parte.buffer(-tolleranza))
+    if macchina:
+        dentro = dentro.difference(zona)
     esito.update(pezzi=len(pezzi), differenza=round(differenza, 4), limite=round(limite, 4),
                  incursione=round(dentro.area, 4), liberi=int(liberi))
     if not liberi:
@@ -207,6 +274,8 @@ def giudica(parte, tagli, raggio, tolleranza, immagine=None):
                            dove="%.3f,%.3f" % (c.x, c.y))
     # A pierce blows a crater wider than the kerf: one on the part's line marks the part.
     for punti in tagli:
+        if macchina and zona.contains(Point(punti[0])):
+            continue
         vicinanza = parte.distance(Point(punti[0]))
         if vicinanza < r + tolleranza - 1e-9:
             return False, dict(esito, motivo="foratura_sulla_parte", distanza=round(vicinanza, 4),
@@ -224,13 +293,18 @@ def giudizio(argomenti):
     a.add_argument("--raggio", type=float, required=True)
     a.add_argument("--tolleranza", type=float, default=0.01)
     a.add_argument("--immagine", help="a picture of the sheet after the cut (PNG)")
+    a.add_argument("--zona", help="areas where a kerf-limited difference is forgiven")
+    a.add_argument("--macchina", action="store_true", help="in the zone a cut into the part is forgiven too")
+    if argomenti[:1] == ["--dxf"] and len(argomenti) == 3:
+        return scrivi_dxf(argomenti[1], argomenti[2])
     o = a.parse_args(argomenti)
     try:
         parte = leggi_parte(o.parte)
         tagli = leggi_tagli(o.canonico)
+        zona = leggi_zona(o.zona) if o.zona else None
     except (OSError, ValueError, IndexError) as e:
         return 2, "motivo=illeggibile errore=%s" % e
-    buono, esito = giudica(parte, tagli, o.raggio, o.tolleranza, o.immagine)
+    buono, esito = giudica(parte, tagli, o.raggio, o.tolleranza, o.immagine, zona, o.macchina)
     return (0 if buono else 1), " ".join("%s=%s" % (k, v) for k, v in esito.items())
 
 

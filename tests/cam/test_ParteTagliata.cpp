@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include "GeneratoreDisegni.h"
 #include "SupportoCam.h"
 #include "cam/CRapidiAutomatici.h"
 #include "cam/Registra.h"
@@ -31,13 +32,16 @@
 #include "document/CLivello.h"
 #include "document/ImpostazioniGriglia.h"
 #include "entities/CArco.h"
+#include "document/format/ConvertitorePathmorph.h"
 #include "integration/ServiziSistema.h"
+#include "platform/com/Com.h"
 #include "platform/core/Hooks.h"
 #include "platform/ui/ProvaDialoghi.h"
 #include "profiles/CProfilo.h"
 #include "profiles/edit/MakeUpDisegno.h"
 #include "support/Livelli.h"
 #include "support/Messaggi.h"
+#include "support/Mutazioni.h"
 #include "support/Registro.h"
 #include "support/Rs274.h"
 #include "ui/ModelliDialoghiCondivisi.h"
@@ -381,19 +385,10 @@ protected:
     std::string ScriviEGiudica(const CasoParte& c, bool kerfReale)
     {
         G().AvviaComando(33397);
-        kerfRun = kerfReale ? c.kerf : 0;
-        const QString qdx2 = QString::fromLocal8Bit((cartella + "QDX2.CLF").GetString());
-        QFile::remove(qdx2);
-        messaggi.Svuota();
-        // A cautious user: every question of the run answered No or Cancel.
-        for (int i = 0; i < 20; ++i) messaggi.Rispondi(IDCANCEL);
-        G().AvviaComando(33399);
-        std::vector<CString> testi = messaggi.Testi();
+        std::vector<CString> testi;
+        const std::string clf = ScriviClf(kerfReale ? c.kerf : 0, testi);
         std::string detti;
         for (const CString& t : testi) detti += std::string(" [") + t.GetString() + "]";
-        const std::string clf = LeggiTesto(qdx2);
-        QFile::remove(Artefatto(".clf"));
-        if (!clf.empty()) QFile::copy(qdx2, Artefatto(".clf"));
         if (clf.empty()) {
             if (c.detto && kerfReale && detti.find(c.detto) == std::string::npos)
                 return std::string("no program, and nothing said \"") + c.detto + "\":" + detti;
@@ -410,6 +405,23 @@ protected:
         const GiudizioParte g = Giudica(e.uscita, c, c.kerf);
         if (g.codice == 0) return "";
         return "the part does not fall out as drawn: " + g.testo + (detti.empty() ? "" : " messages:" + detti);
+    }
+
+    // "Scrive il CLF" at the kerf by a cautious user (every question of the run answered No or
+    // Cancel): the program written ("" when none) and the messages said.
+    std::string ScriviClf(double kerf, std::vector<CString>& testi)
+    {
+        kerfRun = kerf;
+        const QString qdx2 = QString::fromLocal8Bit((cartella + "QDX2.CLF").GetString());
+        QFile::remove(qdx2);
+        messaggi.Svuota();
+        for (int i = 0; i < 20; ++i) messaggi.Rispondi(IDCANCEL);
+        G().AvviaComando(33399);
+        testi = messaggi.Testi();
+        const std::string clf = LeggiTesto(qdx2);
+        QFile::remove(Artefatto(".clf"));
+        if (!clf.empty()) QFile::copy(qdx2, Artefatto(".clf"));
+        return clf;
     }
 
     // Where this row's program and picture are kept to look at.
@@ -487,6 +499,44 @@ TEST(GiudiceParte, LaParteIlMorsoIlContornoApertoENessunTaglio)
         const GiudizioParte g = GiudiceInServizio::Chiedi(
             {"--canonico", mosse.fileName(), "--parte", parte.fileName(), "--raggio", "1", "--tolleranza", "0.02"});
         // It answered.
+        ASSERT_GE(g.codice, 0) << g.testo;
+        EXPECT_EQ(g.codice, c.codice) << g.testo;
+        EXPECT_NE(g.testo.find(c.motivo), std::string::npos) << g.testo;
+    }
+}
+
+// The judge on a plate 0..20 with a square hole 5..15 and a torch of radius 3: the hole's corners
+// the torch cannot reach are its, not the program's; a hole left uncut is forgiven only in a zone
+// the kerf limits; a cut into the part there only for a kerf 0 program the machine compensates.
+TEST(GiudiceParte, SpigoliIrraggiungibiliZoneLimitateEMacchina)
+{
+    SALTA_SENZA_RS274();
+    ASSERT_TRUE(QFile::exists("/usr/bin/python3"));
+    const std::string piastra = "G0 X-8 Y10\nG1 X-3 Y10\nG1 X-3 Y-3\nG1 X23 Y-3\nG1 X23 Y23\nG1 X-3 Y23\nG1 X-3 Y10\n";
+    const std::string foro = "G0 X10 Y10\nG1 X8 Y10\nG1 X8 Y8\nG1 X12 Y8\nG1 X12 Y12\nG1 X8 Y12\nG1 X8 Y10\n";
+    const std::string morso = "G0 X10 Y10\nG1 X7 Y10\nG1 X7 Y8\nG1 X12 Y8\nG1 X12 Y12\nG1 X7 Y12\nG1 X7 Y10\n";
+    const std::vector<Anello> parte{Rettangolo(0, 0, 20, 20), Rettangolo(5, 5, 15, 15)};
+    const std::vector<Anello> zona{Rettangolo(4, 4, 16, 16)};
+    struct Caso
+    {
+        const char* nome;
+        std::string iso;
+        bool conZona, macchina;
+        int codice;
+        const char* motivo;
+    };
+    const Caso casi[] = {
+        {"spigoli", piastra + foro, false, false, 0, "motivo=ok"},
+        {"foroLasciato", piastra, false, false, 1, "motivo=parte_diversa"},
+        {"foroLasciatoInZona", piastra, true, false, 0, "motivo=ok"},
+        {"morsoInZona", piastra + morso, true, false, 1, "motivo=taglio_nella_parte"},
+        {"morsoDellaMacchina", piastra + morso, true, true, 0, "motivo=ok"},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        const EsitoRs274 e = EseguiRs274("G21 G17 G90 G40 F1000\n(taglio)\n" + c.iso + "(fermo)\nM2\n");
+        ASSERT_EQ(e.codice, 0) << e.uscita;
+        const GiudizioParte g = GiudicaParteTagliata(e.uscita, parte, 3, "", c.conZona ? zona : std::vector<Anello>{}, c.macchina);
         ASSERT_GE(g.codice, 0) << g.testo;
         EXPECT_EQ(g.codice, c.codice) << g.testo;
         EXPECT_NE(g.testo.find(c.motivo), std::string::npos) << g.testo;
@@ -1100,4 +1150,249 @@ INSTANTIATE_TEST_SUITE_P(FileDisegnato, AttaccoSoloColore,
                                     (i.param.kerfReale ? "_KerfReale" : "_Kerf0");
                          });
 
+// Shop drawings made from a seed (GeneratoreDisegni.h), each walked as a shop does: opened (a native
+// drawing, or a DXF ezdxf wrote read through the program's DXF open), led in by a lead-in command
+// with its offered values by key or by menu, "Rapidi automatici", "Scrive il CLF" at kerf 0 and at
+// the drawing's kerf, then "Corregge le discontinuita'" once on the led drawing. Each program is
+// judged by the part that falls out: the part as drawn; or, where the kerf limits it and the user
+// was told, the part as drawn but for material left there; or no program and a message. Never a silent
+// wrong part, a program rs274 refuses, an entity lost to the corrector, or a post-processor
+// started after a refusal nobody confirmed. VANTREL_FUZZ=k runs k times the drawings and
+// VANTREL_FUZZ_SEME=s others; VANTREL_GENERATI_ELENCO=1 lists the failures without failing.
+class DisegnoTagliato : public ParteTagliata
+{
+protected:
+    // The drawing opened in the document as the shop has it.
+    std::string Apri(const DisegnoGenerato& d)
+    {
+        const QString base = QString::fromLocal8Bit(CartellaTest().GetString());
+        if (!d.dxf) {
+            const int primo = doc->NumeroLivelloCorrente(), secondo = primo == 2 ? 3 : 2;
+            const std::string testo = TestoQdx(d, primo, secondo);
+            QFile f(base + "/generato.qdx");
+            if (!f.open(QIODevice::WriteOnly)) return "the drawing could not be written";
+            f.write(testo.data(), static_cast<qint64>(testo.size()));
+            f.close();
+            return doc->LeggiDisegno((base + "/generato.qdx").toLocal8Bit().constData()) ? "" : "the drawing was not read";
+        }
+        const std::string specifica = TestoSpecificaDxf(d);
+        QFile f(base + "/generato.txt");
+        if (!f.open(QIODevice::WriteOnly)) return "the DXF's lines could not be written";
+        f.write(specifica.data(), static_cast<qint64>(specifica.size()));
+        f.close();
+        const QString dxf = base + "/generato.dxf";
+        QFile::remove(dxf);
+        const GiudizioParte scritto = GiudiceInServizio::Chiedi({"--dxf", base + "/generato.txt", dxf});
+        if (scritto.codice != 0) return "ezdxf did not write the DXF: " + scritto.testo;
+        DimenticaConvertitorePathmorph();
+        if (RegistraLibreriaComponente(PATHMORPH_PATH) != S_OK) return "the DXF converter was not registered";
+        if (!doc->OnOpenDocument(dxf.toLocal8Bit().constData())) return "the DXF was not opened";
+        return "";
+    }
+
+    // Each drawn entity by its kind of line (lead-in, lead-out, rapid, marking, cut) and three
+    // points along it.
+    struct Traccia
+    {
+        int genere;
+        CPuntoXYZ punti[3];
+    };
+    static int Genere(CEnte* e)
+    {
+        const int i = IndiceColore16(e->colore);
+        return i == 10 || i == 4 || i == 1 || i == 15 ? i : 0;
+    }
+    std::vector<CEnte*> Enti() const
+    {
+        std::vector<CEnte*> enti;
+        for (INT_PTR l = 0; l < doc->livelli.GetSize(); ++l) {
+            CLivello* livello = doc->livelli[l];
+            if (livello->numero < 0) continue;
+            for (INT_PTR i = 0; i < livello->enti.GetSize(); ++i) {
+                CEnte* e = livello->enti[i];
+                const int t = e->Tipo();
+                if (!e->Cancellato() && (t == ENTE_SEGMENTO || t == ENTE_ARCO || t == ENTE_CERCHIO)) enti.push_back(e);
+            }
+        }
+        return enti;
+    }
+
+    // "Corregge le discontinuita'" as the menu runs it, with the thresholds it offers: every
+    // point of the drawing's lines must still lie on a line of its kind.
+    std::string Correttore()
+    {
+        std::vector<Traccia> prima;
+        for (CEnte* e : Enti()) {
+            Traccia t{Genere(e), {}};
+            if (e->PuntoAParametro(0.1, t.punti[0]) && e->PuntoAParametro(0.5, t.punti[1]) && e->PuntoAParametro(0.9, t.punti[2]))
+                prima.push_back(t);
+        }
+        messaggi.Svuota();
+        {
+            CMakeUp correttore(doc, ENTE_SEGMENTO | ENTE_ARCO | ENTE_CERCHIO);
+            correttore.Esegui(G().DistMin, 1.0, true);
+        }
+        const std::vector<CEnte*> dopo = Enti();
+        static const char* const nomi[16] = {"cut", "rapid", "", "", "lead-out", "", "", "", "", "", "lead-in", "", "", "", "", "marking"};
+        int persi[16] = {};
+        for (const Traccia& t : prima)
+            for (const CPuntoXYZ& p : t.punti)
+                if (std::none_of(dopo.begin(), dopo.end(), [&](CEnte* e) { return Genere(e) == t.genere && e->DistanzaDaPunto(p) < 0.01; })) {
+                    ++persi[t.genere];
+                    break;
+                }
+        std::string esito;
+        for (int g = 0; g < 16; ++g)
+            if (persi[g]) esito += " " + std::to_string(persi[g]) + " " + nomi[g];
+        if (esito.empty()) return "";
+        std::string detti;
+        for (const CString& t : messaggi.Testi()) detti += std::string(" [") + t.GetString() + "]";
+        return "the corrector lost entities:" + esito + (detti.empty() ? "" : "; it said:" + detti);
+    }
+
+    // The verdict on "Scrive il CLF" at kerf (0 or the drawing's); "" when it is one allowed.
+    std::string Scrittura(const DisegnoGenerato& d, double kerf, bool detto)
+    {
+        std::vector<CString> testi;
+        lanci = 0;
+        const std::string clf = ScriviClf(kerf, testi);
+        std::string detti;
+        for (const CString& t : testi) detti += std::string(" [") + t.GetString() + "]";
+        const bool limitato = !d.zoneLimitate.empty();
+        const std::string dove = kerf == 0 ? "kerf 0: " : "real kerf: ";
+        if (clf.empty()) {
+            if (testi.empty()) return dove + "no program and no message";
+            if (lanci > 0) return dove + "no program, and the post-processor started:" + detti;
+            return limitato ? "" : dove + "no program for a part the kerf lets cut:" + detti;
+        }
+        const EsitoRs274 e = EseguiRs274(TraduciInIsoConTorcia(clf, true, d.kerf));
+        if (e.codice != 0) {
+            // The machine's compensation cannot run a torch through a round smaller than itself.
+            if (kerf == 0 && (d.sottoTorcia || limitato) &&
+                (e.uscita.find("radius") != std::string::npos || e.uscita.find("comp") != std::string::npos))
+                return "";
+            return dove + "rs274 refused the program: " + e.uscita.substr(e.uscita.size() > 300 ? e.uscita.size() - 300 : 0);
+        }
+        GiudizioParte g = GiudicaParteTagliata(e.uscita, d.parte, d.kerf, "");
+        if (g.codice == 0) return "";
+        if (limitato && (kerf == 0 || detto || !testi.empty())) {
+            const GiudizioParte z = GiudicaParteTagliata(e.uscita, d.parte, d.kerf, "", d.zoneLimitate, kerf == 0);
+            if (z.codice == 0) {
+                if (lanci > 0 && !testi.empty())
+                    return dove + "the post-processor started after a refusal nobody confirmed:" + detti;
+                return "";
+            }
+            g = z;
+        }
+        // The picture of the failure, to look at.
+        GiudicaParteTagliata(e.uscita, d.parte, d.kerf, Artefatto(kerf == 0 ? "_0.png" : "_R.png"),
+                             limitato ? d.zoneLimitate : std::vector<Anello>{}, kerf == 0);
+        return dove + "the part does not fall out as drawn: " + g.testo + (detti.empty() ? "" : " messages:" + detti);
+    }
+
+    // The walk of the drawing; "" when every step gave an allowed outcome.
+    std::string Percorri(const DisegnoGenerato& d)
+    {
+        CRapidiAutomatici::lanciaPostProcessor = [this] {
+            ++lanci;
+            return 1;
+        };
+        const std::string aperto = Apri(d);
+        if (!aperto.empty()) return aperto;
+        const CasoParte c{"generato", nullptr, d.parte, d.pick, d.kerf, Atteso::ParteORifiuto};
+        Inquadra(c);
+        messaggi.Svuota();
+        const std::string attacco = Attacca(c, static_cast<Attacco>(d.modo));
+        if (!attacco.empty()) return attacco;
+        std::string detti;
+        for (const CString& t : messaggi.Testi()) detti += std::string(" [") + t.GetString() + "]";
+        if (rifiuti > 0 && d.zoneLimitate.empty()) return "a lead-in was refused on a part the kerf lets cut:" + detti;
+        const bool detto = !messaggi.Testi().empty();
+        G().AvviaComando(33397);
+        std::string esito = Scrittura(d, 0, detto);
+        const std::string reale = Scrittura(d, d.kerf, detto);
+        if (!reale.empty()) esito += (esito.empty() ? "" : " | ") + reale;
+        const std::string corretto = Correttore();
+        if (!corretto.empty()) esito += (esito.empty() ? "" : " | ") + corretto;
+        return esito;
+    }
+
+    int lanci = 0;
+};
+
+// Drawings by seed: the generated run (a few hundred, VANTREL_FUZZ times more) and the fixed rows,
+// seeds that once failed.
+struct SemeGenerato
+{
+    unsigned seme;
+    const char* guasto; // what it found, for the fixed rows
+};
+
+class DisegniGenerati : public DisegnoTagliato
+{
+};
+
+const std::vector<SemeGenerato>& SemiFissi();
+
+TEST_P(DisegniGenerati, CadeLaParteDisegnata)
+{
+    SALTA_SENZA_RS274();
+    const unsigned seme = static_cast<unsigned>(GetParam().caso);
+    const DisegnoGenerato d = GeneraDisegno(seme);
+    nomeRiga = "generato_" + std::to_string(seme);
+    const std::string esito = Percorri(d);
+    if (esito.empty()) return;
+    std::string riga = "seme " + std::to_string(seme) + " (" + d.descrizione + "): " + esito;
+    for (const SemeGenerato& s : SemiFissi())
+        if (s.seme == seme) riga += " -- fixed row: " + std::string(s.guasto);
+    std::replace(riga.begin(), riga.end(), '\n', ' ');
+    if (std::getenv("VANTREL_GENERATI_ELENCO")) {
+        std::printf("[ GUASTO   ] %s\n", riga.c_str());
+        return;
+    }
+    ADD_FAILURE() << riga;
+}
+
+std::vector<Riga> SemiGenerati()
+{
+    std::vector<Riga> righe;
+    const int n = GiriFuzz(300);
+    for (int i = 0; i < n; ++i) righe.push_back({SemeFuzz(1000u + static_cast<unsigned>(i)) , Attacco::Ctrl1, false});
+    return righe;
+}
+
+// Seeds that found a fault, kept as rows: the seed and the fault it showed.
+const std::vector<SemeGenerato>& SemiFissi()
+{
+    static const std::vector<SemeGenerato> semi = {
+        {1124, "the corrector deletes the lead-ins (the menu's third command) of a round plate and a two-arc hole"},
+        {2840, "the corrector deletes lead-ins and a marking stroke"},
+        {2565, "the corrector deletes cut entities of a DXF of LINE and ARC whose ends lie 1e-4 inch apart"},
+        {2433, "a two-arc hole of radius a few kerfs: its lead, moved with the offset path, cuts into the part"},
+        {1050, "a square island in a square hole: the cut runs into the part at the real kerf"},
+        {2505, "a triangle hole at kerf 4.13: the cut runs into the part"},
+        {1532, "a marking stroke across the part: \"Manca l'uscita dal profilo.\" and a program that cuts nothing"},
+        {1250, "a round plate of a whole-turn arc: the leads of a hole and its island refused"},
+        {1844, "a lone round plate of a whole-turn arc: its lead refused"},
+        {1133, "a DXF of LINE and ARC ends 1e-4 inch apart: the filleted hole's leads refused, not named open"},
+        {1097, "holes on a second layer: the leads go on the current layer and the writer refuses"},
+        {1893, "a DXF's round plate on its layer CUT: the lead goes on \"Livello 13\" and the writer refuses"},
+    };
+    return semi;
+}
+
+std::vector<Riga> RigheFisse()
+{
+    std::vector<Riga> righe;
+    for (const SemeGenerato& s : SemiFissi()) righe.push_back({s.seme, Attacco::Ctrl1, false});
+    return righe;
+}
+
+std::string NomeSeme(const ::testing::TestParamInfo<Riga>& i) { return "Seme_" + std::to_string(i.param.caso); }
+
+INSTANTIATE_TEST_SUITE_P(Generati, DisegniGenerati, ::testing::ValuesIn(SemiGenerati()), NomeSeme);
+INSTANTIATE_TEST_SUITE_P(Fissi, DisegniGenerati, ::testing::ValuesIn(RigheFisse()), NomeSeme);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(DisegniGenerati);
+
 } // namespace
+
