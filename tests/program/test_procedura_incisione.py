@@ -6,7 +6,7 @@ import os
 import time
 import unittest
 
-from programma import DISEGNO, ProvaProgramma, attendi, colori_in, record_incisione, righe_segmenti
+from programma import DISEGNO, ProvaProgramma, attendi, colori_in, record_incisione, righe_segmenti, testo_domanda
 
 class Incisione(ProvaProgramma):
 
@@ -130,6 +130,14 @@ class Incisione(ProvaProgramma):
             self.schermo.schermata("program_procedura_incisione_pagina_dopo_" + pagina)
         programma = os.path.join(clf, "ZEVFRES.CLF")
         attendi(lambda: self.vivo(p) and os.path.exists(programma), "ZEVFRES.CLF written")
+        # Plain outlines: written, and the user told that no point has a depth.
+        messaggio = self.domanda(p)
+        self.quieto()
+        self.schermo.schermata("program_procedura_incisione_senza_profondita")
+        self.assertIn("Automatico", " ".join(testo_domanda(self, p, messaggio).split()))
+        self.schermo.attiva(messaggio)
+        self.schermo.tasti("Return")
+        attendi(lambda: self.vivo(p) and not self.domande(p), "the message closed")
         self.quieto()
         self.schermo.schermata("program_procedura_incisione_esecuzione")
         record = record_incisione(programma)
