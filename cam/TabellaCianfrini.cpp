@@ -188,9 +188,7 @@ bool CTabellaCianfrini::Scrivi(const char* percorso) const
         if (!TestoAmmesso(r.materiale) || !TestoAmmesso(r.intensita) || !TestoAmmesso(r.tipo)) return false;
     }
     // A data folder not made yet is made now; what cannot be made fails below.
-    const CString destinazione(percorso);
-    const int barra = std::max(destinazione.ReverseFind('/'), destinazione.ReverseFind('\\'));
-    if (barra > 0) CreaCartelle(destinazione.Left(barra));
+    PreparaCartella(CartellaDiPercorso(percorso));
     CScrittoreTesto file;
     if (!file.Apri(percorso)) return false;
     for (size_t i = 1; i < righe.size(); ++i) {

@@ -541,6 +541,17 @@ bool CPercorsoIncisione::MemorizzaPuntoPercorso(bool secondoBuffer, bool traccia
     return true;
 }
 
+bool CPercorsoIncisione::SenzaProfondita(double riferimento) const
+{
+    bool lavoro = false;
+    for (const PuntoPercorso& p : principale) {
+        if (p.codice != 2) continue;
+        lavoro = true;
+        if (std::fabs(p.t - riferimento) > 1e-4) return false;
+    }
+    return lavoro;
+}
+
 void CPercorsoIncisione::CalcolaPrecisione()
 {
     if (precisione >= 0) return;

@@ -65,6 +65,9 @@ public:
     // holds x; the member count when none does.
     int TrovaSegmentoSotto(double x) const;
     void CalcolaPrecisione();
+    // True when the main buffer has work points and each lies at the reference depth: a drawing
+    // of plain outlines (no depths given) engraves nothing.
+    bool SenzaProfondita(double riferimento) const;
 
     // Asked once per entity walked; false stops the computation (ESC). The count is given first
     // with −1 as the position.

@@ -10,6 +10,7 @@
 
 #include "geometry/ClassificazionePunti.h"
 #include "geometry/RegoleNumeriche.h"
+#include "integration/ServiziParametri.h"
 #include "integration/ServiziSistema.h"
 #include "integration/Traduzione.h"
 #include "platform/core/FileSystem.h"
@@ -303,6 +304,8 @@ bool CProgrammaIncisione::ScriviCLFIncisione()
     }
     const CString nomeFile = cartella + "ZEVFRES.CLF";
     const CString nomePunti = cartella + "punti.txt";
+    // A fresh profile's folder exists from the first program on.
+    PreparaCartella(cartella);
     ImpostaCursoreAttesa(true);
     struct CursoreIncisione
     {

@@ -205,7 +205,7 @@ void CFiguraParametricaDlg::DoDataExchange(CDataExchange* pDX)
 static CString CartellaFigure()
 {
     const CString cartella = CartellaParametriche();
-    if (!cartella.IsEmpty() && !EUnaCartella(cartella)) CreaCartelle(cartella);
+    PreparaCartella(cartella);
     return cartella;
 }
 

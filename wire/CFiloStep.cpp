@@ -38,7 +38,8 @@ CPuntoXYZ InizioEnte(CEnte* e)
     CPuntoXYZ p;
     if (!e) return p;
     if (EntePunto(e)) e->Centro(p);
-    else e->PuntoIniziale(p);
+    // A circle has no ends: it runs from its parameter 0 round to it again.
+    else if (!e->PuntoIniziale(p)) e->PuntoAParametro(0.0, p);
     return p;
 }
 
@@ -47,6 +48,6 @@ CPuntoXYZ FineEnte(CEnte* e)
     CPuntoXYZ p;
     if (!e) return p;
     if (EntePunto(e)) e->Centro(p);
-    else e->PuntoFinale(p);
+    else if (!e->PuntoFinale(p)) e->PuntoAParametro(0.0, p);
     return p;
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "geometry/CampiRecord.h"
+#include "geometry/Percorsi.h"
 #include "integration/ServiziParametri.h"
 #include "integration/Traduzione.h"
 #include "platform/core/Hooks.h"
@@ -84,6 +85,7 @@ template <class Scrivi>
 bool SalvaTabellaFilo(const char* percorso, Scrivi scrivi)
 {
     CScrittoreTesto file;
+    if (percorso) PreparaCartella(CartellaDiPercorso(percorso));
     if (percorso && file.Apri(percorso)) {
         scrivi(file);
         if (!file.Fallito() && file.Chiudi()) return true;

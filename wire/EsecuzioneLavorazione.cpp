@@ -13,7 +13,10 @@
 namespace {
 constexpr double PI_FILO = 3.14159265358979323846;
 
-bool EnteTaglioFilo(const CEnte* e) { return e && (e->Tipo() == ENTE_SEGMENTO || e->Tipo() == ENTE_ARCO); }
+bool EnteTaglioFilo(const CEnte* e)
+{
+    return e && (e->Tipo() == ENTE_SEGMENTO || e->Tipo() == ENTE_ARCO || e->Tipo() == ENTE_CERCHIO);
+}
 
 // Where a contour starts: the first member that is not a point, else the first point.
 bool InizioContornoFilo(const CProfilo& c, CPuntoXYZ& p)
@@ -165,12 +168,21 @@ bool InfilaggioDalContorno(CProfilo& c, int lato, double distanza, CPuntoXYZ& pu
 bool PuntoInfilaggioNelloSfrido(CProfilo& contorno, CProfilo* altro, int lato, double distanza, CPuntoXYZ& punto)
 {
     if (!InfilaggioDalContorno(contorno, lato, distanza, punto)) return false;
-    if (!altro || NelloSfridoFilo(*altro, lato, punto)) return true;
+    if (!altro) return true;
     // The wire stands upright when threaded: the hole must be in the scrap of both faces, so off
-    // the tighter contour.
+    // the tighter contour. This one is the tighter when its hole keeps the distance from the other.
+    if (NelloSfridoFilo(*altro, lato, punto) && std::fabs(altro->Distanza(punto)) >= distanza - 1e-6) return true;
     CPuntoXYZ sotto;
     if (InfilaggioDalContorno(*altro, lato, distanza, sotto) && NelloSfridoFilo(contorno, lato, sotto)) punto = sotto;
     return true;
+}
+
+CProfilo* ContornoConicitaCostante(CProfilo& contorno, double spessore, double angoloConicita)
+{
+    contorno.Ricalcola(0.001);
+    CProfilo* altro = contorno.Offset(spessore * std::tan(angoloConicita * 0.017453292519943295), 0, true, false, false);
+    if (altro) altro->Ricalcola(0.001);
+    return altro;
 }
 
 int CEsecuzioneLavorazione::LatoCompensazione() const { return LatoSfridoFilo(lato, lavoroXY ? lavoroXY->Verso : 1); }

@@ -82,6 +82,9 @@ void EliminaProfiloLavoro(std::unique_ptr<CProfilo>& p);
 // the side the passes are compensated to and the leads run into.
 int LatoSfridoFilo(int lato, int versoContorno);
 // Where the wire is threaded when no go-to point says: the distance from the contour's start into
-// its scrap, and in the other contour's scrap too when there is one. False when the contour has no
-// segment or arc, or the distance is not above 0.
+// its scrap; with the other face's contour, in the scrap of both, the distance off the tighter one.
+// False when the contour has no segment, arc or circle, or the distance is not above 0.
 bool PuntoInfilaggioNelloSfrido(CProfilo& contorno, CProfilo* altro, int lato, double distanza, CPuntoXYZ& punto);
+// The other face of a constant taper: the contour offset by the thickness times the taper's tangent
+// (degrees), recomputed; null when the offset cannot be made.
+CProfilo* ContornoConicitaCostante(CProfilo& contorno, double spessore, double angoloConicita);

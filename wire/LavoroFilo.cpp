@@ -125,7 +125,16 @@ bool CDialogoSequenzaFilo::InfilaggioNelloSfrido(CLavorazioneFilo& l, CPuntoXYZ&
         if (c) c->Ricalcola(0.001);
     // The sequence's lead length, else the machining's own.
     const double distanza = lunghezzaAttacco > 0 ? lunghezzaAttacco : l.lunghezzaAttacco;
-    return l.contornoXY && PuntoInfilaggioNelloSfrido(*l.contornoXY, l.contornoUV.get(), l.lato, distanza, punto);
+    if (!l.contornoXY) return false;
+    // A constant taper's other face is made with the passes; the hole must clear it already.
+    std::unique_ptr<CProfilo> conico;
+    if (l.tipoConicita == 1 && !l.contornoUV) {
+        conico.reset(ContornoConicitaCostante(*l.contornoXY, l.spessore != 0 ? l.spessore : spessore, l.angoloConicita));
+    }
+    const bool trovato =
+        PuntoInfilaggioNelloSfrido(*l.contornoXY, conico ? conico.get() : l.contornoUV.get(), l.lato, distanza, punto);
+    if (conico) EliminaProfiloLavoro(conico);
+    return trovato;
 }
 
 bool CDialogoSequenzaFilo::PuntoInfilaggio(CFiloStepContorno& passo, CPuntoXYZ& punto) const
@@ -135,6 +144,9 @@ bool CDialogoSequenzaFilo::PuntoInfilaggio(CFiloStepContorno& passo, CPuntoXYZ& 
     CLavorazioneFilo l;
     l.lato = passo.lavorazione.lato;
     l.lunghezzaAttacco = passo.lavorazione.lunghezzaAttacco;
+    l.tipoConicita = passo.lavorazione.tipoConicita;
+    l.angoloConicita = passo.lavorazione.angoloConicita;
+    l.spessore = passo.lavorazione.spessore;
     CopiaContorniPasso(passo, l);
     return InfilaggioNelloSfrido(l, punto);
 }
@@ -295,6 +307,9 @@ bool CLavoroFilo::ApriFileUscita()
     percorsoProgramma = cartellaCLF + "Vishel.clf";
     CString cartella = cartellaTemporanea;
     if (!cartella.IsEmpty() && cartella.Right(1) != "/" && cartella.Right(1) != "\\") cartella += "/";
+    // A fresh profile's folders exist from the first program on.
+    PreparaCartella(cartellaCLF);
+    PreparaCartella(cartella);
     percorsoPunti = cartella + TestoTappo(m_documento ? m_documento->GetPathName().IsEmpty() ? m_documento->GetTitle()
                                                                                             : m_documento->GetPathName()
                                                       : CString()) +
@@ -352,12 +367,9 @@ int CLavoroFilo::CalcolaPassate()
         e.filePunti = &m_punti;
         if (!e.ripetizioni) e.copieX = e.copieY = 0;
         if (e.tipoConicita == 1 && e.contornoXY) {
-            e.contornoXY->Ricalcola(0.001);
-            CProfilo* uv = e.contornoXY->Offset(e.spessore * std::tan(e.angoloConicita * 0.017453292519943295), 0, true,
-                                                false, false);
+            CProfilo* uv = ContornoConicitaCostante(*e.contornoXY, e.spessore, e.angoloConicita);
             if (e.contornoUV) e.contornoUV->EliminaEnti();
             e.contornoUV.reset(uv);
-            if (e.contornoUV) e.contornoUV->Ricalcola(0.001);
         }
         auto prepara = [&](CPassataFilo& p) {
             p.modoAssi = e.tipoConicita;

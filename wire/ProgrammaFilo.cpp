@@ -4,12 +4,17 @@
 #include "document/CVantrelDoc.h"
 #include "document/MessaggiDocumento.h"
 #include "integration/ServiziParametri.h"
+#include "integration/Traduzione.h"
 #include "platform/core/Hooks.h"
 #include "wire/CDialogoSequenzaFilo.h"
 #include "platform/ui/CWinApp.h"
 #include "wire/DialogoLavorazioneFilo.h"
 #include "wire/PassiContorno.h"
 #include "wire/PostProcessoreFilo.h"
+
+namespace {
+constexpr UINT IDS_PROGRAMMA_FILO_SENZA_POST = 62976;
+} // namespace
 
 bool CDialogoSequenzaFilo::GeneraFilePostProcessor()
 {
@@ -20,6 +25,14 @@ bool CDialogoSequenzaFilo::GeneraFilePostProcessor()
     // The machine of the table by the sequence's name, else the sequence's own copy.
     CMacchinaFilo m = macchina;
     CopiaMacchinaCorrente(macchina.nome, m);
+    if (m.programma.IsEmpty()) {
+        // No post-processor to hand it to: the user is told where the program went.
+        CString testo;
+        testo.Format(TraduciStringa(IDS_PROGRAMMA_FILO_SENZA_POST).GetString(), m.nome.GetString(),
+                     lavoro.percorsoProgramma.GetString());
+        AfxMessageBox(testo, MB_OK | MB_ICONINFORMATION);
+        return true;
+    }
     // Started in the cutting programs' folder, where it finds "Vishel.clf".
     EseguiPostProcessoreFilo(m.programma, lavoro.cartellaCLF);
     return true;

@@ -12,6 +12,7 @@
 #include "entities/CSegmento.h"
 #include "geometry/FormatoNumeri.h"
 #include "geometry/ProfiloApplicazione.h"
+#include "integration/Traduzione.h"
 #include "platform/core/Hooks.h"
 #include "platform/registry/ProfiloApplicazione.h"
 #include "platform/ui/CWinApp.h"
@@ -26,6 +27,8 @@ constexpr int ID_INCISIONE_LIBERA = 33060, ID_INCISIONE_TANGENTE = 33061, ID_INC
 constexpr int ID_INCISIONE_AUTOMATICA = 33063, ID_CAVA_PARALLELA = 33957, ID_PARAMETRI_INCISIONE = 33064;
 constexpr int ID_LINEA_NAV = 33131, ID_ARCO_TANGENTE_NAV = 33132, ID_ARCO_TRE_PUNTI_NAV = 33133;
 constexpr UINT IDS_RAGGIO_INCISIONE = 61541, IDS_ANGOLO_INCISIONE = 61544, FORM_INCISIONE_AUTOMATICA = 815;
+// What the automatic engraving found nothing to work on: a text or a block, an open outline.
+constexpr UINT IDS_AUTOMATICO_TESTO_BLOCCO = 62972, IDS_AUTOMATICO_NON_CHIUSO = 62973;
 constexpr int PICK_CONTORNO_INCISIONE = 0x1800E;
 const char* const CHIAVE_RAGGIO_AUTO = "IncisioneAutoRaggio";
 const char* const CHIAVE_ANGOLO_AUTO = "IncisioneAutoAngolo";
@@ -201,6 +204,14 @@ void VoronoiIncisione(CGestoreComandi& g, CVantrelDoc* d, CArray<CProfilo*, CPro
 
 double g_raggioAutomatico = 0, g_angoloAutomatico = 175;
 
+// A text or a block, or a member picked through one.
+bool EnteCompostoIncisione(const CEnte* e)
+{
+    for (; e; e = e->proprietario)
+        if (e->Tipo() == ENTE_TESTO || e->Tipo() == ENTE_TESTODWG || e->Tipo() == ENTE_BLOCCO) return true;
+    return false;
+}
+
 bool ChiediAutomatico(CGestoreComandi& g, bool cava)
 {
     g_raggioAutomatico = std::atof(LeggiProfiloStringa("", CHIAVE_RAGGIO_AUTO, "0"));
@@ -226,9 +237,15 @@ bool ChiediAutomatico(CGestoreComandi& g, bool cava)
     CVantrelDoc* d = DocumentoIncisione(g);
     if (!d || d->contaSelezionati <= 0) return true;
     // With a selection it runs at once and does not become current.
+    // Texts and blocks give no outline of their own: nothing would be traced for them.
+    const bool composti = d->EnteSelezionato(true, ENTE_TESTO | ENTE_TESTODWG | ENTE_BLOCCO, true, -1) != nullptr;
     CArray<CProfilo*, CProfilo*> profili;
     d->ProfiliDaSelezione(profili, g.DistMin, true);
     d->UpdateAllViews(nullptr, 0, nullptr);
+    bool chiusi = false;
+    for (INT_PTR i = 0; i < profili.GetSize() && !chiusi; ++i) chiusi = profili[i]->Chiuso;
+    if (!chiusi)
+        MessaggioDaId(composti ? IDS_AUTOMATICO_TESTO_BLOCCO : IDS_AUTOMATICO_NON_CHIUSO, MB_OK | MB_ICONEXCLAMATION);
     VoronoiIncisione(g, d, profili, g_raggioAutomatico, g_angoloAutomatico, cava, profili.GetSize());
     return false;
 }
@@ -239,16 +256,23 @@ void EseguiAutomatico(CGestoreComandi& g, bool cava)
     CVantrelDoc* d = DocumentoIncisione(g);
     CEnte* e = E(g, 0);
     if (!d || !e) return;
+    // Nothing traced: said why, a text or a block having no outline of its own.
+    auto nessunContorno = [e] {
+        MessaggioDaId(EnteCompostoIncisione(e) ? IDS_AUTOMATICO_TESTO_BLOCCO : IDS_AUTOMATICO_NON_CHIUSO,
+                      MB_OK | MB_ICONEXCLAMATION);
+    };
     auto* esterno = new CProfilo;
     CPuntoXYZ punto = P(g, 0);
     if (!d->CostruisciProfilo(e, &punto, nullptr, *esterno, g.DistMin, g.SoloLivelloCorrente ? e->numeroLivello : -1,
                               g.FiltroColore != 0, false, 0, false, false)) {
         delete esterno;
+        nessunContorno();
         return;
     }
     esterno->Ricalcola(g.DistMin);
     if (!esterno->Chiuso) {
         delete esterno;
+        nessunContorno();
         return;
     }
     CArray<CProfilo*, CProfilo*> profili;

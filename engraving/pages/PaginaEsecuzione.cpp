@@ -14,10 +14,11 @@ namespace {
 constexpr int IDC_ESE_AREA = 1081, IDC_ESE_PRECISIONE = 1111, IDC_ESE_TEMPI = 1312, IDC_ESE_RAGGIO = 1357;
 constexpr int IDC_ESE_XMIN = 1345, IDC_ESE_XMAX = 1346, IDC_ESE_YMIN = 1347, IDC_ESE_YMAX = 1348;
 constexpr int IDC_ESE_ZMIN = 1351, IDC_ESE_ZMAX = 1352, IDC_ESE_AMIN = 1353, IDC_ESE_AMAX = 1354;
-constexpr int IDC_ESE_CMIN = 1355, IDC_ESE_CMAX = 1356;
+constexpr int IDC_ESE_CMIN = 1355, IDC_ESE_CMAX = 1356, IDC_ESE_FILE = 1359;
 const int GRUPPO_A_ESECUZIONE[] = {IDC_ESE_AMIN, IDC_ESE_AMAX, 1338, 1339, 1031};
 const int GRUPPO_C_ESECUZIONE[] = {IDC_ESE_CMIN, IDC_ESE_CMAX, 1342, 1033, 1034};
 constexpr UINT IDS_IMPOSSIBILE_PERCORSO = 62901, IDS_PRECISIONE_INCISIONE = 62939;
+constexpr UINT IDS_SENZA_PROFONDITA_INCISIONE = 62974, IDS_PROGRAMMA_SCRITTO_INCISIONE = 62975;
 constexpr UINT_PTR TIMER_FINE_INCISIONE = 1;
 constexpr UINT WS_MAXIMIZEBOX_INCISIONE = 0x00010000;
 
@@ -47,6 +48,7 @@ ModelloDialogo ModelloEsecuzioneIncisione()
     AggiungiVisibile(m, "Static", "", IDC_ESE_RAGGIO, 210, y, 84, 8, SS_RIGHT);
     AggiungiVisibile(m, "Button", "", IDC_ESE_PRECISIONE, 160, 120, 134, 14, WS_TABSTOP | BS_PUSHBUTTON);
     AggiungiVisibile(m, "Button", "Tempi", IDC_ESE_TEMPI, 160, 140, 134, 14, WS_TABSTOP | BS_PUSHBUTTON);
+    AggiungiVisibile(m, "Static", "", IDC_ESE_FILE, 4, 160, 342, 20, 0);
     return m;
 }
 
@@ -96,6 +98,10 @@ void CPaginaEsecuzione::MostraRisultati(bool scritto)
     double v[11] = {};
     if (scritto && w) w->LeggiIngombri(v);
     for (int i = 0; i < 11; ++i) SetDlgItemText(ids[i], scritto ? FormattaNumeroAllineato(v[i], 0, 3) : CString());
+    // Where the program went, as the other programs' writers say.
+    SetDlgItemText(IDC_ESE_FILE, scritto && w ? TraduciStringa(IDS_PROGRAMMA_SCRITTO_INCISIONE) + ":\n" +
+                                                    w->programma.cartella + "ZEVFRES.CLF"
+                                              : CString());
     const int modo = w ? w->paginaTipo.TipoIncisione : 0, faccia = w ? w->paginaTipo.NumeroPiano : 1;
     const bool aggregato = w && w->paginaMacchina.Aggregato;
     const bool mostraA = scritto && modo == 2 && !aggregato;
@@ -129,6 +135,9 @@ BOOL CPaginaEsecuzione::OnSetActive()
         SetTimer(TIMER_FINE_INCISIONE, 500, nullptr);
         w->ModifyStyle(0, WS_MAXIMIZEBOX_INCISIONE);
         TestoPrecisione();
+        // Written, but at no depth: said, so that the user gives the depths first.
+        if (w->percorso.SenzaProfondita(w->Parametri().ZRiferimento))
+            MessaggioDaId(IDS_SENZA_PROFONDITA_INCISIONE, MB_OK | MB_ICONEXCLAMATION);
         return TRUE;
     }
     // Declined, stopped or not written: the previous program stays, the wizard on the machine page.

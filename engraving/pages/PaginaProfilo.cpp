@@ -175,13 +175,25 @@ BOOL CPaginaProfilo::OnSetActive()
     return TRUE;
 }
 
+namespace {
+// The layer of the item shown now: the combo's own choice follows the selection only once it
+// is accepted, after the page has heard of the change.
+const CLivello* LivelloDellaCombo(const CComboLivelli& combo)
+{
+    if (!combo.GetSafeHwnd()) return nullptr;
+    const int voce = combo.GetCurSel();
+    const CArrayLivelli* livelli = combo.LivelliMostrati();
+    if (voce < 0 || !livelli) return nullptr;
+    const INT_PTR indice = static_cast<INT_PTR>(combo.GetItemData(voce));
+    return indice >= 0 && indice < livelli->GetSize() ? livelli->GetAt(indice) : nullptr;
+}
+} // namespace
+
 void CPaginaProfilo::Ricalcola()
 {
     CIncisione* w = Wizard();
-    const CLivello* disegno = m_comboDisegno.GetSafeHwnd() ? m_comboDisegno.LivelloScelto() : nullptr;
-    const CLivello* profilo = m_comboProfilo.GetSafeHwnd() ? m_comboProfilo.LivelloScelto() : nullptr;
-    if (m_comboDisegno.GetSafeHwnd() && m_comboDisegno.GetCurSel() < 0) disegno = nullptr;
-    if (m_comboProfilo.GetSafeHwnd() && m_comboProfilo.GetCurSel() < 0) profilo = nullptr;
+    const CLivello* disegno = LivelloDellaCombo(m_comboDisegno);
+    const CLivello* profilo = LivelloDellaCombo(m_comboProfilo);
     LivelloDisegno = disegno ? disegno->numero : 0;
     LivelloProfilo = profilo ? profilo->numero : 0;
     SceltaDisegnoIncisione s;

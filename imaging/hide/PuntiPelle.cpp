@@ -143,6 +143,7 @@ int CVantrelDoc::SalvaPuntiPelle(bool chiedi)
     if (!documentoPelle) return 0;
     const CString cartella = LeggiPercorsoTemporaneo();
     const CString punti = cartella + "SLPelle.kvr", bordo = cartella + "SLBordo.kvr";
+    PreparaCartella(cartella);
     if (chiedi) {
         const int risposta = AfxMessageBox("Confermate questa elaborazione?", MB_YESNOCANCEL | MB_ICONQUESTION);
         if (risposta == IDNO) {
@@ -181,6 +182,7 @@ void CVantrelDoc::ArchiviaPelle()
     CWaitCursor attesa;
     const CString cartella = LeggiPercorsoTemporaneo();
     const CString fileTolleranze = cartella + "Tolleranze.txt";
+    PreparaCartella(cartella);
     {
         CScrittoreTesto f;
         bool scritto = f.Apri(fileTolleranze);

@@ -228,6 +228,7 @@ bool IconaDffPezzo(CProfilo& p, double spessore, const char* disegno, const CStr
     const CString cartella = CartellaConSeparatoreUscita(servizi.cartellaDff ? servizi.cartellaDff() : LeggiPercorsoDFF());
     // The code comes from the component: one file name inside the folder.
     const CString file = cartella + NomeFileSicuro(codice.IsEmpty() ? etichetta : codice) + ".dff";
+    PreparaCartella(cartella);
     AggiungiBloccoIntarsioDff(file, p.NumeroCopie, pose, nullptr);
     return true;
 }
@@ -246,6 +247,7 @@ void CCommessaIntarsio::Inizia(const char* percorsoBitmap, const std::vector<CSt
     const CString nome = m_dati.NomeProgetto.IsEmpty() ? TraduciTesto("Intarsio") : m_dati.NomeProgetto;
     m_percorsoInt = m_cartella + NomeFileSicuro(nome) + ".int";
     m_temporanei.Aggiungi(m_percorsoInt);
+    PreparaCartella(m_cartella);
     auto file = std::make_unique<CScrittoreTesto>();
     if (!file->Apri(m_percorsoInt)) {
         MostraScritturaImpossibile(m_percorsoInt, MB_ICONSTOP, false);

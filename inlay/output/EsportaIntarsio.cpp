@@ -210,7 +210,7 @@ EsitoEsportaPezzi EsportaDisegniPezzi(CDatiIntarsio& d, const std::vector<CProfi
 {
     EsitoEsportaPezzi esito;
     const CString destinazione = CartellaConSeparatoreUscita(cartella);
-    if (!destinazione.IsEmpty()) ::CreateDirectory(destinazione, nullptr);
+    if (!destinazione.IsEmpty()) PreparaCartella(destinazione);
     const CString temporanea = CartellaTemporaneaPrivata();
     const double t = d.Tolleranza > 0 ? d.Tolleranza : TOLLERANZA_GEOMETRICA;
     DimenticaEscUscita();

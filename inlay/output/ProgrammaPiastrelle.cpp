@@ -11,6 +11,7 @@
 #include "entities/CEnte.h"
 #include "geometry/CPenna.h"
 #include "geometry/CScala.h"
+#include "geometry/Percorsi.h"
 #include "geometry/RegoleNumeriche.h"
 #include "geometry/Testi.h"
 #include "geometry/Trasformazione.h"
@@ -353,6 +354,7 @@ bool ScriviCLFIntarsio(CVantrelDoc& doc, const std::vector<CProfilo*>& pezzi, co
 
     const CString percorso = CString(cartella && *cartella ? CartellaConSeparatoreUscita(cartella) : LeggiPercorsoCLF()) +
                              NOME_PROGRAMMA_PIASTRELLE;
+    PreparaCartella(CartellaDiPercorso(percorso));
     ::DeleteFile(percorso);
     CScrittoreTesto file;
     if (!file.Apri(percorso)) {

@@ -244,7 +244,7 @@ EsitoProgrammiISO ScriviISOIntarsio(const CDatiIntarsio& d, const std::vector<CP
     if (pezzi.empty()) return esito;
     const double t = d.Tolleranza > 0 ? d.Tolleranza : TOLLERANZA_GEOMETRICA;
     const CString cartella = CartellaProgrammiISO(d, cartellaCommesse);
-    ::CreateDirectory(cartella, nullptr);
+    PreparaCartella(cartella);
     if (vista && vista->inizia) vista->inizia(esito.presi);
     DimenticaEscUscita();
     for (size_t k = 0; k < pezzi.size(); ++k) {

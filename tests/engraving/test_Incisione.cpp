@@ -12,6 +12,7 @@
 #include "blocks/CBlocco.h"
 #include "entities/CCerchio.h"
 #include "entities/CCurva.h"
+#include "entities/CPunto.h"
 #include "entities/CRetta.h"
 #include "entities/CSegmento.h"
 #include "integration/ServiziSistema.h"
@@ -43,6 +44,14 @@ CBlocco* BloccoDiUnaLinea(CVantrelDoc& d, const char* nome, double y)
 }
 bool AbilitatoIncisione(CWnd& f, int id) { return f.GetDlgItem(id) && f.GetDlgItem(id)->IsWindowEnabled(); }
 bool VisibileIncisione(CWnd& f, int id) { return f.GetDlgItem(id) && f.GetDlgItem(id)->IsWindowVisible(); }
+
+// No message but the run page's warning that the drawing has no depths (its outlines all at Z 0).
+bool SoloSenzaProfondita(const MessaggiRegistrati& messaggi)
+{
+    for (const CString& t : messaggi.Testi())
+        if (t.Find("Z 0") < 0) return false;
+    return true;
+}
 
 bool Esiste(const CString& percorso)
 {
@@ -415,7 +424,7 @@ TEST_F(ProceduraIncisione, SoloForiConAltriContorni)
             CliccaControllo(f, ID_WIZNEXT);
             if (!retta) {
                 EXPECT_EQ(f.GetActivePage(), &wizard.paginaEsecuzione);
-                EXPECT_TRUE(messaggi.Testi().empty());
+                EXPECT_TRUE(SoloSenzaProfondita(messaggi));
                 EXPECT_NE(LeggiFile(cartella + "ZEVFRES.CLF"), "programma precedente");
                 CliccaControllo(f, IDCANCEL);
                 return;
@@ -436,7 +445,7 @@ TEST_F(ProceduraIncisione, SoloForiConAltriContorni)
             messaggi.Svuota();
             CliccaControllo(f, ID_WIZNEXT);
             EXPECT_EQ(f.GetActivePage(), &wizard.paginaEsecuzione);
-            EXPECT_TRUE(messaggi.Testi().empty());
+            EXPECT_TRUE(SoloSenzaProfondita(messaggi));
             EXPECT_NE(LeggiFile(cartella + "ZEVFRES.CLF"), "programma precedente");
             CliccaControllo(f, IDCANCEL);
         });
@@ -792,4 +801,109 @@ TEST_F(ProceduraIncisione, SenzaTastaturaNessunVerdettoAccantoAiCampi)
         CliccaControllo(f, IDCANCEL);
     });
     wizard.Esegui(&doc);
+}
+
+// Wrapped engraving set up on the profile page: the layer picked in the profile combo is the one
+// the working profile comes from (a circle and two work points on layer 11), and the same layer
+// picked for the drawing and the profile is refused on Next with its message. Written, the
+// program is a wrapped one.
+TEST_F(ProceduraIncisione, AvvoltaConIlLivelloSceltoPerIlProfilo)
+{
+    // The combo's items are drawn from their layers: the item of a layer number.
+    auto voce = [&](CWnd& pagina, int numero) {
+        auto* c = static_cast<CComboBox*>(pagina.GetDlgItem(1138));
+        for (int i = 0; c && i < c->GetCount(); ++i)
+            if (doc.livelli[static_cast<INT_PTR>(c->GetItemData(i))]->numero == numero) return i;
+        return -1;
+    };
+    doc.AggiungiEnteAlNumero(new CCerchio(0, 0, 0, 40), 11, false);
+    doc.AggiungiEnteAlNumero(new CPunto(CPuntoXYZ(40, 0, 0)), 11, false);
+    doc.AggiungiEnteAlNumero(new CPunto(CPuntoXYZ(-40, 0, 0)), 11, false);
+    // A second candidate layer, chosen when the page opens.
+    doc.AggiungiEnteAlNumero(new CSegmento(CPuntoXYZ(0, 50, 0), CPuntoXYZ(10, 50, 0)), 4, false);
+    CParametriIncisione& par = doc.parametriIncisione;
+    par.TipoIncisione = 2;
+    par.NumeroPiano = 1;
+    par.TipoDisegno = 2;
+    par.LivelloDisegno = 1;
+    par.TipoProfilo = 2;
+    par.LivelloProfilo = 4;
+    par.AsseAtipo = 1;
+    par.AsseCtipo = 1;
+    par.AsseAmin = -360;
+    par.AsseAmax = 360;
+    CIncisione wizard;
+    wizard.cartellaCLF = cartella;
+    dialoghi.RegistraProssimo([&](CWnd& w) {
+        auto& f = static_cast<CPropertySheet&>(w);
+        CliccaControllo(f, ID_WIZNEXT);
+        ASSERT_EQ(f.GetActivePage(), &wizard.paginaProfilo);
+        CPaginaProfilo& p = wizard.paginaProfilo;
+        EXPECT_EQ(p.risultati.idErrore, 62788u); // layer 4: no work point
+        ASSERT_TRUE(ScegliVoce(p, 1138, voce(p, 11)));
+        EXPECT_EQ(p.LivelloProfilo, 11) << p.risultati.ultimoErrore.GetString();
+        EXPECT_TRUE(p.valido) << p.risultati.ultimoErrore.GetString();
+        EXPECT_NE(p.risultati.profiloLavoro, nullptr);
+        EXPECT_EQ(p.risultati.puntiLavoro.size(), 2u);
+        // The drawing's layer for the profile too: refused.
+        ASSERT_TRUE(ScegliVoce(p, 1138, voce(p, 1)));
+        EXPECT_FALSE(p.valido);
+        EXPECT_EQ(p.risultati.idErrore, 62868u);
+        messaggi.Svuota();
+        CliccaControllo(f, ID_WIZNEXT);
+        EXPECT_EQ(f.GetActivePage(), &p);
+        ASSERT_EQ(messaggi.Testi().size(), 1u);
+        EXPECT_NE(messaggi.Testi()[0].Find("due livelli diversi"), -1) << messaggi.Testi()[0].GetString();
+        ASSERT_TRUE(ScegliVoce(p, 1138, voce(p, 11)));
+        EXPECT_TRUE(p.valido);
+        CliccaControllo(f, ID_WIZNEXT);
+        ASSERT_EQ(f.GetActivePage(), &wizard.paginaMacchina);
+        CliccaControllo(f, ID_WIZNEXT);
+        ASSERT_EQ(f.GetActivePage(), &wizard.paginaEsecuzione);
+        wizard.paginaEsecuzione.SendMessage(WM_TIMER, 1, 0);
+        CliccaControllo(f, ID_WIZFINISH);
+    });
+    EXPECT_EQ(wizard.Esegui(&doc), ID_WIZFINISH);
+    const std::string programma = LeggiFile(cartella + "ZEVFRES.CLF");
+    EXPECT_NE(programma.find("Incisione Avvolta"), std::string::npos);
+    EXPECT_EQ(doc.parametriIncisione.LivelloProfilo, 11);
+}
+
+// The run page names the file written; a drawing of plain outlines (no depths) is written but
+// the user is told that no point has a depth and where depths are given; with depths (the ring's Z
+// as half widths of the groove) nothing is said.
+TEST_F(ProceduraIncisione, PaginaDiEsecuzioneNominaIlFileEAvvisaSenzaProfondita)
+{
+    for (const bool conProfondita : {false, true}) {
+        SCOPED_TRACE(conProfondita ? "with depths" : "plain outlines");
+        if (conProfondita)
+            for (INT_PTR i = 0; i < doc.TrovaLivello(1)->enti.GetSize(); ++i) {
+                CEnte* e = doc.TrovaLivello(1)->enti[i];
+                e->geometria.ImpostaZc(1);
+                e->Ricalcola();
+            }
+        CIncisione wizard;
+        wizard.cartellaCLF = cartella;
+        dialoghi.RegistraProssimo([&](CWnd& w) {
+            auto& f = static_cast<CPropertySheet&>(w);
+            CliccaControllo(f, ID_WIZNEXT);
+            CliccaControllo(f, ID_WIZNEXT);
+            messaggi.Svuota();
+            CliccaControllo(f, ID_WIZNEXT);
+            ASSERT_EQ(f.GetActivePage(), &wizard.paginaEsecuzione);
+            EXPECT_TRUE(Esiste(cartella + "ZEVFRES.CLF"));
+            const CString file = TestoControllo(wizard.paginaEsecuzione, 1359);
+            EXPECT_NE(file.Find(cartella + "ZEVFRES.CLF"), -1) << file.GetString();
+            if (conProfondita) {
+                EXPECT_TRUE(messaggi.Testi().empty()) << messaggi.Testi()[0].GetString();
+            } else {
+                EXPECT_EQ(messaggi.Testi().size(), 1u);
+                if (!messaggi.Testi().empty())
+                    EXPECT_NE(messaggi.Testi()[0].Find("Automatico"), -1) << messaggi.Testi()[0].GetString();
+            }
+            wizard.paginaEsecuzione.SendMessage(WM_TIMER, 1, 0);
+            CliccaControllo(f, ID_WIZFINISH);
+        });
+        EXPECT_EQ(wizard.Esegui(&doc), ID_WIZFINISH);
+    }
 }

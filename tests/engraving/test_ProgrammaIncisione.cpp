@@ -417,14 +417,21 @@ TEST(ProgrammaIncisione, AvvoltoConInversioneEFuoriLimiti)
     EXPECT_EQ(messaggi.Testi().size(), 1u);
 }
 
-TEST(ProgrammaIncisione, CartellaMancanteNonScriveNulla)
+// An unset folder writes nothing; a missing one (a fresh install's) is made with its parents; one
+// that cannot be made (under a file) is reported.
+TEST(ProgrammaIncisione, CartellaMancanteFattaOSegnalata)
 {
     MessaggiRegistrati messaggi;
     Lavoro l;
     l.programma.cartella = "";
     EXPECT_FALSE(l.Scrivi());
     ASSERT_EQ(messaggi.Testi().size(), 1u);
-    l.programma.cartella = CartellaTest() + "non/esiste/";
+    l.programma.cartella = CartellaTest() + "/nuova/Vantrel/CLF/";
+    EXPECT_TRUE(l.Scrivi());
+    EXPECT_EQ(l.File().size(), 19u * LUNGHEZZA_RECORD_CLF_INCISIONE);
+    EXPECT_EQ(messaggi.Testi().size(), 1u);
+    ScriviFile(PercorsoTest("unfile"), "x");
+    l.programma.cartella = CartellaTest() + "/unfile/CLF/";
     EXPECT_FALSE(l.Scrivi());
     EXPECT_EQ(messaggi.Testi().size(), 2u);
 }

@@ -10,6 +10,7 @@
 #define BOOST_ALLOW_DEPRECATED_HEADERS
 #include <boost/geometry.hpp>
 
+#include "blocks/CBlocco.h"
 #include "commands_catalogue/SupportoCatalogo.h"
 #include "document/CVantrelDoc.h"
 #include "entities/CArco.h"
@@ -18,6 +19,7 @@
 #include "entities/CSegmento.h"
 #include "ui/ModelliDialoghiCondivisi.h"
 #include "platform/ui/CWinApp.h"
+#include "support/Messaggi.h"
 
 namespace {
 namespace bg = boost::geometry;
@@ -340,4 +342,40 @@ TEST_F(ComandiIncisione, AutomaticoConSpigoloRientranteGiunzioniSullAsse)
         EXPECT_GT(vicinoAllAngolo, 3);
         giaIncisi = incisi.size();
     }
+}
+
+// "Automatico" on what has no closed outline of its own traces nothing and says why: on a block
+// (a text turned into entities is one) it names the explosion, on an open line that it is open;
+// picked or selected alike.
+TEST_F(ComandiIncisione, AutomaticoSenzaContornoChiusoLoDice)
+{
+    auto* blocco = new CBlocco("Lettera", 0, 0);
+    const double v[][2] = {{0, 0}, {20, 0}, {20, 20}, {0, 20}};
+    for (int k = 0; k < 4; ++k) {
+        auto* s = new CSegmento(CPuntoXYZ(v[k][0], v[k][1], 0), CPuntoXYZ(v[(k + 1) % 4][0], v[(k + 1) % 4][1], 0));
+        s->numeroLivello = 0;
+        blocco->AggiungiEnte(s);
+    }
+    blocco->Ricalcola();
+    Aggiungi(blocco)->numeroLivello = 0;
+    Aggiungi(new CSegmento(CPuntoXYZ(0, 50, 0), CPuntoXYZ(40, 50, 0)))->numeroLivello = 0;
+    MessaggiRegistrati messaggi;
+    Avvia(33063, {"5|90"});
+    ASSERT_EQ(G().Comando, 33063);
+    Clic(CPuntoXYZ(10, 0, 0));
+    ASSERT_EQ(messaggi.Testi().size(), 1u);
+    EXPECT_NE(messaggi.Testi()[0].Find("Blocchi > Esplode"), -1) << messaggi.Testi()[0].GetString();
+    Clic(CPuntoXYZ(20, 50, 0));
+    ASSERT_EQ(messaggi.Testi().size(), 2u);
+    EXPECT_NE(messaggi.Testi()[1].Find("chiuso"), -1) << messaggi.Testi()[1].GetString();
+    EXPECT_TRUE(Incisi().empty());
+    G().Esc();
+    // The block selected: the command runs at once and says the same.
+    blocco->Evidenzia(true);
+    doc->AggiornaSelezione(false);
+    ASSERT_GT(doc->contaSelezionati, 0);
+    Avvia(33063, {"5|90"});
+    ASSERT_EQ(messaggi.Testi().size(), 3u);
+    EXPECT_NE(messaggi.Testi()[2].Find("Blocchi > Esplode"), -1) << messaggi.Testi()[2].GetString();
+    EXPECT_TRUE(Incisi().empty());
 }

@@ -9,7 +9,7 @@ import os
 import unittest
 
 
-from programma import DISEGNO, ProvaProgramma, attendi, record_incisione, righe_segmenti
+from programma import DISEGNO, ProvaProgramma, attendi, record_incisione, righe_segmenti, testo_domanda
 
 
 def quadrato(x0, y0, x1, y1, disegno=None, livello=0):
@@ -104,8 +104,16 @@ class PezziNonPersi(ProvaProgramma):
         programma = os.path.join(self.cartella, "clf", "ZEVFRES.CLF")
         attendi(lambda: self.vivo(p) and (os.path.exists(programma) or self.domande(p)), "ZEVFRES.CLF written")
         self.quieto()
+        self.assertTrue(os.path.exists(programma), "a message instead of the program")
+        # Outlines without depths: written, and said so (the only message).
+        avviso = self.domanda(p)
+        self.assertIn("Z 0", " ".join(testo_domanda(self, p, avviso).split()))
+        self.schermo.attiva(avviso)
+        self.schermo.tasti("Return")
+        attendi(lambda: self.vivo(p) and not self.domande(p), "the message closed")
+        self.quieto()
         self.schermo.schermata("program_pezzi_non_persi_esecuzione")
-        self.assertEqual(self.domande(p), [], "a message instead of the program")
+        self.assertEqual(self.domande(p), [], "a second message")
         punti = {(round(r[2][3], 4), round(r[2][4], 4)) for r in record_incisione(programma)
                  if r[1] in ("ACCOSTAMENTO", "LAVORO") and math.hypot(r[2][3] - 200, r[2][4] - 125) < 1}
         self.assertGreaterEqual(len(punti), 3, punti)

@@ -6,7 +6,7 @@ import os
 import time
 import unittest
 
-from programma import DISEGNO, ProvaProgramma, attendi, colori_in, record_incisione, righe_segmenti
+from programma import DISEGNO, ProvaProgramma, attendi, colori_in, record_incisione, righe_segmenti, testo_domanda
 
 class Incisione(ProvaProgramma):
 
@@ -130,6 +130,14 @@ class Incisione(ProvaProgramma):
             self.schermo.schermata("program_procedura_incisione_pagina_dopo_" + pagina)
         programma = os.path.join(clf, "ZEVFRES.CLF")
         attendi(lambda: self.vivo(p) and os.path.exists(programma), "ZEVFRES.CLF written")
+        # Plain outlines: written, and the user told that no point has a depth.
+        messaggio = self.domanda(p)
+        self.quieto()
+        self.schermo.schermata("program_procedura_incisione_senza_profondita")
+        self.assertIn("Automatico", " ".join(testo_domanda(self, p, messaggio).split()))
+        self.schermo.attiva(messaggio)
+        self.schermo.tasti("Return")
+        attendi(lambda: self.vivo(p) and not self.domande(p), "the message closed")
         self.quieto()
         self.schermo.schermata("program_procedura_incisione_esecuzione")
         record = record_incisione(programma)
@@ -204,6 +212,41 @@ class Incisione(ProvaProgramma):
                 # One from the nearest side of the rectangle (0, 0)-(400, 250).
                 self.assertAlmostEqual(min(x, 400 - x, y, 250 - y), 1, places=3)
 
+
+    def test_automatico_su_un_testo_dice_perche_non_incide(self):
+        """Strumenti > Navigator > Automatico on a selected text: nothing is traced, and a message
+        says that a text or a block has no outline of its own and how to make one (Testo in enti,
+        then Blocchi > Esplode). The drawing stays unchanged."""
+        disegno = self.file("testo.qdx", DISEGNO + "16,150,100,0,0,50,0,1,1,1,0,0,7,0,0,14,1,1,0\nHHH\n")
+        p, cornice = self.avvia_disegno(disegno, r"testo\.qdx", "program_procedura_incisione_testo_avvio")
+        verdi = self.punti_verdi(cornice, "program_procedura_incisione_testo_vista", 4)
+        fondo = max(y for x, y in verdi)
+        cima = min(y for x, y in verdi)
+        sinistra = min(x for x, y in verdi if y == fondo)
+        destra = max(x for x, y in verdi if y == fondo)
+
+        def schermo(wx, wy):
+            return (round(sinistra + wx / 400 * (destra - sinistra)), round(fondo - wy / 250 * (fondo - cima)))
+        # The text selected by a click on the first H's left stroke (Automatico picks only lines,
+        # arcs and circles); with a selection the command runs once its form is taken.
+        self.schermo.clic(*schermo(158.6, 110))
+        self.quieto()
+        self.schermo.schermata("program_procedura_incisione_testo_scelto")
+        self.schermo.tasti("alt+f", "Left", "Left", "Left", "Up", "Up", "Right", "Down", "Down", "Down", "Return")
+        self.quieto()
+        self.schermo.tasti("Return")
+        messaggio = self.domanda(p)
+        self.quieto()
+        self.schermo.schermata("program_procedura_incisione_testo_messaggio")
+        testo = " ".join(testo_domanda(self, p, messaggio).split())
+        self.assertIn("Blocchi > Esplode", testo)
+        self.assertIn("Testo in enti", testo)
+        self.schermo.attiva(messaggio)
+        self.schermo.tasti("Return")
+        attendi(lambda: self.vivo(p) and not self.domande(p), "the message closed")
+        self.quieto()
+        # Nothing added: the drawing is not marked modified ("*" after its name in the title).
+        self.assertTrue(self.schermo.finestre(r"\[testo\.qdx\]", p.pid), "the drawing changed")
 
     def test_incisione_libera_tangente_e_su_spigolo(self):
         """Strumenti > Navigator: "Incisione libera" asks the V-bit parameters first (angle 90,

@@ -3,6 +3,7 @@ whose post-processor is a small script of the test, judged by the cutting progra
 by what the post-processor wrote; the contour steps started from the same menu; the sequence window
 and the machine and machining dialogs changed and saved."""
 
+import math
 import os
 import time
 import unittest
@@ -31,6 +32,23 @@ def sezione_senza_vai(attacco_sequenza=2, attacco_lavorazione=5):
     return (inizio.replace("Generali=0,0,2,", "Generali=0,0,%g," % attacco_sequenza) + "Step0=1,1,0,1,Cilindrico\n"
             + "".join("    EnteXY%d=2,%d,%d,%d,%d,16,1,1,-2\n" % (k, *l) for k, l in enumerate(lati))
             + lavorazione.replace('"Pezzo",0,5,', '"Pezzo",0,%g,' % attacco_lavorazione) + "Step1=-1\n[FINE]\n")
+
+
+def sezione_senza_vai_con(enti, lavorazione, attacco_sequenza=2):
+    """The wire section with no go-to point: one contour step of the given section records with
+    the given machining line and one roughing pass."""
+    inizio = SEZIONE_LAVORAZIONE[:SEZIONE_LAVORAZIONE.index("Step0=")]
+    return (inizio.replace("Generali=0,0,2,", "Generali=0,0,%g," % attacco_sequenza) + "Step0=1,1,0,1,Cilindrico\n"
+            + "".join("    EnteXY%d=%s\n" % (k, e) for k, e in enumerate(enti))
+            + "Lavorazione=Segue codice della lavorazione\n" + lavorazione + "\n"
+            + "\"Sgrossatura\",0,0,1,acqua\nStep1=-1\n[FINE]\n")
+
+
+def foro_di_infilaggio(record):
+    """The first threading point: the "Goto RAPIDO" just before "Infila Filo"."""
+    infila = [k for k, r in enumerate(record) if r[1] == "Infila Filo"]
+    assert infila and record[infila[0] - 1][1] == "Goto RAPIDO", record
+    return record[infila[0] - 1][2][:2]
 
 
 class FiloMacchina(FiloProva):
@@ -147,6 +165,24 @@ class FiloMacchina(FiloProva):
         self.assertEqual([round(v, 9) for v in tagli[0][2][:4]], [298.0, 198.0, 300.0, 200.0], record)
         self.assertEqual(tagli[-1][1], "CompOff", record)
         self.assertFalse([r for r in record if r[0] < 100 and r[2][:2] == [0.0, 0.0] and len(r[2]) >= 2], record)
+
+    def test_punzone_conico_infilato_nello_sfrido_delle_due_facce(self):
+        # A punch 40 x 40 drawn clockwise from (100, 50), thickness 20, constant taper 5 degrees,
+        # lead 2, no go-to point: its lower face is the square grown by 20 tan 5 = 1.75, and the
+        # wire, threaded upright, goes in 2 outside that face, never through the part.
+        lati = [(100, 50, 100, 90), (100, 90, 140, 90), (140, 90, 140, 50), (140, 50, 100, 50)]
+        enti = ["2,%d,%d,%d,%d,16,1,1,-2" % l for l in lati]
+        sezione = sezione_senza_vai_con(enti, '"Punzone",0,2,0,0,1,0,0,1,0,0,1,5,20,1')
+        p = self.avvia_programma(sezione, 0, "program_programma_filo_punzone_conico")
+        uscita = os.path.join(self.clf, "uscita-post.txt")
+        attendi(lambda: self.vivo(p) and os.path.exists(uscita), "the post-processor's output")
+        x, y = foro_di_infilaggio(record_clf(os.path.join(self.clf, "Vishel.clf")))
+        t = 20 * math.tan(math.radians(5))
+
+        def fuori(x0, y0, x1, y1):
+            return math.hypot(max(x0 - x, 0, x - x1), max(y0 - y, 0, y - y1))
+        self.assertGreaterEqual(fuori(100, 50, 140, 90), 2 - 1e-6, (x, y))
+        self.assertGreaterEqual(fuori(100 - t, 50 - t, 140 + t, 90 + t), 2 - 1e-6, (x, y))
 
     def test_senza_vai_ne_attacchi_dice_dove_darli(self):
         # No go-to point and no lead length, in the sequence or in the machining: nowhere off the

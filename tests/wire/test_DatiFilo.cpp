@@ -198,6 +198,8 @@ TEST(DatiFilo, NomiCorrenti)
     EXPECT_EQ(Tabelle().lavorazioni[0]->passate[0]->nome, CString("P0"));
 }
 
+// A data folder not made yet (a fresh install's) is made; one that cannot be (under a file) is
+// reported and the tables stay.
 TEST(DatiFilo, SalvataggioFallitoSegnalato)
 {
     MessaggiRegistrati messaggi;
@@ -205,7 +207,10 @@ TEST(DatiFilo, SalvataggioFallitoSegnalato)
     const CString p = PercorsoTest("m.dat");
     ASSERT_TRUE(SalvaMacchineFilo(p));
     const std::string prima = LeggiFile(p);
-    EXPECT_FALSE(SalvaMacchineFilo(PercorsoTest("manca/m.dat")));
+    EXPECT_TRUE(SalvaMacchineFilo(PercorsoTest("manca/dati/m.dat")));
+    EXPECT_EQ(LeggiFile(PercorsoTest("manca/dati/m.dat")), prima);
+    EXPECT_TRUE(messaggi.Testi().empty());
+    EXPECT_FALSE(SalvaMacchineFilo(PercorsoTest("m.dat/dati/m.dat")));
     ASSERT_EQ(messaggi.Testi().size(), 1u);
     EXPECT_EQ(Tabelle().macchine.size(), 3u);
     EXPECT_EQ(LeggiFile(p), prima);

@@ -924,3 +924,100 @@ TEST(LavoroFilo, SenzaVaiConicoInfilatoNelloSfridoDiEntrambe)
             }
         }
 }
+
+// A fresh install's cutting programs' folder does not exist yet: the job makes it and writes there.
+TEST(LavoroFilo, CartellaDeiProgrammiFattaAlPrimoLavoro)
+{
+    MessaggiRegistrati messaggi;
+    LavoroProva p("prima");
+    p.lavoro.cartellaCLF = CartellaTest() + "/prima/nuova/Vantrel/CLF/";
+    SequenzaLavoroFilo(p.d, 0);
+    ASSERT_EQ(p.lavoro.EseguiLavorazione(), IDOK) << (messaggi.Testi().empty() ? "" : messaggi.Testi()[0].GetString());
+    EXPECT_EQ(p.lavoro.percorsoProgramma, p.lavoro.cartellaCLF + "Vishel.clf");
+    EXPECT_FALSE(p.Programma().empty());
+}
+
+// A round die or punch drawn as one circle entity, with no go-to point: threaded in its scrap the
+// lead length off the circle, as the same circle drawn in arcs is.
+TEST(LavoroFilo, SenzaVaiCerchioUnicoInfilatoNelloSfrido)
+{
+    const double cx = 20, cy = 20, R = 15;
+    for (int lato : {0, 1})
+        for (double attacco : {2.0, 5.0}) {
+            SCOPED_TRACE(testing::Message() << "side " << lato << " lead " << attacco);
+            MessaggiRegistrati messaggi;
+            LavoroProva p("cerchio_unico");
+            CDialogoSequenzaFilo& s = p.d.Sequenza();
+            MacchinaFilo(s, 0);
+            s.lunghezzaAttacco = attacco;
+            CArrayEnti cerchio;
+            cerchio.Add(p.d.Ente(new CCerchio(cx, cy, 0, R)));
+            auto* passo = new CFiloStepCilindrico(CPuntoXYZ(cx, cy, 0), cerchio, 2);
+            passo->lavorazione.nome = "Tondo";
+            passo->lavorazione.lato = lato;
+            passo->lavorazione.passate.push_back(PassataFilo("S", 1, 0));
+            passo->lavorazione.passate.push_back(PassataFilo("F", 3, 0));
+            s.AggiungiPasso(passo);
+            passo->posizione = 0;
+            ASSERT_EQ(p.lavoro.EseguiLavorazione(), IDOK) << (messaggi.Testi().empty() ? "" : messaggi.Testi()[0].GetString());
+            const std::string dati = p.Programma();
+            SCOPED_TRACE(DumpProgrammaFilo(dati));
+            const std::vector<RecordCLFFilo> r = LeggiProgrammaFilo(dati);
+            const RecordCLFFilo* rapido = RapidoDiInfilaggio(r);
+            ASSERT_TRUE(rapido);
+            const double d = std::hypot(rapido->valori[0] - cx, rapido->valori[1] - cy);
+            // Inside the die's hole, outside the punch; the lead length off the circle.
+            EXPECT_NEAR(std::fabs(d - R), attacco, 1e-6) << rapido->valori[0] << " " << rapido->valori[1];
+            EXPECT_EQ(d < R, lato == 0);
+        }
+}
+
+// A constant taper with no go-to point: the lower face is made from the drawn one later, but the
+// wire is threaded upright all the same, so the hole lies in the scrap of both faces, the lead
+// length off the tighter one. Square 40 × 40, thickness 20, taper 5°: the lower face of a contour
+// drawn clockwise is the square grown by 20 tan 5°, of one drawn counter-clockwise the square
+// shrunk by it.
+TEST(LavoroFilo, SenzaVaiConicitaCostanteInfilatoNelloSfridoDiEntrambe)
+{
+    const double L = 40, t = 20 * std::tan(5 * 3.14159265358979323846 / 180);
+    for (int lato : {0, 1})
+        for (bool orario : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "side " << lato << " clockwise " << orario);
+            MessaggiRegistrati messaggi;
+            LavoroProva p("conicita_costante");
+            CDialogoSequenzaFilo& s = p.d.Sequenza();
+            MacchinaFilo(s, 0);
+            s.spessore = 20;
+            s.lunghezzaAttacco = 2;
+            CArrayEnti quadro;
+            if (!orario) {
+                QuadratoFilo(p.d, quadro, 0, 0, L);
+            } else {
+                const double v[][2] = {{0, 0}, {0, L}, {L, L}, {L, 0}};
+                for (int k = 0; k < 4; ++k)
+                    quadro.Add(p.d.Ente(new CSegmento(v[k][0], v[k][1], 0, v[(k + 1) % 4][0], v[(k + 1) % 4][1], 0)));
+            }
+            auto* passo = new CFiloStepCilindrico(CPuntoXYZ(L / 2, L / 2, 0), quadro, 2);
+            passo->lavorazione.nome = "Conico";
+            passo->lavorazione.lato = lato;
+            passo->lavorazione.tipoConicita = 1;
+            passo->lavorazione.angoloConicita = 5;
+            passo->lavorazione.passate.push_back(PassataFilo("S", 1, 0));
+            s.AggiungiPasso(passo);
+            passo->posizione = 0;
+            ASSERT_EQ(p.lavoro.EseguiLavorazione(), IDOK) << (messaggi.Testi().empty() ? "" : messaggi.Testi()[0].GetString());
+            const std::string dati = p.Programma();
+            SCOPED_TRACE(DumpProgrammaFilo(dati));
+            const std::vector<RecordCLFFilo> r = LeggiProgrammaFilo(dati);
+            const RecordCLFFilo* rapido = RapidoDiInfilaggio(r);
+            ASSERT_TRUE(rapido);
+            const double x = rapido->valori[0], y = rapido->valori[1];
+            const double o = orario ? -t : t;
+            bool dentroSopra = false, dentroSotto = false;
+            const double dSopra = DistanzaDalQuadrato(x, y, L, dentroSopra);
+            const double dSotto = DistanzaDalQuadrato(x - o, y - o, L - 2 * o, dentroSotto);
+            EXPECT_EQ(dentroSopra, lato == 0) << x << " " << y;
+            EXPECT_EQ(dentroSotto, lato == 0) << x << " " << y;
+            EXPECT_GE(std::min(dSopra, dSotto), 2 - 1e-6) << x << " " << y;
+        }
+}

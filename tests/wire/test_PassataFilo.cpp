@@ -6,6 +6,7 @@
 
 #include "LavoroProva.h"
 #include "entities/CCerchio.h"
+#include "entities/CPunto.h"
 #include "platform/core/ScrittoreBinario.h"
 #include "support/Messaggi.h"
 
@@ -217,15 +218,35 @@ TEST(PassataFilo, PuntiEMovimenti)
     EXPECT_EQ(x, -1);
 }
 
-TEST(PassataFilo, AttaccoSenzaSegmentiNeArchi)
+// A contour with nothing to cut (a point alone) gets no lead and refuses its pass; a round die
+// drawn as one circle gets its lead-in like a contour of arcs: the lead length square to the
+// circle, to its start.
+TEST(PassataFilo, AttaccoSenzaEntiDiTaglioESulCerchio)
 {
-    CEsecuzioneLavorazione e;
-    e.lavoroXY = std::make_unique<CProfilo>();
-    e.lavoroXY->Add(new CCerchio(0, 0, 0, 5));
-    e.lavoroXY->Ricalcola(0.001);
-    e.lunghezzaAttacco = 2;
-    e.puntiPartenza.push_back(std::make_unique<CPuntoXYZ>());
-    e.passateLavoro.push_back(std::make_unique<CPassataFilo>());
-    EXPECT_EQ(e.CostruisciAttacco(false, false, 1, 1), nullptr);
-    EXPECT_EQ(e.PreparaSgrossatura(0), ERRORE_ATTACCO_FILO);
+    for (const bool cerchio : {false, true}) {
+        SCOPED_TRACE(cerchio ? "circle" : "point");
+        CEsecuzioneLavorazione e;
+        e.lavoroXY = std::make_unique<CProfilo>();
+        if (cerchio) e.lavoroXY->Add(new CCerchio(0, 0, 0, 5));
+        else e.lavoroXY->Add(new CPunto(CPuntoXYZ(5, 0, 0)));
+        e.lavoroXY->Ricalcola(0.001);
+        e.lunghezzaAttacco = 2;
+        e.puntiPartenza.push_back(std::make_unique<CPuntoXYZ>());
+        e.passateLavoro.push_back(std::make_unique<CPassataFilo>());
+        std::unique_ptr<CEnte> attacco(e.CostruisciAttacco(false, false, 1, 1));
+        if (!cerchio) {
+            EXPECT_EQ(attacco, nullptr);
+            EXPECT_EQ(e.PreparaSgrossatura(0), ERRORE_ATTACCO_FILO);
+            continue;
+        }
+        ASSERT_NE(attacco, nullptr);
+        CPuntoXYZ a, b;
+        ASSERT_TRUE(attacco->PuntoIniziale(a) && attacco->PuntoFinale(b));
+        // Square to the circle at its start, the lead length long (the side is the pass's).
+        EXPECT_NEAR(std::fabs(a.x - 5), 2, 1e-9);
+        EXPECT_NEAR(a.y, 0, 1e-9);
+        EXPECT_NEAR(b.x, 5, 1e-9);
+        EXPECT_NEAR(b.y, 0, 1e-9);
+        EXPECT_NE(e.PreparaSgrossatura(0), ERRORE_ATTACCO_FILO);
+    }
 }
