@@ -76,15 +76,19 @@ bool CVantrelDoc::Raccorda(double raggio, int modo, CPuntoXYZ punto1, CEnte* ent
     CPuntoXYZ t1, t2;
     if (!IncrocioVicino(ente1->geometria, k, nullptr, 0, t1) || !IncrocioVicino(ente2->geometria, k, nullptr, 0, t2))
         return false;
-    // An entity that reaches the corner must hold its touching point: else the fillet would run
-    // past its far end (a radius too large for the side, or for what earlier fillets left).
+    // The fillet must touch each entity on it or on the corner's side of it: a touching point past
+    // the end away from the corner means a radius too large for the side (or for what earlier
+    // fillets left of it).
     if (taglia && modo == 0) {
         const CPuntoXYZ medio((punto1.x + punto2.x) / 2, (punto1.y + punto2.y) / 2, 0);
         CPuntoXYZ spigolo;
         auto entra = [&](CEnte* e, const CPuntoXYZ& t) {
-            if (e->Tipo() != ENTE_SEGMENTO && e->Tipo() != ENTE_ARCO) return true;
-            return Distanza(e->geometria, t) <= TOLLERANZA_GEOMETRICA ||
-                   Distanza(e->geometria, spigolo) > TOLLERANZA_GEOMETRICA;
+            CPuntoXYZ a, b;
+            if ((e->Tipo() != ENTE_SEGMENTO && e->Tipo() != ENTE_ARCO) || !e->PuntoIniziale(a) || !e->PuntoFinale(b))
+                return true;
+            if (Distanza(e->geometria, t) <= TOLLERANZA_GEOMETRICA) return true;
+            const CPuntoXYZ& lontano = a.DistanzaPiana(spigolo) > b.DistanzaPiana(spigolo) ? a : b;
+            return t.DistanzaPiana(lontano) >= t.DistanzaPiana(spigolo);
         };
         if (IncrocioVicino(ente1->geometria, ente2->geometria, &medio, 0, spigolo) &&
             (!entra(ente1, t1) || !entra(ente2, t2))) {
