@@ -1,6 +1,7 @@
 // The size table of the sole grading and the stretch of a side profile.
 #include "cam/MisureSuole.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "geometry/ProfiloApplicazione.h"
@@ -167,6 +168,30 @@ void ScalaMembri(std::vector<MembroScalatura>& membri, double g)
             m.x2 = m.x1 + e;
             k += e;
         }
+    }
+}
+
+void ScalaMembriComeLato(std::vector<MembroScalatura>& membri, const std::vector<MembroScalatura>& latoPrima,
+                         const std::vector<MembroScalatura>& latoDopo, double g)
+{
+    double xmin = 1e300, xmax = -1e300, fissa = 0;
+    for (const MembroScalatura& m : latoPrima) {
+        xmin = std::min({xmin, m.x1, m.x2});
+        xmax = std::max({xmax, m.x1, m.x2});
+        if (m.spesso) fissa += m.x2 - m.x1;
+    }
+    auto mappa = [&](double x) {
+        for (size_t i = 0; i < latoPrima.size() && i < latoDopo.size(); ++i) {
+            const MembroScalatura& a = latoPrima[i];
+            if (a.x1 == a.x2 || x < std::min(a.x1, a.x2) || x > std::max(a.x1, a.x2)) continue;
+            const double t = (x - a.x1) / (a.x2 - a.x1);
+            return latoDopo[i].x1 + t * (latoDopo[i].x2 - latoDopo[i].x1);
+        }
+        return x < xmin ? g * x : g * x + fissa * (1 - g);
+    };
+    for (MembroScalatura& m : membri) {
+        m.x1 = mappa(m.x1);
+        m.x2 = mappa(m.x2);
     }
 }
 

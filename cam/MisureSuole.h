@@ -58,3 +58,8 @@ struct MembroScalatura
 // Maps the members of one profile in order: x' = G x + K (1 - G) for thin members, thick ones
 // moved on keeping their extent (K starts at 0 for every profile).
 void ScalaMembri(std::vector<MembroScalatura>& membri, double fattore);
+// Maps the top profile's members as the side profile (before and after ScalaMembri) maps the x
+// beneath them, so that the two profiles of one size agree: a point over a fixed member moves
+// with it, and beyond the side the thin-member rule goes on.
+void ScalaMembriComeLato(std::vector<MembroScalatura>& membri, const std::vector<MembroScalatura>& latoPrima,
+                         const std::vector<MembroScalatura>& latoDopo, double fattore);

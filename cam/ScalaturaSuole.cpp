@@ -102,11 +102,20 @@ std::vector<MembroScalatura> MembriDaScalare(const CArrayEnti& membri)
     return m;
 }
 
-// Clones of the members with their x mapped, on the layer, highlighted.
-void AggiungiScalati(CVantrelDoc& doc, const CArrayEnti& membri, double g, int numero)
+// Clones of the members with their x mapped, on the layer, highlighted. The top profile (with
+// the side given) is mapped as the side beneath it, so that both span the same length.
+void AggiungiScalati(CVantrelDoc& doc, const CArrayEnti& membri, double g, int numero,
+                     const CArrayEnti* lato = nullptr)
 {
     std::vector<MembroScalatura> m = MembriDaScalare(membri);
-    ScalaMembri(m, g);
+    if (lato) {
+        const std::vector<MembroScalatura> prima = MembriDaScalare(*lato);
+        std::vector<MembroScalatura> dopo = prima;
+        ScalaMembri(dopo, g);
+        ScalaMembriComeLato(m, prima, dopo, g);
+    } else {
+        ScalaMembri(m, g);
+    }
     for (INT_PTR i = 0; i < membri.GetSize(); ++i) {
         CEnte* c = membri[i]->Clona();
         if (!c) continue;
@@ -371,7 +380,7 @@ EsitoScalatura ScalaSuole(CVantrelDoc& doc, const StileMisure* stile, CLivello* 
         NuovoLivelloScalatura(doc, *livelloLato, n, nome);
         r.livelloLato = n;
         AggiungiScalati(doc, s.profili->profilo, g, n);
-        if (s.livelloProfiloY >= 0) AggiungiScalati(doc, s.profili->profiloY, g, n);
+        if (s.livelloProfiloY >= 0) AggiungiScalati(doc, s.profili->profiloY, g, n, &s.profili->profilo);
         nome.Format("%s [%s]", s.prodotto.GetString(), stile->nomi[i].GetString());
         ++n;
         NuovoLivelloScalatura(doc, *livelloGrezzo, n, nome);

@@ -1,9 +1,9 @@
 // Point entities joined into chains of segments, each point to its nearest free neighbour.
 #include <cmath>
-#include <unordered_map>
 #include <vector>
 
 #include "document/CVantrelDoc.h"
+#include "profiles/edit/IndiceSpaziale.h"
 
 namespace {
 
@@ -14,8 +14,6 @@ struct PuntoCollegato
     CEnte* ente;
     double x, y;
 };
-
-long long ChiaveCellaCollega(long long cx, long long cy) { return (cx * 73856093LL) ^ (cy * 19349663LL); }
 
 } // namespace
 
@@ -33,12 +31,9 @@ int CVantrelDoc::CollegaPunti(double distanzaMassima)
             punti.push_back({static_cast<int>(l), i, e, e->geometria.xc, e->geometria.yc});
         }
     }
-    // Cells as wide as the distance: a neighbour near enough lies in the 3 × 3 cells around.
-    const double lato = distanzaMassima;
-    std::unordered_map<long long, std::vector<size_t>> celle;
-    auto cella = [&](double v) { return static_cast<long long>(std::floor(v / lato)); };
-    for (size_t k = 0; k < punti.size(); ++k)
-        celle[ChiaveCellaCollega(cella(punti[k].x), cella(punti[k].y))].push_back(k);
+    // Cells as wide as the distance: a neighbour near enough lies in the cells around.
+    CGrigliaPunti celle(distanzaMassima);
+    for (size_t k = 0; k < punti.size(); ++k) celle.Aggiungi(punti[k].x, punti[k].y, static_cast<int>(k));
 
     int fatti = 0;
     for (size_t inizio = 0; inizio < punti.size(); ++inizio) {
@@ -50,22 +45,17 @@ int CVantrelDoc::CollegaPunti(double distanzaMassima)
             // Nearest free point in this layer or a later one; on a tie the first in drawing order.
             size_t migliore = punti.size();
             double dMigliore = distanzaMassima;
-            const long long cx = cella(c.x), cy = cella(c.y);
-            for (long long dx = -1; dx <= 1; ++dx)
-                for (long long dy = -1; dy <= 1; ++dy) {
-                    auto it = celle.find(ChiaveCellaCollega(cx + dx, cy + dy));
-                    if (it == celle.end()) continue;
-                    for (size_t k : it->second) {
-                        const PuntoCollegato& p = punti[k];
-                        if (p.ente->marca != 0 || p.livello < c.livello) continue;
-                        const double d = std::hypot(p.x - c.x, p.y - c.y);
-                        if (d < dMigliore || (d == dMigliore && migliore < punti.size() && k < migliore)) {
-                            if (!(d < distanzaMassima)) continue;
-                            dMigliore = d;
-                            migliore = k;
-                        }
-                    }
+            celle.Cerca(c.x, c.y, distanzaMassima, [&](int id) {
+                const size_t k = static_cast<size_t>(id);
+                const PuntoCollegato& p = punti[k];
+                if (p.ente->marca != 0 || p.livello < c.livello) return;
+                const double d = std::hypot(p.x - c.x, p.y - c.y);
+                if (d < dMigliore || (d == dMigliore && migliore < punti.size() && k < migliore)) {
+                    if (!(d < distanzaMassima)) return;
+                    dMigliore = d;
+                    migliore = k;
                 }
+            });
             if (migliore == punti.size()) break;
             if (CreaSegmento(CPuntoXYZ(c.x, c.y, 0), CPuntoXYZ(punti[migliore].x, punti[migliore].y, 0))) ++fatti;
             corrente = migliore;

@@ -334,10 +334,12 @@ public:
     CEnte* AccorciaOAllunga(CEnte* confine, const CPuntoXYZ* preferito, CEnte* ente, CPuntoXYZ punto, bool applica);
     void AccorciaOAllungaEntrambi(CEnte* ente1, CPuntoXYZ punto1, CEnte* ente2, CPuntoXYZ punto2, bool evidenzia);
     bool AccorciaAutomatico(CEnte* ente, CPuntoXYZ punto, bool taglia);
-    // Mode 0 fillet, 1 circular notch.
+    // Mode 0 fillet, 1 circular notch. With taglia a fillet that does not fit (it would touch an
+    // entity reaching the corner beyond that entity's far end) is refused, nonEntra set; an entity
+    // the fillet takes whole is removed.
     bool Raccorda(double raggio, int modo, CPuntoXYZ punto1, CEnte* ente1, CPuntoXYZ punto2, CEnte* ente2,
                   bool evidenzia, bool unaScelta, bool taglia, const CQuadrotto* finestra,
-                  class CArco** arcoNuovo = nullptr);
+                  class CArco** arcoNuovo = nullptr, bool* nonEntra = nullptr);
     // Mode 0 notch, 1 chamfer by two lengths, 2 chamfer by length and angle in degrees.
     bool Smussa(double valore1, double valore2, int modo, CPuntoXYZ punto1, CEnte* ente1, CPuntoXYZ punto2,
                 CEnte* ente2, bool unaScelta, bool taglia, const CQuadrotto* finestra);

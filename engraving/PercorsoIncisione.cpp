@@ -22,7 +22,7 @@ bool FineEnteIncisione(CEnte* e, CPuntoXYZ& p) { return e && e->HaPuntoFinale() 
 void InCordeIncisione(CEnte* e, double tolleranza, CArrayEnti& uscita)
 {
     if (e->Tipo() == ENTE_CERCHIO)
-        e->DividiInSegmenti(uscita, std::max(3, PezziCorda(e->geometria.raggio, 2 * PI_INCISIONE, tolleranza)));
+        e->DividiInSegmenti(uscita, std::max(3, PezziCordaCerchio(e->geometria.raggio, tolleranza)));
     else
         e->DividiInSegmentiPasso(uscita, tolleranza);
 }

@@ -32,6 +32,20 @@ int PezziCorda(double r, double s, double e)
     return Arrotonda(n);
 }
 
+int PezziCordaCerchio(double r, double e)
+{
+    r = std::fabs(r);
+    double g = r - e;
+    if (g < 0) g = 1;
+    const double q = r * r - g * g;
+    if (!(q >= 0)) return 0;
+    const double mezzo = g == 0 ? MEZZO_PI : std::atan(std::sqrt(q) / g);
+    if (!(mezzo > 0)) return 0;
+    const double k = std::trunc(PI_GRECO / mezzo);
+    if (!(k + 1 < MAX_PEZZI_DIVISIONE)) return MAX_PEZZI_DIVISIONE;
+    return k < 1 ? 0 : static_cast<int>(k) + 1;
+}
+
 void CArco::ImpostaCentroRaggio(double x, double y, double z, double raggio, double a, double b)
 {
     if (!(std::fabs(raggio) <= 5e8)) return;

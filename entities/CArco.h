@@ -102,3 +102,7 @@ private:
 constexpr int MAX_PEZZI_DIVISIONE = 100000;
 // Pieces of the chords of an arc of radius r and sweep s within the tolerance e (the single chord gives 0).
 int PezziCorda(double r, double s, double e);
+// Chords of a whole circle of radius r none of which leaves it by more than e: the first count
+// above pi over the half angle a chord may span, so at least 3; 0 when none fits (e above a radius
+// of at most 1).
+int PezziCordaCerchio(double r, double e);

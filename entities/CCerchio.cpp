@@ -1,5 +1,6 @@
 #include "entities/CCerchio.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "entities/CArco.h"
@@ -125,8 +126,8 @@ bool CCerchio::DividiInSegmenti(CArrayEnti& enti, int n)
 
 bool CCerchio::DividiInSegmentiPasso(CArrayEnti& enti, double e)
 {
-    int n = PezziCorda(geometria.raggio, DUE_PI, e);
-    if (n <= 1) return false;
+    const int n = PezziCordaCerchio(geometria.raggio, e);
+    if (n < 3) return false;
     return DividiInSegmenti(enti, n);
 }
 
@@ -155,8 +156,8 @@ bool CCerchio::DividiInParti(CArrayEnti& enti, int n, double angoloIniziale)
 
 int CCerchio::AggiungiPuntiPoligono(POINT* punti, int* conta, double sx, double sy, double ox, double oy, double e)
 {
-    int n = PezziCorda(geometria.raggio, DUE_PI, e);
-    if (n < 3) n = 3;
+    // A circle too small for the tolerance is still outlined, as a triangle.
+    const int n = std::max(3, PezziCordaCerchio(geometria.raggio, e));
     double r = std::fabs(geometria.raggio);
     for (int i = 0; i <= n; ++i) {
         double a = PI_GRECO - DUE_PI * i / n;

@@ -27,6 +27,7 @@
 #include "platform/registry/ProfiloApplicazione.h"
 #include "platform/ui/CWinApp.h"
 #include "profiles/CProfilo.h"
+#include "profiles/edit/IndiceSpaziale.h"
 #include "profiles/edit/MakeUpDisegno.h"
 #include "ui/DialogoAvanzamento.h"
 
@@ -67,31 +68,29 @@ int FineMezzo(const GrafoIntarsio& g, int h) { return h % 2 ? g.lati[h / 2].da :
 class VerticiIntarsio
 {
 public:
-    VerticiIntarsio(std::vector<CPuntoXYZ>& v, double t) : vertici(v), tolleranza(t > 0 ? t : 1e-9) {}
+    VerticiIntarsio(std::vector<CPuntoXYZ>& v, double t)
+        : vertici(v), tolleranza(t > 0 ? t : 1e-9), celle(tolleranza)
+    {
+    }
     int Trova(const CPuntoXYZ& p)
     {
-        const long long cx = static_cast<long long>(std::floor(p.x / tolleranza));
-        const long long cy = static_cast<long long>(std::floor(p.y / tolleranza));
-        for (long long dx = -1; dx <= 1; ++dx)
-            for (long long dy = -1; dy <= 1; ++dy) {
-                auto it = celle.find(Chiave(cx + dx, cy + dy));
-                if (it == celle.end()) continue;
-                for (int i : it->second)
-                    if (std::hypot(vertici[static_cast<size_t>(i)].x - p.x, vertici[static_cast<size_t>(i)].y - p.y) <=
-                        tolleranza)
-                        return i;
-            }
+        int trovato = -1;
+        celle.Cerca(p.x, p.y, tolleranza, [&](int i) {
+            if (trovato < 0 &&
+                std::hypot(vertici[static_cast<size_t>(i)].x - p.x, vertici[static_cast<size_t>(i)].y - p.y) <= tolleranza)
+                trovato = i;
+        });
+        if (trovato >= 0) return trovato;
         const int nuovo = static_cast<int>(vertici.size());
         vertici.push_back(p);
-        celle[Chiave(cx, cy)].push_back(nuovo);
+        celle.Aggiungi(p.x, p.y, nuovo);
         return nuovo;
     }
 
 private:
-    static long long Chiave(long long x, long long y) { return x * 73856093LL ^ y * 19349663LL; }
     std::vector<CPuntoXYZ>& vertici;
     double tolleranza;
-    std::unordered_map<long long, std::vector<int>> celle;
+    CGrigliaPunti celle;
 };
 
 // The direction leaving the vertex along the half-edge, measured a short way along it.

@@ -15,6 +15,7 @@
 #include "document/CLivello.h"
 #include "document/CVantrelDoc.h"
 #include "document/MessaggiDocumento.h"
+#include "geometry/FormatoNumeri.h"
 #include "geometry/ProfiloApplicazione.h"
 #include "geometry/ValutaEspressione.h"
 #include "integration/ServiziSistema.h"
@@ -197,6 +198,8 @@ bool CFiguraParametrica::Esegui(const char* percorso, BOOL* ok)
     m_ultimoMessaggio = 0;
     m_interrotta = false;
     m_istruzioni = 0;
+    // Only an ESC pressed during this run stops it.
+    CDialogoAvanzamento::DimenticaEsc();
     ImpostaCursoreAttesa(true);
     LiberaEtichette();
 
@@ -564,6 +567,15 @@ bool CFiguraParametrica::Direttiva(const CString& riga, const CString& chiave, c
             FineEsecuzione();
             fine = true;
             esito = false;
+        } else if (m_raccordoRifiutato) {
+            m_ultimoMessaggio = IDS_FIGURA_RACCORDO_NON_ENTRA;
+            CString testo = TraduciTesto("Il raccordo di raggio %1 non entra nello spigolo: supera la fine di un lato.");
+            testo.Replace("%1", FormattaNumero(m_raggioRifiutato, true));
+            AfxMessageBox("MATH ERROR : " + riga + "\n" + testo + DoveErroreMatematico(), MB_ICONEXCLAMATION);
+            *ok = FALSE;
+            FineEsecuzione();
+            fine = true;
+            esito = true;
         } else if (m_attaccoRifiutato) {
             // Said where it was refused; like a math error, the figure is not drawn and its values
             // stay to be corrected.

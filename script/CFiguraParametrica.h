@@ -48,6 +48,7 @@ constexpr UINT IDS_FIGURA_LIMITE = 0x10003;
 constexpr UINT IDS_FIGURA_INTERROTTA = 0x10004;
 constexpr UINT IDS_FIGURA_ERRORE_MATEMATICO = 0x10005;
 constexpr UINT IDS_FIGURA_ATTACCO_RIFIUTATO = 0x10006;
+constexpr UINT IDS_FIGURA_RACCORDO_NON_ENTRA = 0x10007;
 
 // One "$INPUT" or "$VARIABLE" record.
 struct RecordFigura
@@ -165,7 +166,8 @@ private:
     bool AggiungiPrimitiva(CEnte* ente, int indiceColore, UINT idNome, const char* nomePredefinito);
     bool ComandoLayer();
     void ComandoTrim();
-    void ComandoFillet();
+    // False when the fillet does not fit its corner: the run then ends as after a math error.
+    bool ComandoFillet();
     // False when the lead-in was refused: the run then ends as after a math error.
     bool ComandoLeadin();
     void ComandoQuota(int tipo);
@@ -198,6 +200,9 @@ private:
     long long m_istruzioni = 0;
     // The statement being run placed no lead-in: it did not fit in the scrap.
     bool m_attaccoRifiutato = false;
+    // The statement being run made no fillet: its radius does not fit the corner.
+    bool m_raccordoRifiutato = false;
+    double m_raggioRifiutato = 0;
     // Where a jump found in the label list goes on reading (-1: no jump).
     long long m_salto = -1;
     // The byte positions where the script's lines start, and the start of the line being run.

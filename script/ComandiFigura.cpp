@@ -103,6 +103,7 @@ bool CFiguraParametrica::EseguiComando()
 {
     m_cursore = 0;
     m_attaccoRifiutato = false;
+    m_raccordoRifiutato = false;
     const CString& c = m_nome;
     auto e = [&](const char* nome) { return c.CompareNoCase(nome) == 0; };
     bool esito = true;
@@ -123,7 +124,7 @@ bool CFiguraParametrica::EseguiComando()
     } else if (e("TRIM")) {
         ComandoTrim();
     } else if (e("FILLET")) {
-        ComandoFillet();
+        m_raccordoRifiutato = !ComandoFillet();
     } else if (e("LEADIN")) {
         m_attaccoRifiutato = !ComandoLeadin();
     } else if (e("QUOTALN")) {
@@ -251,21 +252,27 @@ void CFiguraParametrica::ComandoTrim()
     m_disegno->AccorciaOAllungaEntrambi(ente, punto, altro, punto, BloccoAperto());
 }
 
-void CFiguraParametrica::ComandoFillet()
+bool CFiguraParametrica::ComandoFillet()
 {
     const double x = ProssimoNumero(), y = ProssimoNumero(), r = ProssimoNumero();
     CPuntoXYZ p(x, y, 0);
     CEnte* ente = m_disegno->CercaEnte(p, nullptr, ENTE_SEGMENTO | ENTE_ARCO | ENTE_CERCHIO, 1, false, -1, false,
                                        false, 0, 0, -1);
-    if (!ente) return;
+    if (!ente) return true;
     const CPuntoXYZ punto(x, y, 0);
     CArco* arco = nullptr;
-    if (!m_disegno->Raccorda(r, 0, punto, ente, punto, nullptr, BloccoAperto(), true, true, nullptr, &arco) || !arco)
-        return;
+    bool nonEntra = false;
+    if (!m_disegno->Raccorda(r, 0, punto, ente, punto, nullptr, BloccoAperto(), true, true, nullptr, &arco,
+                             &nonEntra) ||
+        !arco) {
+        m_raggioRifiutato = r;
+        return !nonEntra;
+    }
     const GeometriaEnte& g = arco->geometria;
     const double valori[6] = {g.xc, g.yc, g.x1, g.y1, g.x2, g.y2};
     for (int i = 0; i < 6; ++i) m_riferimento[i] = valori[i];
     m_haRiferimento = true;
+    return true;
 }
 
 CFiguraParametrica::PosaAttaccoFigura& CFiguraParametrica::PosaAttacco()

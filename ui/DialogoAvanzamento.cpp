@@ -147,6 +147,12 @@ void CDialogoAvanzamento::AggiornaAnimazione()
     if (m_bAperto && m_pAnimazione) m_pAnimazione->UpdateWindow();
 }
 
+void CDialogoAvanzamento::DimenticaEsc()
+{
+    // Reading the key clears its "pressed since" bit; a key still held keeps counting.
+    if (!(GetKeyState(VK_ESCAPE) & 0x8000)) GetAsyncKeyState(VK_ESCAPE);
+}
+
 bool CDialogoAvanzamento::EscPremuto()
 {
     static DWORD ultimo = 0;

@@ -54,6 +54,8 @@ public:
     // Whether Esc was pressed since the last question; pending window events are handled first,
     // at most every kIntervalloRidisegno ms, so calling it in a tight loop stays cheap.
     static bool EscPremuto();
+    // Forgets an ESC pressed before a long operation starts, so that only a press during it counts.
+    static void DimenticaEsc();
     static constexpr DWORD kIntervalloRidisegno = 50;
 
 protected:

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <new>
+#include <unordered_map>
 
 #include "imaging/raster/CZevBitmap.h"
 #include "platform/core/Hooks.h"
@@ -61,7 +62,76 @@ void ErroreUscita(const CString& uscita, const CString& didascalia, bool scrittu
     ErroreTracciatore(testo, didascalia);
 }
 
+// Twice the signed area of a closed point list.
+double AreaDoppia(const std::vector<POINT>& p)
+{
+    double somma = 0;
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        const POINT& a = p[i];
+        const POINT& b = p[(i + 1) % p.size()];
+        somma += double(a.x) * b.y - double(b.x) * a.y;
+    }
+    return somma;
+}
+
+// One profile ready to be written.
+struct ProfiloTraccia
+{
+    int classe = 0, stato = 0;
+    std::vector<POINT> punti;
+};
+
+// Of two profiles of one group the mark is the closed one enclosing more, else the longer.
+bool Preferito(const ProfiloTraccia& a, const ProfiloTraccia& b)
+{
+    if ((a.stato == -1) != (b.stato == -1)) return a.stato == -1;
+    if (a.stato == -1) return std::fabs(AreaDoppia(a.punti)) > std::fabs(AreaDoppia(b.punti));
+    return a.punti.size() > b.punti.size();
+}
+
 } // namespace
+
+std::vector<int> CTracciatore::GruppiDiCatene() const
+{
+    const int n = static_cast<int>(m_catene.size());
+    std::vector<int> padre(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) padre[static_cast<std::size_t>(i)] = i;
+    auto radice = [&](int a) {
+        while (padre[static_cast<std::size_t>(a)] != a) a = padre[static_cast<std::size_t>(a)] = padre[static_cast<std::size_t>(padre[static_cast<std::size_t>(a)])];
+        return a;
+    };
+    auto unisci = [&](int a, int b) {
+        a = radice(a);
+        b = radice(b);
+        // The first chain of a group stays its root, so that groups are written in chain order.
+        if (a != b) padre[static_cast<std::size_t>(std::max(a, b))] = std::min(a, b);
+    };
+    auto chiave = [](long x, long y) { return (static_cast<long long>(x) << 32) ^ static_cast<unsigned int>(y); };
+    std::unordered_map<long long, int> proprietario;
+    for (int c = 0; c < n; ++c) {
+        const CatenaTraccia& k = m_catene[static_cast<std::size_t>(c)];
+        for (int d : k.legamiPrimo) unisci(c, d);
+        for (int d : k.legamiUltimo) unisci(c, d);
+        for (int i = k.posPrimo; i >= k.posUltimo; --i) {
+            const POINT p = Punto(i);
+            proprietario.emplace(chiave(p.x, p.y), c);
+        }
+    }
+    // A line drawn more than one pixel wide gives chains side by side: one sign all the same.
+    for (int c = 0; c < n; ++c) {
+        const CatenaTraccia& k = m_catene[static_cast<std::size_t>(c)];
+        for (int i = k.posPrimo; i >= k.posUltimo; --i) {
+            const POINT p = Punto(i);
+            for (long dx = -1; dx <= 1; ++dx)
+                for (long dy = -1; dy <= 1; ++dy) {
+                    const auto trovato = proprietario.find(chiave(p.x + dx, p.y + dy));
+                    if (trovato != proprietario.end() && trovato->second != c) unisci(c, trovato->second);
+                }
+        }
+    }
+    for (int c = 0; c < n; ++c) padre[static_cast<std::size_t>(c)] = radice(c);
+    return padre;
+}
 
 POINT CTracciatore::Punto(int posizione) const
 {
@@ -252,6 +322,9 @@ bool CTracciatore::Scrivi(const CString& uscita, const CString& didascalia, bool
         }
     } else {
         const int n = static_cast<int>(m_catene.size());
+        const std::vector<int> gruppi = GruppiDiCatene();
+        std::vector<ProfiloTraccia> scelti(static_cast<std::size_t>(n));
+        std::vector<bool> presente(static_cast<std::size_t>(n), false);
         for (int i = 0; i < n; ++i) {
             CatenaTraccia& ki = m_catene[static_cast<std::size_t>(i)];
             if (ki.stato != 0) continue;
@@ -330,9 +403,18 @@ bool CTracciatore::Scrivi(const CString& uscita, const CString& didascalia, bool
                     lunghezza += static_cast<int>(g);
                 }
             }
-            riuscito = file.Scrivi("0,%i,%i,%i,0\n", classe, stato, static_cast<int>(p.size())) && riuscito;
-            punti(p);
+            // One profile per group: the best of its linked parts.
+            ProfiloTraccia profilo{classe, stato, std::move(p)};
+            const std::size_t g = static_cast<std::size_t>(gruppi[static_cast<std::size_t>(i)]);
+            if (!presente[g] || Preferito(profilo, scelti[g])) scelti[g] = std::move(profilo);
+            presente[g] = true;
             ImpostaStato(i, 1);
+        }
+        for (std::size_t g = 0; g < scelti.size(); ++g) {
+            if (!presente[g]) continue;
+            const ProfiloTraccia& q = scelti[g];
+            riuscito = file.Scrivi("0,%i,%i,%i,0\n", q.classe, q.stato, static_cast<int>(q.punti.size())) && riuscito;
+            punti(q.punti);
         }
     }
     if (!riuscito || !file.Chiudi()) {

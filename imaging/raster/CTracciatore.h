@@ -1,6 +1,6 @@
 // Turns the set pixels of a working bitmap into lists of pixel points written to a text file:
 // the simple tracing (closed outlines of a hide) and the full tracing (one profile per group of
-// chains linked at their ends: signs drawn on a hide).
+// chains linked at their ends or touching: signs drawn on a hide).
 #pragma once
 
 #include <vector>
@@ -75,6 +75,8 @@ private:
     bool AnelloMassimo(int a, double& area, std::vector<int>& sequenza);
     bool CercaAnello(int c, int profondita);
     void DisegnaCatene();
+    // For every chain the first chain of its group: chains linked, or with pixels side by side.
+    std::vector<int> GruppiDiCatene() const;
 
     CZevBitmap* m_bitmap = nullptr;
     std::vector<int> m_indici;

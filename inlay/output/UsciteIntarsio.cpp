@@ -37,8 +37,4 @@ bool ChiediAbbandonoUscita()
     return AfxMessageBox(TraduciTesto("Annulla l'operazione in corso"), MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
-void DimenticaEscUscita()
-{
-    // Reading the key clears its "pressed since" bit; a key still held keeps counting.
-    if (!(::GetKeyState(VK_ESCAPE) & 0x8000)) ::GetAsyncKeyState(VK_ESCAPE);
-}
+void DimenticaEscUscita() { CDialogoAvanzamento::DimenticaEsc(); }

@@ -64,8 +64,10 @@ bool ParalleloVersoPunto(ElementoGeometrico e, const CPuntoXYZ& p, double d, Ele
 } // namespace
 
 bool CVantrelDoc::Raccorda(double raggio, int modo, CPuntoXYZ punto1, CEnte* ente1, CPuntoXYZ punto2, CEnte* ente2,
-                           bool evidenzia, bool unaScelta, bool taglia, const CQuadrotto* finestra, CArco** arcoNuovo)
+                           bool evidenzia, bool unaScelta, bool taglia, const CQuadrotto* finestra, CArco** arcoNuovo,
+                           bool* nonEntra)
 {
+    if (nonEntra) *nonEntra = false;
     if (!RisolviIngressiSpigolo(this, punto1, ente1, punto2, ente2, unaScelta, finestra, MASCHERA_RACCORDO))
         return false;
     CCerchio cerchio(ente1, punto1, ente2, punto2, raggio, true);
@@ -74,6 +76,26 @@ bool CVantrelDoc::Raccorda(double raggio, int modo, CPuntoXYZ punto1, CEnte* ent
     CPuntoXYZ t1, t2;
     if (!IncrocioVicino(ente1->geometria, k, nullptr, 0, t1) || !IncrocioVicino(ente2->geometria, k, nullptr, 0, t2))
         return false;
+    // The fillet must touch each entity on it or on the corner's side of it: a touching point past
+    // the end away from the corner means a radius too large for the side (or for what earlier
+    // fillets left of it).
+    if (taglia && modo == 0) {
+        const CPuntoXYZ medio((punto1.x + punto2.x) / 2, (punto1.y + punto2.y) / 2, 0);
+        CPuntoXYZ spigolo;
+        auto entra = [&](CEnte* e, const CPuntoXYZ& t) {
+            CPuntoXYZ a, b;
+            if ((e->Tipo() != ENTE_SEGMENTO && e->Tipo() != ENTE_ARCO) || !e->PuntoIniziale(a) || !e->PuntoFinale(b))
+                return true;
+            if (Distanza(e->geometria, t) <= TOLLERANZA_GEOMETRICA) return true;
+            const CPuntoXYZ& lontano = a.DistanzaPiana(spigolo) > b.DistanzaPiana(spigolo) ? a : b;
+            return t.DistanzaPiana(lontano) >= t.DistanzaPiana(spigolo);
+        };
+        if (IncrocioVicino(ente1->geometria, ente2->geometria, &medio, 0, spigolo) &&
+            (!entra(ente1, t1) || !entra(ente2, t2))) {
+            if (nonEntra) *nonEntra = true;
+            return false;
+        }
+    }
     const CPuntoXYZ centro(k.xc, k.yc, 0);
     const double theta1 = AngoloDa(centro, t1), theta2 = AngoloDa(centro, t2);
     const double s = NormalizzaAngolo(theta2 - theta1);
@@ -93,9 +115,19 @@ bool CVantrelDoc::Raccorda(double raggio, int modo, CPuntoXYZ punto1, CEnte* ent
         const CPuntoXYZ sonda2 = PuntoPolare(t, SONDA, theta - MEZZO_PI);
         const CPuntoXYZ& sonda = Distanza(arco->geometria, sonda1) < Distanza(arco->geometria, sonda2) ? sonda1 : sonda2;
         ElementoGeometrico g = ente->geometria;
-        if (!TagliaElemento(&g, sonda, arco->geometria, &sonda, modo == 0)) return;
-        CEnte* nuovo = EnteDaElemento(g, ente);
-        if (!nuovo) return;
+        CEnte* nuovo = TagliaElemento(&g, sonda, arco->geometria, &sonda, modo == 0) ? EnteDaElemento(g, ente) : nullptr;
+        if (!nuovo) {
+            // A fillet ending at the entity's far end leaves nothing of it.
+            CPuntoXYZ a, b;
+            const bool estremo = modo == 0 && ente->HaPuntoIniziale() && ente->HaPuntoFinale() &&
+                                 ente->PuntoIniziale(a) && ente->PuntoFinale(b) &&
+                                 (t.DistanzaPiana(a) <= TOLLERANZA_GEOMETRICA || t.DistanzaPiana(b) <= TOLLERANZA_GEOMETRICA);
+            if (estremo) {
+                area.Unisci(ente->Estensione(), true);
+                EliminaEnte(ente);
+            }
+            return;
+        }
         if (evidenzia) nuovo->Evidenzia(true);
         SostituisciEnte(this, ente, nuovo, area, true);
     };

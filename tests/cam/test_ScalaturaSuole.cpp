@@ -3,6 +3,7 @@
 // layers.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -102,10 +103,12 @@ TEST_F(Scalatura, UnaMisuraPiuLunga)
     EXPECT_EQ(profilo.GetProfileString("Suole", "DistanzaAttacco", ""), "1.000000");
 }
 
-TEST_F(Scalatura, ParteFissaTieneLaLunghezzaEIlProfiloSopraNonSiSposta)
+// The top profile is mapped as the side beneath it: both span the same length, and its point
+// over the fixed member moves with that member.
+TEST_F(Scalatura, ParteFissaTieneLaLunghezzaEIlProfiloSopraSegueIlLato)
 {
     Lato({{0, 0, 85, 0, 1}, {85, 0, 115, 0, 2}, {115, 0, 200, 0, 1}});
-    Lato({{0, 5, 200, 5, 1}}, 3);
+    Lato({{0, 5, 100, 5, 1}, {100, 5, 200, 5, 1}}, 3);
     Prendi(ProfiloSuola::Lato, 2);
     Prendi(ProfiloSuola::Sopra, 3);
     doc.datiSuole.scalate[1].selezionata = true;
@@ -114,20 +117,64 @@ TEST_F(Scalatura, ParteFissaTieneLaLunghezzaEIlProfiloSopraNonSiSposta)
     Estensione(102, xmin, xmax, spesso, 0);
     EXPECT_NEAR(spesso, 30, 1e-9);
     EXPECT_NEAR(xmax, 210, 1e-9);
-    // The top profile stretches from 0 on its own, not shifted by the side's fixed part.
+    double sopraMin, sopraMax, nessuno;
+    Estensione(102, sopraMin, sopraMax, nessuno, 5);
+    EXPECT_NEAR(sopraMin, 0, 1e-9);
+    EXPECT_NEAR(sopraMax, 210, 1e-9);
+    // The top's point at x 100 sits 15 into the fixed member, which now starts at 85 G.
+    const double g = (200.0 + 10 - 30) / (200 - 30);
+    bool trovato = false;
     CLivello* l = doc.TrovaLivello(102);
-    double sopraMin = 1e9, sopraMax = -1e9;
     for (INT_PTR i = 0; i < l->enti.GetSize(); ++i) {
         CPuntoXYZ a, b;
         l->enti[i]->PuntoIniziale(a);
         l->enti[i]->PuntoFinale(b);
-        if (a.y != 5) continue;
-        sopraMin = std::min({sopraMin, a.x, b.x});
-        sopraMax = std::max({sopraMax, a.x, b.x});
+        if (a.y == 5 && std::fabs(a.x - (85 * g + 15)) < 1e-9) trovato = true;
     }
-    const double g = (200.0 + 10 - 30) / (200 - 30);
-    EXPECT_NEAR(sopraMin, 0, 1e-9);
-    EXPECT_NEAR(sopraMax, 200 * g, 1e-9);
+    EXPECT_TRUE(trovato);
+}
+
+// Sizes 36-46 graded from 40 with a fixed member 30 long: the top and side profiles of every size
+// start and end together.
+TEST_F(Scalatura, ProfiloSopraEDiLatoDellaStessaMisuraCoincidono)
+{
+    stile = StileMisure();
+    stile.nome = "Donna";
+    for (int i = 0; i <= 10; ++i) {
+        stile.valori[i] = 240 + (i - 4) * 6.67;
+        stile.nomi[i].Format("%d", 36 + i);
+    }
+    stile.conta = 11;
+    doc.datiSuole.riferimento = 4;
+    Lato({{0, 0, 60, 10, 1}, {60, 10, 90, 10, 2}, {90, 10, 240, 0, 1}});
+    Lato({{0, 40, 120, 45, 1}, {120, 45, 240, 40, 1}}, 3);
+    Prendi(ProfiloSuola::Lato, 2);
+    Prendi(ProfiloSuola::Sopra, 3);
+    for (int i = 0; i <= 10; ++i) doc.datiSuole.scalate[i].selezionata = true;
+    ASSERT_EQ(ScalaSuole(doc, &stile, doc.TrovaLivello(2), doc.TrovaLivello(2)), EsitoScalatura::Fatta);
+    for (int i = 0; i <= 10; ++i) {
+        SCOPED_TRACE(i + 36);
+        const int livello = doc.datiSuole.scalate[i].livelloLato;
+        ASSERT_GE(livello, 100);
+        double latoMin = 1e9, latoMax = -1e9, sopraMin = 1e9, sopraMax = -1e9;
+        CLivello* l = doc.TrovaLivello(livello);
+        ASSERT_TRUE(l);
+        for (INT_PTR k = 0; k < l->enti.GetSize(); ++k) {
+            CEnte* e = l->enti[k];
+            if (e->Cancellato()) continue;
+            CPuntoXYZ a, b;
+            e->PuntoIniziale(a);
+            e->PuntoFinale(b);
+            double& mn = a.y >= 40 ? sopraMin : latoMin;
+            double& mx = a.y >= 40 ? sopraMax : latoMax;
+            mn = std::min({mn, a.x, b.x});
+            mx = std::max({mx, a.x, b.x});
+        }
+        EXPECT_NEAR(latoMin, 0, 1e-9);
+        EXPECT_NEAR(latoMax, 240 + (i - 4) * 6.67, 1e-9);
+        EXPECT_NEAR(sopraMin, latoMin, 1e-9);
+        EXPECT_NEAR(sopraMax, latoMax, 1e-9);
+    }
 }
 
 // Sizes given in inches grade a millimetre drawing by their length in millimetres: 10.25" against

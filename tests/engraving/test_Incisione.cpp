@@ -241,7 +241,8 @@ TEST_F(ProceduraIncisione, FinoAFineScriveIlProgramma)
         EXPECT_FALSE(VisibileIncisione(f, ID_WIZNEXT));
         EXPECT_FALSE(VisibileIncisione(f, ID_WIZFINISH));
         EXPECT_FALSE(VisibileIncisione(wizard.paginaEsecuzione, 1353)); // no A range in mode 0
-        EXPECT_EQ(TestoControllo(wizard.paginaEsecuzione, 1345), "-10.000");
+        // The ring of radius 10 in 71 chords within 0.01: no vertex falls on its leftmost point.
+        EXPECT_EQ(TestoControllo(wizard.paginaEsecuzione, 1345), "-9.990");
         wizard.paginaEsecuzione.SendMessage(WM_TIMER, 1, 0);
         EXPECT_TRUE(VisibileIncisione(f, ID_WIZFINISH));
         SalvaImmagineFinestra(f, "incisione_esecuzione.png");

@@ -160,6 +160,39 @@ TEST(Entita, Divisioni)
     EliminaTuttiEnti(pezzi);
 }
 
+// A circle divided within a tolerance never leaves the circle by more than it, and takes the
+// fewest chords that do so: one more than pi over the half angle a chord may span.
+TEST(Entita, CerchioInCordeEntroLaTolleranza)
+{
+    const struct
+    {
+        double raggio, tolleranza;
+        int corde;
+    } casi[] = {{1, 0.25, 5},   {10, 0.1, 23},  {100, 0.05, 100}, {10, 8, 3},      {-10, 8, 3},    {10, 30, 3},
+                {3, 0.001, 122}, {0.5, 0.2, 4}, {1000, 0.01, 703}, {-7.5, 0.07, 23}, {2, 2, 3}};
+    for (const auto& c : casi) {
+        SCOPED_TRACE(testing::Message() << "R " << c.raggio << " tol " << c.tolleranza);
+        CCerchio cerchio(4, -2, 0, c.raggio);
+        CArrayEnti pezzi;
+        ASSERT_TRUE(cerchio.DividiInSegmentiPasso(pezzi, c.tolleranza));
+        EXPECT_EQ(pezzi.GetSize(), c.corde);
+        const double r = std::fabs(c.raggio);
+        double scostamento = 0;
+        for (INT_PTR i = 0; i < pezzi.GetSize(); ++i) {
+            const GeometriaEnte& g = pezzi[i]->geometria;
+            EXPECT_NEAR(std::hypot(g.x1 - 4, g.y1 + 2), r, 1e-9);
+            scostamento = std::max(scostamento, r - std::hypot((g.x1 + g.x2) / 2 - 4, (g.y1 + g.y2) / 2 + 2));
+            if (i > 0) {
+                EXPECT_NEAR(std::hypot(pezzi[i - 1]->geometria.x2 - g.x1, pezzi[i - 1]->geometria.y2 - g.y1), 0, 1e-9);
+            }
+        }
+        EXPECT_LE(scostamento, c.tolleranza);
+        // One chord fewer would leave the circle by more.
+        EXPECT_GT(r * (1 - std::cos(PI_GRECO / (c.corde - 1))), std::min(c.tolleranza, r - 1e-12));
+        EliminaTuttiEnti(pezzi);
+    }
+}
+
 TEST(Entita, Sovrapposizioni)
 {
     CSegmento s(0, 0, 0, 10, 0, 0);

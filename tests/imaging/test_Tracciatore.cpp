@@ -251,6 +251,52 @@ TEST(Tracciatore, TracciaProfiliClassiEStati)
     }
 }
 
+// A sign drawn more than one pixel wide is one mark: its chains lie side by side and make one
+// group, written once as its largest closed outline.
+TEST(Tracciatore, UnSegnoLargoDuePixelEUnProfilo)
+{
+    auto disco = [](CZevBitmap& b, int r) {
+        for (int dx = -r; dx <= r; ++dx)
+            for (int dy = -r; dy <= r; ++dy)
+                if (dx * dx + dy * dy <= r * r) b.ImpostaPixel(40 + dx, 40 + dy, 255);
+    };
+    const struct
+    {
+        const char* nome;
+        std::function<void(CZevBitmap&)> disegna;
+    } casi[] = {
+        {"ring R6, 1 px", [](CZevBitmap& b) { ArcoTraccia(b, 40, 40, 6, 0, 360); }},
+        {"ring R6, 2 px", [](CZevBitmap& b) { ArcoTraccia(b, 40, 40, 6, 0, 360); ArcoTraccia(b, 40, 40, 7, 0, 360); }},
+        {"ring R8, 2 px", [](CZevBitmap& b) { ArcoTraccia(b, 40, 40, 8, 0, 360); ArcoTraccia(b, 40, 40, 9, 0, 360); }},
+        {"ring R20, 3 px",
+         [](CZevBitmap& b) {
+             for (int r : {19, 20, 21}) ArcoTraccia(b, 40, 40, r, 0, 360);
+         }},
+        {"disk R4", [&](CZevBitmap& b) { disco(b, 4); }},
+        {"disk R6", [&](CZevBitmap& b) { disco(b, 6); }},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        CZevBitmap b(80, 80);
+        c.disegna(b);
+        CTracciatore t;
+        const CString uscita = CartellaTest() + "largo.txt";
+        ASSERT_TRUE(t.TracciaProfili(b, uscita, 10000, 6, "TraceSign"));
+        const auto blocchi = LeggiTraccia(uscita, false);
+        ASSERT_EQ(blocchi.size(), 1u);
+        ASSERT_FALSE(blocchi[0].punti.empty());
+    }
+    // Two rings apart stay two marks.
+    CZevBitmap b(80, 80);
+    ArcoTraccia(b, 20, 20, 6, 0, 360);
+    ArcoTraccia(b, 20, 20, 7, 0, 360);
+    ArcoTraccia(b, 55, 55, 6, 0, 360);
+    ArcoTraccia(b, 55, 55, 7, 0, 360);
+    CTracciatore t;
+    ASSERT_TRUE(t.TracciaProfili(b, CartellaTest() + "due.txt", 10000, 6, "TraceSign"));
+    EXPECT_EQ(LeggiTraccia(CartellaTest() + "due.txt", false).size(), 2u);
+}
+
 TEST(Tracciatore, LineaAperta150DallUltimoEstremo)
 {
     CZevBitmap b(200, 50);

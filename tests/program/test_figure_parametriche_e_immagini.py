@@ -46,6 +46,20 @@ FORO_CON_ATTACCO_PAR = ("$IMAGE:\n"
                         "$TRACE: LEADIN = 50 , 41 , L1 , 5 , 0\n")
 
 
+# A 100 x 40 rectangle with its four corners rounded by the radius typed: 10 fits, 20 (half the
+# short side) takes the short sides whole, 25 runs past the end of a short side at the third corner.
+RACCORDI_PAR = ("$IMAGE:\n"
+                "$INPUT:R     10        Raggio\n"
+                "$TRACE: LINE = 0 , 0 , 100 , 0\n"
+                "$TRACE: LINE = 100 , 0 , 100 , 40\n"
+                "$TRACE: LINE = 100 , 40 , 0 , 40\n"
+                "$TRACE: LINE = 0 , 40 , 0 , 0\n"
+                "$TRACE: FILLET = 1 , 1 , R\n"
+                "$TRACE: FILLET = 99 , 1 , R\n"
+                "$TRACE: FILLET = 99 , 39 , R\n"
+                "$TRACE: FILLET = 1 , 39 , R\n")
+
+
 # A photograph of a light slab lying on a dark table, in pixels (width, height) and the slab's
 # corners in drawing units (the picture is placed at the origin, one unit a pixel).
 FOTO = (240, 180)
@@ -198,6 +212,55 @@ class FigureEImmagini(ProvaProgramma):
         self.quieto()
         self.assertTrue(self.nessuna_domanda(p), "a second message after the refused lead-in")
         self.assertTrue(self.schermo.finestre("^Figura parametrica", p.pid), "the figure's dialog closed")
+
+    def test_raccordi_della_figura(self):
+        """A figure whose fillets take the radius typed: 25 does not fit the 40-high sides and is
+        refused with "MATH ERROR" naming the FILLET line; answered, the dialog stays open; 20 is
+        placed with a click and saved as four arcs and the two long sides shortened to 60, the
+        short sides gone."""
+        disegno, _, p, cornice, dialogo = self.apri_figura("RACC.PAR", RACCORDI_PAR, "program_figure_parametriche_raccordi")
+        self.assertTrue(self.nessuna_domanda(p, 1), "the fillets of 10 refused")
+        self.schermo.tasti("ctrl+a")
+        self.schermo.scrivi("25")
+        self.schermo.tasti("Return")
+        domanda = self.domanda(p)
+        self.schermo.schermata("program_figure_parametriche_raccordi_rifiutato")
+        testo = testo_domanda(self, p, domanda)
+        for atteso in ("MATH ERROR : $TRACE: FILLET = 99 , 39 , R", "Il raccordo di raggio 25 non entra nello spigolo",
+                       "Errore nel file RACC.PAR alla riga 9."):
+            self.assertIn(atteso, testo)
+        self.schermo.attiva(domanda)
+        self.schermo.tasti("Return")
+        self.quieto()
+        self.assertTrue(self.nessuna_domanda(p), "a second message after the refused fillet")
+        self.assertTrue(self.schermo.finestre("^Figura parametrica", p.pid), "the figure's dialog closed")
+        self.schermo.attiva(dialogo)
+        self.schermo.tasti("ctrl+a")
+        self.schermo.scrivi("20")
+        self.schermo.tasti("Return")
+        self.quieto()
+        self.assertTrue(self.nessuna_domanda(p, 1), "the fillets of 20 refused")
+        self.schermo.schermata("program_figure_parametriche_raccordi_20")
+        self.clic_in_dialogo(dialogo, 420, 290, 314, 275)
+        self.quieto()
+        x, y, w, h = self.area_vista(cornice, tutta=True)
+        cx, cy = x + w // 2, y + h // 2
+        self.schermo.esegui("xdotool", "mousemove", "--sync", str(cx - 20), str(cy - 10))
+        self.quieto()
+        self.schermo.clic(cx, cy)
+        self.quieto()
+        self.schermo.schermata("program_figure_parametriche_raccordi_posta")
+        self.schermo.tasti("Escape")
+        self.schermo.attiva(cornice)
+        righe = self.salva_e_attendi(disegno, 6)
+        nuovi = [s for s in segmenti_numeri(righe) if s not in segmenti_numeri(righe_segmenti(self.file("x.qdx", DISEGNO)))]
+        self.assertEqual(len(nuovi), 2, righe)
+        for x1, y1, x2, y2 in nuovi:
+            self.assertAlmostEqual(abs(x2 - x1), 60, 3)
+            self.assertAlmostEqual(y1, y2, 3)
+        archi = [r for r in righe_file(disegno) if r.startswith("3,")]
+        self.assertEqual(len(archi), 4, archi)
+        self.vivo(p)
 
     def lato_orizzontale(self, png, cx, cy):
         """Some row near the cursor holds a light (inverted over the blue) horizontal run of 100 pixels: an edge of the

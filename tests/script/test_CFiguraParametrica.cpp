@@ -257,6 +257,79 @@ TEST_F(Script, ErroreMatematicoDiceFileRigaEColonne)
     }
 }
 
+// FILLET on a 100 x 40 rectangle judged by the figure drawn: a radius that fits rounds the four
+// corners and shortens the sides, one of half the short side takes the short sides whole, and one
+// that runs past the end of a side (four R 25, or a single R 50) stops the run at that line.
+TEST_F(Script, RaccordiCheEntranoENo)
+{
+    const struct
+    {
+        double raggio;
+        bool quattro;
+        int rigaRifiutata; // 0: the figure is drawn
+        int segmenti;
+    } casi[] = {{10, true, 0, 4}, {20, true, 0, 2}, {19.99, true, 0, 4}, {25, true, 8, 0}, {50, false, 6, 0}};
+    for (const auto& c : casi) {
+        SCOPED_TRACE(testing::Message() << "R " << c.raggio << (c.quattro ? " x4" : " x1"));
+        const CString r = FormattaFigura(c.raggio);
+        CString testo = "$IMAGE:\n$TRACE: LINE = 0,0,100,0\n$TRACE: LINE = 100,0,100,40\n"
+                        "$TRACE: LINE = 100,40,0,40\n$TRACE: LINE = 0,40,0,0\n";
+        if (c.quattro)
+            testo += "$TRACE: FILLET = 1,1," + r + "\n$TRACE: FILLET = 99,1," + r + "\n$TRACE: FILLET = 99,39," + r +
+                     "\n$TRACE: FILLET = 1,39," + r + "\n";
+        else
+            testo += "$TRACE: FILLET = 99,39," + r + "\n";
+        ScriviFileScript(cartella + "RACCORDI.PAR", static_cast<const char*>(testo));
+        messaggi.Svuota();
+        CFiguraParametrica figura;
+        BOOL ok = TRUE;
+        EXPECT_TRUE(figura.Esegui((cartella + "RACCORDI.PAR").c_str(), &ok));
+        if (c.rigaRifiutata > 0) {
+            EXPECT_FALSE(ok);
+            EXPECT_EQ(figura.UltimoMessaggio(), IDS_FIGURA_RACCORDO_NON_ENTRA);
+            ASSERT_EQ(messaggi.Testi().size(), 1u);
+            const std::string m = static_cast<const char*>(messaggi.Testi()[0]);
+            EXPECT_EQ(m.rfind("MATH ERROR : $TRACE: FILLET", 0), 0u) << m;
+            EXPECT_NE(m.find("non entra nello spigolo"), std::string::npos) << m;
+            EXPECT_NE(m.find("alla riga " + std::to_string(c.rigaRifiutata) + "."), std::string::npos) << m;
+            continue;
+        }
+        EXPECT_TRUE(ok);
+        EXPECT_TRUE(messaggi.Testi().empty());
+        // The outline: every end meets exactly one other, nothing outside the rectangle, the
+        // length of a rectangle with rounded corners.
+        std::vector<CPuntoXYZ> estremi;
+        int archi = 0, segmenti = 0;
+        double lunghezza = 0;
+        CVantrelDoc& d = *figura.Disegno();
+        for (INT_PTR i = 0; i < d.livelli.GetSize(); ++i)
+            for (INT_PTR j = 0; j < d.livelli[i]->enti.GetSize(); ++j) {
+                CEnte* e = d.livelli[i]->enti[j];
+                if (e->Cancellato()) continue;
+                archi += e->Tipo() == ENTE_ARCO ? 1 : 0;
+                segmenti += e->Tipo() == ENTE_SEGMENTO ? 1 : 0;
+                lunghezza += e->geometria.lunghezza;
+                CPuntoXYZ a, b;
+                ASSERT_TRUE(e->PuntoIniziale(a) && e->PuntoFinale(b));
+                estremi.push_back(a);
+                estremi.push_back(b);
+                const CQuadrotto q = e->Estensione();
+                EXPECT_GE(q.xmin, -1e-6);
+                EXPECT_LE(q.xmax, 100 + 1e-6);
+                EXPECT_GE(q.ymin, -1e-6);
+                EXPECT_LE(q.ymax, 40 + 1e-6);
+            }
+        EXPECT_EQ(archi, 4);
+        EXPECT_EQ(segmenti, c.segmenti);
+        EXPECT_NEAR(lunghezza, 2 * (100 - 2 * c.raggio) + 2 * (40 - 2 * c.raggio) + 2 * PI_GRECO * c.raggio, 1e-3);
+        for (const CPuntoXYZ& p : estremi) {
+            int uguali = 0;
+            for (const CPuntoXYZ& q : estremi) uguali += p.DistanzaPiana(q) < 1e-3 ? 1 : 0;
+            EXPECT_EQ(uguali, 2) << p.x << "," << p.y;
+        }
+    }
+}
+
 TEST_F(Script, UnFileCheNonSiApre)
 {
     CFiguraParametrica figura;

@@ -428,15 +428,18 @@ TEST_F(DialogoFigura, PulsantiDuranteUnaEsecuzione)
     ASSERT_TRUE(dlg.ApriFigura((cartella + "ATTESA.PAR").c_str()));
     ImpostaTestoControllo(dlg, IDC_FP_VALORE, "70");
     DWORD ora = 1000;
-    const GestoreOrologio orologio = ImpostaGestoreTick([&] { return ora += 100; });
+    // ESC is pressed during the run, at its clock readings: the run's own event pass handles
+    // the queued buttons before it reads the key.
+    const GestoreOrologio orologio = ImpostaGestoreTick([&] {
+        ImpostaStatoTasto(VK_ESCAPE, true);
+        ImpostaStatoTasto(VK_ESCAPE, false);
+        return ora += 100;
+    });
     AzzeraStatoTasti();
     for (UINT id : {static_cast<UINT>(IDC_FP_ANTEPRIMA), static_cast<UINT>(IDOK), static_cast<UINT>(IDCANCEL)})
         dlg.PostMessage(WM_COMMAND, id, 0);
     const GestoreMessaggi prima = ImpostaGestoreMessaggi([&](const RichiestaMessaggio&) { return IDOK; });
-    // ESC comes once the queued buttons have been handled by the run's own event pass.
     dlg.PostMessage(WM_NULL, 0, 0);
-    ImpostaStatoTasto(VK_ESCAPE, true);
-    ImpostaStatoTasto(VK_ESCAPE, false);
     CliccaControllo(dlg, IDC_FP_ANTEPRIMA);
     ImpostaGestoreMessaggi(prima);
     ImpostaGestoreTick(orologio);

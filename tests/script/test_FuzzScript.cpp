@@ -18,6 +18,19 @@
 
 namespace {
 
+// ESC pressed while a run goes on: at every clock reading, so after the run has begun.
+struct EscDuranteLEsecuzione
+{
+    DWORD ora = 1000;
+    GestoreOrologio prima = ImpostaGestoreTick([this] {
+        ImpostaStatoTasto(VK_ESCAPE, true);
+        ImpostaStatoTasto(VK_ESCAPE, false);
+        return ora += 100;
+    });
+    ~EscDuranteLEsecuzione() { ImpostaGestoreTick(prima); }
+};
+
+
 class ScriptFuzz : public ::testing::Test
 {
 protected:
@@ -138,14 +151,39 @@ TEST_F(ScriptFuzz, CicliSenzaFine)
     }
     profilo.WriteProfileInt("", "LimiteIstruzioniParametriche", 1000000);
     AzzeraStatoTasti();
-    ImpostaStatoTasto(VK_ESCAPE, true);
-    ImpostaStatoTasto(VK_ESCAPE, false);
+    EscDuranteLEsecuzione esc;
     CFiguraParametrica figura;
     BOOL ok = TRUE;
     EXPECT_FALSE(figura.Esegui((cartella + "CICLO.PAR").c_str(), &ok));
     EXPECT_EQ(figura.UltimoMessaggio(), IDS_FIGURA_INTERROTTA);
     EXPECT_TRUE(figura.Interrotta());
     EXPECT_LE(figura.IstruzioniEseguite(), 256);
+}
+
+// An ESC pressed before a run (in the drawing, or to close a box) does not stop the next figure,
+// however long; one pressed during it does.
+TEST_F(ScriptFuzz, EscDiPrimaNonFermaLaFiguraDopo)
+{
+    std::string testo = "$IMAGE:\n";
+    for (int i = 0; i < 600; ++i) testo += "$TRACE: LINE = " + std::to_string(i) + ",0," + std::to_string(i) + ",1\n";
+    ScriviFileScript(cartella + "LUNGA.PAR", testo);
+    AzzeraStatoTasti();
+    ImpostaStatoTasto(VK_ESCAPE, true);
+    ImpostaStatoTasto(VK_ESCAPE, false);
+    {
+        CFiguraParametrica figura;
+        BOOL ok = TRUE;
+        EXPECT_TRUE(figura.Esegui((cartella + "LUNGA.PAR").c_str(), &ok));
+        EXPECT_TRUE(ok);
+        EXPECT_FALSE(figura.Interrotta());
+        EXPECT_EQ(figura.UltimoMessaggio(), 0u);
+        EXPECT_EQ(figura.IstruzioniEseguite(), 601);
+    }
+    EscDuranteLEsecuzione esc;
+    CFiguraParametrica figura;
+    BOOL ok = TRUE;
+    EXPECT_FALSE(figura.Esegui((cartella + "LUNGA.PAR").c_str(), &ok));
+    EXPECT_TRUE(figura.Interrotta());
 }
 
 // A loop ended by the statement limit or by ESC says so and leaves no figure behind: the drawing
@@ -174,8 +212,7 @@ TEST_F(ScriptFuzz, CicloFermatoNonLasciaNulla)
     {
         profilo.WriteProfileInt("", "LimiteIstruzioniParametriche", 1000000);
         AzzeraStatoTasti();
-        ImpostaStatoTasto(VK_ESCAPE, true);
-        ImpostaStatoTasto(VK_ESCAPE, false);
+        EscDuranteLEsecuzione esc;
         CFiguraParametrica figura;
         BOOL ok = TRUE;
         EXPECT_FALSE(figura.Esegui((cartella + "CICLO.PAR").c_str(), &ok));
