@@ -479,8 +479,8 @@ CEnte* LeggiRiferimento(ContestoRecord& c)
         return Errore(c, nullptr);
     }
     copia->ImpostaColoreDaBlocco(ColoreDaValore(InteroCampo(v[7])));
-    const int stile = InteroCampo(v[8]);
-    copia->ImpostaStile(stile > 0 ? stile - 1 : stile);
+    // The style as held, unlike the simple entities' style + 1.
+    copia->ImpostaStile(InteroCampo(v[8]));
     copia->ImpostaSpessore(InteroCampo(v[9]));
     copia->tipoBlocco = BLOCCO_RIFERIMENTO;
     return copia;
@@ -587,7 +587,7 @@ void CBlocco::ScriviRecordGruppo(CScrittoreTesto* file, int livello, int segnoRa
     if (riferimento) {
         file->Scrivi("50,%s,%.15g,%.15g,%.15g,%.15g,%.15g,%d,%d,%d,%d,%d,%d,\"%s\"\n", codice.GetString(), p.x, p.y,
                      Angolo() * GRADI_PER_RADIANTE, std::fabs(ScalaX()), std::fabs(ScalaY()), FlagSpecchio(ScalaX()),
-                     FlagSpecchio(ScalaY()), coloreFile, stile + 1, static_cast<int>(spessore),
+                     FlagSpecchio(ScalaY()), coloreFile, static_cast<int>(stile), static_cast<int>(spessore),
                      static_cast<int>(numeroLivello), nome.GetString());
     } else {
         file->Scrivi("7,%s%s,%i,%.15g,%.15g,%.15g,%.15g,%.15g", nome.GetString(), modoProfilo ? " {++P}" : "",

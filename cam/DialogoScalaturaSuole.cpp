@@ -238,7 +238,7 @@ void CDialogoScalaturaSuole::LeggiFileMisure()
     const CString percorso = PercorsoFileMisure();
     ::LeggiFileMisure(percorso, m_stili, errori);
     for (const ErroreMisure& e : errori)
-        AfxMessageBox(e.testo, MB_OK | (e.fatale ? MB_ICONSTOP : MB_ICONEXCLAMATION));
+        ::MessageBox(GetSafeHwnd(), e.testo, "ERROR", MB_OK | (e.fatale ? MB_ICONSTOP : MB_ICONEXCLAMATION));
     for (size_t i = 0; i < m_stili.size(); ++i) {
         const int pos = combo->AddString(m_stili[i].nome);
         combo->SetItemData(pos, static_cast<DWORD_PTR>(i));

@@ -469,6 +469,9 @@ public:
     CString testiDocumento[16];
     CString nota;
     CString percorsoFile;
+    // The last read met errors (records dropped, or records ended before the file did): until a
+    // save, percorsoFile holds what the drawing does not.
+    bool lettoConErrori = false;
     // Size and modification time of the linked file when it was last looked at (-1: never).
     long long dimensioneCollegato = -1;
     long long dataCollegato = -1;
@@ -601,8 +604,12 @@ public:
     void VerificaFileCollegato();
     bool FileCollegatoCambiato();
     // Whether a native save may replace the file: one that does not exist, a drawing, or the file
-    // this drawing read or wrote, unchanged since; for any other the user is asked.
+    // this drawing read or wrote, unchanged since; for any other, and for the file this drawing
+    // was read from with errors, the user is asked.
     bool SovrascritturaConsentita(const char* percorso);
+    // Set when the user kept the source of a drawing read with errors: a plain save then offers
+    // "Salva con nome".
+    bool sovrascritturaRifiutata = false;
     bool RicaricaFileCollegato();
     void AzzeraFileCollegato() { percorsoFile.Empty(); }
     // Adds to the current layer and shows the entity; an infinite line is first clipped to the

@@ -31,16 +31,17 @@ CString VoceApri(int numero)
     }
 }
 
+// The versions a drawing is written in: DXF only, the converter has no DWG writer. They lead the
+// list, so that the entry chosen is still the file type index less one.
 CString VersioniAutocad()
 {
     static const char* const versioni[] = {"12", "14", "2000", "2004", "2007", "2010"};
     CString filtro;
-    for (const char* estensione : {"dxf", "dwg"})
-        for (const char* v : versioni) {
-            CString voce;
-            voce.Format("Autocad %s (R) (*.%s)|*.%s|", v, estensione, estensione);
-            filtro += voce;
-        }
+    for (const char* v : versioni) {
+        CString voce;
+        voce.Format("Autocad %s (R) (*.dxf)|*.dxf|", v);
+        filtro += voce;
+    }
     return filtro;
 }
 

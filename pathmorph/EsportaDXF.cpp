@@ -282,9 +282,7 @@ public:
                 ++m_profondita;
                 for (INT_PTR i = 0; i < membri->GetSize(); ++i)
                     if (CEnte* m = membri->GetAt(i); m && !m->cancellato) Ente(m, livello);
-                if (auto* q = dynamic_cast<CQuota*>(e))
-                    for (INT_PTR i = 0; i < q->etichetta.GetSize(); ++i)
-                        if (CEnte* m = q->etichetta.GetAt(i); m && !m->cancellato) Ente(m, livello);
+                if (auto* q = dynamic_cast<CQuota*>(e)) Etichetta(q->etichetta, livello);
                 --m_profondita;
             } else {
                 ++m_scartati;
@@ -294,6 +292,69 @@ public:
     }
 
 private:
+    // A dimension's label: the one-character texts its letters may be, each after the one before
+    // on its line, go out as one text (a word is not read as letters apart); its other pieces
+    // as they are.
+    void Etichetta(CArrayEnti& pezzi, const std::string& livello)
+    {
+        for (INT_PTR i = 0; i < pezzi.GetSize(); ++i) {
+            CEnte* m = pezzi.GetAt(i);
+            if (!m || m->cancellato) continue;
+            if (m->Tipo() != ENTE_TESTO) {
+                Ente(m, livello);
+                continue;
+            }
+            auto* primo = static_cast<CTesto*>(m);
+            const CString proprio = primo->testo;
+            CString riga = proprio;
+            // A letter's box is narrower than its advance: a gap up to a third of the height is
+            // the next letter's, up to a height a blank's (0.6 of the height) that has no piece.
+            const double h = primo->altezza, vicino = std::fabs(h) * 0.3 + 1e-9, spazio = std::fabs(h) * 1.2;
+            double seguente = primo->geometria.xc + primo->ingombro.Larghezza();
+            INT_PTR j = i + 1;
+            for (; j < pezzi.GetSize(); ++j) {
+                CEnte* n = pezzi.GetAt(j);
+                if (!n || n->cancellato || n->Tipo() != ENTE_TESTO) break;
+                const auto* t = static_cast<const CTesto*>(n);
+                const double salto = t->geometria.xc - seguente;
+                if (t->altezza != h || std::fabs(t->geometria.yc - primo->geometria.yc) > vicino || salto < -vicino ||
+                    salto > spazio)
+                    break;
+                if (salto > vicino) riga += ' ';
+                riga += t->testo;
+                seguente = t->geometria.xc + t->ingombro.Larghezza();
+            }
+            primo->testo = riga;
+            Ente(primo, livello);
+            primo->testo = proprio;
+            i = j - 1;
+        }
+    }
+
+    // The point an extension line of a linear dimension starts from: the far end of the
+    // extension line that reaches the dimension line's end, before the style's gap from the
+    // object was cut from it; the end itself where there is none (a line crossed square,
+    // measured where the dimension line meets it).
+    static CPuntoXYZ OrigineEstensione(const CQuota* q, const CPuntoXYZ& fine)
+    {
+        const double stacco = q->stile.accorciaLinee != 0 && q->stile.distanzaAccorcia > 0 ? q->stile.distanzaAccorcia : 0;
+        auto origine = [&](double x, double y) {
+            const double lungo = std::hypot(fine.x - x, fine.y - y);
+            if (!(lungo > 0)) return CPuntoXYZ(x, y, 0);
+            return CPuntoXYZ(x - (fine.x - x) / lungo * stacco, y - (fine.y - y) / lungo * stacco, 0);
+        };
+        const double tolleranza = 1e-9 * (1 + std::fabs(fine.x) + std::fabs(fine.y));
+        auto vicino = [&](double x, double y) { return std::fabs(x - fine.x) <= tolleranza && std::fabs(y - fine.y) <= tolleranza; };
+        for (INT_PTR i = 0; i < q->membri.GetSize(); ++i) {
+            const CEnte* m = q->membri[i];
+            if (!m || m->Tipo() != ENTE_SEGMENTO || CQuota::GruppoMembro(m) != MEMBRO_LINEA) continue;
+            const GeometriaEnte& g = m->geometria;
+            if (vicino(g.x2, g.y2)) return origine(g.x1, g.y1);
+            if (vicino(g.x1, g.y1)) return origine(g.x2, g.y2);
+        }
+        return fine;
+    }
+
     // The DIMENSION entity, written group by group since dxflib's own writer names no block:
     // its kind, defining points, text middle, the file's text where the user changed it ("<>"
     // the measure), and the measure.
@@ -313,10 +374,11 @@ private:
         std::vector<std::pair<int, CPuntoXYZ>> altri;
         double angolo = 0;
         if (genere == QUOTA_LINEARE) {
-            // The arrows' points lie on the dimension line: both extension lines start there.
+            // The arrows' points lie on the dimension line (10 is one of them); the extension
+            // lines start at the measured points.
             tipo = q->SottoTipo() == QUOTA_ALLINEATA ? 1 : 0;
             angolo = Gradi(std::atan2(p2.y - p1.y, p2.x - p1.x));
-            altri = {{13, p1}, {14, p2}};
+            altri = {{13, OrigineEstensione(q, p1)}, {14, OrigineEstensione(q, p2)}};
         } else if (genere == QUOTA_RAGGIO || genere == QUOTA_DIAMETRO) {
             // The dimension keeps the centre as its position and the marked point as its first.
             tipo = genere == QUOTA_RAGGIO ? 4 : 3;

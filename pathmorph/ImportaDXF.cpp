@@ -73,6 +73,10 @@ constexpr std::size_t kTrattiniMassimi = 64;
 constexpr int kGradoMassimoSpline = 25;
 constexpr int kPassiAvanzamento = 100;
 constexpr std::size_t kAnelliMassimi = 10'000;
+// An arc's angle in degrees: beyond this its rounding passes a ten-millionth of a degree, and far
+// beyond it whole turns, so that no sweep can be told.
+constexpr double kAngoloArcoMassimo = 1e9;
+bool AngoloArcoLeggibile(double gradi) { return std::isfinite(gradi) && std::fabs(gradi) <= kAngoloArcoMassimo; }
 constexpr std::size_t kBordiMassimiAnello = 100'000;
 constexpr double kTolleranzaAnelli = 0.001;
 
@@ -377,10 +381,11 @@ public:
     }
     void addArc(const DL_ArcData& d) override { AggiungiArco(d, NumeriFinitiDxf(m_dxf, {40, 50, 51})); }
     void addCircle(const DL_CircleData& d) override { AggiungiCerchio(d, NumeriFinitiDxf(m_dxf, {40})); }
-    // Valid: the radius and the angles as written are finite numbers.
+    // Valid: the radius and the angles as written are finite numbers, the angles small enough
+    // that their rounding still places a point on the circle.
     void AggiungiArco(const DL_ArcData& d, bool valido) override
     {
-        if (!valido || !std::isfinite(d.radius) || !std::isfinite(d.angle1) || !std::isfinite(d.angle2)) {
+        if (!valido || !std::isfinite(d.radius) || !AngoloArcoLeggibile(d.angle1) || !AngoloArcoLeggibile(d.angle2)) {
             Scarta("ARC (invalid)");
             return;
         }

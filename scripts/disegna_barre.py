@@ -342,6 +342,26 @@ def glifo(t, id, barra, indice):
         filo(t, id)
     elif id == 33982:
         t.rett(1, 1, 15, 15, K); t.rett(4, 4, 12, 12, R)
+    elif id in (33912, 33913, 33914, 33915, 33958):
+        # A slab's uneven outline, and what the command makes of it: the bounding rectangle (blue),
+        # the largest inner rectangle (red), both, the inner offset, or the inner rectangle by hand.
+        bordo = ((2, 4), (7, 2), (14, 3), (13, 10), (15, 14), (6, 13), (1, 11))
+        for k in range(len(bordo)):
+            a, b = bordo[k], bordo[(k + 1) % len(bordo)]
+            t.linea(a[0], a[1], b[0], b[1], S)
+        if id in (33912, 33914): t.rett(1, 2, 15, 14, B)
+        if id in (33912, 33913, 33958): t.rett(4, 5, 12, 11, R)
+        if id == 33913: t.croce(12, 11, K, 1.5)
+        if id == 33915:
+            interno = ((4, 5), (7, 4), (12, 5), (11, 10), (12, 12), (6, 11), (3, 10))
+            for k in range(len(interno)):
+                a, b = interno[k], interno[(k + 1) % len(interno)]
+                t.linea(a[0], a[1], b[0], b[1], R)
+    elif id == 33956:
+        # A tilted outline brought down onto its base.
+        t.linea(1, 14, 15, 14, B)
+        [t.linea(a, b, c, d, S) for a, b, c, d in ((3, 9, 9, 3), (9, 3, 14, 8), (14, 8, 8, 14), (8, 14, 3, 9))]
+        freccia(t, 12, 3, 12, 11, R)
     elif id == 33788:
         [t.linea(a, b, c, d, B) for a, b, c, d in ((1, 13, 5, 4), (5, 4, 10, 11), (10, 11, 15, 2))]
     elif 33782 <= id <= 33795 or id in (33569, 57665):
@@ -352,7 +372,7 @@ def glifo(t, id, barra, indice):
 # The picture of each tab of the tabbed bar (image index: command whose picture it takes).
 IMMAGINI_SCHEDE = {0: 32857, 1: 32919, 2: 32813, 3: 32970, 4: 32992, 5: 33072, 6: 33100, 7: 33512, 8: 32908,
                    9: 32894, 10: 32960, 11: 32848, 12: 33012, 13: 32850, 18: 33403, 19: 32874, 25: 34004,
-                   26: 33982, 27: 57601}
+                   26: 33982, 27: 57601, 28: 33958}
 
 # The tool bars: resource, large resource, buttons (0 = separator).
 def r(a, b): return list(range(a, b + 1))
@@ -381,6 +401,8 @@ BARRE = [
     (365, 367, r(33391, 33401) + [0] + r(33732, 33737) + [0, 33853] + r(33854, 33866) + [0, 33867, 33868, 0, 33869, 33870, 34004]),
     (1049, 1048, r(34017, 34020) + [0, 34021, 34022]),
     (1052, 1050, [57601, 57603, 0, 34021, 34022]),
+    # The slab cutting bar: "Rettangolo" draws the slab's rectangle while it is in front.
+    (911, 918, [32992, 0, 33912, 33913, 33914, 33915, 33958, 0, 33956, 0, 33982]),
     # The image toolbar: device list, transparency, camera, picks on the picture, picture edits.
     (987, 989, [33967, 33952, 0, 33846, 33851, 33939, 33940, 33944, 0, 33945, 33946, 33947, 33948, 33954, 0,
                 33941, 33942, 33943, 0, 33949, 33950, 33951, 0, 33953, 0, 34061, 34062]),
@@ -436,9 +458,9 @@ def main():
     rc += barre_rc(BARRE, cartella)
     # The tab pictures: 16-pixel images side by side, one per image index.
     for n, nome in ((16, 'schede710.png'), (32, 'schede710@2x.png')):
-        w = 28 * n
+        w = 29 * n
         px = [SFONDO] * (w * n)
-        for i in range(28):
+        for i in range(29):
             t = Tela(n)
             glifo(t, IMMAGINI_SCHEDE.get(i, 0), None, i)
             for y in range(n):
@@ -557,7 +579,7 @@ NOMI = {
     61561: 'Standard', 61563: 'Principale', 61562: 'Zoom', 61566: 'Linee', 62879: 'Archi', 62878: 'Cerchi',
     62875: 'Curve', 62876: 'Macro', 61565: 'Base Punto', 61567: 'Selezione', 62871: 'Modifica', 62872: 'Trim',
     62874: 'Spigoli', 62873: 'Misura', 62877: 'Verifica', 61617: 'Quotatura', 61692: 'Blocchi', 62738: 'Campiture',
-    61564: 'Livelli', 33025: 'Colori', 62743: 'Testo', 33032: 'Pazza', 62949: 'Difetti', 62952: 'File',
+    61564: 'Livelli', 33025: 'Colori', 62743: 'Testo', 33032: 'Pazza', 62949: 'Difetti', 62952: 'File', 62953: 'Lastra',
     33403: ('Inserimento di un testo', 'Testo'), 33404: ('Modifica un testo', 'Modifica testo'),
     33405: ('Testo su un riquadro', 'Testo riquadro'), 33406: ('Testo lungo un ente', 'Testo su ente'),
     34004: ('Percorso automatico', 'Percorso'), 34005: ('Percorso automatico inverso', 'Percorso inverso'),
@@ -724,6 +746,12 @@ NOMI = {
     33522: ('Elimina profilo', 'Elimina profilo'),
     33576: ('Muove gli enti selezionati', 'Muovi'),
     33577: ('Duplica gli enti selezionati', 'Duplica'),
+    33912: ('Ingombro della lastra e quadrotto interno', 'Ingombri'),
+    33913: ('Quadrotto interno della lastra, a mano', 'Manuale'),
+    33914: ('Quadrotto minimo della lastra', 'Quadrotto minimo'),
+    33915: ('Offset interno del bordo della lastra', 'Offset interno'),
+    33956: ('Allinea un profilo alla base', 'Allinea un profilo alla base'),
+    33958: ('Quadrotto interno della lastra', 'Quadrotto interno'),
     34017: ('Difetto lineare', 'Difetto lineare'),
     34018: ('Coordinate difetto', 'Coordinate difetto'),
     34019: ('Difetto rettangolare', 'Difetto rettangolare'),

@@ -14,6 +14,9 @@ const FamigliaScheda kNormali[] = {
     {513, 511, 62743, 18, 33403},
 };
 const FamigliaScheda kPazza = {1036, 1034, 33032, 25, 0};
+// The slab cutting bar, after "Pazza" so that the tabs before keep their places (and the tab
+// index kept in the registry its tab).
+const FamigliaScheda kLastra = {918, 911, 62953, 28, 0};
 
 CWinApp* App() { return AfxGetApp(); }
 
@@ -41,6 +44,7 @@ std::vector<FamigliaScheda> FamiglieDelModo(int modoFullEdit)
         f.assign(std::begin(kNormali), std::end(kNormali));
     }
     f.push_back(kPazza);
+    if (modoFullEdit == 0) f.push_back(kLastra);
     return f;
 }
 

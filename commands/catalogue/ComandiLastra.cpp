@@ -4,11 +4,14 @@
 #include <memory>
 #include <vector>
 
+#include "blocks/CBlocco.h"
 #include "commands/catalogue/Catalogo.h"
 #include "commands/catalogue/Comuni.h"
 #include "commands/IdComandi.h"
 #include "commands/ServiziCornice.h"
 #include "construction/Figure.h"
+#include "document/CLivello.h"
+#include "document/CVantrelDoc.h"
 #include "entities/CCerchio.h"
 #include "entities/CSegmento.h"
 #include "integration/ServiziSistema.h"
@@ -240,10 +243,33 @@ void CopiaIcone(CGestoreComandi& g, CVistaComandi* v)
     d->annulla.New(d, nullptr);
 }
 
+// The slab outline the defect commands measure from: the drawing's first block named "Max"
+// that is not erased, its members copied.
+bool ContornoMax(CVantrelDoc* doc, CProfilo& profilo)
+{
+    if (!doc) return false;
+    for (INT_PTR l = 0; l < doc->livelli.GetSize(); ++l) {
+        const CLivello* livello = doc->livelli[l];
+        for (INT_PTR i = 0; i < livello->enti.GetSize(); ++i) {
+            auto* b = dynamic_cast<CBlocco*>(livello->enti[i]);
+            if (!b || b->Cancellato() || b->nome != "Max") continue;
+            for (INT_PTR k = 0; k < b->enti.GetSize(); ++k)
+                if (CEnte* copia = b->enti[k] ? b->enti[k]->Clona() : nullptr) {
+                    copia->proprietario = nullptr;
+                    profilo.Add(copia);
+                }
+            return profilo.GetSize() > 0;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 void RegistraComandiLastra()
 {
+    CGestoreComandi::contornoMax = ContornoMax;
+
     // Free cut: a segment between two snapped points, repeated.
     ComportamentoComando c = ConPassi({PASSO_PUNTO, PASSO_PUNTO});
     c.esegui = [](CGestoreComandi& g, CVistaComandi*) {

@@ -17,6 +17,7 @@
 #include "geometry/DisegnoClippato.h"
 #include "geometry/RegoleNumeriche.h"
 #include "geometry/Testi.h"
+#include "geometry/Trasformazione.h"
 #include "integration/Sfondo.h"
 #include "integration/Traduzione.h"
 #include "platform/core/Hooks.h"
@@ -25,6 +26,7 @@
 #include "platform/gdi/SostitutoNero.h"
 #include "platform/ui/CWinApp.h"
 #include "profiles/CProfilo.h"
+#include "text/entity/CTestoDWG.h"
 
 namespace {
 
@@ -126,8 +128,46 @@ void CVantrelView::DisegnaRettangoloXor(CPuntoXYZ a, CPuntoXYZ b, int gonfia, in
     });
 }
 
-// The stroke font arrives with the text subsystem; until then labels draw nothing.
-void CVantrelView::DisegnaTestoXor(const char*, CPuntoXYZ) {}
+// A label of the stroke font, about ETICHETTA_PIXEL high at any zoom, its lower left corner at the
+// point, each stroke inverted (drawn again, it goes).
+void CVantrelView::DisegnaTestoXor(const char* testo, CPuntoXYZ punto)
+{
+    constexpr double ETICHETTA_PIXEL = 30;
+    if (!testo || !*testo || !GetSafeHwnd() || !(m_Scala.Scala() > 0)) return;
+    CArrayEnti tratti;
+    TrattiEtichetta(testo, tratti);
+    CQuadrotto ingombro;
+    bool primo = true;
+    for (INT_PTR i = 0; i < tratti.GetSize(); ++i) {
+        const CQuadrotto& q = tratti[i]->ingombro;
+        if (primo) ingombro = q;
+        else ingombro.Unisci(q);
+        primo = false;
+    }
+    if (!primo) {
+        Trasformazione t;
+        InizializzaTrasformazione(&t);
+        ImpostaPernoTrasformazione(&t, ingombro.xmin, ingombro.ymin);
+        ImpostaDestinazioneTrasformazione(&t, punto.x, punto.y);
+        const double scala = ETICHETTA_PIXEL / m_Scala.Scala();
+        ImpostaScalaTrasformazione(&t, scala, scala);
+        for (INT_PTR i = 0; i < tratti.GetSize(); ++i) tratti[i]->Trasforma(t);
+        // Each stroke as the one-pixel line of the other feedback, whatever the entity's own pen.
+        SullaFinestra(R2_NOT, [&](CDC& dc) {
+            CPenna penna(&dc, 0, 1, GRIGIO_XOR);
+            const CRect r = m_Scala.Client();
+            for (INT_PTR i = 0; i < tratti.GetSize(); ++i) {
+                const GeometriaEnte& g = tratti[i]->geometria;
+                if (tratti[i]->Tipo() != ENTE_SEGMENTO) continue;
+                double x1, y1, x2, y2;
+                m_Scala.MondoASchermo(g.x1, g.y1, &x1, &y1);
+                m_Scala.MondoASchermo(g.x2, g.y2, &x2, &y2);
+                DisegnaLineaClippata(x1, y1, x2, y2, &r, &dc);
+            }
+        });
+    }
+    for (INT_PTR i = 0; i < tratti.GetSize(); ++i) delete tratti[i];
+}
 
 void CVantrelView::EvidenziaEnte(CEnte* ente, int modo)
 {

@@ -25,6 +25,8 @@ namespace {
 constexpr UINT IDS_SCRITTURA_DI_ESPORTA = 61634;
 constexpr UINT IDS_PREPARAZIONE_EXPORT_ESPORTA = 61641;
 constexpr UINT IDS_IMPOSSIBILE_SCRIVERE_ESPORTA = 62815;
+// The entries of the export list (CComponentiEsterni::FiltroEsporta).
+constexpr int VERSIONI_DXF = 6;
 
 CString NomeSenzaCartella(const CString& percorso, CString* cartella = nullptr)
 {
@@ -99,7 +101,8 @@ void CVantrelDoc::EsportaDisegno()
     cartella = cartella.IsEmpty() && !GetPathName().IsEmpty() ? DividiPercorso(GetPathName()).cartella
                                                                 : LeggiPercorso("Disegni");
     dialogo.m_ofn.lpstrInitialDir = cartella;
-    dialogo.m_ofn.nFilterIndex = static_cast<DWORD>(scelta > 0 ? scelta : 1);
+    // An entry kept from a longer list (the DWG types once offered) starts at the first.
+    dialogo.m_ofn.nFilterIndex = static_cast<DWORD>(scelta > 0 && scelta <= VERSIONI_DXF ? scelta : 1);
     if (dialogo.DoModal() != IDOK) return;
 
     esportazione = true;

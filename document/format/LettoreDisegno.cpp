@@ -245,6 +245,7 @@ bool CVantrelDoc::LeggiDisegno(const char* percorso)
         if (!primaRigaRecord) ScartaRestoRiga(file, riga);
     }
     versioneFile = 0;
+    lettoConErrori = false;
     // Without a header only what reads as records makes a file with text a drawing.
     int recordLetti = 0;
     GetAsyncKeyState(VK_ESC);
@@ -292,14 +293,18 @@ bool CVantrelDoc::LeggiDisegno(const char* percorso)
             // The records end at a line that holds no record, such as another program's trailer.
             if (!LeggiCodiceRiga(resto, codice)) {
                 conTesto = true;
+                // What follows was not read: a save over the file would lose it.
+                lettoConErrori = true;
                 break;
             }
         }
         conTesto = true;
         if (codice == 0) break;
         bool errore = false;
-        // The line stays as read while its record is taken: the question quotes it from there.
+        // The line stays as read while its record is taken: the question quotes it from there,
+        // and names its line, wherever the record's reading stopped.
         const char* copia = resto;
+        const int lineaRecord = contatore;
         if (ScartaRestoRiga(file, riga, lunghezzaRiga)) {
             // A line longer than any record: its pieces are not read as records of their own.
             errore = true;
@@ -310,9 +315,11 @@ bool CVantrelDoc::LeggiDisegno(const char* percorso)
             LeggiRecordDisegno(&file, codice, copia, contatore, errore, vecchiaVersione, true, false);
         }
         if (!errore) ++recordLetti;
+        else lettoConErrori = true;
         // A member dropped from a record that kept the others is asked about at its own line.
         const bool conScarto = PrendiRecordScartato(*this, scartato, lineaScartata);
-        if (errore && avvisaErroriLettura && !ChiediErroreLettura(*this, codice, copia, contatore, percorso))
+        if (conScarto) lettoConErrori = true;
+        if (errore && avvisaErroriLettura && !ChiediErroreLettura(*this, codice, copia, lineaRecord, percorso))
             return false;
         if (!errore && conScarto && avvisaErroriLettura &&
             !ChiediErroreLetturaTesto(*this, scartato, lineaScartata, percorso))

@@ -66,8 +66,34 @@ void CollegaFileSalvato(CVantrelDoc& doc, const char* percorso)
         return;
     }
     doc.percorsoFile = percorso;
+    // The file is now the drawing as it stands.
+    doc.lettoConErrori = false;
     doc.dimensioneCollegato = static_cast<long long>(st.m_size);
     doc.dataCollegato = static_cast<long long>(st.m_mtime.GetTime());
+}
+
+// Why the converter wrote no file, by its answer (-1: there is no converter).
+CString MotivoEsportazioneFallita(int esito, const CString& destinazione)
+{
+    CString estensione = DividiPercorso(destinazione).estensione;
+    estensione.MakeUpper();
+    switch (esito) {
+    case -1: return TraduciTesto("Il convertitore DXF non \xE8 installato.");
+    case 1:
+    case 7: return TraduciTesto("Il disegno da convertire non si legge.");
+    case 2: return TraduciTesto("Il file non si pu\xF2 scrivere in quella cartella.");
+    case 3: return TraduciTesto("Conversione interrotta.");
+    case 4:
+        if (estensione == ".DWG") return TraduciTesto("Il formato DWG non si pu\xF2 scrivere: scegliere un tipo DXF.");
+        return TraduciTesto("Formato del file non gestito.");
+    case 12: return TraduciTesto("Versione del file non gestita.");
+    case 15: return TraduciTesto("Senza grafica i testi del disegno non si possono misurare.");
+    default: {
+        CString testo;
+        testo.Format("%s (%i)", static_cast<const char*>(TraduciTesto("Errore del convertitore")), esito);
+        return testo;
+    }
+    }
 }
 
 double LeggiNumeroSalva(const char* chiave)
@@ -200,6 +226,11 @@ BOOL CVantrelDoc::DoSave(LPCTSTR lpszPathName, BOOL bReplace)
         // A file named here for the first time is not left half-made.
         // A file that was there before the save is the user's: it stays.
         if (senzaNome && !esisteva) DeleteFile(nuovo);
+        // The source of a drawing read with errors kept: another name is offered instead.
+        if (!senzaNome && sovrascritturaRifiutata) {
+            sovrascritturaRifiutata = false;
+            return DoSave(nullptr, bReplace);
+        }
         return FALSE;
     }
     return TRUE;
@@ -207,7 +238,19 @@ BOOL CVantrelDoc::DoSave(LPCTSTR lpszPathName, BOOL bReplace)
 
 bool CVantrelDoc::SovrascritturaConsentita(const char* percorso)
 {
+    sovrascritturaRifiutata = false;
     if (!percorso || GetFileAttributes(percorso) == INVALID_FILE_ATTRIBUTES) return true;
+    if (lettoConErrori && !percorsoFile.IsEmpty() && percorsoFile == percorso) {
+        // Its source still holds what the reading skipped: replaced only when the user says so.
+        CString testo;
+        testo.Format("%s\n\n%s", percorso,
+                     static_cast<const char*>(TraduciTesto(
+                         "Il disegno \xE8 stato letto con errori: sovrascrivendo il file si perde quanto non \xE8 stato letto. "
+                         "Lo sovrascrivo?\n\nNo: Salva con nome")));
+        if (AfxMessageBox(testo, MB_YESNO | MB_DEFBUTTON2 | MB_ICONEXCLAMATION) == IDYES) return true;
+        sovrascritturaRifiutata = true;
+        return false;
+    }
     if (FileConIntestazioneDisegno(percorso)) return true;
     // A file without header that this drawing read (its records) or wrote, unchanged since.
     CFileStatus stato;
@@ -347,7 +390,11 @@ BOOL CVantrelDoc::OnSaveDocument(LPCTSTR lpszPathName)
             AfxMessageBox(testo, MB_OK | MB_ICONERROR);
             esito = -2;
         }
-        if (esito == -1 || esito > 0 || esito < -2) MessaggioDaIdPredefinito(IDS_IMPOSSIBILE_ESPORTARE, "impossibile esportare il file", MB_OK);
+        if (esito == -1 || esito > 0 || esito < -2) {
+            CString testo = TestoDaId(IDS_IMPOSSIBILE_ESPORTARE, "impossibile esportare il file");
+            testo += "\n" + CString(percorso) + "\n\n" + MotivoEsportazioneFallita(esito, percorso);
+            AfxMessageBox(testo, MB_OK | MB_ICONERROR);
+        }
         if (esito != 0) riuscito = false;
         else if (!scriviSoloSelezionati && !esportazione) {
             SetPathName(percorso, noRecenti == 0);

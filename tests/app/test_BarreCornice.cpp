@@ -65,13 +65,13 @@ TEST(BarreCornice, TheTabbedBarShowsEveryFamilyAndATabItsButtons)
     barra.Ripristina();
     EXPECT_TRUE(cornice->BarraSchedeVisibile());
 
-    // The sixteen families and "Pazza", in tab order, each with its caption.
+    // The sixteen families, "Pazza" and the slab bar, in tab order, each with its caption.
     const std::pair<UINT, const char*> famiglie[] = {
         {258, "Linee"},    {249, "Archi"},  {253, "Cerchi"},  {259, "Macro"},     {264, "Curve"},     {257, "Modifica"},
         {261, "Trim"},     {263, "Spigoli"}, {267, "Zoom"},   {262, "Selezione"}, {260, "Misura"},    {266, "Verifica"},
-        {289, "Quotatura"}, {363, "Blocchi"}, {485, "Campiture"}, {513, "Testo"}, {1036, "Pazza"}};
-    ASSERT_EQ(barra.Schede().GetItemCount(), 17);
-    for (int i = 0; i < 17; ++i) {
+        {289, "Quotatura"}, {363, "Blocchi"}, {485, "Campiture"}, {513, "Testo"}, {1036, "Pazza"}, {918, "Lastra"}};
+    ASSERT_EQ(barra.Schede().GetItemCount(), 18);
+    for (int i = 0; i < 18; ++i) {
         char testo[64] = {};
         TCITEM t{};
         t.mask = TCIF_TEXT;
@@ -84,6 +84,11 @@ TEST(BarreCornice, TheTabbedBarShowsEveryFamilyAndATabItsButtons)
         EXPECT_EQ(cornice->ToolbarSchedaCorrente(), static_cast<int>(famiglie[i].first));
         EXPECT_GT(barra.Barra().GetCount(), 0) << famiglie[i].second;
     }
+
+    // The slab bar holds the slab commands, and "Rettangolo" that draws the slab's rectangle there.
+    ASSERT_TRUE(cornice->MostraSchedaToolbar(911));
+    for (UINT id : {32992u, 33912u, 33913u, 33914u, 33915u, 33958u, 33956u, 33982u})
+        EXPECT_GE(barra.Barra().CommandToIndex(id), 0) << id;
 
     // A tab switch shows that family's buttons; "Campiture" puts the style combo filled by the frame
     // where its button was; "Testo" its text commands; the small id finds the same tab.
@@ -101,7 +106,7 @@ TEST(BarreCornice, TheTabbedBarShowsEveryFamilyAndATabItsButtons)
     // The program's own pictures for the tabs and the bevel drop-down's menu with its two bars.
     CImageList immagini;
     ASSERT_TRUE(immagini.Create(IDB_IMMAGINI_SCHEDE, 16, 1, RGB(192, 192, 192)));
-    EXPECT_EQ(immagini.GetImageCount(), 28);
+    EXPECT_EQ(immagini.GetImageCount(), 29);
     CMenu cianfrini;
     ASSERT_TRUE(cianfrini.LoadMenu(IDR_MENU_CIANFRINI));
     ASSERT_NE(cianfrini.GetSubMenu(0), nullptr);

@@ -16,6 +16,7 @@
 #include "app/CMainFrame.h"
 #include "app/CVantrelApp.h"
 #include "app/Instradamento.h"
+#include "app/TestiCornice.h"
 #include "blocks/CBlocco.h"
 #include "blocks/ElencoBlocchi.h"
 #include "commands/view/CVantrelView.h"
@@ -23,6 +24,7 @@
 #include "document/CVantrelDoc.h"
 #include "entities/CSegmento.h"
 #include "integration/ComponentiEsterni.h"
+#include "integration/Traduzione.h"
 #include "integration/outside/Gestionale.h"
 #include "platform/core/FileSystem.h"
 #include "platform/core/Hooks.h"
@@ -210,6 +212,21 @@ TEST(ComandiRaggiungibili, ComandiDiTestiCampitureBlocchiNeiMenu)
         for (UINT id = da; id <= a; ++id)
             if (!raggiungibili.count(id)) assenti.push_back(id);
     EXPECT_EQ(assenti, std::vector<UINT>{});
+}
+
+// The slab outline commands are in a menu and on the slab bar, each with its prompt and tip: they
+// were registered with the engine and reached by nothing.
+TEST(ComandiRaggiungibili, ComandiDellaLastraNelMenuENellaBarra)
+{
+    const std::set<UINT> raggiungibili = IdDelleRisorseRaggiungibili();
+    for (UINT id : {33912u, 33913u, 33914u, 33915u, 33956u, 33958u, 33982u}) {
+        EXPECT_TRUE(raggiungibili.count(id)) << id;
+        CString prompt, tip;
+        DividiPromptSuggerimento(TraduciStringa(id), prompt, tip);
+        EXPECT_FALSE(prompt.IsEmpty()) << id;
+        EXPECT_FALSE(tip.IsEmpty()) << id;
+    }
+    EXPECT_EQ(TraduciStringa(62953), CString("Lastra"));
 }
 
 // The dimension and hatch commands are offered with a drawing in view: the current dimension and

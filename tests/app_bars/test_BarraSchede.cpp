@@ -112,11 +112,11 @@ protected:
 
 } // namespace
 
-TEST_F(BarraSchede, AnEmptySectionGivesSeventeenTabsAndTheFirstSelected)
+TEST_F(BarraSchede, AnEmptySectionGivesEighteenTabsAndTheFirstSelected)
 {
     CBarraSchede barra;
     ASSERT_EQ(barra.Crea(&cornice, ID_BARRA_SCHEDE, 62855), 1);
-    EXPECT_EQ(barra.Schede().GetItemCount(), 17);
+    EXPECT_EQ(barra.Schede().GetItemCount(), 18);
     EXPECT_EQ(barra.Schede().GetCurSel(), 0);
     EXPECT_EQ(barra.VoceCorrente(), 0);
     EXPECT_EQ(barra.Titolo(), CString("Toolbar Principale"));
@@ -220,7 +220,7 @@ TEST_F(BarraSchede, ConfigurationRefusesNoFamilyThenTakesTheDefaults)
             EXPECT_TRUE(albero->GetCheck(n));
             albero->SetCheck(n, FALSE);
         }
-        EXPECT_EQ(famiglie, 17);
+        EXPECT_EQ(famiglie, 18);
         // The "Archi" family lists its buttons by their short names, the separator empty.
         HTREEITEM archi = albero->GetNextSiblingItem(albero->GetRootItem());
         HTREEITEM primo = albero->GetChildItem(archi);
@@ -238,7 +238,7 @@ TEST_F(BarraSchede, ConfigurationRefusesNoFamilyThenTakesTheDefaults)
     });
     EXPECT_TRUE(barra.Configura());
     EXPECT_TRUE(rifiutato);
-    EXPECT_EQ(barra.Schede().GetItemCount(), 16);
+    EXPECT_EQ(barra.Schede().GetItemCount(), 17);
     EXPECT_EQ(Profilo("LargeIcon"), 0);
     EXPECT_EQ(Profilo("TabToolbar133"), 0);
     EXPECT_EQ(Profilo("TabToolbar184"), 1);
@@ -248,7 +248,7 @@ TEST_F(BarraSchede, ConfigurationRefusesNoFamilyThenTakesTheDefaults)
     const size_t aperti = dialoghi.Aperti().size();
     barra.Ripristina();
     EXPECT_EQ(dialoghi.Aperti().size(), aperti);
-    EXPECT_EQ(barra.Schede().GetItemCount(), 17);
+    EXPECT_EQ(barra.Schede().GetItemCount(), 18);
     EXPECT_EQ(Profilo("LargeIcon"), 1);
     EXPECT_EQ(Profilo("TabToolbar133"), 1);
 }
@@ -261,7 +261,7 @@ TEST_F(BarraSchede, LeadInAndDeviceFamiliesGetTheirArrowsComboAndSlider)
     ASSERT_EQ(barra.Crea(&cornice, ID_BARRA_SCHEDE, 62855), 1);
     ASSERT_TRUE(barra.AggiungiScheda(367, 365, 61566, 0, 0));
     ASSERT_TRUE(barra.AggiungiScheda(989, 988, 61566, 0, 0));
-    EXPECT_EQ(barra.Schede().GetItemCount(), 19);
+    EXPECT_EQ(barra.Schede().GetItemCount(), 20);
 
     ASSERT_TRUE(barra.SelezionaToolbar(367));
     CBarraScheda& b = barra.Barra();

@@ -43,12 +43,15 @@ std::vector<UINT> Piccole(const std::vector<FamigliaScheda>& f)
 
 } // namespace
 
-TEST_F(Schede, AnEmptySectionShowsSeventeenTabsWithTheDefaults)
+TEST_F(Schede, AnEmptySectionShowsEighteenTabsWithTheDefaults)
 {
     EXPECT_EQ(modello.Sezione(), CString("TabToolbar-711"));
     Registra(0);
-    EXPECT_EQ(modello.Schede().size(), 17u);
-    EXPECT_EQ(modello.voci.back().famiglia.piccola, 1034u); // "Pazza" last
+    EXPECT_EQ(modello.Schede().size(), 18u);
+    EXPECT_EQ(modello.voci[16].famiglia.piccola, 1034u); // "Pazza", then the slab bar
+    EXPECT_EQ(modello.voci.back().famiglia.piccola, 911u);
+    EXPECT_EQ(modello.voci.back().famiglia.grande, 918u);
+    EXPECT_EQ(modello.voci.back().famiglia.didascalia, 62953u);
     EXPECT_EQ(modello.voci[14].famiglia.didascalia, 62738u); // "Campiture"
     EXPECT_EQ(modello.impostazioni, ImpostazioniSchede{});
     EXPECT_EQ(modello.corrente, 0);
@@ -62,7 +65,7 @@ TEST_F(Schede, FamiliesOfTheFullEditModes)
               (std::vector<UINT>{133, 184, 135, 214, 218, 511, 180, 131, 211, 170, 205, 1052, 1034}));
     EXPECT_EQ(FamiglieDelModo(1)[0].didascalia, 62949u);
     EXPECT_EQ(FamiglieDelModo(2)[11].immagine, 27);
-    EXPECT_EQ(FamiglieDelModo(0).size(), 17u);
+    EXPECT_EQ(FamiglieDelModo(0).size(), 18u);
 }
 
 TEST_F(Schede, HeightsByIconsRowsAndLook)
@@ -95,7 +98,7 @@ TEST_F(Schede, RegistryFlagsCountOnlyWhenOne)
     EXPECT_EQ(modello.voci[2].pulsanti, (std::vector<bool>{true, true, true, false, true}));
     EXPECT_EQ(modello.impostazioni.LargeIcon, 0);
     EXPECT_EQ(modello.impostazioni.ShowText, 2); // the other settings: on when not 0
-    EXPECT_EQ(modello.Schede().size(), 15u);
+    EXPECT_EQ(modello.Schede().size(), 16u);
 }
 
 TEST_F(Schede, AHundredFamiliesAtMost)
@@ -116,7 +119,7 @@ TEST_F(Schede, ConfigurationRefusesNoFamilyAndWritesWhatItTakes)
     ImpostazioniSchede scelte;
     scelte.LargeIcon = 0;
     EXPECT_FALSE(modello.Applica(nessuna, scelte));
-    EXPECT_EQ(modello.Schede().size(), 17u);
+    EXPECT_EQ(modello.Schede().size(), 18u);
     EXPECT_EQ(Profilo(modello.Sezione(), "LargeIcon"), -99);
 
     std::vector<VoceScheda> alcune = modello.voci;
@@ -124,7 +127,7 @@ TEST_F(Schede, ConfigurationRefusesNoFamilyAndWritesWhatItTakes)
     alcune[2].pulsanti[1] = false;
     scelte.Wipe = 0;
     ASSERT_TRUE(modello.Applica(alcune, scelte));
-    EXPECT_EQ(modello.Schede().size(), 16u);
+    EXPECT_EQ(modello.Schede().size(), 17u);
     EXPECT_EQ(Profilo(modello.Sezione(), "TabToolbar133"), 0);
     EXPECT_EQ(Profilo(modello.Sezione(), "TabToolbar184"), 1);
     EXPECT_EQ(Profilo("TabToolbar-711\\TabToolbar135-Buttons", "Button1"), 0);
@@ -136,12 +139,12 @@ TEST_F(Schede, ConfigurationRefusesNoFamilyAndWritesWhatItTakes)
     ModelloSchede riletto{711};
     riletto.LeggiImpostazioni();
     for (const FamigliaScheda& f : FamiglieDelModo(0)) riletto.AggiungiScheda(f, 5);
-    EXPECT_EQ(riletto.Schede().size(), 16u);
+    EXPECT_EQ(riletto.Schede().size(), 17u);
     EXPECT_EQ(riletto.impostazioni, scelte);
 
     // Reset: the defaults, written without the dialog.
     modello.Ripristina();
-    EXPECT_EQ(modello.Schede().size(), 17u);
+    EXPECT_EQ(modello.Schede().size(), 18u);
     EXPECT_EQ(modello.impostazioni, ImpostazioniSchede{});
     EXPECT_EQ(Profilo(modello.Sezione(), "TabToolbar133"), 1);
     EXPECT_EQ(Profilo("TabToolbar-711\\TabToolbar135-Buttons", "Button1"), 1);

@@ -84,7 +84,7 @@ TEST(RecordBlocchi, TestoDeiRecord)
              b->colore = 0x0000FF;
              return b;
          },
-         1, -1, "50,COD,1,5,6,90,2,3,1,0,4,3,3,1,\"istanza, 1\"\n"},
+         1, -1, "50,COD,1,5,6,90,2,3,1,0,4,2,3,1,\"istanza, 1\"\n"},
         {"codice sul livello dei blocchi: il gruppo intero",
          [] {
              CBlocco* b = NuovoBlocco("D", 0, 0);
@@ -234,7 +234,7 @@ TEST(RecordBlocchi, ScrivereLeggereScrivereDaGliStessiByte)
     CreaDisegnoBlocchi(d);
     const std::string primo = ScriviDisegno(d.doc, "primo.qdx");
     ASSERT_FALSE(primo.empty());
-    ASSERT_NE(primo.find("\n50,COD,1,2,3,0,1,1,0,0,4,3,2,1,\"istanza, \"prima\"\"\r\n"), std::string::npos);
+    ASSERT_NE(primo.find("\n50,COD,1,2,3,0,1,1,0,0,4,2,2,1,\"istanza, \"prima\"\"\r\n"), std::string::npos);
     ASSERT_NE(primo.find("\n15,5,3,4,2,30,0,360,16,0,1,2\r\n"), std::string::npos);
 
     MessaggiRegistrati messaggi;

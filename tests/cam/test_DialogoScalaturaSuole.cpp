@@ -15,6 +15,7 @@
 #include "document/CLivello.h"
 #include "platform/ui/ProvaDialoghi.h"
 #include "support/Livelli.h"
+#include "support/Messaggi.h"
 #include "support/Registro.h"
 
 namespace {
@@ -85,6 +86,28 @@ TEST_F(DialogoScalatura, RiferimentoPoiUnaMisura)
     ASSERT_TRUE(doc.TrovaLivello(102));
     EXPECT_EQ(doc.TrovaLivello(102)->nome, "Mocassino [39] 210 mm");
     EXPECT_TRUE(doc.IsModified());
+}
+
+// The size file's faults are boxed under "ERROR": a fault that stops the reading, and a warning.
+TEST_F(DialogoScalatura, GliErroriDellaTabellaMisureSonoIntitolatiError)
+{
+    {
+        QFile f(QString::fromLocal8Bit((dati + "VantrelSize.txt").GetString()));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("[Uomo]\r\n250,MM,\"NOMELUNGO9\"\r\n-5,MM,\"39\"\r\n");
+    }
+    MessaggiRegistrati messaggi;
+    DialoghiRegistrati dialoghi;
+    dialoghi.Registra(829, [&](CWnd& w) { CliccaControllo(w, IDCANCEL); });
+    CDialogoScalaturaSuole dialogo;
+    EXPECT_EQ(dialogo.Esegui(doc), IDCANCEL);
+    ASSERT_EQ(messaggi.Mostrati().size(), 2u);
+    const UINT icone[] = {MB_ICONEXCLAMATION, MB_ICONSTOP};
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(messaggi.Mostrati()[i].titolo, CString("ERROR")) << i;
+        EXPECT_EQ(messaggi.Mostrati()[i].tipo, MB_OK | icone[i]) << i;
+    }
+    EXPECT_NE(messaggi.Mostrati()[1].testo.Find("in line 3: bad SIZE value"), -1) << messaggi.Mostrati()[1].testo.GetString();
 }
 
 TEST_F(DialogoScalatura, AprireEAnnullareNonModifica)

@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "SupportoCatalogo.h"
+#include "blocks/CBlocco.h"
+#include "profiles/CProfilo.h"
 #include "entities/CCerchio.h"
 #include "entities/CSegmento.h"
 #include "support/Messaggi.h"
@@ -101,6 +103,31 @@ TEST_F(Lastra, DifettiSulLivelloUnoConLoStileDelTaglio)
     ASSERT_EQ(catena.size(), 2u);
     EXPECT_EQ(Estremi(catena[0]), "100,0-110,0");
     EXPECT_EQ(Estremi(catena[1]), "110,0-110,10");
+}
+
+// The defect commands measure from the slab outline, the first block named "Max" that is not
+// erased: without it the distances were never shown in the program.
+TEST_F(Lastra, IDifettiPrendonoIlContornoDelBloccoMax)
+{
+    auto blocco = [&](const char* nome, double lato) {
+        auto* b = new CBlocco(nome, 0, 0);
+        const CPuntoXYZ v[4] = {CPuntoXYZ(0, 0), CPuntoXYZ(lato, 0), CPuntoXYZ(lato, lato), CPuntoXYZ(0, lato)};
+        for (int i = 0; i < 4; ++i) b->AggiungiEnte(new CSegmento(v[i], v[(i + 1) % 4]));
+        b->Ricalcola();
+        EXPECT_TRUE(doc->AggiungiEnteAlLivello(b, 2));
+        return b;
+    };
+    Avvia(34019);
+    ASSERT_NE(G().ProfiloLastra, nullptr);
+    EXPECT_EQ(G().ProfiloLastra->GetSize(), 0);
+    Avvia(ID_SELEZIONE_SINGOLA);
+    blocco("Altro", 50);
+    blocco("Max", 10)->Cancella(true);
+    blocco("Max", 300);
+    Avvia(34019);
+    ASSERT_EQ(G().ProfiloLastra->GetSize(), 4);
+    EXPECT_DOUBLE_EQ(G().ProfiloLastra->GetAt(1)->geometria.x2, 300);
+    EXPECT_TRUE(G().ProfiloLastra->ContienePunto(CPuntoXYZ(150, 150)));
 }
 
 TEST_F(Lastra, RaggioAnnullatoEScalinata)

@@ -17,6 +17,7 @@
 #include "platform/gdi/detail/CacheFont.h"
 #include "integration/ComponentiEsterni.h"
 #include "platform/gdi/DCRegistratore.h"
+#include "text/entity/GlifiTesto.h"
 
 namespace {
 
@@ -118,6 +119,42 @@ TEST(Vista, IlRiscontroDisegnatoDueVolteRipristinaIPixel)
         EXPECT_EQ(ImmagineFinestra(*v), prima) << i;
         ++i;
     }
+}
+
+// A live label (the slab defect readout's distances): the text's strokes, about 30 pixels high
+// at any zoom, its lower left corner at the point; drawn again, it goes.
+TEST(Vista, LEtichettaMostraIlTestoEDueVolteSparisce)
+{
+    const CString cartellaPrima = CartellaFontImpostata();
+    ImpostaCartellaFont(VANTREL_CARTELLA_BUILD "/fonts/");
+    AmbienteVista a;
+    CVantrelView* v = a.NuovoDisegno();
+    ASSERT_NE(v, nullptr);
+    for (const double zoom : {1.0, 4.0}) {
+        SCOPED_TRACE(zoom);
+        if (zoom > 1) v->SendMessage(WM_COMMAND, 32848), v->SendMessage(WM_COMMAND, 32848);
+        const QImage prima = ImmagineFinestra(*v);
+        const CPuntoXYZ p(-20, -10);
+        int px = 0, py = 0;
+        v->m_Scala.MondoASchermoIntero(p.x, p.y, &px, &py);
+        v->DisegnaTestoXor("123.45", p);
+        const QImage dopo = ImmagineFinestra(*v);
+        int x0 = dopo.width(), y0 = dopo.height(), x1 = -1, y1 = -1;
+        for (int y = 0; y < dopo.height(); ++y)
+            for (int x = 0; x < dopo.width(); ++x)
+                if (dopo.pixel(x, y) != prima.pixel(x, y)) {
+                    x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+                }
+        ASSERT_GE(x1, 0) << "nothing drawn";
+        if (zoom == 1) dopo.save(VANTREL_CARTELLA_BUILD "/vista_etichetta.png");
+        EXPECT_NEAR(x0, px, 3);
+        EXPECT_NEAR(y1, py, 3);
+        EXPECT_NEAR(y1 - y0, 30, 6);
+        EXPECT_GT(x1 - x0, 3 * (y1 - y0)); // six characters side by side
+        v->DisegnaTestoXor("123.45", p);
+        EXPECT_EQ(ImmagineFinestra(*v), prima);
+    }
+    ImpostaCartellaFont(cartellaPrima);
 }
 
 TEST(Vista, PassiDiZoom)

@@ -254,14 +254,14 @@ TEST_F(Esporta, RaccordoDFFSoloConRaggioEAngolo)
     EXPECT_EQ(ContaEnti(doc).archi, 0);
 }
 
-TEST_F(Esporta, EsportazioneDWGDellaSelezioneLasciaIlDocumentoComEra)
+TEST_F(Esporta, EsportazioneDXFDellaSelezioneLasciaIlDocumentoComEra)
 {
     doc.SetTitle("Pezzo.qdx");
     doc.AggiungiEnte(new CSegmento(CPuntoXYZ(0, 0), CPuntoXYZ(10, 0)));
     doc.AggiungiEnte(new CSegmento(CPuntoXYZ(0, 5), CPuntoXYZ(10, 5)));
     doc.livelloCorrente->enti[0]->Evidenzia(true);
     doc.SetModifiedFlag(TRUE);
-    const CString destinazione = Percorso("Pezzo (1).dwg");
+    const CString destinazione = Percorso("Pezzo (1).dxf");
     int codice = 0;
     Conta convertiti;
     CString bersaglio;
@@ -279,16 +279,16 @@ TEST_F(Esporta, EsportazioneDWGDellaSelezioneLasciaIlDocumentoComEra)
             auto& d = dynamic_cast<CDialogoFile&>(w);
             aperto = d.m_ofn.nFilterIndex;
             nome = d.m_ofn.lpstrFile ? d.m_ofn.lpstrFile : "";
-            d.ScegliFiltro(10); // "Autocad 2004 (R) (*.dwg)"
+            d.ScegliFiltro(4); // "Autocad 2004 (R) (*.dxf)"
             d.ScegliFile(destinazione);
             EXPECT_TRUE(d.Conferma());
         });
         doc.EsportaDisegno();
-        EXPECT_EQ(aperto, volta == 0 ? 1u : 10u);
+        EXPECT_EQ(aperto, volta == 0 ? 1u : 4u);
         EXPECT_EQ(nome, CString(volta == 0 ? "Pezzo (1)" : "Pezzo (2)"));
     }
     CVantrelDoc::convertiQDX_DWGDXF = nullptr;
-    EXPECT_EQ(profilo.GetProfileInt("", "FileExportExt", 0), 10u);
+    EXPECT_EQ(profilo.GetProfileInt("", "FileExportExt", 0), 4u);
     EXPECT_EQ(codice, 9);
     EXPECT_EQ(bersaglio, destinazione);
     EXPECT_EQ(convertiti.segmenti, 1);
@@ -298,6 +298,30 @@ TEST_F(Esporta, EsportazioneDWGDellaSelezioneLasciaIlDocumentoComEra)
     EXPECT_TRUE(doc.IsModified());
     EXPECT_FALSE(doc.scriviSoloSelezionati);
     EXPECT_EQ(doc.ProssimoNomeEsportazione(), CString("Pezzo (2)"));
+    profilo.WriteProfileString("", "FileExportExt", nullptr);
+}
+
+// The export offers the DXF versions only (no DWG writer exists); an entry kept from the longer
+// list of before opens the first.
+TEST_F(Esporta, LEsportazioneOffreSoloITipiCheSiScrivono)
+{
+    for (const int kept : {10, 0, 3}) {
+        SCOPED_TRACE(kept);
+        profilo.WriteProfileInt("", "FileExportExt", kept);
+        DialoghiRegistrati dialoghi;
+        CString filtro;
+        DWORD aperto = 0;
+        dialoghi.Registra(IDD_DIALOGO_FILE, [&](CWnd& w) {
+            auto& d = dynamic_cast<CDialogoFile&>(w);
+            for (const auto& [nome, modello] : d.Filtri()) filtro += nome + "|" + modello + "|";
+            aperto = d.m_ofn.nFilterIndex;
+            d.EndDialog(IDCANCEL);
+        });
+        doc.EsportaDisegno();
+        EXPECT_EQ(filtro.Find("dwg"), -1) << filtro.GetString();
+        EXPECT_NE(filtro.Find("Autocad 2010 (R) (*.dxf)"), -1) << filtro.GetString();
+        EXPECT_EQ(aperto, static_cast<DWORD>(kept == 3 ? 3 : 1));
+    }
     profilo.WriteProfileString("", "FileExportExt", nullptr);
 }
 

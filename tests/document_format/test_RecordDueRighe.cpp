@@ -26,6 +26,11 @@ TEST(RecordDueRighe, TestoSempliceDanneggiatoPerdeSoloSeStesso)
             EXPECT_EQ(r.puntiDopo, 2);
             EXPECT_EQ(r.altri, c.testi);
             EXPECT_EQ(r.domande, c.domande);
+            // The question names the line the record starts on (its attribute block's, if any),
+            // the line it quotes, not the one where its reading stopped.
+            if (c.domande) {
+                EXPECT_NE(r.domanda.find("Errore di lettura alla linea 5:"), std::string::npos) << r.domanda;
+            }
         }
     }
 }

@@ -198,15 +198,27 @@ TEST(Salvataggio, DxfEDwgPassanoPerIlConvertitoreConUnFileTemporaneo)
     EXPECT_EQ(chiamate[1].versione, 9);
     EXPECT_FALSE(Esiste(chiamate[1].origine));
     EXPECT_TRUE(d.doc.IsModified());
+    // The failure names the file and says why.
     ASSERT_EQ(messaggi.Testi().size(), 1u);
-    EXPECT_EQ(messaggi.Testi()[0], CString("impossibile esportare il file"));
+    EXPECT_EQ(messaggi.Testi()[0], CString("impossibile esportare il file\n") + dxf + "\n\nConversione interrotta.");
+    EXPECT_EQ(messaggi.Mostrati()[0].tipo, static_cast<UINT>(MB_OK | MB_ICONERROR));
     EXPECT_EQ(dialoghi.Aperti().size(), 1u);
+
+    // A DWG name: the converter refuses the format, and the message says to choose a DXF type.
+    esito = 4;
+    messaggi.Svuota();
+    const CString dwg = cartella + "/pezzo.dwg";
+    EXPECT_FALSE(d.doc.OnSaveDocument(dwg));
+    ASSERT_EQ(messaggi.Testi().size(), 1u);
+    EXPECT_NE(messaggi.Testi()[0].Find(dwg), -1);
+    EXPECT_NE(messaggi.Testi()[0].Find("scegliere un tipo DXF"), -1) << messaggi.Testi()[0].GetString();
 
     // No converter installed: the same message, nothing left behind.
     CVantrelDoc::convertiQDX_DWGDXF = nullptr;
     messaggi.Svuota();
     EXPECT_FALSE(d.doc.OnSaveDocument(dxf));
-    EXPECT_EQ(messaggi.Testi().size(), 1u);
+    ASSERT_EQ(messaggi.Testi().size(), 1u);
+    EXPECT_NE(messaggi.Testi()[0].Find("non \xE8 installato"), -1) << messaggi.Testi()[0].GetString();
 }
 
 // A drawing read from a DXF: Save offers the DXF types, but the name typed decides. A ".qdx" is
@@ -434,4 +446,80 @@ TEST(Salvataggio, UnFileCheNonEUnDisegnoNonSiSovrascriveSenzaChiedere)
     messaggi.Rispondi(IDNO);
     EXPECT_FALSE(d.doc.OnSaveDocument(percorso));
     EXPECT_EQ(Contenuto(percorso), png + png);
+}
+
+// A drawing read with errors, or whose records ended before its file did, never replaces the file
+// it came from without a question (No the default); a save elsewhere makes it a drawing like any.
+TEST(Salvataggio, UnDisegnoLettoConErroriNonSovrascriveLaSuaFonte)
+{
+    const CString cartella = Cartella("lettoconerrori");
+    const QByteArray testa("*** MIRKOL v 2.0/1998 ***\n200,1,43,1,0,0,Uno\n");
+    const QByteArray coda = QByteArray("\x8f\x01") + QByteArray(20000, '\x17') + "\n1,5,6,16,1\n";
+    struct Caso
+    {
+        const char* nome;
+        QByteArray file;
+        int rispostaLettura;  // the read's question; 0: none expected
+    };
+    const Caso casi[] = {
+        {"record guasto, Si", testa + "8,\n" + coda, IDYES},
+        {"record guasto, No", testa + "8,\n1,1,1,16,1\n", IDNO},
+        {"righe che non sono record", testa + "1,1,1,16,1\n" + coda, 0},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        const CString percorso = cartella + "/guasto.qdx";
+        {
+            QFile f(InQString(percorso));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(c.file);
+        }
+        Disegno d;
+        d.doc.DeleteContents();
+        {
+            MessaggiRegistrati lettura;
+            if (c.rispostaLettura) lettura.Rispondi(c.rispostaLettura);
+            ASSERT_TRUE(d.doc.LeggiDisegno(percorso));
+            EXPECT_EQ(lettura.Mostrati().size(), c.rispostaLettura ? 1u : 0u);
+        }
+        for (int risposta : {IDNO, IDNO, IDYES}) {
+            MessaggiRegistrati messaggi;
+            messaggi.Rispondi(risposta);
+            // The plain save and the save routine both ask; only Yes writes.
+            const bool scritto = risposta == IDYES ? d.doc.OnSaveDocument(percorso) != FALSE
+                                                   : d.doc.DoSave(percorso, TRUE) != FALSE;
+            ASSERT_EQ(messaggi.Mostrati().size(), 1u);
+            const RichiestaMessaggio& m = messaggi.Mostrati()[0];
+            EXPECT_NE(m.testo.Find("letto con errori"), -1) << m.testo.GetString();
+            EXPECT_NE(m.testo.Find("Salva con nome"), -1) << m.testo.GetString();
+            EXPECT_EQ(m.testo.Find(percorso), 0);
+            EXPECT_EQ(m.tipo, MB_YESNO | MB_DEFBUTTON2 | MB_ICONEXCLAMATION);
+            EXPECT_EQ(scritto, risposta == IDYES);
+            if (risposta == IDNO) {
+                EXPECT_EQ(Contenuto(percorso), c.file);
+            }
+        }
+        EXPECT_TRUE(Contenuto(percorso).startsWith("*** MIRKOL v 2.0/1998 ***"));
+        EXPECT_NE(Contenuto(percorso), c.file);
+        // Written once, the file is the drawing: later saves ask nothing.
+        MessaggiRegistrati dopo;
+        EXPECT_TRUE(d.doc.OnSaveDocument(percorso));
+        EXPECT_TRUE(dopo.Mostrati().empty());
+    }
+    // Saved under another name first, the drawing no longer asks about its source either.
+    const CString fonte = cartella + "/fonte.qdx", altro = cartella + "/altro.qdx";
+    {
+        QFile f(InQString(fonte));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(testa + "8,\n1,1,1,16,1\n");
+    }
+    Disegno d;
+    d.doc.DeleteContents();
+    MessaggiRegistrati messaggi;
+    messaggi.Rispondi(IDNO);
+    ASSERT_TRUE(d.doc.LeggiDisegno(fonte));
+    messaggi.Svuota();
+    EXPECT_TRUE(d.doc.OnSaveDocument(altro));
+    EXPECT_TRUE(d.doc.OnSaveDocument(fonte));
+    EXPECT_TRUE(messaggi.Mostrati().empty());
 }

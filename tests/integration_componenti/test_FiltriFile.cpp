@@ -18,9 +18,8 @@ TEST_F(AmbienteComponenti, FiltriNellOrdineFisso)
               "Punti scansione (csv,dat)|*.csv;*.dat|Tutti i file (*.*)|*.*||");
     const CString versioni =
         "Autocad 12 (R) (*.dxf)|*.dxf|Autocad 14 (R) (*.dxf)|*.dxf|Autocad 2000 (R) (*.dxf)|*.dxf|"
-        "Autocad 2004 (R) (*.dxf)|*.dxf|Autocad 2007 (R) (*.dxf)|*.dxf|Autocad 2010 (R) (*.dxf)|*.dxf|"
-        "Autocad 12 (R) (*.dwg)|*.dwg|Autocad 14 (R) (*.dwg)|*.dwg|Autocad 2000 (R) (*.dwg)|*.dwg|"
-        "Autocad 2004 (R) (*.dwg)|*.dwg|Autocad 2007 (R) (*.dwg)|*.dwg|Autocad 2010 (R) (*.dwg)|*.dwg|";
+        "Autocad 2004 (R) (*.dxf)|*.dxf|Autocad 2007 (R) (*.dxf)|*.dxf|Autocad 2010 (R) (*.dxf)|*.dxf|";
+    // No DWG type is offered to write: there is no writer for it.
     EXPECT_EQ(oggetto->FiltroSalvaDXFDWG(false), "|");
     EXPECT_EQ(oggetto->FiltroSalvaDXFDWG(true), versioni + "|");
     EXPECT_EQ(oggetto->FiltroEsporta(), versioni + "|");

@@ -118,10 +118,12 @@ TEST_F(Componente, IntegraEdEsportaInDxf)
     EXPECT_EQ(Conta(*c.doc, ENTE_CERCHIO), 1);
     EXPECT_EQ(Conta(*c.doc, ENTE_TESTODWG), 1);
 
-    // A DWG target is refused and the save fails.
+    // A DWG target is refused and the save fails, saying where and why.
     doc.indiceTipoFile = 10;
     EXPECT_FALSE(doc.OnSaveDocument(PercorsoTest("uscita.dwg")));
-    EXPECT_EQ(messaggi.Testi(), (std::vector<CString>{"impossibile esportare il file"}));
+    EXPECT_EQ(messaggi.Testi(),
+              (std::vector<CString>{"impossibile esportare il file\n" + PercorsoTest("uscita.dwg") +
+                                    "\n\nIl formato DWG non si pu\xF2 scrivere: scegliere un tipo DXF."}));
 }
 
 } // namespace

@@ -1257,10 +1257,17 @@ TEST(Ezdxf, QuoteComeQuoteDelProgramma)
                                       "print('R12 %d %d' % (len(m.query('DIMENSION')), len(m.query('*[layer==\"Quote\"]'))))\n",
                                       uscita))
         << uscita;
+    // Each piece of a dimension's lines and label, its label's letters as one text.
     std::size_t membriQuote = 0;
     for (const EnteLetto& e : quote) {
         auto* q = static_cast<CQuota*>(e.ente);
-        membriQuote += static_cast<std::size_t>(q->membri.GetSize() + q->etichetta.GetSize());
+        membriQuote += static_cast<std::size_t>(q->membri.GetSize());
+        bool testo = false;
+        for (INT_PTR i = 0; i < q->etichetta.GetSize(); ++i) {
+            if (q->etichetta[i]->Tipo() == ENTE_TESTO) testo = true;
+            else ++membriQuote;
+        }
+        membriQuote += testo;
     }
     EXPECT_NE(uscita.find("R12 0 "), std::string::npos) << uscita;
     const std::size_t spazio = uscita.find("R12 0 ");
@@ -1274,6 +1281,56 @@ TEST(Ezdxf, QuoteComeQuoteDelProgramma)
     EXPECT_EQ(senza.doc->nota.Find("DIMENSION"), -1) << senza.doc->nota.GetString();
 }
 
+
+// A linear dimension goes out in 2000 with its extension lines from the measured points (13, 14)
+// and its dimension line through 10; in R12 its measure is one TEXT, not a TEXT a digit.
+TEST(Ezdxf, QuotaLineareDaiPuntiMisuratiEConUnTestoSolo)
+{
+    RICHIEDE_EZDXF();
+    const CString dxf = PercorsoTest("ezdxf-quota-lineare.dxf");
+    std::string uscita;
+    ASSERT_TRUE(EseguiPython(std::string("import ezdxf\n"
+                                         "d = ezdxf.new('R2000', setup=True)\n"
+                                         "d.header['$INSUNITS'] = 4\n"
+                                         "d.layers.add('Quote', color=2)\n"
+                                         "m = d.modelspace()\n"
+                                         "m.add_line((0, 0), (100, 0))\n"
+                                         "m.add_linear_dim(base=(0, 30), p1=(0, 0), p2=(100, 0), angle=0,"
+                                         " dxfattribs={'layer': 'Quote'}).render()\n"
+                                         "d.saveas('") +
+                                 dxf.GetString() + "')\n",
+                             uscita))
+        << uscita;
+    Conversione c = ConvertiDxf(dxf);
+    ASSERT_EQ(c.codice, PATHMORPH_OK);
+    const auto quote = DiTipo(Enti(*c.doc), ENTE_QUOTA);
+    ASSERT_EQ(quote.size(), 1u);
+    const CString etichetta = static_cast<CQuota*>(quote[0].ente)->testo;
+    ASSERT_GT(etichetta.GetLength(), 1) << etichetta.GetString();
+    const CString nativo = PercorsoTest("ezdxf-quota-lineare.qdx");
+    ASSERT_TRUE(c.doc->ScriviDisegno(nativo, 0, false));
+
+    ASSERT_TRUE(EsportatoLettoDaEzdxf(nativo, "quota-lineare2000.dxf", 8,
+                                      "for e in d.modelspace().query('DIMENSION'):\n"
+                                      "    print('P %.9f %.9f %.9f %.9f %.9f' % (e.dxf.defpoint2.x, e.dxf.defpoint2.y,"
+                                      " e.dxf.defpoint3.x, e.dxf.defpoint3.y, e.dxf.defpoint.y))\n",
+                                      uscita))
+        << uscita;
+    std::istringstream punti(uscita.substr(std::min(uscita.find("P "), uscita.size())));
+    std::string p;
+    double x13 = -1, y13 = -1, x14 = -1, y14 = -1, y10 = -1;
+    ASSERT_TRUE(punti >> p >> x13 >> y13 >> x14 >> y14 >> y10) << uscita;
+    EXPECT_NEAR(std::min(x13, x14), 0, 1e-6) << uscita;
+    EXPECT_NEAR(std::max(x13, x14), 100, 1e-6) << uscita;
+    EXPECT_NEAR(y13, 0, 1e-6) << uscita;
+    EXPECT_NEAR(y14, 0, 1e-6) << uscita;
+    EXPECT_NEAR(y10, 30, 1e-6) << uscita;
+
+    ASSERT_TRUE(EsportatoLettoDaEzdxf(nativo, "quota-lineare12.dxf", 5,
+                                      "for e in d.modelspace().query('TEXT'): print('T', e.dxf.text)\n", uscita))
+        << uscita;
+    EXPECT_EQ(uscita, std::string("T ") + etichetta.GetString() + "\n");
+}
 
 // Pictures have no entity in the program: each is counted in the note under its file's name.
 TEST(Ezdxf, ImmaginiContateColNomeDelFile)

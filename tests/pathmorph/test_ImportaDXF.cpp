@@ -601,6 +601,8 @@ TEST(ImportaDXF, AngoliEnormiNonFermanoLaLettura)
     ASSERT_EQ(c.codice, PATHMORPH_OK);
     const std::vector<EnteLetto> enti = Enti(*c.doc);
     EXPECT_EQ(DiTipo(enti, ENTE_SEGMENTO).size(), 1u);
+    // The arc left out is counted, as one whose angle is not a number.
+    EXPECT_NE(c.doc->nota.Find("ARC (invalid): 1"), -1) << c.doc->nota.GetString();
     // 7200° is 20 turns: the quarter from 0° to 90°.
     bool quarto = false;
     for (const EnteLetto& a : DiTipo(enti, ENTE_ARCO)) {
@@ -817,6 +819,11 @@ TEST(ImportaDXF, CerchiArchiEPolilineeGuastiContati)
                                                 "0\nARC\n8\n0\n10\n0\n20\n0\n40\n2\n50\nnan\n51\n10\n"
                                                 "0\nARC\n8\n0\n10\n0\n20\n0\n40\n2\n50\n0\n51\n-inf\n"
                                                 "0\nARC\n8\n0\n10\n0\n20\n0\n40\nNaN\n50\n0\n51\n90\n"
+                                                // Finite, but past telling where on the circle.
+                                                "0\nARC\n8\n0\n10\n0\n20\n0\n40\n2\n50\n1e30\n51\n10\n"
+                                                "0\nARC\n8\n0\n10\n0\n20\n0\n40\n2\n50\n0\n51\n-1e308\n"
+                                                // A hundred thousand turns still is.
+                                                "0\nARC\n8\n0\n10\n9\n20\n9\n40\n2\n50\n36000000\n51\n90\n"
                                                 "0\nLWPOLYLINE\n8\n0\n90\n5\n70\n0\n10\n0\n20\n0\n10\n1\n20\n0\n10\n1\n20\n1\n"
                                                 "0\nLWPOLYLINE\n8\n0\n90\n2\n70\n0\n10\n0\n20\n0\n10\n2\n20\n0\n10\n2\n20\n2\n10\n0\n20\n2\n"
                                                 "0\nLWPOLYLINE\n8\n0\n90\n3\n70\n0\n10\n5\n20\n5\n10\n6\n20\n5\n10\n6\n20\n6\n"
@@ -833,9 +840,12 @@ TEST(ImportaDXF, CerchiArchiEPolilineeGuastiContati)
     EXPECT_TRUE(HaSegmento(enti, 1, 0, 1, 1));
     EXPECT_TRUE(HaSegmento(enti, 2, 2, 0, 2));
     EXPECT_EQ(DiTipo(enti, ENTE_CERCHIO).size(), 1u);
-    EXPECT_TRUE(DiTipo(enti, ENTE_ARCO).empty());
+    ASSERT_EQ(DiTipo(enti, ENTE_ARCO).size(), 1u);
+    const GeometriaEnte& quarto = DiTipo(enti, ENTE_ARCO)[0].ente->geometria;
+    EXPECT_DOUBLE_EQ(quarto.xc, 9);
+    EXPECT_TRUE(AngoloVicino(quarto.angolo1, 0, 1e-9) && AngoloVicino(quarto.angolo2, M_PI / 2, 1e-9));
     const CString nota = c.doc->nota;
     EXPECT_NE(nota.Find("CIRCLE (invalid): 3"), -1) << nota.GetString();
-    EXPECT_NE(nota.Find("ARC (invalid): 3"), -1) << nota.GetString();
+    EXPECT_NE(nota.Find("ARC (invalid): 5"), -1) << nota.GetString();
     EXPECT_NE(nota.Find("LWPOLYLINE (vertex count): 2"), -1) << nota.GetString();
 }

@@ -100,6 +100,40 @@ class FileNonDisegno(ProvaProgramma):
         self.assertEqual(self.leggi_byte(immagine), dati, "the picture was changed")
         self.vivo(p)
 
+    def test_disegno_guasto_non_si_sovrascrive_con_ctrl_s(self):
+        """A drawing's header and a segment, then a damaged record and 2 MB of junk: the read's
+        question answered Si (the default), the drawing opens; Ctrl+S asks before writing over
+        the file (No the default), and No offers "Salva con nome", which Esc leaves: the file
+        keeps every byte."""
+        dati = (b"*** MIRKOL v 2.0/1998 ***\r\n200,1,43,1,0,0,Uno\r\n2,0,0,100,0,16,1,1,1\r\n8,\r\n" +
+                byte_casuali(2 * 1024 * 1024, 73))
+        guasto = self.scrivi_byte("guasto.qdx", dati)
+        p = self.avvia(guasto)
+        domanda = self.domanda(p)
+        self.schermo.schermata("program_guasto_domanda_lettura")
+        self.schermo.attiva(domanda)
+        self.schermo.tasti("Return")
+        attendi(lambda: self.vivo(p) and domanda not in self.domande(p), "the read's question answered")
+        cornice = self.vista_dipinta(p, r"guasto\.qdx", "program_guasto_aperto")
+        self.pronto(p)
+        self.schermo.attiva(cornice)
+        self.schermo.tasti("ctrl+s")
+        domanda = self.domanda(p)
+        self.quieto(p)
+        self.schermo.schermata("program_guasto_domanda_salva")
+        self.schermo.attiva(domanda)
+        self.schermo.tasti("Return")
+        attendi(lambda: self.vivo(p) and domanda not in self.domande(p), "the save's question answered")
+        salva = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Salva", p.pid), "the save-as dialog")[0]
+        self.quieto(p)
+        self.schermo.schermata("program_guasto_salva_con_nome")
+        self.schermo.attiva(salva)
+        self.schermo.tasti("Escape")
+        attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Salva", p.pid), "the save-as dialog closed")
+        self.quieto(p)
+        self.assertEqual(self.leggi_byte(guasto), dati, "the damaged drawing was written over")
+        self.vivo(p)
+
 
 if __name__ == "__main__":
     unittest.main()

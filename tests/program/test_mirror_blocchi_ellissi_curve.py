@@ -27,7 +27,7 @@ DISEGNO_SUOLA = FOGLIO.replace("200,1,43,1,0,14,Uno\n", "200,-3,139,1,0,0,Blocch
     "2,60,0,0,0,12,1,1,-3\n"
     "2,0,0,0,20,12,1,1,-3\n"
     "8,SUOLA\n"
-    "50,SUOLA,200,125,30,1,1,0,0,12,1,1,1,\"destra\"\n")
+    "50,SUOLA,200,125,30,1,1,0,0,12,0,1,1,\"destra\"\n")
 
 
 # A closed curve of arcs through four nodes, the first (100, 50) repeated at the end to close it.

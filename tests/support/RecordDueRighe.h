@@ -21,6 +21,7 @@ struct LetturaDueRighe
     int puntiDopo = 0; // the two points written after the record
     int puntiPrima = 0;
     int altri = 0;     // entities that are not the points
+    std::string domanda; // the first question asked
 };
 
 // Reads a drawing of layers 1 and 13, a point, the record's lines (with one attribute line after
@@ -39,6 +40,7 @@ inline LetturaDueRighe LeggiRecordDueRighe(const std::string& prima, const std::
     LetturaDueRighe r;
     r.letto = doc.LeggiDisegno(p);
     r.domande = static_cast<int>(messaggi.Mostrati().size());
+    if (r.domande > 0) r.domanda = messaggi.Mostrati()[0].testo.GetString();
     for (INT_PTR l = 0; l < doc.livelli.GetSize(); ++l) {
         if (doc.livelli[l]->numero < 0) continue;
         for (INT_PTR i = 0; i < doc.livelli[l]->enti.GetSize(); ++i) {

@@ -184,6 +184,44 @@ bool CTestoDWG::Interseca(double* x, double* y, CEnte* altro, int flag)
     return false;
 }
 
+bool TrattiEtichetta(const char* testo, CArrayEnti& tratti)
+{
+    if (!testo || !*testo) return false;
+    CString codificato;
+    for (const char* p = testo; *p; ++p) {
+        if (*p == '\\' || *p == '{' || *p == '}') codificato += '\\';
+        codificato += *p;
+    }
+    CTestoDWG t(codificato);
+    t.nomeFont = "ROMANS";
+    t.altezzaTesto = 1;
+    t.Ricalcola();
+    if (t.Tipo() != ENTE_TESTODWG) return false;
+    // The letters' blocks taken apart into straight strokes, the arcs of a one-unit glyph in
+    // chords within a fiftieth: segments alone invert the same way every time they are drawn.
+    CArrayEnti lettere;
+    if (!t.DividiInSegmentiPasso(lettere, 0.02)) return false;
+    const INT_PTR prima = tratti.GetSize();
+    for (INT_PTR i = 0; i < lettere.GetSize(); ++i) {
+        CEnte* lettera = lettere[i];
+        if (CArrayEnti* pezzi = lettera ? lettera->SottoEnti() : nullptr) {
+            for (INT_PTR k = 0; k < pezzi->GetSize(); ++k) {
+                CEnte* pezzo = pezzi->GetAt(k);
+                if (!pezzo) continue;
+                if (pezzo->Tipo() == ENTE_SEGMENTO) {
+                    CEnte* copia = pezzo->Clona();
+                    copia->proprietario = nullptr;
+                    tratti.Add(copia);
+                } else {
+                    pezzo->DividiInSegmentiPasso(tratti, 0.02);
+                }
+            }
+        }
+        delete lettera;
+    }
+    return tratti.GetSize() > prima;
+}
+
 bool CTestoDWG::DividiInSegmentiPasso(CArrayEnti& enti, double passo)
 {
     std::unique_ptr<CTestoDWG> copia(static_cast<CTestoDWG*>(Clona()));

@@ -128,3 +128,8 @@ private:
 
 // The coded-text parser's starting values of a text and its format record of one character.
 CHARFORMAT FormatoCarattere(const CCarattereTesto& c, double altezzaTesto);
+
+// The strokes of a one-line label in the stroke font "Romans" (the fonts it falls back on when
+// missing), one unit high: what the view draws for its live labels. The caller owns them; false
+// with none.
+bool TrattiEtichetta(const char* testo, CArrayEnti& tratti);
