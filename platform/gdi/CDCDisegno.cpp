@@ -138,9 +138,12 @@ public:
                 else c.AvanzaStile(c.indiceStile, 0);
             return;
         }
+        // Narrow flat-ended pens (the selection pen) by the span pass: a repaint draws one per entity.
+        const bool lontano = Coinvolge(v);
+        if (!lontano && c.SpezzataLarga(v.data(), v.size(), chiusa)) return;
         const int w = c.LarghezzaPennaPixel();
         const QPen pen = c.PennaQt();
-        if (Coinvolge(v)) {
+        if (lontano) {
             // Far ends: segment by segment, each cut to a frame around the surface.
             const size_t n = v.size();
             for (size_t i = 0; i + 1 < n + (chiusa ? 1 : 0); ++i) {
