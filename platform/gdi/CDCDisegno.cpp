@@ -291,7 +291,9 @@ BOOL CDC::LineTo(int x, int y)
     if (c->PennaNulla() || !c->PuoDisegnare()) return TRUE;
     // A solid one-pixel line on a picture: the polyline pass with its checks made once.
     const QPoint estremi[2] = {QP(a), QP(b)};
-    if ((c->immagine || c->dib) && !Lontano(estremi[0]) && !Lontano(estremi[1]) && c->SpezzataVeloce(estremi, 2, false)) return TRUE;
+    if ((c->immagine || c->dib) && !Lontano(estremi[0]) && !Lontano(estremi[1]) &&
+        (c->SpezzataVeloce(estremi, 2, false) || c->SpezzataLarga(estremi, 2, false)))
+        return TRUE;
     Disegnatore d(*c);
     if (c->PennaCosmetica() && (c->immagine || c->dib)) d.Linea(QP(a), QP(b));
     else d.Tratto({QP(a), QP(b)}, false, true);
