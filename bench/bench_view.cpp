@@ -2,7 +2,8 @@
 // zoomed view (the box of 1% of the extents, widened to the buffer's shape: about 3% of the
 // entities) and a window of 1% of the drawing's area (both drawn from the layers' spatial index),
 // a frame's fixed costs (the background gradient and the buffer's copy onto the window), a
-// rubber-band step (an XOR rectangle drawn and taken back) and the tooltip's entity search.
+// rubber-band step (an XOR rectangle drawn and taken back) and the tooltip's entity search; the full
+// redraw and the 1% window again with every entity highlighted (the selection pen).
 // "in vista" counts the entities each view shows. VistaUnPercento paints that window through the
 // view itself: background, layers, scale bar and the copy onto the window.
 #include <benchmark/benchmark.h>
@@ -127,6 +128,24 @@ void RidisegnoCompleto(benchmark::State& stato) { Ridisegno(stato, 1.2); }
 void RidisegnoZoomato(benchmark::State& stato) { Ridisegno(stato, 0.01); }
 // 1% of the drawing's area on the buffer.
 void RidisegnoUnPercento(benchmark::State& stato) { Ridisegno(stato, 0.01, true); }
+// The same views with every entity highlighted: the selection pen instead of each entity's own.
+void Evidenziati(CVantrelDoc& d, bool acceso)
+{
+    for (INT_PTR i = 0; i < d.livelli.GetSize(); ++i)
+        for (INT_PTR k = 0; k < d.livelli[i]->enti.GetSize(); ++k) d.livelli[i]->enti[k]->Evidenzia(acceso);
+}
+void RidisegnoCompletoSelezionati(benchmark::State& stato)
+{
+    Evidenziati(Disegno(static_cast<int>(stato.range(0))), true);
+    Ridisegno(stato, 1.2);
+    Evidenziati(Disegno(static_cast<int>(stato.range(0))), false);
+}
+void RidisegnoUnPercentoSelezionati(benchmark::State& stato)
+{
+    Evidenziati(Disegno(static_cast<int>(stato.range(0))), true);
+    Ridisegno(stato, 0.01, true);
+    Evidenziati(Disegno(static_cast<int>(stato.range(0))), false);
+}
 // The same view through the plain scan, for comparison.
 void RidisegnoZoomatoScansione(benchmark::State& stato)
 {
@@ -255,6 +274,8 @@ void CercaEnteSuggerimento(benchmark::State& stato)
 BENCHMARK(RidisegnoCompleto)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(RidisegnoZoomato)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(RidisegnoUnPercento)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(RidisegnoCompletoSelezionati)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(RidisegnoUnPercentoSelezionati)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(RidisegnoZoomatoScansione)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(VistaUnPercento)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(VistaUnPercentoConProfilo)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();

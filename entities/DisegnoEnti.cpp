@@ -1,4 +1,5 @@
 // Drawing of the entities.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -42,15 +43,18 @@ bool CEnte::DisegnaSePiccolo(CDC* pDC, const CScala& scala)
         pDC->SetPixel(x, y, colore);
         return true;
     }
+    // A solid pen of the selection's width and colour, lent like the entities' own: a repaint of a
+    // large selection at a small scale draws one cross per entity.
     const ImpostazioniPenna& s = Impostazioni().selezione;
-    CPen penna(PS_SOLID, s.spessore, s.colore1);
-    CPen* vecchia = pDC->SelectObject(&penna);
+    const int spessore = std::max(s.spessore, 1);
+    std::optional<CPenna> penna;
+    if (HPEN prestata = PennaStilePrestata(STILE_CONTINUO, spessore, s.colore1)) penna.emplace(pDC, prestata);
+    else penna.emplace(pDC, STILE_CONTINUO, spessore, s.colore1);
     int h = scala.Marcatore();
     pDC->MoveTo(x, y - h - 1);
     pDC->LineTo(x, y + h);
     pDC->MoveTo(x - h - 1, y);
     pDC->LineTo(x + h, y);
-    pDC->SelectObject(vecchia);
     return true;
 }
 

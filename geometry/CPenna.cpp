@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "geometry/ProfiloApplicazione.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/OggettiPermanenti.h"
+#include "platform/registry/ProfiloApplicazione.h"
+#include "platform/registry/Registry.h"
 
 namespace {
 
@@ -275,15 +278,47 @@ BOOL CPenna::CreaESelezionaConSfondo(CDC* dc, int stile, int spessore, COLORREF 
     return TRUE;
 }
 
+namespace {
+// A configured pen's four settings, read again only when the registry or the application's
+// profile changed: a repaint selects the selection pen once per highlighted entity.
+PennaConfigurata PennaLetta(int tipo)
+{
+    struct Letture
+    {
+        CProfiloApplicazione* profilo = nullptr;
+        std::string chiave, nome;
+        unsigned long long generazione = 0;
+        bool letta[3] = {};
+        PennaConfigurata valori[3] = {};
+    };
+    thread_local Letture l;
+    CProfiloApplicazione* profilo = ProfiloApplicazione();
+    const unsigned long long generazione = GenerazioneRegistro();
+    const char* chiave = profilo && profilo->m_pszRegistryKey ? profilo->m_pszRegistryKey : "";
+    const char* nome = profilo && profilo->m_pszProfileName ? profilo->m_pszProfileName : "";
+    if (l.profilo != profilo || l.generazione != generazione || l.chiave != chiave || l.nome != nome) {
+        l = Letture{profilo, chiave, nome, generazione};
+    }
+    if (!l.letta[tipo]) {
+        const PennaConfigurata& p = PENNE_CONFIGURATE[tipo];
+        PennaConfigurata& v = l.valori[tipo];
+        v.sezione = p.sezione;
+        v.stile = LeggiProfiloIntero(p.sezione, "Stile", p.stile);
+        v.spessore = std::clamp(LeggiProfiloIntero(p.sezione, "Spessore", p.spessore), 0, SPESSORE_MASSIMO);
+        v.colore = static_cast<COLORREF>(LeggiProfiloIntero(p.sezione, "Colore1", static_cast<int>(p.colore)));
+        v.sfondo = static_cast<COLORREF>(LeggiProfiloIntero(p.sezione, "Colore2", static_cast<int>(p.sfondo)));
+        // Taken before the reads: a change made meanwhile is read at the next call.
+        l.letta[tipo] = GenerazioneRegistro() == generazione;
+    }
+    return l.valori[tipo];
+}
+} // namespace
+
 BOOL CPenna::CreaPredefinita(CDC* dc, int tipo)
 {
     if (tipo < PENNA_SELEZIONE || tipo > PENNA_COMPOSTI) return FALSE;
-    const PennaConfigurata& p = PENNE_CONFIGURATE[tipo];
-    const int stile = LeggiProfiloIntero(p.sezione, "Stile", p.stile);
-    const int spessore = std::clamp(LeggiProfiloIntero(p.sezione, "Spessore", p.spessore), 0, SPESSORE_MASSIMO);
-    const auto colore = static_cast<COLORREF>(LeggiProfiloIntero(p.sezione, "Colore1", static_cast<int>(p.colore)));
-    const auto sfondo = static_cast<COLORREF>(LeggiProfiloIntero(p.sezione, "Colore2", static_cast<int>(p.sfondo)));
-    return CreaESelezionaConSfondo(dc, stile, spessore, colore, sfondo);
+    const PennaConfigurata p = PennaLetta(tipo);
+    return CreaESelezionaConSfondo(dc, p.stile, p.spessore, p.colore, p.sfondo);
 }
 
 BOOL CPenna::CreaTrattoBitmap(int larghezza, int altezza, COLORREF colore)

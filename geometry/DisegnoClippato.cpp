@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "geometry/CPenna.h"
 #include "geometry/RegoleNumeriche.h"
 #include "platform/gdi/CDC.h"
 
@@ -119,7 +120,10 @@ void DisegnaConSfondo(CDC* dc, bool ripassa, int larghezza, Disegno1 primo, Dise
         primo();
         return;
     }
-    const HGDIOBJ sfondo = ::CreatePen(PS_SOLID, larghezza, dc->GetBkColor());
+    // A solid pen of flat ends lent by the style cache, as wide as the styled one's dashes: one per
+    // highlighted entity of a repaint, made once.
+    const HGDIOBJ prestata = PennaStilePrestata(STILE_CONTINUO, larghezza, dc->GetBkColor());
+    const HGDIOBJ sfondo = prestata ? prestata : ::CreatePen(PS_SOLID, larghezza, dc->GetBkColor());
     if (!sfondo) {
         primo();
         return;
@@ -130,7 +134,7 @@ void DisegnaConSfondo(CDC* dc, bool ripassa, int larghezza, Disegno1 primo, Dise
     dc->SetBkMode(TRANSPARENT);
     secondo();
     dc->SetBkMode(OPAQUE);
-    ::DeleteObject(sfondo);
+    if (!prestata) ::DeleteObject(sfondo);
 }
 
 void DisegnaPunti(CDC* dc, int n)

@@ -40,4 +40,11 @@ void TieniMemoriaLiberata() noexcept
 #endif
 }
 
+void RendiMemoriaLiberata() noexcept
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
 } // namespace memoria

@@ -138,9 +138,12 @@ public:
                 else c.AvanzaStile(c.indiceStile, 0);
             return;
         }
+        // Narrow flat-ended pens (the selection pen) by the span pass: a repaint draws one per entity.
+        const bool lontano = Coinvolge(v);
+        if (!lontano && c.SpezzataLarga(v.data(), v.size(), chiusa)) return;
         const int w = c.LarghezzaPennaPixel();
         const QPen pen = c.PennaQt();
-        if (Coinvolge(v)) {
+        if (lontano) {
             // Far ends: segment by segment, each cut to a frame around the surface.
             const size_t n = v.size();
             for (size_t i = 0; i + 1 < n + (chiusa ? 1 : 0); ++i) {
@@ -288,7 +291,9 @@ BOOL CDC::LineTo(int x, int y)
     if (c->PennaNulla() || !c->PuoDisegnare()) return TRUE;
     // A solid one-pixel line on a picture: the polyline pass with its checks made once.
     const QPoint estremi[2] = {QP(a), QP(b)};
-    if ((c->immagine || c->dib) && !Lontano(estremi[0]) && !Lontano(estremi[1]) && c->SpezzataVeloce(estremi, 2, false)) return TRUE;
+    if ((c->immagine || c->dib) && !Lontano(estremi[0]) && !Lontano(estremi[1]) &&
+        (c->SpezzataVeloce(estremi, 2, false) || c->SpezzataLarga(estremi, 2, false)))
+        return TRUE;
     Disegnatore d(*c);
     if (c->PennaCosmetica() && (c->immagine || c->dib)) d.Linea(QP(a), QP(b));
     else d.Tratto({QP(a), QP(b)}, false, true);

@@ -3,6 +3,7 @@
 
 #include <QPrinter>
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <cmath>
@@ -602,6 +603,101 @@ bool ContestoDC::SpezzataDentro(const POINT* v, size_t n)
     QRgb* p = PixelCorsia(v[0].x, v[0].y, riga, colore);
     for (size_t i = 1; i < n; ++i) CamminaDentro(p, v[i].x - v[i - 1].x, v[i].y - v[i - 1].y, riga, colore);
     SegnaArea(std::max(xMin - 2, 0), std::max(yMin - 2, 0), std::min(xMax + 2, larghezza - 1), std::min(yMax + 2, altezza - 1));
+    indiceStile = 0;
+    return true;
+}
+
+const std::vector<uint8_t>& ContestoDC::MotivoLargo(int w)
+{
+    if (versioneMotivoLargo == versione) return motivoLargo;
+    versioneMotivoLargo = versione;
+    motivoLargo.clear();
+    // The lengths PennaQt gives Qt, in pixels: the standard styles in pen widths, the user's in units.
+    std::vector<int> lunghezze;
+    switch (s.penna->Stile()) {
+    case PS_DASH: lunghezze = {3 * w, w}; break;
+    case PS_DOT: lunghezze = {w, w}; break;
+    case PS_DASHDOT: lunghezze = {3 * w, w, w, w}; break;
+    case PS_DASHDOTDOT: lunghezze = {3 * w, w, w, w, w, w}; break;
+    case PS_USERSTYLE:
+        for (DWORD l : s.penna->trattini) lunghezze.push_back(std::clamp<LONG>(LarghezzaDispositivo(static_cast<LONG>(l)), 0, 4096));
+        if (lunghezze.size() % 2) lunghezze.insert(lunghezze.end(), lunghezze.begin(), lunghezze.end());
+        break;
+    default: return motivoLargo;
+    }
+    for (size_t i = 0; i < lunghezze.size(); ++i) motivoLargo.insert(motivoLargo.end(), static_cast<size_t>(lunghezze[i]), (i % 2) == 0);
+    // One without gaps is solid.
+    if (std::find(motivoLargo.begin(), motivoLargo.end(), 0) == motivoLargo.end()) motivoLargo.clear();
+    return motivoLargo;
+}
+
+bool ContestoDC::SpezzataLarga(const QPoint* v, size_t n, bool chiusa)
+{
+    if (!immagine || !bitsImmagine || !s.penna || s.rop2 != R2_COPYPEN || !PuoDisegnare()) return false;
+    const Penna& p = *s.penna;
+    if (p.tipo != OBJ_EXTPEN || !p.Geometrica() || p.pennello.lbStyle != BS_SOLID || (p.stile & PS_ENDCAP_MASK) != PS_ENDCAP_FLAT)
+        return false;
+    switch (p.Stile()) {
+    case PS_SOLID:
+    case PS_DASH:
+    case PS_DOT:
+    case PS_DASHDOT:
+    case PS_DASHDOTDOT:
+    case PS_USERSTYLE: break;
+    default: return false;
+    }
+    const int w = LarghezzaPennaPixel();
+    if (w < 2 || w > 16) return false;
+    QRect lim = Superficie();
+    if (s.conClip) {
+        if (s.clip.rectCount() != 1) return false;
+        lim &= s.clip.boundingRect();
+    }
+    const std::vector<uint8_t>& m = MotivoLargo(w);
+    // A pattern of gaps only draws nothing.
+    if (!m.empty() && std::all_of(m.begin(), m.end(), [](uint8_t x) { return x == 0; })) return true;
+    const QRgb colore = Colore(p.pennello.lbColor) | 0xFF000000u;
+    const size_t periodo = m.size();
+    uint8_t* const bits = bitsImmagine;
+    const qsizetype bpl = bplImmagine;
+    const int l = lim.left(), t = lim.top(), r = lim.right() + 1, f = lim.bottom() + 1;
+    if (l >= r || t >= f) return true;
+    // The span across the major axis: w pixels from w / 2 before the line's pixel, as Qt covers a
+    // flat-ended stroke of that width on an axis.
+    const int prima = w / 2;
+    size_t passo = 0; // the dash runs on along the polyline, as Qt's does
+    const size_t segmenti = n - 1 + (chiusa ? 1 : 0);
+    int minX = INT_MAX, minY = INT_MAX, maxX = INT_MIN, maxY = INT_MIN;
+    for (size_t k = 0; k < segmenti; ++k) {
+        const QPoint a = v[k], b = v[(k + 1) % n];
+        if (a == b) continue;
+        const bool xMaggiore = std::abs(int64_t(b.x()) - a.x()) >= std::abs(int64_t(b.y()) - a.y());
+        const int64_t lunghezza = std::max(std::abs(int64_t(b.x()) - a.x()), std::abs(int64_t(b.y()) - a.y()));
+        minX = std::min({minX, a.x(), b.x()});
+        maxX = std::max({maxX, a.x(), b.x()});
+        minY = std::min({minY, a.y(), b.y()});
+        maxY = std::max({maxY, a.y(), b.y()});
+        const size_t base = passo;
+        TracciaSegmento(a.x(), a.y(), b.x(), b.y(), l - w, t - w, r + w, f + w, [&](int x, int y, int i) {
+            if (periodo && !m[(base + static_cast<size_t>(i)) % periodo]) return;
+            if (xMaggiore) {
+                if (x < l || x >= r) return;
+                const int y0 = std::max(y - prima, t), y1 = std::min(y - prima + w, f);
+                for (int yy = y0; yy < y1; ++yy) reinterpret_cast<QRgb*>(bits + yy * bpl)[x] = colore;
+            } else {
+                if (y < t || y >= f) return;
+                const int x0 = std::max(x - prima, l), x1 = std::min(x - prima + w, r);
+                QRgb* riga = reinterpret_cast<QRgb*>(bits + y * bpl);
+                for (int xx = x0; xx < x1; ++xx) riga[xx] = colore;
+            }
+        });
+        if (periodo) passo = (passo + static_cast<size_t>(lunghezza % static_cast<int64_t>(periodo))) % periodo;
+    }
+    if (minX <= maxX) {
+        const QRect segno = QRect(QPoint(minX - w, minY - w), QPoint(maxX + w, maxY + w)) & lim;
+        if (!segno.isEmpty()) SegnaArea(std::max(segno.left() - 2, 0), std::max(segno.top() - 2, 0),
+                                        std::min(segno.right() + 2, larghezza - 1), std::min(segno.bottom() + 2, altezza - 1));
+    }
     indiceStile = 0;
     return true;
 }

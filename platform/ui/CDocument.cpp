@@ -9,6 +9,7 @@
 #include "platform/core/CException.h"
 #include "platform/core/CMemFile.h"
 #include "platform/core/FileSystem.h"
+#include "platform/core/MemoriaGrande.h"
 #include "platform/core/detail/QtTesto.h"
 #include "platform/ui/CDocTemplate.h"
 #include "platform/ui/CFileDialog.h"
@@ -208,6 +209,8 @@ void CDocument::OnCloseDocument()
     m_bAutoDelete = autoElimina;
     DeleteContents();
     if (m_bAutoDelete) delete this;
+    // A large drawing's memory goes back to the system with it.
+    memoria::RendiMemoriaLiberata();
 }
 
 BOOL CDocument::SaveModified()

@@ -55,6 +55,42 @@ TEST(DisegnoEnti, SegmentoPennaEStatoEvidenziato)
     EXPECT_TRUE(cancellato.Record().empty());
 }
 
+// On a picture, as a view paints: a highlighted segment and circle show the selection pen's dashes
+// (white) over its background (blue) along their whole length, not their own colour.
+TEST(DisegnoEnti, EvidenziatiNeiColoriDellaSelezione)
+{
+    Vista v;
+    const COLORREF proprio = RGB(0, 200, 0), penna = 0xFFFFFF, lacuna = 0xFF0000;
+    CSegmento s(10, 20, 0, 110, 20, 0);
+    CCerchio c(CPuntoXYZ(60, 80, 0), 20);
+    for (CEnte* e : std::initializer_list<CEnte*>{&s, &c}) {
+        e->ImpostaColore(proprio);
+        e->evidenziato = true;
+        Tela t(RGB(0, 0, 0));
+        e->Disegna(&t.dc, v.scala);
+        int bianchi = 0, blu = 0;
+        for (const CPoint& p : t.Disegnati()) {
+            const COLORREF k = t.dc.GetPixel(p);
+            EXPECT_TRUE(k == penna || k == lacuna) << p.x << "," << p.y << " " << std::hex << k;
+            bianchi += k == penna;
+            blu += k == lacuna;
+        }
+        EXPECT_GT(bianchi, 40);
+        EXPECT_GT(blu, 80);
+    }
+    // The segment's row: every pixel of its length is drawn, two of each seven white.
+    Tela t(RGB(0, 0, 0));
+    s.Disegna(&t.dc, v.scala);
+    const CPoint a = v.Dev(10, 20), b = v.Dev(110, 20);
+    int bianchi = 0;
+    for (int x = a.x + 2; x < b.x - 2; ++x) {
+        const COLORREF k = t.dc.GetPixel(x, a.y);
+        EXPECT_TRUE(k == penna || k == lacuna) << x;
+        bianchi += k == penna;
+    }
+    EXPECT_NEAR(bianchi, (b.x - a.x - 4) * 2 / 7, 3);
+}
+
 TEST(DisegnoEnti, EntePiccoloDisegnaUnPixelOUnaCroce)
 {
     Vista v;

@@ -197,6 +197,12 @@ TEST(CPenna, ConfiguredPensFollowTheProfile)
         EXPECT_EQ(dc.GetBkMode(), OPAQUE);
         EXPECT_EQ(dc.GetBkColor(), 0x654321u);
     }
+    // Read again once the profile changed: the values are kept between pens, not for ever.
+    profilo.WriteProfileInt("Verifiche", "Colore1", 0x0000FE);
+    {
+        CPenna p(&dc, PENNA_VERIFICHE);
+        EXPECT_EQ(LeggiPenna(dc.GetCurrentObject(OBJ_PEN)).colore, 0x0000FEu);
+    }
     {
         // A damaged width still gives a pen, of a bounded width.
         CPenna p(&dc, PENNA_COMPOSTI);

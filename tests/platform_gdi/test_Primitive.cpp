@@ -266,6 +266,52 @@ TEST(Penne, LeLacuneDellePenneCosmeticheHannoIlColoreDiSfondoSeOpaco)
     }
 }
 
+// The selection pen: two pixels wide, 2 on and 5 off, flat ends. A geometric pen's gaps show what
+// lies below in either background mode (the entities lay the background under it themselves).
+// Every kind of line an entity draws (a segment, a polyline, a diagonal, a clipped one) takes it.
+TEST(Penne, LePenneGeometricheStretteTratteggianoSenzaToccareLeLacune)
+{
+    const COLORREF penna = RGB(255, 255, 255), fondo = RGB(0, 0, 255), tela = RGB(0, 0, 0);
+    const DWORD trattini[] = {2, 5};
+    LOGBRUSH lb{BS_SOLID, penna, 0};
+    for (int modo : {OPAQUE, TRANSPARENT})
+        for (bool ritaglio : {false, true}) {
+            Tela t(64, 64);
+            t.dc.FillSolidRect(0, 0, 64, 64, tela);
+            CPen p(PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_FLAT, 2, &lb, 2, trattini);
+            t.dc.SelectObject(&p);
+            t.dc.SetBkColor(fondo);
+            t.dc.SetBkMode(modo);
+            if (ritaglio) t.dc.IntersectClipRect(0, 0, 40, 64);
+            t.dc.MoveTo(0, 10);
+            t.dc.LineTo(63, 10);
+            // GetPixel answers inside the clip only.
+            t.dc.SelectClipRgn(nullptr);
+            const int fine = ritaglio ? 40 : 63;
+            for (int x = 0; x < 64; ++x) {
+                const COLORREF atteso = x < fine && x % 7 < 2 ? penna : tela;
+                // The width covers rows 9 and 10, as Qt's two-pixel stroke on row 10.
+                EXPECT_EQ(t.dc.GetPixel(x, 9), atteso) << x << " modo " << modo << " ritaglio " << ritaglio;
+                EXPECT_EQ(t.dc.GetPixel(x, 10), atteso) << x;
+                EXPECT_EQ(t.dc.GetPixel(x, 8), tela) << x;
+                EXPECT_EQ(t.dc.GetPixel(x, 11), tela) << x;
+            }
+            // A polyline's dashes run on across its corner; a diagonal has every pixel of its width.
+            const POINT spezzata[] = {{5, 30}, {10, 30}, {10, 50}};
+            t.dc.Polyline(spezzata, 3);
+            EXPECT_EQ(t.dc.GetPixel(5, 30), penna);
+            EXPECT_EQ(t.dc.GetPixel(8, 30), tela);
+            EXPECT_EQ(t.dc.GetPixel(10, 31), tela);
+            EXPECT_EQ(t.dc.GetPixel(10, 32), penna);
+            EXPECT_EQ(t.dc.GetPixel(9, 33), penna);
+            EXPECT_EQ(t.dc.GetPixel(10, 34), tela);
+            t.dc.MoveTo(20, 20);
+            t.dc.LineTo(30, 30);
+            EXPECT_EQ(t.dc.GetPixel(20, 20), penna);
+            EXPECT_EQ(t.dc.GetPixel(20, 19), penna);
+        }
+}
+
 TEST(Pixel, SetPixelEGetPixelRispettanoSuperficieERitaglio)
 {
     Tela t(10, 10);

@@ -193,6 +193,11 @@ public:
     bool SpezzataDentro(const POINT* v, size_t n);
     // The same for one segment.
     bool LineaDentro(POINT a, POINT b);
+    // A polyline of device points with a narrow geometric pen of flat ends and a solid brush
+    // (2 to 16 pixels, solid or dashed: the selection pen) on a picture, copied, the clip one
+    // rectangle or none: drawn as spans across the line's major axis, the gaps left as they are
+    // (as Qt's stroke leaves them); false (nothing drawn) when the state asks for Qt.
+    bool SpezzataLarga(const QPoint* v, size_t n, bool chiusa);
 private:
     void CalcolaCorsia();
     // The surface's pixel at (x, y), its row step in pixels and the pen's colour as stored there.
@@ -218,6 +223,10 @@ private:
     const FontRisolto* fontCorrente = nullptr;
     std::vector<uint8_t> motivo;
     unsigned versioneMotivo = 0;
+    // The on/off pixels of a wide pen's dashes along the line, kept per state version; empty: solid.
+    const std::vector<uint8_t>& MotivoLargo(int w);
+    std::vector<uint8_t> motivoLargo;
+    unsigned versioneMotivoLargo = 0;
     QPainter pittore;
 };
 

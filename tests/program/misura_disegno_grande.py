@@ -1,0 +1,128 @@
+"""A large drawing worked on in the real program as a user works on it, each step timed: not a test
+(nothing is judged, ctest does not run it), a measuring script.
+
+    VANTREL_PROGRAMMA=build-rel/bin/Vantrel python3 tests/program/misura_disegno_grande.py [entities]
+
+Under Xvfb, with its own settings folder: the program started with no drawing (its new empty one
+shown); a drawing of
+`entities` (default 1,000,000) points, segments, arcs and circles in the proportions of the
+benches' mixed drawing (bench/DisegnoMisto.h, without its texts) on 8 layers handed to it (what
+File > Apri does, through a second start); "Zoom tutto", "Seleziona tutto", "Zoom tutto" with
+everything selected, Modifica > Sposta of the selection (base point, the preview at the cursor,
+second point), Esc, Ctrl+Z, Ctrl+Y, File > Chiudi answered No, and the drawing opened again. Each
+step is timed from its last key until the program and the X server are idle again: wall seconds and
+the program's processor seconds, and its resident memory after the step."""
+
+import os
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from programma import ProvaProgramma, attendi, attendi_quiete, tempo_di_cpu  # noqa: E402
+
+ENTI = int(sys.argv[1]) if len(sys.argv) > 1 else 1000000
+TICK = os.sysconf("SC_CLK_TCK")
+
+
+def scrivi_disegno(percorso, n):
+    """The mixed drawing as a .qdx: 1,000 entities a row, 8 layers, colours 1 to 15."""
+    with open(percorso, "w", newline="") as f:
+        f.write("*** MIRKOL v 2.0/1998 ***\n")
+        for l in range(8):
+            f.write("200,%d,43,1,0,%d,Livello%d\n" % (l + 1, l % 15 + 1, l))
+        righe = []
+        for i in range(n):
+            x, y = (i % 1000) * 1.37, (i // 1000) * 2.11
+            livello, colore, k = i % 8 + 1, i % 15 + 1, i % 10
+            if k in (0, 9):
+                righe.append("1,%.4f,%.4f,%d,%d\n" % (x, y, colore, livello))
+            elif k in (1, 2, 3, 4, 8):
+                righe.append("2,%.4f,%.4f,%.4f,%.4f,%d,1,1,%d\n" % (x, y, x + 3.25, y + 1.125, colore, livello))
+            elif k in (5, 6):
+                righe.append("3,%.4f,%.4f,1.75,17.19,166.16,%d,1,1,%d\n" % (x, y, colore, livello))
+            else:
+                righe.append("4,%.4f,%.4f,0.625,%d,1,1,%d\n" % (x, y, colore, livello))
+            if len(righe) >= 10000:
+                f.writelines(righe)
+                righe = []
+        f.writelines(righe)
+
+
+def residente_mb(pid):
+    with open("/proc/%d/status" % pid) as f:
+        for riga in f:
+            if riga.startswith("VmRSS:"):
+                return int(riga.split()[1]) / 1024.0
+    return 0.0
+
+
+class Misura(ProvaProgramma):
+
+    def passo(self, p, nome, azione):
+        """The step's keys, then the wait for the program and the X server to be idle."""
+        cpu, _ = tempo_di_cpu(p.pid)
+        inizio = time.monotonic()
+        azione()
+        self.vivo(p)
+        attendi_quiete([p.pid] + [q.pid for q in self.schermo.processi], 3600)
+        parete = time.monotonic() - inizio
+        dopo, _ = tempo_di_cpu(p.pid)
+        self.righe.append("%-28s %8.2f s %8.2f s cpu %8.0f MB" % (nome, parete, (dopo - cpu) / TICK,
+                                                                 residente_mb(p.pid)))
+        print(self.righe[-1], flush=True)
+
+    def consegna(self, disegno):
+        """A second start hands the drawing to the running program, which opens it."""
+        altro = self.avvia(disegno)
+        attendi(lambda: altro.poll() is not None, "the second start ended", 600)
+
+    def test_misura(self):
+        self.righe = []
+        disegno = self.file("grande.qdx")
+        scrivi_disegno(disegno, ENTI)
+        runtime = os.path.join(self.cartella, "runtime")
+        os.makedirs(runtime, mode=0o700)
+        self.schermo.env["XDG_RUNTIME_DIR"] = runtime
+        p = self.avvia()
+        # Started without a file, the program shows a new empty drawing.
+        self.cornice(p, r"Disegno1")
+        self.pronto(p)
+        print("%d entities; before opening %.0f MB" % (ENTI, residente_mb(p.pid)), flush=True)
+        self.passo(p, "Apri", lambda: self.consegna(disegno))
+        cornice = attendi(lambda: self.vivo(p) and self.schermo.finestre(r"grande\.qdx", p.pid), "the drawing")[0]
+        self.schermo.attiva(cornice)
+        x, y, w, h = self.area_vista(cornice, tutta=True)
+        self.schermo.esegui("xdotool", "mousemove", str(x + w // 2), str(y + h // 2))
+        self.quieto(p)
+        # Visualizza > "Zoom tutto" through its accelerator-free way: the view's key A.
+        self.passo(p, "Zoom tutto", lambda: self.schermo.tasti("a"))
+        self.passo(p, "Seleziona tutto", lambda: self.schermo.tasti("alt+s", *(["Down"] * 5), "Return"))
+        self.passo(p, "Zoom tutto selezionati", lambda: self.schermo.tasti("a"))
+        # Modifica > Sposta (third item while nothing can be undone), base point by the keyboard.
+        self.passo(p, "Sposta: punto base", lambda: (self.schermo.tasti("alt+m", "Down", "Down", "Return"),
+                                                     self.punto_da_tastiera(p, 685, 1055)))
+        self.passo(p, "Sposta: anteprima", lambda: self.schermo.esegui(
+            "xdotool", "mousemove", str(x + w // 2 + 40), str(y + h // 2 + 30)))
+        self.passo(p, "Sposta", lambda: self.punto_da_tastiera(p, 785, 1155))
+        self.passo(p, "Esc", lambda: self.schermo.tasti("Escape", "Escape"))
+        self.passo(p, "Annulla", lambda: self.schermo.tasti("ctrl+z"))
+        self.passo(p, "Ripeti", lambda: self.schermo.tasti("ctrl+y"))
+
+        def chiudi():
+            # File > Chiudi: from Esci upwards past one recent drawing, "Proprieta'", "Salva
+            # distinta...", "Imposta stampante...", the two print items, the four import and
+            # export items and "Chiudi tutto"; the question to save answered No.
+            self.schermo.tasti("alt+f", *(["Up"] * 13), "Return")
+            domanda = self.domanda(p)
+            self.schermo.attiva(domanda)
+            self.schermo.tasti("n")
+            attendi(lambda: self.vivo(p) and not self.schermo.finestre(r"grande\.qdx", p.pid), "the drawing closed")
+        self.passo(p, "Chiudi", chiudi)
+        self.passo(p, "Apri di nuovo", lambda: self.consegna(disegno))
+        print("\n".join(self.righe))
+
+
+if __name__ == "__main__":
+    import unittest
+    unittest.main(argv=[sys.argv[0]])
