@@ -630,6 +630,11 @@ void CGestoreComandi::DocumentoDistrutto(CVantrelDoc* documento)
     if (!documento) return;
     // Whose entity it was is not kept: it is forgotten with any drawing that goes.
     UltimoEnteCliccato = nullptr;
+    // The lead-in sequence holds the entities (and indexes) of its drawing: it goes too.
+    if (!ProfiliSequenza.empty() || DatiSequenza) {
+        SvuotaSequenza();
+        SequenzaProfili = false;
+    }
     auto diQuesto = [documento](CVistaComandi* v) { return v && v->GetDocument() == documento; };
     if (Documento == documento) {
         if (ComandoSpostamento(Comando)) {

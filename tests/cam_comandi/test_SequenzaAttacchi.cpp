@@ -306,4 +306,20 @@ TEST_F(SequenzaAttacchi, ContornoApertoNominatoConLaContinuita)
     EXPECT_NE(detti.find("Y 0.05"), std::string::npos) << detti;
 }
 
+// A drawing that goes takes the sequence with it: nothing of it is kept to be used after.
+TEST_F(SequenzaAttacchi, LaSequenzaFinisceColSuoDisegno)
+{
+    Rettangolo(0, 0, 200, 120);
+    Rettangolo(80, 40, 120, 80);
+    AvviaConCtrl(33393);
+    a.Tasto(v, 35);
+    ASSERT_EQ(a.G().ProfiliSequenza.size(), 1u);
+    ASSERT_TRUE(a.G().DatiSequenza);
+    a.G().DocumentoDistrutto(doc);
+    EXPECT_TRUE(a.G().ProfiliSequenza.empty());
+    EXPECT_TRUE(a.G().OriginaliSequenza.empty());
+    EXPECT_FALSE(a.G().DatiSequenza);
+    EXPECT_FALSE(a.G().SequenzaProfili);
+}
+
 } // namespace
