@@ -588,6 +588,13 @@ TEST_F(AttacchiLato, AttacchiSulLivelloDelProfiloQualunqueSiaIlCorrente)
     for (CEnte* e : DiColore(LATO_USCITA)) EXPECT_EQ(e->numeroLivello, 1);
     ASSERT_TRUE(doc->livelloCorrente);
     EXPECT_EQ(doc->livelloCorrente->numero, 13);
+    // "Annulla" takes the leads back from the layer they went to, and undo gives them again.
+    a.G().AvviaComando(ID_SELEZIONE_SINGOLA);
+    a.G().AvviaComando(33729);
+    EXPECT_TRUE(DiColore(LATO_ENTRATA).empty());
+    EXPECT_TRUE(DiColore(LATO_USCITA).empty());
+    ASSERT_TRUE(doc->Annulla());
+    ASSERT_EQ(DiColore(LATO_ENTRATA).size(), 1u);
     MessaggiRegistrati messaggi;
     TagliNelloScarto(ScriviCLF(0), 0, 1);
     EXPECT_TRUE(messaggi.Testi().empty());

@@ -128,7 +128,7 @@ class Dxf(ProvaProgramma):
         self.schermo.attiva(salva)
         self.schermo.scrivi(disegno)
         self.schermo.tasti("Return")
-        attendi(lambda: len(righe_segmenti(disegno)) >= 4, "the imported drawing saved")
+        attendi(lambda: os.path.exists(disegno) and len(righe_segmenti(disegno)) >= 4, "the imported drawing saved")
         with open(disegno, errors="replace") as f:
             righe = [r.strip().split(",") for r in f]
         livelli = {r[1]: r[6] for r in righe if r[0] == "200" and len(r) >= 7}
