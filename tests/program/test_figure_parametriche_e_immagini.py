@@ -110,15 +110,18 @@ def segmenti_numeri(righe):
 
 class FigureEImmagini(ProvaProgramma):
 
-    def apri_figura(self, nome_figura, testo, nome):
-        """The drawing opened, Ctrl+D, the script chosen, its dialog shown (the message that it has no
-        template answered)."""
+    def apri_figura(self, nome_figura, testo, nome, prima=()):
+        """The drawing opened, the keys prima pressed in it, Ctrl+D, the script chosen, its dialog
+        shown (the message that it has no template answered)."""
         disegno = self.file("pezzo.qdx", DISEGNO)
         figura = self.file(nome_figura, testo)
         p = self.avvia(disegno)
         cornice = self.vista_dipinta(p, r"pezzo\.qdx", nome + "_aperto")
         self.pronto(p)
         self.schermo.attiva(cornice)
+        if prima:
+            self.schermo.tasti(*prima)
+            self.quieto()
         self.schermo.tasti("ctrl+d")
         scelta = attendi(lambda: self.vivo(p) and self.schermo.finestre(SCELTA_FIGURA, p.pid), "the open dialog")[0]
         self.schermo.attiva(scelta)
@@ -260,6 +263,16 @@ class FigureEImmagini(ProvaProgramma):
             self.assertAlmostEqual(y1, y2, 3)
         archi = [r for r in righe_file(disegno) if r.startswith("3,")]
         self.assertEqual(len(archi), 4, archi)
+        self.vivo(p)
+
+    def test_esc_di_prima_non_ferma_la_figura(self):
+        """ESC pressed in the drawing, then Ctrl+D and a figure of 600 statements: the figure's
+        dialog opens with its preview (the old ESC stopped the run: "Esecuzione della figura
+        parametrica interrotta." and no dialog)."""
+        lunga = "$IMAGE:\n" + "".join("$TRACE: LINE = %d , 0 , %d , 20\n" % (i % 100, i % 100) for i in range(600))
+        _, _, p, _, _ = self.apri_figura("LUNGA.PAR", lunga, "program_figure_parametriche_esc", prima=("Escape",))
+        self.assertTrue(self.nessuna_domanda(p, 1), "a message after the figure's dialog opened")
+        self.assertTrue(self.schermo.finestre("^Figura parametrica", p.pid), "the figure's dialog closed")
         self.vivo(p)
 
     def lato_orizzontale(self, png, cx, cy):
