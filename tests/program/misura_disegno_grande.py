@@ -20,7 +20,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from programma import ProvaProgramma, attendi, attendi_quiete, tempo_di_cpu  # noqa: E402
+from programma import ProvaProgramma, attendi, attendi_quiete  # noqa: E402
 
 ENTI = int(sys.argv[1]) if len(sys.argv) > 1 else 1000000
 TICK = os.sysconf("SC_CLK_TCK")
@@ -50,6 +50,13 @@ def scrivi_disegno(percorso, n):
         f.writelines(righe)
 
 
+def processore(pid):
+    """The process's processor seconds, its ended threads' included."""
+    with open("/proc/%d/stat" % pid) as f:
+        campi = f.read().rsplit(")", 1)[1].split()
+    return (int(campi[11]) + int(campi[12])) / TICK
+
+
 def residente_mb(pid):
     with open("/proc/%d/status" % pid) as f:
         for riga in f:
@@ -62,15 +69,15 @@ class Misura(ProvaProgramma):
 
     def passo(self, p, nome, azione):
         """The step's keys, then the wait for the program and the X server to be idle."""
-        cpu, _ = tempo_di_cpu(p.pid)
+        cpu = processore(p.pid)
         inizio = time.monotonic()
         azione()
         self.vivo(p)
         # A program that never settles (its idle work repeating) is left after a minute, marked.
         quieto = attendi_quiete([p.pid] + [q.pid for q in self.schermo.processi], 60)
         parete = time.monotonic() - inizio
-        dopo, _ = tempo_di_cpu(p.pid)
-        self.righe.append("%-28s %8.2f s %8.2f s cpu %8.0f MB%s" % (nome, parete, (dopo - cpu) / TICK,
+        dopo = processore(p.pid)
+        self.righe.append("%-28s %8.2f s %8.2f s cpu %8.0f MB%s" % (nome, parete, dopo - cpu,
                                                                    residente_mb(p.pid), "" if quieto else " (never idle)"))
         print(self.righe[-1], flush=True)
 
