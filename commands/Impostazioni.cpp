@@ -1,5 +1,6 @@
 // The engine's settings from the profile, the status prompt and the idle-time live values.
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -265,6 +266,27 @@ CString CGestoreComandi::TestoStato()
     return testo;
 }
 
+namespace {
+// The idle recount of the selection (it may have changed outside the engine) of a large drawing runs
+// again only once ten times its last cost has passed: on a million entities a recount at every idle
+// pass kept a core busy while the cursor rested on the view. A recount of a few milliseconds is
+// made at every pass. One engine, one clock.
+std::chrono::steady_clock::time_point g_prossimoConteggio;
+const CVantrelDoc* g_documentoContato = nullptr;
+
+void RicontaSelezione(CVantrelDoc& doc)
+{
+    using Orologio = std::chrono::steady_clock;
+    if (&doc == g_documentoContato && Orologio::now() < g_prossimoConteggio) return;
+    const Orologio::time_point inizio = Orologio::now();
+    doc.AggiornaSelezione(false);
+    const Orologio::time_point fine = Orologio::now();
+    const Orologio::duration costo = fine - inizio;
+    g_prossimoConteggio = costo > std::chrono::milliseconds(2) ? fine + costo * 10 : fine;
+    g_documentoContato = &doc;
+}
+} // namespace
+
 void CGestoreComandi::ValoriCorrenti()
 {
     if (NavigatoreAttivo()) {
@@ -278,7 +300,7 @@ void CGestoreComandi::ValoriCorrenti()
         CVantrelDoc* doc = Vista ? Vista->GetDocument() : Documento;
         if (!doc) return;
         const int prima = doc->contaSelezionati;
-        doc->AggiornaSelezione(false);
+        RicontaSelezione(*doc);
         if (doc == documentoSelezioneNota && doc->contaSelezionati == prima && prima == selezioneNota) return;
         documentoSelezioneNota = doc;
         selezioneNota = doc->contaSelezionati;

@@ -10,8 +10,9 @@ benches' mixed drawing (bench/DisegnoMisto.h, without its texts) on 8 layers han
 File > Apri does, through a second start); "Zoom tutto", "Seleziona tutto", "Zoom tutto" with
 everything selected, Modifica > Sposta of the selection (base point, the preview at the cursor,
 second point), Esc, Ctrl+Z, Ctrl+Y, File > Chiudi answered No, and the drawing opened again. Each
-step is timed from its last key until the program and the X server are idle again: wall seconds and
-the program's processor seconds, and its resident memory after the step."""
+step is timed from its last key until the program and the X server are idle again (at most a minute,
+marked "never idle" when they were not): wall seconds and the program's processor seconds, and its
+resident memory after the step."""
 
 import os
 import sys
@@ -19,7 +20,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from programma import ProvaProgramma, attendi, attendi_quiete, tempo_di_cpu  # noqa: E402
+from programma import ProvaProgramma, attendi, attendi_quiete  # noqa: E402
 
 ENTI = int(sys.argv[1]) if len(sys.argv) > 1 else 1000000
 TICK = os.sysconf("SC_CLK_TCK")
@@ -49,6 +50,13 @@ def scrivi_disegno(percorso, n):
         f.writelines(righe)
 
 
+def processore(pid):
+    """The process's processor seconds, its ended threads' included."""
+    with open("/proc/%d/stat" % pid) as f:
+        campi = f.read().rsplit(")", 1)[1].split()
+    return (int(campi[11]) + int(campi[12])) / TICK
+
+
 def residente_mb(pid):
     with open("/proc/%d/status" % pid) as f:
         for riga in f:
@@ -61,15 +69,16 @@ class Misura(ProvaProgramma):
 
     def passo(self, p, nome, azione):
         """The step's keys, then the wait for the program and the X server to be idle."""
-        cpu, _ = tempo_di_cpu(p.pid)
+        cpu = processore(p.pid)
         inizio = time.monotonic()
         azione()
         self.vivo(p)
-        attendi_quiete([p.pid] + [q.pid for q in self.schermo.processi], 3600)
+        # A program that never settles (its idle work repeating) is left after a minute, marked.
+        quieto = attendi_quiete([p.pid] + [q.pid for q in self.schermo.processi], 60)
         parete = time.monotonic() - inizio
-        dopo, _ = tempo_di_cpu(p.pid)
-        self.righe.append("%-28s %8.2f s %8.2f s cpu %8.0f MB" % (nome, parete, (dopo - cpu) / TICK,
-                                                                 residente_mb(p.pid)))
+        dopo = processore(p.pid)
+        self.righe.append("%-28s %8.2f s %8.2f s cpu %8.0f MB%s" % (nome, parete, dopo - cpu,
+                                                                   residente_mb(p.pid), "" if quieto else " (never idle)"))
         print(self.righe[-1], flush=True)
 
     def consegna(self, disegno):
