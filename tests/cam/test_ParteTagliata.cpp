@@ -1230,6 +1230,7 @@ protected:
         messaggi.Svuota();
         {
             CMakeUp correttore(doc, ENTE_SEGMENTO | ENTE_ARCO | ENTE_CERCHIO);
+            correttore.lasciaTracceTaglio = true;
             correttore.Esegui(G().DistMin, 1.0, true);
         }
         const std::vector<CEnte*> dopo = Enti();

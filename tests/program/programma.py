@@ -1395,10 +1395,12 @@ class ProvaIncisione(ProvaProgramma):
         self.cartella_clf()
         return self.file(nome, testo)
 
-    def fino_al_programma(self, p, nome, clic=None, macchina=None):
+    def fino_al_programma(self, p, nome, clic=None, macchina=None, senza_profondita=False):
         """The drawing opened (a click on the drawing's point clic), Strumenti > Navigator >
         Incisione... and Next on the mode, profile and machine pages (macchina called on the
-        machine page with the wizard): the wizard and the records of the program written."""
+        machine page with the wizard): the wizard and the records of the program written.
+        senza_profondita: plain outlines, so the program comes with the one notice that no
+        point has a depth, read and closed here."""
         cornice = self.vista_dipinta(p, nome, self.immagini + "_avvio")
         self.pronto(p)
         self.schermo.attiva(cornice)
@@ -1419,6 +1421,14 @@ class ProvaIncisione(ProvaProgramma):
         programma = os.path.join(self.cartella, "clf", "ZEVFRES.CLF")
         attendi(lambda: self.vivo(p) and (os.path.exists(programma) or self.domande(p)), "ZEVFRES.CLF written")
         self.quieto()
+        if senza_profondita:
+            self.assertTrue(os.path.exists(programma), "a message instead of the program")
+            avviso = self.domanda(p)
+            self.assertIn("Z 0", " ".join(testo_domanda(self, p, avviso).split()))
+            self.schermo.attiva(avviso)
+            self.schermo.tasti("Return")
+            attendi(lambda: self.vivo(p) and not self.domande(p), "the notice closed")
+            self.quieto()
         self.assertEqual(self.domande(p), [], "a message instead of the program")
         return cornice, procedura, record_incisione(programma)
 

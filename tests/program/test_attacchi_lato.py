@@ -310,9 +310,9 @@ class AttacchiLato(ProvaProgramma):
         self.vivo(p)
 
     def test_attacchi_su_altro_livello_e_nessun_profilo(self):
-        """Contours on layer 1, the drawing opened on layer 13: lead-ins placed there are named with
-        both layers before anything is written. Undone, no lead-in is left: "Scrive il CLF" says
-        there is no profile. Neither leaves a program."""
+        """Contours on layer 1, the drawing opened on layer 13: the lead-in goes on its contour's
+        layer (test_parte_tagliata.py cuts such a drawing). Undone, no lead-in is left: "Scrive il
+        CLF" says there is no profile, and leaves no program."""
         percorso = self.prepara(disegno(1, "Uno", ((13, "Tredici"),)))
         p, cornice = self.avvia_disegno(percorso, r"lastra\.qdx", "program_attacchi_lato_livelli_avvio")
         punto = self.mappa(cornice, "program_attacchi_lato_livelli_vista")
@@ -320,14 +320,17 @@ class AttacchiLato(ProvaProgramma):
         self.parametri_attacco(p, ())
         self.scegli(punto(200, 0))
         self.schermo.tasti("Escape")
-        self.voce_attacchi(p, cornice, 12)
-        messaggio = self.domanda(p)
         self.quieto(p)
-        self.schermo.schermata("program_attacchi_lato_livelli_messaggio")
-        self.assertFalse(self.schermo.finestre("^Scrittura CLF$", p.pid), "the kerf was asked all the same")
-        self.schermo.attiva(messaggio)
-        self.schermo.tasti("Return")
-        attendi(lambda: self.vivo(p) and not self.domande(p), "the message closed")
+        self.schermo.schermata("program_attacchi_lato_livelli_attacco")
+        # Lead and contour on one layer: the writer goes on to ask for the kerf (it refused before).
+        self.voce_attacchi(p, cornice, 12)
+        kerf = attendi(lambda: self.vivo(p) and (self.schermo.finestre("^Scrittura CLF$", p.pid) or self.domande(p)),
+                       "the kerf asked")
+        self.assertTrue(self.schermo.finestre("^Scrittura CLF$", p.pid), "a message instead of the kerf")
+        self.schermo.attiva(kerf[0])
+        self.schermo.tasti("Escape")
+        attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Scrittura CLF$", p.pid), "the kerf closed")
+        self.quieto(p)
         self.assertEqual(os.listdir(self.clf), [])
 
         # The lead-in taken back: nothing to cut.

@@ -56,11 +56,11 @@ class IncisioneSenzaTastatura(ProvaIncisione):
 
     def test_griglia_ampia_senza_tastatura_va_avanti(self):
         """Probing off with a 10 x 10 grid kept from earlier: Next on the profile page goes on and
-        the program is written, no message."""
+        the program is written, with only the notice that its outlines have no depth."""
         disegno = self.prepara("griglia.qdx", DISEGNO + "0\n\n[INCISIONE]\nTipoTastatura = 0\nPassoX = 10\n"
                                "PassoY = 10\n[FINE]\n")
         p = self.avvia(disegno)
-        _, _, record = self.fino_al_programma(p, r"griglia\.qdx")
+        _, _, record = self.fino_al_programma(p, r"griglia\.qdx", senza_profondita=True)
         self.schermo.schermata("program_decisioni_incisione")
         self.assertTrue(record)
 
