@@ -678,8 +678,12 @@ bool ContestoDC::SpezzataLarga(const QPoint* v, size_t n, bool chiusa)
         minY = std::min({minY, a.y(), b.y()});
         maxY = std::max({maxY, a.y(), b.y()});
         const size_t base = passo;
+        // Qt lays the dashes along the line's length, not its major axis: a slanting line's pixels
+        // step further than one.
+        const double lungo = std::hypot(double(b.x() - a.x()), double(b.y() - a.y()));
+        const double scala = lungo / static_cast<double>(lunghezza);
         TracciaSegmento(a.x(), a.y(), b.x(), b.y(), l - w, t - w, r + w, f + w, [&](int x, int y, int i) {
-            if (periodo && !m[(base + static_cast<size_t>(i)) % periodo]) return;
+            if (periodo && !m[(base + static_cast<size_t>(i * scala)) % periodo]) return;
             if (xMaggiore) {
                 if (x < l || x >= r) return;
                 const int y0 = std::max(y - prima, t), y1 = std::min(y - prima + w, f);
@@ -691,7 +695,7 @@ bool ContestoDC::SpezzataLarga(const QPoint* v, size_t n, bool chiusa)
                 for (int xx = x0; xx < x1; ++xx) riga[xx] = colore;
             }
         });
-        if (periodo) passo = (passo + static_cast<size_t>(lunghezza % static_cast<int64_t>(periodo))) % periodo;
+        if (periodo) passo = (passo + static_cast<size_t>(std::llround(lungo)) % periodo) % periodo;
     }
     if (minX <= maxX) {
         const QRect segno = QRect(QPoint(minX - w, minY - w), QPoint(maxX + w, maxY + w)) & lim;

@@ -249,11 +249,11 @@ class TestiQuoteBlocchi(ProvaProgramma):
         letto = leggi_dxf(dxf)
         self.assertEqual(letto["errori"], [])
         linee = [e for e in letto["enti"] if e["tipo"] == "LINE"]
-        cifre = sorted(e["testo"] for e in letto["enti"] if e["tipo"] == "TEXT")
+        testi = [e["testo"] for e in letto["enti"] if e["tipo"] == "TEXT"]
         # The four sides, the dimension's line, two extension lines, six arrow strokes, and many
-        # hatch lines.
+        # hatch lines; the dimension's figure one text.
         self.assertGreater(len(linee), 4 + 9 + 20, letto)
-        self.assertEqual("".join(sorted(cifre)), "004", letto)
+        self.assertEqual(testi, ["400"], letto)
         self.vivo(p)
 
     def test_stili_campiture_e_disposizione_dal_menu_crea(self):
