@@ -666,7 +666,12 @@ class ProvaProgramma(unittest.TestCase):
     def registro(self):
         self.log.flush()
         with open(self.log.name, errors="replace") as f:
-            return f.read()[-3000:]
+            testo = f.read()
+        # A sanitizer's report is kept whole from its first line: its first frames say where.
+        rapporto = testo.find("ERROR: AddressSanitizer")
+        if rapporto < 0:
+            rapporto = testo.find("runtime error:")
+        return testo[rapporto:rapporto + 20000] if rapporto >= 0 else testo[-3000:]
 
     def modale(self, finestra):
         return "_NET_WM_STATE_MODAL" in self.schermo.proprieta(finestra, "_NET_WM_STATE")

@@ -9,7 +9,7 @@ import os
 import time
 import unittest
 
-from programma import (DISEGNO, SCELTA_FIGURA, ProvaProgramma, attendi, finche_vero, pixel_in, registro_utente,
+from programma import (ATTESA, DISEGNO, SCELTA_FIGURA, ProvaProgramma, attendi, finche_vero, pixel_in, registro_utente,
                        righe_segmenti)
 
 
@@ -132,8 +132,11 @@ class IntarsioEScript(ProvaProgramma):
                                                          if f != banco], "the progress window")[0]
         self.assertNotEqual(self.schermo.geometria(avanzamento), self.schermo.geometria(banco))
         self.schermo.schermata("program_intarsio_script_simulazione")
+        # Each piece's cut is played in the window as it is written: on a loaded machine under the
+        # sanitizers the three take longer than one ordinary wait.
         attendi(lambda: self.vivo(p) and len(self.programmi_iso()) == 3 and
-                not [f for f in self.schermo.finestre("^Pavimento$", p.pid) if f != banco], "the programs written")
+                not [f for f in self.schermo.finestre("^Pavimento$", p.pid) if f != banco], "the programs written",
+                3 * ATTESA)
         scritti = self.programmi_iso()
         self.assertEqual([os.path.basename(f) for f in scritti], ["00000001.iso", "00000002.iso", "00000003.iso"])
         for f in scritti:
