@@ -1,9 +1,11 @@
 #include "document/CAnnullaRipeti.h"
 #include "document/IndiceEnti.h"
 
+#include <algorithm>
 #include <new>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "document/CLivello.h"
@@ -219,16 +221,30 @@ void CAnnullaRipeti::Close()
     // An object both created and erased by the change leaves no trace; each erasure cancels the
     // first creation of the same object not yet cancelled.
     try {
-        std::unordered_map<CObject*, std::vector<INT_PTR>> posizioni;
-        for (INT_PTR i = p->aggiunti.GetSize() - 1; i >= 0; --i) posizioni[p->aggiunti[i]].push_back(i);
-        std::vector<char> toltoAggiunto(static_cast<size_t>(p->aggiunti.GetSize()), 0);
-        std::vector<char> toltoCancellato(static_cast<size_t>(p->cancellati.GetSize()), 0);
+        // The creations sorted by object and position, one flat array (a million moved entities
+        // make no million small lists); each object's run is used from its first creation on.
+        std::vector<std::pair<CObject*, INT_PTR>> posizioni(static_cast<size_t>(p->aggiunti.GetSize()));
+        for (INT_PTR i = 0; i < p->aggiunti.GetSize(); ++i) posizioni[static_cast<size_t>(i)] = {p->aggiunti[i], i};
+        std::sort(posizioni.begin(), posizioni.end());
+        // Per run (at its first slot): how many of its creations are cancelled already.
+        std::vector<INT_PTR> usati;
+        std::vector<char> toltoAggiunto;
+        std::vector<char> toltoCancellato;
         bool tolto = false;
         for (INT_PTR i = 0; i < p->cancellati.GetSize(); ++i) {
-            auto it = posizioni.find(p->cancellati[i]);
-            if (it == posizioni.end() || it->second.empty()) continue;
-            toltoAggiunto[static_cast<size_t>(it->second.back())] = 1;
-            it->second.pop_back();
+            CObject* o = p->cancellati[i];
+            auto it = std::lower_bound(posizioni.begin(), posizioni.end(), std::pair<CObject*, INT_PTR>{o, INT_PTR{-1}});
+            if (it == posizioni.end() || it->first != o) continue;
+            if (!tolto) {
+                usati.assign(posizioni.size(), 0);
+                toltoAggiunto.assign(static_cast<size_t>(p->aggiunti.GetSize()), 0);
+                toltoCancellato.assign(static_cast<size_t>(p->cancellati.GetSize()), 0);
+            }
+            const size_t inizio = static_cast<size_t>(it - posizioni.begin());
+            const size_t k = inizio + static_cast<size_t>(usati[inizio]);
+            if (k >= posizioni.size() || posizioni[k].first != o) continue;
+            ++usati[inizio];
+            toltoAggiunto[static_cast<size_t>(posizioni[k].second)] = 1;
             toltoCancellato[static_cast<size_t>(i)] = 1;
             tolto = true;
         }

@@ -219,7 +219,11 @@ void PerOgniDaDisegnare(CLivello& livello, const CQuadrotto& visibile, int masch
     // array order, so the picture is the scan's. A window holding the whole layer is scanned:
     // building the index (a first picture, as a save's preview) would only find all of it.
     const bool tuttoInVista = tieneIngombro && !tieneIngombro->Vuoto() && visibile.ContieneQuadrotto(*tieneIngombro, 0);
-    if (n >= SogliaIndiceEnti() && !tuttoInVista) {
+    // A change that outdates the index (a move, its undo) on a layer the last scan found wholly in
+    // the window: scanned again rather than indexed whole; once it is not all in sight, the next
+    // picture builds the index.
+    const bool scansione = tuttoInVista || (livello.scansioneTuttaInVista && livello.IndiceDaRicostruire());
+    if (n >= SogliaIndiceEnti() && !scansione) {
         CQuadrotto area = visibile;
         area.AllargaUniforme(2 * TOLLERANZA_GEOMETRICA);
         IndiceEnti& ix = livello.Indice();
@@ -253,11 +257,14 @@ void PerOgniDaDisegnare(CLivello& livello, const CQuadrotto& visibile, int masch
             return;
         }
     }
+    bool dentro = true;
     for (INT_PTR i = 0; i < n; ++i) {
         // The visibility test reads kind, state and extents of scattered entities: ask early.
         if (i + 12 < n) PrecaricaIngombroEnte(enti[i + 12]);
+        if (dentro && !visibile.ContieneQuadrotto(enti[i]->ingombro, 0)) dentro = false;
         if (DaDisegnare(enti[i], visibile, mascheraTipi)) disegna(enti[i]);
     }
+    livello.scansioneTuttaInVista = dentro;
 }
 
 } // namespace

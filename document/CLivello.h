@@ -116,6 +116,10 @@ public:
     void PossibiliInRettangolo(const CQuadrotto& r, std::vector<INT_PTR>& posizioni);
     // The layer's spatial index, current (built or brought up to date here).
     IndiceEnti& Indice();
+    // Whether the next use of the index builds it whole.
+    bool IndiceDaRicostruire() const;
+    // The last picture drawn by scanning found every entity inside the window.
+    bool scansioneTuttaInVista = false;
 
     // Selection; each returns how many entities changed and keeps the count given up to date.
     int Seleziona(bool selezionaTutti, bool inverti, const FiltroSelezione& filtro, int& contaSelezionati);

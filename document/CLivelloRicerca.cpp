@@ -362,6 +362,8 @@ bool CLivello::CercaEnte(CEnte*& migliore, const CPuntoXYZ& punto, CPuntoXYZ& pu
     return cambiato;
 }
 
+bool CLivello::IndiceDaRicostruire() const { return !indice || indice->DaRicostruire(enti); }
+
 IndiceEnti& CLivello::Indice()
 {
     if (!indice) indice = std::make_unique<IndiceEnti>();

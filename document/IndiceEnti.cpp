@@ -29,13 +29,18 @@ INT_PTR& SogliaIndiceEnti()
 
 void GeometriaEntiCambiata() { ++generazioneGeometria; }
 
+bool IndiceEnti::DaRicostruire(const CArrayEnti& enti) const
+{
+    const INT_PTR n = enti.GetSize();
+    return !(contati >= 0 && generazione == generazioneGeometria.load() && n >= contati &&
+             (contati == 0 || dati == enti[0]) && n - contati <= std::max<INT_PTR>(1024, contati / 8) &&
+             inseriti <= n && (inseriti <= contati || enti[inseriti - 1] == ultimoInserito));
+}
+
 void IndiceEnti::Aggiorna(const CArrayEnti& enti)
 {
     const INT_PTR n = enti.GetSize();
-    const bool valido = contati >= 0 && generazione == generazioneGeometria.load() && n >= contati &&
-                        (contati == 0 || dati == enti[0]) && n - contati <= std::max<INT_PTR>(1024, contati / 8) &&
-                        inseriti <= n && (inseriti <= contati || enti[inseriti - 1] == ultimoInserito);
-    if (!valido) {
+    if (DaRicostruire(enti)) {
         Costruisci(enti);
         return;
     }

@@ -21,6 +21,8 @@ public:
     // since then are put in cells of their own and answered without rebuilding while they are
     // few, so that a run that adds as it picks does not read every added entity at each pick.
     void Aggiorna(const CArrayEnti& enti);
+    // Whether Aggiorna would build the whole index again.
+    bool DaRicostruire(const CArrayEnti& enti) const;
 
     // Positions from `da` on whose extents meet r (closed), ascending.
     void Cerca(const CArrayEnti& enti, const CQuadrotto& r, INT_PTR da, std::vector<INT_PTR>& posizioni) const;

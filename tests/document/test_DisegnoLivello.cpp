@@ -170,6 +170,39 @@ TEST(DisegnoLivello, ZoomDisegnaEsattamenteGliEntiNellaFinestra)
     }
 }
 
+TEST(DisegnoLivello, DopoUnoSpostamentoTuttoInVistaScandisceSenzaIndice)
+{
+    // A layer the last picture showed whole is drawn again by scanning after its geometry changed,
+    // its index left unbuilt; a window showing part of it builds the index at the next picture.
+    CVantrelDoc doc;
+    RiempiGrigliaContata(doc);
+    CLivello* livello = doc.livelli[0];
+    ASSERT_GE(livello->enti.GetSize(), SogliaIndiceEnti());
+    auto disegna = [&](const CQuadrotto& finestra) {
+        CScala scala;
+        scala.ImpostaEstensione(finestra);
+        scala.ImpostaFinestra(CRect(0, 0, 500, 500), TRUE);
+        scala.AggiornaAreaVisibile();
+        std::set<const CEnte*> attesi;
+        for (INT_PTR i = 0; i < livello->enti.GetSize(); ++i)
+            if (livello->enti[i]->ingombro.Interseca(scala.AreaVisibile(), 0)) attesi.insert(livello->enti[i]);
+        EntiDisegnatiContati().clear();
+        CDCRegistratore dc(500, 500);
+        livello->Disegna(&dc, scala, doc.livelloCorrente, TUTTI_I_TIPI);
+        EXPECT_EQ(EntiDisegnatiContati(), attesi);
+    };
+    const CQuadrotto tutto(-50, -50, 1050, 1050), angolo(-20, -20, 43, 43);
+    disegna(tutto);
+    EXPECT_TRUE(livello->scansioneTuttaInVista);
+    GeometriaEntiCambiata();
+    disegna(tutto);
+    EXPECT_TRUE(livello->IndiceDaRicostruire());
+    disegna(angolo);
+    EXPECT_FALSE(livello->scansioneTuttaInVista);
+    disegna(angolo);
+    EXPECT_FALSE(livello->IndiceDaRicostruire());
+}
+
 TEST(DisegnoLivello, RidisegnoSenzaAllocazioniPerEnte)
 {
     // Allocations of a repaint (pens warmed by a first one) do not grow with the drawing.
