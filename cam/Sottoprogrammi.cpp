@@ -24,6 +24,7 @@
 #include "geometry/ProfiloApplicazione.h"
 #include "integration/Traduzione.h"
 #include "platform/core/ScrittoreTesto.h"
+#include "profiles/Annidamento.h"
 #include "profiles/CProfilo.h"
 #include "profiles/edit/IndiceSpaziale.h"
 
@@ -120,51 +121,6 @@ LunghezzeAttacco LunghezzeAttaccoAnello(double kerf)
     return {std::max(5.0, minima), minima};
 }
 
-// What else the sheet holds that a block's leads must not cut into: every block's contours where it
-// is placed and the contours drawn outside blocks, by a grid of their extents.
-class TagliDisegno
-{
-public:
-    TagliDisegno(CVantrelDoc* documento, double lato) : griglia(lato)
-    {
-        for (INT_PTR i = 0; i < documento->livelli.GetSize(); ++i) {
-            CLivello* l = documento->livelli[i];
-            // Not the system's layers: axes, checks, the technology layer's copies of drawn contours.
-            if (l == documento->livelloBlocchi || l->Sospeso() || l->numero < 0) continue;
-            for (INT_PTR k = 0; k < l->enti.GetSize(); ++k) {
-                CEnte* e = l->enti[k];
-                if (e->Cancellato()) continue;
-                if (auto* b = e->Tipo() == ENTE_BLOCCO ? dynamic_cast<CBlocco*>(e) : nullptr) {
-                    CArrayEnti membri;
-                    b->RaccogliEnti(ENTE_SEGMENTO | ENTE_ARCO | ENTE_CERCHIO, membri, true);
-                    for (INT_PTR m = 0; m < membri.GetSize(); ++m) Aggiungi(membri[m]);
-                } else if (e->Tipo() & (ENTE_SEGMENTO | ENTE_ARCO | ENTE_CERCHIO)) {
-                    Aggiungi(e);
-                }
-            }
-        }
-    }
-    // How far the point lies from every contour, up to entro.
-    double Distanza(const CPuntoXYZ& p, double entro)
-    {
-        double minima = entro;
-        griglia.Cerca(CQuadrotto(p.x - entro, p.y - entro, p.x + entro, p.y + entro), [&](int id) {
-            minima = std::min(minima, std::fabs(enti[static_cast<size_t>(id)]->DistanzaDaPunto(p)));
-        });
-        return minima;
-    }
-
-private:
-    void Aggiungi(CEnte* e)
-    {
-        if (!e || !ContornoTaglio(e)) return;
-        griglia.Aggiungi(e->Estensione(), static_cast<int>(enti.size()));
-        enti.push_back(e);
-    }
-    CGrigliaIngombri griglia;
-    std::vector<CEnte*> enti;
-};
-
 // A closed loop with no lead-in of its own would pierce on its line, and the machine's compensation
 // would enter from there into the part: it is led in square to the middle of its longest member
 // from the scrap, runs on past its start by the lead's length and is led out square, each lead
@@ -172,7 +128,7 @@ private:
 // leaves. False when no lead fits (a hole too small, a neighbour too near).
 bool AggiungiAttacchiAnello(CProfilo& anello, const OstacoliAttacco& ostacoli,
                              const std::vector<std::pair<double, double>>& posti, const LunghezzeAttacco& lunghezze,
-                             TagliDisegno* altri)
+                             CIndiceContorni* altri)
 {
     const int* ruoli = Visualizzazione().indiciAttacchi;
     if (!anello.Chiuso || anello.GetSize() == 0 || !anello.PrimoEnte()) return true;
@@ -261,7 +217,7 @@ int ScriviAnelliSottoprogramma(CScrittoreTesto* file, CVantrelDoc* documento, CP
                                const char* descrizione1, const char* descrizione2, const char* descrizione3, int n,
                                int flag, const CString* valoriColore, const OstacoliAttacco& ostacoli,
                                const std::vector<std::pair<double, double>>& posti, const LunghezzeAttacco& lunghezze,
-                               TagliDisegno* altri, const std::function<void()>& primaDiScrivere)
+                               CIndiceContorni* altri, const std::function<void()>& primaDiScrivere)
 {
     constexpr double tolleranza = 0.001;
     CArrayProfili anelli;
@@ -394,9 +350,10 @@ bool CRapidiAutomatici::ScriviCLFSottoprogrammiBlocchi(CScrittoreTesto* file, CV
     const bool comeSottoprogrammi = LeggiProfiloIntero(ChiaviOpzioni::SottoprogrammiBlocchi.sezione, ChiaviOpzioni::SottoprogrammiBlocchi.chiave,
                                                          ChiaviOpzioni::SottoprogrammiBlocchi.assente) == 1;
     const int uscita = Visualizzazione().indiciAttacchi[RUOLO_USCITA];
-    // The sheet's contours, gathered once for every block's leads.
-    std::unique_ptr<TagliDisegno> tagli;
-    if (comeSottoprogrammi) tagli = std::make_unique<TagliDisegno>(documento, 2 * LunghezzeAttaccoAnello(kerf).massima);
+    // What else the sheet holds that a block's leads must not cut into: every block's contours
+    // where it is placed and the contours drawn outside blocks, gathered once for every block.
+    std::unique_ptr<CIndiceContorni> tagli;
+    if (comeSottoprogrammi) tagli = std::make_unique<CIndiceContorni>(*documento, ContornoTaglio, LetturaContorni::Taglio);
     bool scritto = false;
     for (size_t i = 0; i < ordinati.size(); ++i) {
         CBlocco* b = ordinati[i];

@@ -137,27 +137,45 @@ int AttraversamentiContorni(CVantrelDoc& documento, const CPuntoXYZ& punto, bool
     return conta;
 }
 
-CIndiceContorni::CIndiceContorni(CVantrelDoc& d, bool (*t)(const CEnte*)) : documento(d), tieni(t) { Ricostruisci(); }
+CIndiceContorni::CIndiceContorni(CVantrelDoc& d, bool (*t)(const CEnte*), LetturaContorni l)
+    : documento(d), tieni(t), lettura(l)
+{
+    Ricostruisci();
+}
 
 CIndiceContorni::~CIndiceContorni() = default;
+
+bool CIndiceContorni::Letto(const CLivello* livello) const
+{
+    if (lettura == LetturaContorni::Visibili) return livello->Visibile(nullptr);
+    return livello != documento.livelloBlocchi && !livello->Sospeso() && livello->numero >= 0;
+}
+
+void CIndiceContorni::Raccogli(CEnte* e, CEnte* fonte)
+{
+    if (!e) return;
+    if (lettura == LetturaContorni::Taglio && e->Tipo() == ENTE_BLOCCO) {
+        if (CArrayEnti* membri = e->SottoEnti())
+            for (INT_PTR i = 0; i < membri->GetSize(); ++i) Raccogli(membri->GetAt(i), fonte);
+        return;
+    }
+    if (TipoContorno(e) && (!tieni || tieni(e))) enti.push_back({e, fonte});
+}
 
 void CIndiceContorni::Ricostruisci()
 {
     livelli.clear();
     enti.clear();
-    std::vector<CQuadrotto> ingombri;
     for (INT_PTR l = 0; l < documento.livelli.GetSize(); ++l) {
         CLivello* livello = documento.livelli[l];
-        const bool visibile = livello->Visibile(nullptr);
-        livelli.push_back({livello, visibile, livello->enti.GetSize()});
-        if (!visibile) continue;
-        for (INT_PTR i = 0; i < livello->enti.GetSize(); ++i) {
-            CEnte* e = livello->enti[i];
-            if (!TipoContorno(e) || (tieni && !tieni(e))) continue;
-            enti.push_back(e);
-            ingombri.push_back(IngombroContorno(e));
-        }
+        const bool letto = Letto(livello);
+        livelli.push_back({livello, letto, livello->enti.GetSize()});
+        if (!letto) continue;
+        for (INT_PTR i = 0; i < livello->enti.GetSize(); ++i) Raccogli(livello->enti[i], livello->enti[i]);
     }
+    std::vector<CQuadrotto> ingombri;
+    ingombri.reserve(enti.size());
+    for (const Contorno& c : enti) ingombri.push_back(IngombroContorno(c.ente));
     // Cells about the size of an entity: a box covers few of them and a cell holds few boxes.
     double lato = 0;
     int contati = 0;
@@ -178,11 +196,13 @@ void CIndiceContorni::Ricostruisci()
 
 void CIndiceContorni::Inserisci(CEnte* e)
 {
-    if (!TipoContorno(e) || (tieni && !tieni(e))) return;
-    const CQuadrotto q = IngombroContorno(e);
-    griglia->Aggiungi(q, static_cast<int>(enti.size()));
-    righe->Aggiungi(q, static_cast<int>(enti.size()));
-    enti.push_back(e);
+    const size_t prima = enti.size();
+    Raccogli(e, e);
+    for (size_t i = prima; i < enti.size(); ++i) {
+        const CQuadrotto q = IngombroContorno(enti[i].ente);
+        griglia->Aggiungi(q, static_cast<int>(i));
+        righe->Aggiungi(q, static_cast<int>(i));
+    }
 }
 
 void CIndiceContorni::Aggiorna()
@@ -190,7 +210,7 @@ void CIndiceContorni::Aggiorna()
     bool uguali = documento.livelli.GetSize() == static_cast<INT_PTR>(livelli.size());
     for (size_t l = 0; uguali && l < livelli.size(); ++l) {
         CLivello* livello = documento.livelli[static_cast<INT_PTR>(l)];
-        uguali = livello == livelli[l].livello && livello->Visibile(nullptr) == livelli[l].visibile &&
+        uguali = livello == livelli[l].livello && Letto(livello) == livelli[l].letto &&
                  livello->enti.GetSize() >= livelli[l].letti;
     }
     if (!uguali) {
@@ -200,7 +220,7 @@ void CIndiceContorni::Aggiorna()
     // Entities are only appended to a layer (a deletion marks them): the new ones are at the end.
     for (LivelloLetto& l : livelli) {
         const INT_PTR n = l.livello->enti.GetSize();
-        if (l.visibile)
+        if (l.letto)
             for (INT_PTR i = l.letti; i < n; ++i) Inserisci(l.livello->enti[i]);
         l.letti = n;
     }
@@ -212,8 +232,8 @@ int CIndiceContorni::Attraversamenti(const CPuntoXYZ& punto)
     const double px = punto.x, py = punto.y + SCOSTAMENTO_RAGGIO;
     int conta = 0;
     righe->CercaRaggio(px, py, 0, [&](int i) {
-        CEnte* e = enti[static_cast<size_t>(i)];
-        if (!e->Cancellato()) conta += AttraversamentiEnte(e, px, py);
+        const Contorno& c = enti[static_cast<size_t>(i)];
+        if (!c.ente->Cancellato() && !c.fonte->Cancellato()) conta += AttraversamentiEnte(c.ente, px, py);
     });
     return conta;
 }
@@ -228,9 +248,17 @@ void CIndiceContorni::PerOgniVicino(const CQuadrotto& area, double margine, cons
     q.xmax += m;
     q.ymax += m;
     griglia->Cerca(q, [&](int i) {
-        CEnte* e = enti[static_cast<size_t>(i)];
-        if (!e->Cancellato()) visita(e);
+        const Contorno& c = enti[static_cast<size_t>(i)];
+        if (!c.ente->Cancellato() && !c.fonte->Cancellato()) visita(c.ente);
     });
+}
+
+double CIndiceContorni::Distanza(const CPuntoXYZ& punto, double entro)
+{
+    double minima = entro;
+    PerOgniVicino(CQuadrotto(punto.x, punto.y, punto.x, punto.y), entro,
+                  [&](CEnte* e) { minima = std::min(minima, std::fabs(e->DistanzaDaPunto(punto))); });
+    return minima;
 }
 
 bool PuntoDiProvaProfilo(CProfilo& profilo, CPuntoXYZ& punto)

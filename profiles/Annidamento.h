@@ -48,14 +48,26 @@ class CRigheIngombri;
 class CLivello;
 class CQuadrotto;
 
+// Which contours an index reads.
+enum class LetturaContorni
+{
+    // The visible layers' own segments, arcs and circles.
+    Visibili,
+    // The sheet as the cutting program cuts it: every layer it writes (hidden ones too; neither
+    // the block definitions' nor the system's), placed blocks as their members (nested ones too).
+    Taglio,
+};
+
 // The same crossings, and the contours near a box, for many questions on one drawing (a lead-in
 // per profile): the segments, arcs and circles the filter keeps are put once in a grid of their
 // extents. Entities added to the layers later are taken in at the next question, deleted ones
-// are skipped; a change of the layers or of their visibility makes it read the drawing again.
+// (and the members of deleted blocks) are skipped; a change of the layers or of which are read
+// makes it read the drawing again.
 class CIndiceContorni
 {
 public:
-    explicit CIndiceContorni(CVantrelDoc& documento, bool (*tieni)(const CEnte*) = nullptr);
+    explicit CIndiceContorni(CVantrelDoc& documento, bool (*tieni)(const CEnte*) = nullptr,
+                             LetturaContorni lettura = LetturaContorni::Visibili);
     ~CIndiceContorni();
     CIndiceContorni(const CIndiceContorni&) = delete;
     CIndiceContorni& operator=(const CIndiceContorni&) = delete;
@@ -66,22 +78,34 @@ public:
     // Calls visita for every live kept entity whose extents meet the area widened by the margin
     // (and for some farther ones: callers test the real distance).
     void PerOgniVicino(const CQuadrotto& area, double margine, const std::function<void(CEnte*)>& visita);
+    // How far the point lies from the nearest kept contour, up to entro.
+    double Distanza(const CPuntoXYZ& punto, double entro);
 
 private:
     void Aggiorna();
     void Ricostruisci();
+    bool Letto(const CLivello* livello) const;
+    // The entity's kept contours (a block's members, when read so) to the list, with their layer entity.
+    void Raccogli(CEnte* e, CEnte* fonte);
     void Inserisci(CEnte* e);
     CVantrelDoc& documento;
     bool (*tieni)(const CEnte*);
-    // Per layer of the document: the layer, whether it was visible and how many entities were read.
+    LetturaContorni lettura;
+    // Per layer of the document: the layer, whether it was read and how many entities were read.
     struct LivelloLetto
     {
         CLivello* livello;
-        bool visibile;
+        bool letto;
         INT_PTR letti;
     };
     std::vector<LivelloLetto> livelli;
-    std::vector<CEnte*> enti;
+    // A kept contour and the layer's entity it belongs to (itself, or the placed block).
+    struct Contorno
+    {
+        CEnte* ente;
+        CEnte* fonte;
+    };
+    std::vector<Contorno> enti;
     std::unique_ptr<CGrigliaIngombri> griglia;
     // The rays' rows: a ray reads the boxes of its row that reach past its start.
     std::unique_ptr<CRigheIngombri> righe;

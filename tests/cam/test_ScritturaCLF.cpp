@@ -25,6 +25,7 @@
 #include "cam/CodiciLivello.h"
 #include "cam/Sottoprogrammi.h"
 #include "integration/ServiziSistema.h"
+#include "profiles/Annidamento.h"
 #include "support/Registro.h"
 
 namespace {
@@ -538,6 +539,38 @@ TEST_F(ScritturaCLF, AttaccoDelBloccoNonTagliaIVicini)
             GiudicaParteTagliata(e.uscita, parte, 1, QString::fromLocal8Bit(ImmagineCam(immagine.c_str()).GetString()));
         EXPECT_EQ(g.codice, 0) << g.testo << "\n" << clf;
     }
+}
+
+// What a block's leads keep clear of, read as the program cuts the sheet: placed blocks' members
+// (also of a block placed after the index was made, no longer once the block is erased) and
+// hidden layers' cuts; not the block definitions, the checks' layer, leads. The visible reading
+// sees only the visible layers' own cuts.
+TEST_F(ScritturaCLF, IndiceDeiTagliLeggeIMembriDeiBlocchi)
+{
+    CBlocco* a = Blocco("A", 0, 0);
+    doc.livelli[1]->flag &= ~LIVELLO_VISIBILE;
+    Segmento(0, 10, 4, 10, CAM_TAGLIO, 1);
+    doc.livelloBlocchi = doc.livelli[2];
+    Segmento(0, 20, 4, 20, CAM_TAGLIO, 2);
+    Segmento(0, 30, 4, 30, CAM_ENTRATA);
+    doc.livelli.Add(new CLivello(LIVELLO_VERIFICHE, "Verifiche", TabellaColori16[1], 1, 0, LIVELLO_STANDARD));
+    Segmento(0, 40, 4, 40, CAM_TAGLIO, LIVELLO_VERIFICHE);
+    Segmento(0, 60, 4, 60, CAM_TAGLIO);
+    CIndiceContorni taglio(doc, ContornoTaglio, LetturaContorni::Taglio), visibili(doc, ContornoTaglio);
+    Blocco("B", 0, 50);
+    struct Caso
+    {
+        double y, taglio, visibili;
+    };
+    const Caso casi[] = {{0, 1, 5}, {10, 1, 5}, {20, 5, 1}, {30, 5, 5}, {40, 5, 1}, {50, 1, 5}, {60, 1, 1}};
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.y);
+        EXPECT_DOUBLE_EQ(taglio.Distanza(CPuntoXYZ(2, c.y + 1), 5), c.taglio);
+        EXPECT_DOUBLE_EQ(visibili.Distanza(CPuntoXYZ(2, c.y + 1), 5), c.visibili);
+    }
+    doc.EliminaEnte(a);
+    EXPECT_DOUBLE_EQ(taglio.Distanza(CPuntoXYZ(2, 1), 5), 5);
+    doc.livelloBlocchi = nullptr;
 }
 
 // Tiles too close for a lead between them (1 apart; or 4 apart once the run's kerf makes the least
