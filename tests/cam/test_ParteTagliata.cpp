@@ -1378,6 +1378,7 @@ const std::vector<SemeGenerato>& SemiFissi()
         {1133, "a DXF of LINE and ARC ends 1e-4 inch apart: the filleted hole's leads refused, not named open"},
         {1097, "holes on a second layer: the leads go on the current layer and the writer refuses"},
         {1893, "a DXF's round plate on its layer CUT: the lead goes on \"Livello 13\" and the writer refuses"},
+        {1292, "an island in a hole: its lead, moved with the offset path, runs past the hole's wall 4.1 mm into the part"},
     };
     return semi;
 }
