@@ -169,7 +169,9 @@ private:
     // it leaves: 1 done, 0 nothing to offset, OFFSET_SVANITO when no simple path at that distance
     // cuts the drawn cut or no lead fits its scrap (the piece is left as it was).
     static constexpr int OFFSET_SVANITO = 2;
-    int ApplicaOffsetPezzo(CProfilo* pezzo, INT_PTR da, double distanza, bool soloCopia);
+    // contorni: the drawing's contours, which the moved leads keep clear of too.
+    int ApplicaOffsetPezzo(CProfilo* pezzo, INT_PTR da, double distanza, bool soloCopia,
+                           CIndiceContorni* contorni = nullptr);
     void ScriviConnessioneArco(CScrittoreTesto* file, const CPuntoXYZ& verso, int modo, double raggio, int colore,
                                double valore);
     void ScriviIconaPezzo(CScrittoreTesto* file, CVantrelDoc* documento, CProfilo* pezzo, const CPuntoXYZ& inizio);

@@ -1,6 +1,7 @@
 // The cut sequence of the ordered profiles: rapids, definitions, leads, bevels, torches, kerf.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <unordered_set>
 #include <vector>
@@ -392,11 +393,32 @@ CEnte* SenzaLunghezza(CEnte* membro, const CPuntoXYZ& p)
     return s;
 }
 
+// How far a point lies from the part's line (up to the limit given: farther is not measured).
+using DistanzaDallaParte = std::function<double(double x, double y, double limite)>;
+
+// The nearest a contour of the drawing comes to the point, up to the limit. A whole-turn arc
+// (equal start and end angles) is the circle it draws.
+double DistanzaPuntoDaiContorni(CIndiceContorni& contorni, double x, double y, double limite)
+{
+    double d = 1e300;
+    ElementoGeometrico v1, v2;
+    const ElementoGeometrico punto = ElementoPunto(x, y);
+    contorni.PerOgniVicino(CQuadrotto(x, y, x, y), limite, [&](CEnte* e) {
+        if (!(e->Tipo() & (ENTE_SEGMENTO | ENTE_ARCO | ENTE_CERCHIO))) return;
+        const ElementoGeometrico& g = e->geometria;
+        if (e->Tipo() != ENTE_SEGMENTO && (e->Tipo() == ENTE_CERCHIO || std::fabs(g.angolo2 - g.angolo1) < 1e-12))
+            d = std::min(d, std::fabs(std::hypot(x - g.xc, y - g.yc) - std::fabs(g.raggio)));
+        else
+            d = std::min(d, std::fabs(DistanzaElementi(punto, g, &v1, &v2, 0, 1e-9)));
+    });
+    return d;
+}
+
 // A lead-in that leaves the scrap as soon as it leaves the path (an arc wider than the path it is
 // tangent to) made straight: from the path's start away from the drawn cut, as long as it was and
 // as far as the scrap goes, to the farthest point where it may pierce. False when there is none.
 bool AttaccoDirittoNelloScarto(std::vector<CEnte*>& entrata, const TaglioDisegnato& t, double d, double margine,
-                               double foratura, double passo)
+                               double foratura, double passo, const DistanzaDallaParte& liberoDa)
 {
     CPuntoXYZ s;
     if (!entrata.back()->PuntoFinale(s)) return false;
@@ -420,7 +442,7 @@ bool AttaccoDirittoNelloScarto(std::vector<CEnte*>& entrata, const TaglioDisegna
     CPuntoXYZ foro;
     for (int k = 1; k <= n; ++k) {
         const CPuntoXYZ p(s.x + nx * lunghezza * k / n, s.y + ny * lunghezza * k / n);
-        const double libero = DistanzaPuntoDalTaglio(t, p.x, p.y, d + foratura);
+        const double libero = liberoDa(p.x, p.y, d + foratura);
         if (libero < d - margine) break;
         if (libero >= d + foratura) {
             foro = p;
@@ -442,7 +464,7 @@ bool AttaccoDirittoNelloScarto(std::vector<CEnte*>& entrata, const TaglioDisegna
 // the farthest point of it where the pierce's crater, wider than the kerf, spares the part; the
 // lead-out ends where it would leave it. False when no point is left to pierce from.
 bool AttacchiNelloScarto(std::vector<CEnte*>& entrata, std::vector<CEnte*>& uscita, const TaglioDisegnato& t,
-                         double distanza)
+                         double distanza, const DistanzaDallaParte& liberoDa)
 {
     const double d = std::fabs(distanza), margine = 0.01, foratura = 0.05;
     const double passo = std::clamp(d / 8, 0.005, 0.25);
@@ -462,7 +484,7 @@ bool AttacchiNelloScarto(std::vector<CEnte*>& entrata, std::vector<CEnte*>& usci
             for (int k = n; k >= 0; --k) {
                 CPuntoXYZ p;
                 if (!e->PuntoAParametro(static_cast<double>(k) / n, p)) continue;
-                const double libero = DistanzaPuntoDalTaglio(t, p.x, p.y, d + foratura);
+                const double libero = liberoDa(p.x, p.y, d + foratura);
                 if (libero < d - margine) {
                     fuori = true;
                     break;
@@ -475,7 +497,7 @@ bool AttacchiNelloScarto(std::vector<CEnte*>& entrata, std::vector<CEnte*>& usci
             }
         }
         if (membro < 0) {
-            if (!AttaccoDirittoNelloScarto(entrata, t, d, margine, foratura, passo)) return false;
+            if (!AttaccoDirittoNelloScarto(entrata, t, d, margine, foratura, passo, liberoDa)) return false;
         } else if (membro > 0 || dove > 0) {
             for (INT_PTR j = 0; j < membro; ++j)
                 entrata[static_cast<size_t>(j)] = SenzaLunghezza(entrata[static_cast<size_t>(j)], foro);
@@ -498,7 +520,7 @@ bool AttacchiNelloScarto(std::vector<CEnte*>& entrata, std::vector<CEnte*>& usci
         for (int k = 1; k <= n; ++k) {
             CPuntoXYZ p;
             if (!e->PuntoAParametro(static_cast<double>(k) / n, p)) continue;
-            if (DistanzaPuntoDalTaglio(t, p.x, p.y, d) >= d - margine) {
+            if (liberoDa(p.x, p.y, d) >= d - margine) {
                 ultimo = p;
                 continue;
             }
@@ -935,9 +957,10 @@ bool CRapidiAutomatici::ScriviCLFProfili(CScrittoreTesto* file, CVantrelDoc* doc
                         break;
                     }
                     if (std::fabs(distanzaOffset) > std::fabs(tolleranza)) {
+                        if (!contorni) contorni = std::make_unique<CIndiceContorni>(*documento, ContornoTaglio);
                         const int r = ApplicaOffsetPezzo(
                             pezzo, m, distanzaOffset,
-                            (flag & static_cast<int>(FlagCianfrino::SenzaCompensazione)) != 0);
+                            (flag & static_cast<int>(FlagCianfrino::SenzaCompensazione)) != 0, contorni.get());
                         if (r == OFFSET_SVANITO) {
                             // No path at the kerf cuts the piece as drawn (a hole narrower than it).
                             if (!NonTagliato(TraduciTesto("Il kerf \xE8 troppo grande per questo profilo.")))
@@ -1108,7 +1131,8 @@ bool CRapidiAutomatici::CercaPassiCianfrino(const CString& chiave, double spesso
     return AfxMessageBox(testo, MB_OKCANCEL | MB_ICONSTOP) != IDCANCEL;
 }
 
-int CRapidiAutomatici::ApplicaOffsetPezzo(CProfilo* pezzo, INT_PTR da, double distanza, bool soloCopia)
+int CRapidiAutomatici::ApplicaOffsetPezzo(CProfilo* pezzo, INT_PTR da, double distanza, bool soloCopia,
+                                          CIndiceContorni* contorni)
 {
     const int uscita = Visualizzazione().indiciAttacchi[RUOLO_USCITA];
     auto diUscita = [&](CEnte* e) {
@@ -1188,7 +1212,13 @@ int CRapidiAutomatici::ApplicaOffsetPezzo(CProfilo* pezzo, INT_PTR da, double di
         usciteSpostate.push_back(pezzo->GetAt(j)->Clona());
         usciteSpostate.back()->Trasforma(uscitaSpostata);
     }
-    if (!soloCopia && anello && !AttacchiNelloScarto(entrata, usciteSpostate, disegnato, distanza)) {
+    // Moved, the leads keep clear of every contour of the drawing too (an island's lead of the
+    // hole round it), not only of their own.
+    const DistanzaDallaParte liberoDa = [&](double x, double y, double limite) {
+        const double propria = DistanzaPuntoDalTaglio(disegnato, x, y, limite);
+        return contorni ? std::min(propria, DistanzaPuntoDaiContorni(*contorni, x, y, limite)) : propria;
+    };
+    if (!soloCopia && anello && !AttacchiNelloScarto(entrata, usciteSpostate, disegnato, distanza, liberoDa)) {
         for (CEnte* e : entrata) delete e;
         for (CEnte* e : usciteSpostate) delete e;
         nuovo->EliminaEnti();

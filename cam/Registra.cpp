@@ -687,11 +687,36 @@ void EseguiAttaccoTaglio(CGestoreComandi& g, CVistaComandi* v, int id)
     CEnte* ente = g.EntiPasso[g.PassoIniziale];
     g.IndicePasso = g.PassoIniziale;
     if (!d || !ente) return;
-    ElementoGeometrico piede = ElementoPunto(g.PuntiPasso[g.PassoIniziale].x, g.PuntiPasso[g.PassoIniziale].y);
-    ProiettaPuntoDentroElemento(&piede, ente->geometria);
-    const CPuntoXYZ punto(piede.xc, piede.yc, 0);
-    // The picked contour's scrap side, whatever way it was drawn; the engine's side on an open one.
+    const CPuntoXYZ clic = g.PuntiPasso[g.PassoIniziale];
+    auto piedeSu = [&](CEnte* e) {
+        ElementoGeometrico piede = ElementoPunto(clic.x, clic.y);
+        ProiettaPuntoDentroElemento(&piede, e->geometria);
+        return CPuntoXYZ(piede.xc, piede.yc, 0);
+    };
     CIndiceContorni contorni(*d, ContornoTaglio);
+    // A marking stroke, a rapid or a lead crossing a contour is never led into: the pick takes
+    // the nearest contour within the pick's reach instead.
+    if (!ContornoTaglio(ente)) {
+        const CQuadrotto visibile = v ? v->RettangoloVisibile() : CQuadrotto();
+        const double portata =
+            std::max(Distanza(piedeSu(ente), clic),
+                     v ? std::min(std::fabs(visibile.Larghezza()), std::fabs(visibile.Altezza())) / 50 : 0.0) +
+            std::max(g.DistMin, 1e-6);
+        CEnte* contorno = nullptr;
+        double migliore = portata;
+        contorni.PerOgniVicino(CQuadrotto(clic.x, clic.y, clic.x, clic.y), portata, [&](CEnte* e) {
+            if (!(e->Tipo() & (ENTE_SEGMENTO | ENTE_ARCO | ENTE_CERCHIO))) return;
+            const double distanza = Distanza(piedeSu(e), clic);
+            if (distanza <= migliore) migliore = distanza, contorno = e;
+        });
+        if (!contorno) {
+            Beep(500, 100);
+            return;
+        }
+        ente = contorno;
+    }
+    const CPuntoXYZ punto = piedeSu(ente);
+    // The picked contour's scrap side, whatever way it was drawn; the engine's side on an open one.
     int lato = LatoScartoTaglio(contorni, ente, punto, std::max(0.01, 10 * g.DistMin));
     lato = lato != 0 ? LatoCostruzioneTaglio(ente, lato) : (g.LatoAttacco == 0 ? 1 : g.LatoAttacco);
     // The picked profile, highlighted when its leads do not fit (chaining may turn its members).

@@ -195,7 +195,71 @@ public:
             Emetti(p, Affine{}, std::string(), 7, 0, 0);
         }
         m_insertiModello.clear();
+        SaldaEstremi();
         if (!(m_opzioni & (PATHMORPH_NO_DEFINIZIONI_BLOCCHI | PATHMORPH_NO_BLOCCHI))) DefinizioniInTabella();
+    }
+
+    // A drawing in units larger than the millimetre (inches) closes its contours within its own
+    // precision, a thousandth of its unit: made millimetres, such ends lie farther apart than the
+    // program's chaining tolerance. The ends of lines and arcs that close within it are made one
+    // point (a line's end goes to the arc's, so that the arc stays on its circle).
+    void SaldaEstremi()
+    {
+        if (!(m_unita > 1)) return;
+        const double tolleranza = 1e-3 * std::min(m_unita, 25.4);
+        struct Estremo
+        {
+            CEnte* ente;
+            bool fine;
+            double x, y;
+        };
+        std::vector<Estremo> ancore;
+        std::unordered_map<long long, std::vector<size_t>> griglia;
+        auto cella = [&](double v) { return static_cast<long long>(std::floor(v / tolleranza)); };
+        auto chiave = [](long long i, long long j) { return i * 73856093LL ^ j * 19349663LL; };
+        auto estremo = [](CEnte* e, bool fine, double& x, double& y) {
+            CPuntoXYZ p;
+            if (!(fine ? e->PuntoFinale(p) : e->PuntoIniziale(p))) return false;
+            x = p.x, y = p.y;
+            return true;
+        };
+        for (int giro = 0; giro < 2; ++giro) // arcs first: they are the anchors
+            for (INT_PTR l = 0; l < m_doc.livelli.GetSize(); ++l) {
+                CArrayEnti& enti = m_doc.livelli[l]->enti;
+                for (INT_PTR k = 0; k < enti.GetSize(); ++k) {
+                    CEnte* e = enti[k];
+                    if (e->Tipo() != (giro == 0 ? ENTE_ARCO : ENTE_SEGMENTO)) continue;
+                    for (bool fine : {false, true}) {
+                        double x = 0, y = 0;
+                        if (!estremo(e, fine, x, y)) continue;
+                        const Estremo* vicino = nullptr;
+                        double migliore = tolleranza;
+                        for (long long i = cella(x) - 1; i <= cella(x) + 1; ++i)
+                            for (long long j = cella(y) - 1; j <= cella(y) + 1; ++j) {
+                                auto it = griglia.find(chiave(i, j));
+                                if (it == griglia.end()) continue;
+                                for (size_t a : it->second) {
+                                    const Estremo& q = ancore[a];
+                                    const double d = std::hypot(q.x - x, q.y - y);
+                                    if (q.ente != e && d <= migliore) migliore = d, vicino = &q;
+                                }
+                            }
+                        if (vicino && migliore > 0) {
+                            const double qx = vicino->x, qy = vicino->y;
+                            e->geometria.Modifica([&](auto& g) {
+                                if (g.tipo == ENTE_SEGMENTO) (fine ? g.x2 : g.x1) = qx, (fine ? g.y2 : g.y1) = qy;
+                                else
+                                    ((g.raggio > 0) == fine ? g.angolo2 : g.angolo1) = std::atan2(qy - g.yc, qx - g.xc);
+                            });
+                            e->Ricalcola();
+                            continue;
+                        }
+                        if (vicino) continue;
+                        griglia[chiave(cella(x), cella(y))].push_back(ancore.size());
+                        ancore.push_back({e, fine, x, y});
+                    }
+                }
+            }
     }
 
     // The file's named block definitions, inserted or not, as plain blocks at their own place on

@@ -1374,17 +1374,19 @@ const std::vector<SemeGenerato>& SemiFissi()
     static const std::vector<SemeGenerato> semi = {
         {1124, "the corrector deletes the lead-ins (the menu's third command) of a round plate and a two-arc hole"},
         {2840, "the corrector deletes lead-ins and a marking stroke"},
+        // Still open: at each 0.84 mm slot the corrector (threshold 1) deletes a wall piece.
         {2565, "the corrector deletes cut entities of a DXF of LINE and ARC whose ends lie 1e-4 inch apart", true},
         {2433, "a two-arc hole of radius a few kerfs: its lead, moved with the offset path, cuts into the part"},
         {1050, "a square island in a square hole: the cut runs into the part at the real kerf"},
         {2505, "a triangle hole at kerf 4.13: the cut runs into the part"},
-        {1532, "a marking stroke across the part: \"Manca l'uscita dal profilo.\" and a program that cuts nothing", true},
+        {1532, "a marking stroke across the part: \"Manca l'uscita dal profilo.\" and a program that cuts nothing"},
         {1250, "a round plate of a whole-turn arc: the leads of a hole and its island refused"},
         {1844, "a lone round plate of a whole-turn arc: its lead refused"},
-        {1133, "a DXF of LINE and ARC ends 1e-4 inch apart: the filleted hole's leads refused, not named open", true},
+        {1133, "a DXF of LINE and ARC ends 1e-4 inch apart: the filleted hole's leads refused, not named open"},
         {1097, "holes on a second layer: the leads go on the current layer and the writer refuses"},
         {1893, "a DXF's round plate on its layer CUT: the lead goes on \"Livello 13\" and the writer refuses"},
-        {1292, "an ellipse plate, an island to depth three and a keyhole at kerf 2.36: the cut runs 4 mm into the part", true},
+        // Still open: a 0.04 mm nick under the keyhole's slot, once the island's lead was mended.
+        {1292, "an island's lead, moved with the offset path, ran 4.1 mm past its hole's wall into the part", true},
     };
     return semi;
 }

@@ -415,6 +415,34 @@ TEST(ImportaDXF, CoordinateOltreIlLimiteScartateEContate)
     EXPECT_NE(c.doc->nota.Find("ENTITY (coordinates beyond range): 3"), -1) << c.doc->nota.GetString();
 }
 
+// A drawing in inches closes its contours within its own precision: ends 1e-4 inch apart
+// (0.00254 mm, beyond the chaining tolerance once made millimetres) become one point, a line's
+// end going to the arc's; ends a hundredth of an inch apart stay apart.
+TEST(ImportaDXF, EstremiVicinissimiInPolliciSaldati)
+{
+    const CString dxf = PercorsoTest("pollici_saldati.dxf");
+    ScriviFile(dxf, "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n1\n0\nENDSEC\n"
+                    "0\nSECTION\n2\nENTITIES\n"
+                    "0\nLINE\n8\n0\n10\n1\n20\n0\n11\n1\n21\n1\n"
+                    "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n0.9999\n21\n0\n"
+                    "0\nLINE\n8\n0\n10\n0\n20\n0.0001\n11\n0\n21\n1.9999\n"
+                    "0\nARC\n8\n0\n10\n1\n20\n2\n40\n1\n50\n180\n51\n360\n"
+                    "0\nLINE\n8\n0\n10\n2\n20\n2\n11\n1.01\n21\n1\n"
+                    "0\nENDSEC\n0\nEOF\n");
+    Conversione c = ConvertiDxf(dxf, 0);
+    ASSERT_EQ(c.codice, PATHMORPH_OK);
+    const std::vector<EnteLetto> enti = Enti(*c.doc);
+    EXPECT_TRUE(HaSegmento(enti, 0, 0, 25.4, 0));
+    EXPECT_TRUE(HaSegmento(enti, 25.4, 0, 25.4, 25.4));
+    EXPECT_TRUE(HaSegmento(enti, 0, 0, 0, 50.8));
+    // Apart by 0.01 inch from the line's end at (1, 1): no weld.
+    EXPECT_TRUE(HaSegmento(enti, 50.8, 50.8, 25.654, 25.4));
+    ASSERT_EQ(DiTipo(enti, ENTE_ARCO).size(), 1u);
+    const GeometriaEnte& a = DiTipo(enti, ENTE_ARCO)[0].ente->geometria;
+    EXPECT_NEAR(a.xc, 25.4, 1e-9);
+    EXPECT_NEAR(std::fabs(a.raggio), 25.4, 1e-9);
+}
+
 // Finite coordinates beyond the program's range (a site plan in survey coordinates, in mm): the
 // entities are left out and counted in the note, in a block as on a layer, and a drawing that
 // kept none says so instead of opening empty as a success.
