@@ -6,7 +6,6 @@
 #include "platform/ui/PompaMessaggi.h"
 
 #include <algorithm>
-#include <functional>
 #include <clocale>
 
 #include <QAbstractEventDispatcher>
@@ -20,7 +19,6 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QUrl>
-#include <QWidget>
 
 #include "platform/core/detail/QtTesto.h"
 #include "platform/ui/CDocument.h"
@@ -53,54 +51,6 @@ public:
         }
         return false;
     }
-};
-
-// Tells of the events that start idle work again, as the messages a user or a timer makes: input,
-// timers, posted messages, other threads' calls. Repaints, geometry and state changes, the X
-// server's answers are what idle work itself causes.
-class FiltroEventiReali : public QObject
-{
-public:
-    explicit FiltroEventiReali(std::function<void()> visto) : m_visto(std::move(visto)) {}
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
-        if (Reale(o, e)) m_visto();
-        return false;
-    }
-
-private:
-    static bool Reale(QObject* o, QEvent* e)
-    {
-        if (e->type() >= QEvent::User) return true;
-        switch (e->type()) {
-        case QEvent::Timer:
-        case QEvent::MetaCall:
-        case QEvent::SockAct:
-        case QEvent::Quit:
-        case QEvent::Close:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::MouseMove:
-        case QEvent::Wheel:
-        case QEvent::Enter:
-        case QEvent::Leave:
-        case QEvent::DragEnter:
-        case QEvent::DragMove:
-        case QEvent::Drop:
-        case QEvent::FocusIn:
-        case QEvent::FocusOut:
-        case QEvent::WindowActivate:
-        case QEvent::WindowDeactivate:
-        case QEvent::FileOpen:
-        case QEvent::InputMethod: return true;
-        case QEvent::Resize: return o->isWidgetType() && static_cast<QWidget*>(o)->isWindow();
-        default: return false;
-        }
-    }
-    std::function<void()> m_visto;
 };
 
 bool ParolaDiComando(const char* parola)
@@ -336,36 +286,26 @@ int CWinApp::Run()
     if (!m_pMainWnd) return ExitInstance();
     LONG contatore = 0;
     bool inInattivita = false;
-    // A real event came since the last idle pass (the first pass is owed at start).
-    bool reale = true;
     QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance();
-    // Idle work runs once the queue is empty after a real event, and again only after the next one:
-    // what the idle work itself wakes (repaints, the X server's answers, the dispatcher woken) does
-    // not start it again, or it would run without end.
-    FiltroEventiReali filtro([&reale, &inInattivita] {
-        if (!inInattivita) reale = true;
-    });
-    QMetaObject::Connection c1;
+    // Idle work runs when the queue is empty; any message starts the count again.
+    QMetaObject::Connection c1, c2;
     if (d) {
-        QCoreApplication::instance()->installEventFilter(&filtro);
-        c1 = QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, [this, &contatore, &inInattivita, &reale] {
+        c1 = QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, [this, &contatore, &inInattivita] {
             if (inInattivita) return;
-            if (reale) contatore = 0;
-            else if (contatore < 0) return;
-            reale = false;
             inInattivita = true;
-            while (contatore >= 0 && contatore < 1000) {
-                if (!OnIdle(contatore++)) contatore = -1;
-                else if (QCoreApplication::instance()->property("vantrelUscita").toBool()) break;
+            while (contatore < 1000 && OnIdle(contatore++)) {
+                if (QCoreApplication::instance()->property("vantrelUscita").toBool()) break;
             }
-            if (contatore >= 1000) contatore = -1;
             inInattivita = false;
+        });
+        c2 = QObject::connect(d, &QAbstractEventDispatcher::awake, [&contatore, &inInattivita] {
+            if (!inInattivita) contatore = 0;
         });
     }
     // A quit posted before the loop started (Qt forgets it) ends the run at once.
     if (!g_uscita && m_pMainWnd) QCoreApplication::exec();
     QObject::disconnect(c1);
-    if (QCoreApplication* qa = QCoreApplication::instance()) qa->removeEventFilter(&filtro);
+    QObject::disconnect(c2);
     g_uscita = false;
     if (QCoreApplication* qa = QCoreApplication::instance()) qa->setProperty("vantrelUscita", false);
     return ExitInstance();
