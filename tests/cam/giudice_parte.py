@@ -67,7 +67,7 @@ def leggi_zona(percorso):
 
 
 def scrivi_dxf(specifica, uscita):
-    """A DXF written by ezdxf from the specification's lines (see the module's text)."""
+    """A DXF written by ezdxf from the drawing's description lines (see the module's text)."""
     import ezdxf
     doc = ezdxf.new("R2010")
     msp = doc.modelspace()
