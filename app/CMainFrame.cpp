@@ -819,7 +819,10 @@ void CMainFrame::RigaPropriaSeStretta(CControlBar* barra)
 {
     if (!barra || (barra->GetBarStyle() & CBRS_FLOATING) || !(barra->GetBarStyle() & CBRS_ALIGN_TOP)) return;
     // The row's room is known once the frame has laid the bars out.
-    ElaboraMessaggiInCoda();
+    {
+        CicloAnnidato annidato;
+        ElaboraMessaggiInCoda();
+    }
     CRect r;
     barra->GetWindowRect(&r);
     if (r.Width() >= barra->CalcFixedLayout(FALSE, TRUE).cx) return;

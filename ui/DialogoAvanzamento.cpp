@@ -161,6 +161,7 @@ bool CDialogoAvanzamento::EscPremuto()
     if (primo || ora - ultimo >= kIntervalloRidisegno) {
         primo = false;
         ultimo = ora;
+        CicloAnnidato annidato;
         ElaboraMessaggiInCoda();
     }
     return (GetAsyncKeyState(VK_ESCAPE) & 1) != 0;

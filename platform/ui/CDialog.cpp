@@ -294,6 +294,7 @@ BOOL CDialog::CreaDaModello(const ModelloDialogo& modello, CWnd* pParentWnd, boo
 
 INT_PTR CDialog::DoModal()
 {
+    CicloAnnidato annidato;
     const ModelloDialogo* modello = Modello();
     if (!modello) {
         CString t;

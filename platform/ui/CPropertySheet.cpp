@@ -245,6 +245,7 @@ BOOL CPropertySheet::Create(CWnd* pParentWnd, DWORD, DWORD)
 
 INT_PTR CPropertySheet::DoModal()
 {
+    CicloAnnidato annidato;
     CWnd* proprietario = ProprietarioModale(m_pParentWnd, this);
     HWND genitore = proprietario ? proprietario->m_hWnd : nullptr;
     if (!CreaFoglio(proprietario, true)) return -1;

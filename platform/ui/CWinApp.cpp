@@ -683,7 +683,10 @@ BOOL PeekMessage(LPMSG lpMsg, HWND, UINT minimo, UINT massimo, UINT)
     }
     g_ingressiVisti.clear();
     // Pending events run now (ESC reaches the key state that long work polls).
-    if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (QCoreApplication::instance()) {
+        CicloAnnidato annidato;
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
     for (const MSG& m : g_ingressiVisti) {
         if ((minimo == 0 && massimo == 0) || (m.message >= minimo && m.message <= massimo)) {
             if (lpMsg) *lpMsg = m;

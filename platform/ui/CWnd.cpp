@@ -5,10 +5,12 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 #include "platform/core/Hooks.h"
 #include "platform/gdi/CFont.h"
+#include "platform/ui/CWinApp.h"
 #include "platform/ui/ControlliComuni.h"
 #include "platform/ui/detail/Finestra.h"
 #include "platform/ui/detail/Pittura.h"
@@ -18,6 +20,19 @@ using namespace ui;
 namespace {
 
 thread_local MSG g_corrente{};
+int g_cicliAnnidati = 0;
+bool g_chiusuraRimandata = false;
+
+// Asks again for the close every 50 ms until no nested loop is running; one request at a time.
+void RimandaChiusura(HWND h)
+{
+    if (g_chiusuraRimandata) return;
+    g_chiusuraRimandata = true;
+    QTimer::singleShot(50, QCoreApplication::instance(), [h] {
+        g_chiusuraRimandata = false;
+        if (::IsWindow(h)) ::SendMessage(h, WM_CLOSE, 0, 0);
+    });
+}
 
 // The dialog manager's view of a window's siblings: its group and the tab order.
 std::vector<HWND> Fratelli(HWND h) { return Valida(h) && Valida(h->genitore) ? h->genitore->figli : std::vector<HWND>(); }
@@ -237,8 +252,19 @@ LRESULT CWnd::SendDlgItemMessage(int nID, UINT message, WPARAM wParam, LPARAM lP
     return ::SendMessage(::GetDlgItem(m_hWnd, nID), message, wParam, lParam);
 }
 
+CicloAnnidato::CicloAnnidato() { ++g_cicliAnnidati; }
+CicloAnnidato::~CicloAnnidato() { --g_cicliAnnidati; }
+int CicloAnnidato::Profondita() { return g_cicliAnnidati; }
+
 LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == WM_CLOSE && g_cicliAnnidati > 0 && QCoreApplication::instance()) {
+        CWinApp* app = AfxGetApp();
+        if (app && app->m_pMainWnd == this) {
+            RimandaChiusura(m_hWnd);
+            return 0;
+        }
+    }
     const MSG prima = g_corrente;
     g_corrente = MSG{m_hWnd, message, wParam, lParam, 0, {0, 0}};
     LRESULT r = 0;

@@ -346,5 +346,17 @@ HWND GetCapture();
 BOOL ReleaseCapture();
 // Every posted message of the queue handled, timers included (the class library's idle pump).
 void ElaboraMessaggiInCoda();
+// Held while a message loop runs inside a handler (a modal dialog, a message box, a pump in long
+// work): a close of the main window that comes meanwhile waits until none is held, since the
+// handler still uses the window when its loop returns.
+class CicloAnnidato
+{
+public:
+    CicloAnnidato();
+    ~CicloAnnidato();
+    CicloAnnidato(const CicloAnnidato&) = delete;
+    CicloAnnidato& operator=(const CicloAnnidato&) = delete;
+    static int Profondita();
+};
 // The program's main window: the top of PreTranslateMessage walks.
 void ImpostaFinestraPrincipale(CWnd* finestra);

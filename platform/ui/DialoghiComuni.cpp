@@ -39,6 +39,7 @@ ModelloDialogo CCommonDialog::ModelloFinestra() const
 
 INT_PTR CCommonDialog::DoModal()
 {
+    CicloAnnidato annidato;
     m_copiaModello = ModelloFinestra();
     m_nIDTemplate = m_nTipo;
     const bool propria = FinestraPropria();

@@ -88,6 +88,7 @@ QWidget* ProprietarioMessaggio()
 int MostraSulloSchermo(const RichiestaMessaggio& r)
 {
     FinestreScostate scostate;
+    CicloAnnidato annidato;
     auto box = CreaFinestraMessaggio(r, ProprietarioMessaggio());
     box->exec();
     return RispostaFinestraMessaggio(*box, r.tipo);

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include "platform/core/Hooks.h"
+#include "platform/ui/CWnd.h"
 #include "platform/ui/VirtualKeys.h"
 #include "platform/ui/detail/Finestra.h"
 
@@ -103,6 +104,7 @@ void Pompa(HWND tastiDi, bool tuttiITasti)
             g_inCorso = false;
         }
     } fine{app, &filtro};
+    CicloAnnidato annidato;
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
@@ -178,8 +180,11 @@ bool ElaboraMessaggiConTastiAmmessi(bool (*ammesso)(int tasto))
     // While it runs the work is nested in a handler: what would end the program waits for it.
     const bool primaInCorso = g_inCorso;
     g_inCorso = true;
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    {
+        CicloAnnidato annidato;
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
     g_inCorso = primaInCorso;
     app->removeEventFilter(&filtro);
     // A quit (session end) ends the work and is not lost: it comes again once the work is over.

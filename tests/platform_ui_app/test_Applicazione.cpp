@@ -19,6 +19,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 #include <QWidgetAction>
@@ -1234,4 +1235,25 @@ TEST_F(Applicazione, PersonalizzaBarraChiedeAlProprietarioERispettaIRifiuti)
     EXPECT_NE(std::find(f.notifiche.begin(), f.notifiche.end(), TBN_RESET), f.notifiche.end());
     EXPECT_NE(std::find(f.notifiche.begin(), f.notifiche.end(), TBN_CUSTHELP), f.notifiche.end());
     EXPECT_EQ(f.notifiche.back(), TBN_ENDADJUST);
+}
+
+TEST_F(Applicazione, ChiusuraDuranteUnCicloAnnidatoAspettaCheFinisca)
+{
+    // Alt+F4 pressed as a dialog ends: the close reaches the main window inside the dialog's loop,
+    // while the command that opened it still has the window in hand.
+    const HWND h = cornice->m_hWnd;
+    {
+        CicloAnnidato annidato;
+        ::PostMessage(h, WM_CLOSE, 0, 0);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(::IsWindow(h));
+        EXPECT_EQ(app->m_pMainWnd, cornice);
+    }
+    // Back in the main loop the close comes again and is carried out, once.
+    for (int i = 0; i < 200 && ::IsWindow(h); ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(5);
+    }
+    EXPECT_FALSE(::IsWindow(h));
 }
