@@ -1374,8 +1374,7 @@ const std::vector<SemeGenerato>& SemiFissi()
     static const std::vector<SemeGenerato> semi = {
         {1124, "the corrector deletes the lead-ins (the menu's third command) of a round plate and a two-arc hole"},
         {2840, "the corrector deletes lead-ins and a marking stroke"},
-        // Still open: at each 0.84 mm slot the corrector (threshold 1) deletes a wall piece.
-        {2565, "the corrector deletes cut entities of a DXF of LINE and ARC whose ends lie 1e-4 inch apart", true},
+        {2565, "the corrector deletes cut entities of a DXF of LINE and ARC whose ends lie 1e-4 inch apart"},
         {2433, "a two-arc hole of radius a few kerfs: its lead, moved with the offset path, cuts into the part"},
         {1050, "a square island in a square hole: the cut runs into the part at the real kerf"},
         {2505, "a triangle hole at kerf 4.13: the cut runs into the part"},
