@@ -35,9 +35,11 @@ int IndiceTipoSovrapposizioni(int tipo)
     }
 }
 
+// The distance carries the side's sign: the parallel wall of a narrow slot on the negative side
+// does not lie on the other wall.
 bool SuEnteSovrapposizioni(CEnte* e, double x, double y, double tolleranza)
 {
-    return e->DistanzaDaPunto(CPuntoXYZ(x, y, 0)) < tolleranza;
+    return std::fabs(e->DistanzaDaPunto(CPuntoXYZ(x, y, 0))) < tolleranza;
 }
 
 // Parallel when the sine of the angle between the directions is below the tolerance: a near

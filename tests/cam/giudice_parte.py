@@ -117,7 +117,8 @@ def punti_arco(x0, y0, x1, y1, cx, cy, giri):
 
 
 def leggi_tagli(percorso):
-    """The cut paths (lists of points) and the pierce points."""
+    """The cuts, each from its pierce: the list of its moves, each move the list of its points from
+    where it starts."""
     tagli, corrente = [], None
     x = y = 0.0
     taglio = False
@@ -142,9 +143,9 @@ def leggi_tagli(percorso):
                 nuovi = punti_arco(x, y, v[0], v[1], v[2], v[3], int(v[4]))
             if taglio:
                 if corrente is None:
-                    corrente = [(x, y)]
+                    corrente = []
                     tagli.append(corrente)
-                corrente.extend(nuovi)
+                corrente.append([(x, y)] + nuovi)
             x, y = nuovi[-1]
     return tagli
 
@@ -220,9 +221,14 @@ def giudica(parte, tagli, raggio, tolleranza, immagine=None, zona=None, macchina
         return False, dict(esito, motivo="nessun_taglio")
     # A torch of no width still parts the sheet: a hair's breadth.
     r = max(raggio, 1e-3)
+    # Each move swept on its own: GEOS (3.11) sweeps a long path that runs back beside itself (a
+    # slot cut out and back a hair apart, a lead-out over its lead-in) wrongly, an edge of the
+    # sweep cutting across the part millimetres from the path.
     solchi = []
-    for punti in tagli:
-        solchi.append(Point(punti[0]).buffer(r, 64) if len(punti) < 2 else LineString(punti).buffer(r, 64))
+    for mosse in tagli:
+        for punti in mosse:
+            fermo = all(p == punti[0] for p in punti)
+            solchi.append(Point(punti[0]).buffer(r, 64) if fermo else LineString(punti).buffer(r, 64))
     taglio = unary_union(solchi)
     # The bounds of both, which are those of their union.
     x0, y0, x1, y1 = (f(a, b) for f, a, b in zip((min, min, max, max), parte.bounds, taglio.bounds))
@@ -273,13 +279,14 @@ def giudica(parte, tagli, raggio, tolleranza, immagine=None, zona=None, macchina
         return False, dict(esito, motivo="taglio_nella_parte", profondita=round(profondita + tolleranza, 4),
                            dove="%.3f,%.3f" % (c.x, c.y))
     # A pierce blows a crater wider than the kerf: one on the part's line marks the part.
-    for punti in tagli:
-        if macchina and zona.contains(Point(punti[0])):
+    for mosse in tagli:
+        foratura = mosse[0][0]
+        if macchina and zona.contains(Point(foratura)):
             continue
-        vicinanza = parte.distance(Point(punti[0]))
+        vicinanza = parte.distance(Point(foratura))
         if vicinanza < r + tolleranza - 1e-9:
             return False, dict(esito, motivo="foratura_sulla_parte", distanza=round(vicinanza, 4),
-                               dove="%.3f,%.3f" % punti[0])
+                               dove="%.3f,%.3f" % foratura)
     if differenza > limite:
         return False, dict(esito, motivo="parte_diversa")
     return True, dict(esito, motivo="ok")

@@ -627,6 +627,23 @@ Anello ContornoAsola(double x1, double x2, double cy, double r)
     return Contorno().Da(x1, cy - r).Da(x2, cy - r).Arco(x2, cy, 90, true).Da(x1, cy + r).Arco(x1, cy, 270, true).punti;
 }
 
+// A keyhole: a round of radius r about (cx, cy) and a slot of half width h running l to +x from it.
+void Serratura(ParteTagliata& t, double cx, double cy, double r, double h, double l)
+{
+    const double xs = cx + std::sqrt(r * r - h * h);
+    t.ArcoTrePunti(xs, cy + h, cx - r, cy, xs, cy - h);
+    t.Linea(xs, cy - h, xs + l, cy - h);
+    t.ArcoTrePunti(xs + l, cy - h, xs + l + h, cy, xs + l, cy + h);
+    t.Linea(xs + l, cy + h, xs, cy + h);
+}
+
+Anello ContornoSerratura(double cx, double cy, double r, double h, double l)
+{
+    const double xs = cx + std::sqrt(r * r - h * h);
+    return Contorno().Da(xs, cy - h).Da(xs + l, cy - h).Arco(xs + l, cy, 90, true).Da(xs, cy + h)
+        .Arco(cx, cy, 360 - std::asin(h / r) * 180 / PI, true).punti;
+}
+
 std::vector<CasoParte>& Casi()
 {
     static std::vector<CasoParte> casi = {
@@ -849,6 +866,17 @@ std::vector<CasoParte>& Casi()
          Atteso::Rifiuto,
          nullptr,
          "non sar"},
+        // A keyhole whose slot, 5.01 wide, takes the torch of 4.72 with 0.14 to spare each side:
+        // the cut runs along the slot and back a hair apart from itself, never into the part.
+        {"BucoDellaSerraturaAsolaStretta",
+         [](ParteTagliata& t) {
+             t.Rettangolo(0, 0, 100, 60);
+             Serratura(t, 40, 30, 7.004572283, 2.504269011, 7.52029788);
+         },
+         {Rettangolo(0, 0, 100, 60), ContornoSerratura(40, 30, 7.004572283, 2.504269011, 7.52029788)},
+         {{50, 0}, {40 - 7.004572283, 30}},
+         2.36,
+         Atteso::ParteORifiuto},
         // An island in a hole: a disc (a second part) inside the plate's hole, a hole in the disc.
         // The leads of the hole and of the disc share the gap between them.
         {"IsolaNelForo",
@@ -941,6 +969,9 @@ const std::vector<Guasto>& Guasti()
          "Ctrl1 Ctrl2 Ctrl3 Menu1 Menu2 Menu3", "0",
          "compensated by the machine at a kerf near the hole's size, the lead-in is shorter than the torch's "
          "radius or the torch cannot enter the hole: rs274 refuses the program or the lead gouges"},
+        {"BucoDellaSerraturaAsolaStretta", "Menu2", "0",
+         "compensated by the machine, the arc lead-in of 5 in the round of 7: the torch pierces at the lead's start "
+         "1.6 from the wall and rs274 turns the compensation on along an arc bent into the part"},
     };
     return guasti;
 }
@@ -1374,8 +1405,7 @@ const std::vector<SemeGenerato>& SemiFissi()
     static const std::vector<SemeGenerato> semi = {
         {1124, "the corrector deletes the lead-ins (the menu's third command) of a round plate and a two-arc hole"},
         {2840, "the corrector deletes lead-ins and a marking stroke"},
-        // Still open: at each 0.84 mm slot the corrector (threshold 1) deletes a wall piece.
-        {2565, "the corrector deletes cut entities of a DXF of LINE and ARC whose ends lie 1e-4 inch apart", true},
+        {2565, "the corrector deletes cut entities of a DXF of LINE and ARC whose ends lie 1e-4 inch apart"},
         {2433, "a two-arc hole of radius a few kerfs: its lead, moved with the offset path, cuts into the part"},
         {1050, "a square island in a square hole: the cut runs into the part at the real kerf"},
         {2505, "a triangle hole at kerf 4.13: the cut runs into the part"},
@@ -1385,8 +1415,8 @@ const std::vector<SemeGenerato>& SemiFissi()
         {1133, "a DXF of LINE and ARC ends 1e-4 inch apart: the filleted hole's leads refused, not named open"},
         {1097, "holes on a second layer: the leads go on the current layer and the writer refuses"},
         {1893, "a DXF's round plate on its layer CUT: the lead goes on \"Livello 13\" and the writer refuses"},
-        // Still open: a 0.04 mm nick under the keyhole's slot, once the island's lead was mended.
-        {1292, "an island's lead, moved with the offset path, ran 4.1 mm past its hole's wall into the part", true},
+        {1292, "an island's lead, moved with the offset path, ran 4.1 mm past its hole's wall into the part; then the "
+               "judge swept the keyhole's slot, cut out and back a hair apart, into the part"},
     };
     return semi;
 }

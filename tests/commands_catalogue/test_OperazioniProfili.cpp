@@ -1,5 +1,6 @@
 // The catalogue's commands on the profiles' document operations, as the program registers them:
 // each command one undo step.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "blocks/ElencoBlocchi.h"
 #include "entities/CSegmento.h"
 #include "profiles/edit/AgganciModifica.h"
+#include "profiles/edit/MakeUpDisegno.h"
 #include "support/Livelli.h"
 #include "support/Messaggi.h"
 
@@ -93,6 +95,51 @@ TEST_F(OperazioniProfili, OffsetDellaSelezioneConIProfiliDelleCostruzioni)
     // The square outward by 1 with sharp corners.
     EXPECT_NE(Trova(-1, -1, 11, -1), nullptr);
     EXPECT_NE(Trova(11, 11, -1, 11), nullptr);
+}
+
+// "Corregge le discontinuita'" as the menu runs it (threshold 1) on a closed plate with a slot
+// 0.85 wide across the axes, drawn either way round: the walls lie closer than the threshold but
+// neither lies on the other, so every entity stays and the drawing stays closed.
+TEST_F(OperazioniProfili, CorrettoreLasciaIntattaUnAsolaStretta)
+{
+    for (const bool orario : {false, true}) {
+        SCOPED_TRACE(orario ? "clockwise" : "counter-clockwise");
+        for (CEnte* e : Presenti(doc)) doc->EliminaEnte(e);
+        const CPuntoXYZ piastra[4] = {CPuntoXYZ(0, 0), CPuntoXYZ(40, 0), CPuntoXYZ(40, 40), CPuntoXYZ(0, 40)};
+        const CPuntoXYZ asola[4] = {CPuntoXYZ(10, 10), CPuntoXYZ(25, 25), CPuntoXYZ(24.3, 25.5), CPuntoXYZ(9.5, 10.7)};
+        for (int i = 0; i < 4; ++i) {
+            Aggiungi(new CSegmento(piastra[i], piastra[(i + 1) % 4]));
+            if (orario) Aggiungi(new CSegmento(asola[(i + 1) % 4], asola[i]));
+            else Aggiungi(new CSegmento(asola[i], asola[(i + 1) % 4]));
+        }
+        auto estremi = [&] {
+            std::vector<std::pair<double, double>> v;
+            for (CEnte* e : Presenti(doc)) {
+                v.emplace_back(e->geometria.x1, e->geometria.y1);
+                v.emplace_back(e->geometria.x2, e->geometria.y2);
+            }
+            std::sort(v.begin(), v.end());
+            return v;
+        };
+        const auto prima = estremi();
+        MessaggiRegistrati messaggi;
+        doc->annulla.New(doc, nullptr);
+        {
+            CMakeUp correttore(doc, ENTE_SEGMENTO | ENTE_ARCO | ENTE_CERCHIO);
+            correttore.lasciaTracceTaglio = true;
+            correttore.Esegui(0.001, 1.0, true);
+            EXPECT_EQ(std::string(correttore.rigaReport2.GetString()), "Il disegno \xe8 perfetto!");
+        }
+        doc->annulla.Close();
+        EXPECT_EQ(Presenti(doc).size(), 8u);
+        // Every end still meets exactly one other.
+        const auto dopo = estremi();
+        EXPECT_EQ(dopo, prima);
+        for (size_t i = 0; i + 1 < dopo.size(); i += 2) {
+            EXPECT_NEAR(dopo[i].first, dopo[i + 1].first, 1e-9);
+            EXPECT_NEAR(dopo[i].second, dopo[i + 1].second, 1e-9);
+        }
+    }
 }
 
 // A block made of the selection through the block list, then exploded by picking it: each

@@ -110,6 +110,17 @@ TEST_F(Sovrapposizioni, Tabella)
          false, false, 0.0002, 0, {"S 0,0 10,0", "S 0,0 10,0"}},
         {"colori diversi, selezionati", {{seg(0, 0, 10, 0), 0, true}, {[] { return Colorato(new CSegmento(0, 0, 0, 10, 0, 0), 0xFF); }, 0, true}},
          true, false, 0.0002, 1, {"S 0,0 10,0"}},
+        // The walls of a slot 0.85 wide across the axes, the shorter on either side of the
+        // longer: parallel, apart.
+        {"paralleli a 0.85, a sinistra", {{seg(0, 0, 10, 10), 0, false}, {seg(9.3, 10.5, -0.5, 0.7), 0, false}}, false, false,
+         0.001, 0, {"S 0,0 10,10", "S 9.3,10.5 -0.5,0.7"}},
+        {"paralleli a 0.85, a destra", {{seg(0, 0, 10, 10), 0, false}, {seg(10.5, 9.3, 0.7, -0.5), 0, false}}, false, true,
+         0.001, 0, {"S 0,0 10,10", "S 10.5,9.3 0.7,-0.5"}},
+        // Middles touching, the small arc's ends inside the large one's circle.
+        {"archi che si toccano nel mezzo",
+         {{[] { return static_cast<CEnte*>(new CArco(0, 0, 0, 5, 60 * GRADI, 120 * GRADI)); }, 0, false},
+          {[] { return static_cast<CEnte*>(new CArco(0, 2, 0, 3, 30 * GRADI, 150 * GRADI)); }, 0, false}},
+         false, false, 0.001, 0, {"A 30 150", "A 60 120"}},
         {"punti e cerchi doppi",
          {{[] { return static_cast<CEnte*>(new CPunto(1, 1)); }, 0, false}, {[] { return static_cast<CEnte*>(new CPunto(1, 1.0001)); }, 0, false},
           {[] { return static_cast<CEnte*>(new CCerchio(0, 0, 0, 3)); }, 0, false}, {[] { return static_cast<CEnte*>(new CCerchio(0, 0, 0, 3)); }, 0, false}},

@@ -68,6 +68,23 @@ for x in (150, 450):
 doc.saveas(sys.argv[1])
 """
 
+# A plate 200 x 120 on "CUT" with two slots 0.85 wide across the axes, one drawn each way round,
+# each wall shorter at both ends than the one across: drawn geometry, closer than the corrector's
+# offered threshold of 1 but lying on nothing.
+DXF_ASOLE = """
+import sys, ezdxf
+doc = ezdxf.new("R2000")
+doc.header["$INSUNITS"] = 4
+msp = doc.modelspace()
+doc.layers.add("CUT", color=7)
+asola = [(120, 100), (60, 40), (59.5, 40.7), (119.3, 100.5)]
+for anello in (((0, 0), (200, 0), (200, 120), (0, 120)), asola,
+               [(x + 60, y - 30) for x, y in reversed(asola)]):
+    for a, b in zip(anello, anello[1:] + anello[:1]):
+        msp.add_line(a, b, dxfattribs={"layer": "CUT"})
+doc.saveas(sys.argv[1])
+"""
+
 LASTRA = [[(0, 0), (200, 0), (200, 120), (0, 120)], cerchio(60, 60, 20),
           [(120, 40), (160, 40), (160, 80), (120, 80)]]
 
@@ -261,6 +278,34 @@ class ParteTagliata(ProvaProgramma):
         self.quieto(p)
         self.assertEqual(self.vista(cornice, "program_correttore_dopo"), prima, "the corrector changed the drawing")
         self.scrivi_e_giudica(p, cornice, LASTRA, "program_correttore")
+        self.vivo(p)
+
+    def test_correttore_lascia_le_asole_strette(self):
+        """A DXF plate with two slots 0.85 wide, then Verifica > "Corregge le discontinuita'..." with
+        the offered thresholds: the report says the drawing is perfect and nothing changes (a wall
+        of the slot drawn one way round went as an overlap, then its ends as isolated pieces)."""
+        dxf = self.file("asole.dxf")
+        scrivi_dxf(DXF_ASOLE, dxf)
+        p = self.avvia(dxf)
+        opzioni = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Import", p.pid), "the import options")[0]
+        self.schermo.attiva(opzioni)
+        self.schermo.tasti("Return")
+        cornice = self.vista_dipinta(p, r"asole", "program_correttore_asole_aperta")
+        self.pronto(p)
+        prima = self.vista(cornice, "program_correttore_asole_prima")
+        self.apri_menu(p, cornice, "alt+r", (526, -10))
+        self.schermo.tasti("Up", "Return")
+        self.menu_chiuso(p)
+        self.conferma(p, "^MakeUp$", "the thresholds' form closed")
+        rapporto = self.domanda(p)
+        self.schermo.schermata("program_correttore_asole_rapporto")
+        testo = " ".join(testo_domanda(self, p, rapporto).split())
+        self.assertIn("perfetto", testo)
+        self.assertNotIn("discontinuit", testo)
+        self.schermo.attiva(rapporto)
+        self.schermo.tasti("Return")
+        self.quieto(p)
+        self.assertEqual(self.vista(cornice, "program_correttore_asole_dopo"), prima, "the corrector changed the drawing")
         self.vivo(p)
 
     def test_simulazione_va_fino_in_fondo_e_si_ferma_con_esc(self):
