@@ -145,6 +145,8 @@ int main(int argc, char** argv)
         g_disegno = CString(casa.path().toLocal8Bit().constData()) + "/grande.qdx";
         if (!doc.OnSaveDocument(g_disegno)) return 1;
     }
+    // "MB prima" as in a program that has not had the drawing yet.
+    memoria::RendiMemoriaLiberata();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

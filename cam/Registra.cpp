@@ -699,14 +699,14 @@ void EseguiAttaccoTaglio(CGestoreComandi& g, CVistaComandi* v, int id)
     if (!ContornoTaglio(ente)) {
         const CQuadrotto visibile = v ? v->RettangoloVisibile() : CQuadrotto();
         const double portata =
-            std::max(Distanza(piedeSu(ente), clic),
+            std::max(piedeSu(ente).DistanzaPiana(clic),
                      v ? std::min(std::fabs(visibile.Larghezza()), std::fabs(visibile.Altezza())) / 50 : 0.0) +
             std::max(g.DistMin, 1e-6);
         CEnte* contorno = nullptr;
         double migliore = portata;
         contorni.PerOgniVicino(CQuadrotto(clic.x, clic.y, clic.x, clic.y), portata, [&](CEnte* e) {
             if (!(e->Tipo() & (ENTE_SEGMENTO | ENTE_ARCO | ENTE_CERCHIO))) return;
-            const double distanza = Distanza(piedeSu(e), clic);
+            const double distanza = piedeSu(e).DistanzaPiana(clic);
             if (distanza <= migliore) migliore = distanza, contorno = e;
         });
         if (!contorno) {

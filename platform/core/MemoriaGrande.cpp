@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "platform/core/PoolOggetti.h"
+
 namespace memoria {
 namespace {
 constexpr std::size_t PAGINA_GRANDE = std::size_t{2} << 20;
@@ -42,6 +44,7 @@ void TieniMemoriaLiberata() noexcept
 
 void RendiMemoriaLiberata() noexcept
 {
+    pool::RendiPagineVuote();
 #ifdef __GLIBC__
     malloc_trim(0);
 #endif

@@ -18,8 +18,8 @@ void RendiGrande(void* p) noexcept;
 // 512 MiB free at its top is kept.
 void TieniMemoriaLiberata() noexcept;
 
-// The freed memory kept so far given back to the system at once: after a drawing closes, what it
-// held is no longer the program's.
+// The freed memory kept so far given back to the system at once, the object pool's empty pages
+// with it: after a drawing closes, what it held is no longer the program's.
 void RendiMemoriaLiberata() noexcept;
 
 } // namespace memoria

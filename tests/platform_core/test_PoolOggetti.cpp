@@ -200,3 +200,41 @@ TEST(PoolOggetti, ScorteDeiFiliRese)
         pool::Rendi(dopo, 32);
     }
 }
+
+// Asked to, the pool gives back to the system every big page with no object alive in it and keeps
+// those with one (their content untouched); a block given back in a big page still held is taken
+// again first, then the emptied big pages are filled again from the first; with every object back
+// the pool holds no memory.
+TEST(PoolOggetti, PagineVuoteRese)
+{
+    PoolAcceso acceso;
+    constexpr size_t BYTE = 1024, PER_PAGINA = pool::BYTE_PAGINA_RESA / BYTE;
+    pool::RendiPagineVuote();
+    ASSERT_EQ(pool::ByteTenuti(), 0u);
+    // Eight big pages and a little of a ninth, each block written; alive at the end: one in the
+    // first page, one in the fifth, filled with a mark.
+    std::vector<unsigned char*> b(8 * PER_PAGINA + 10);
+    const size_t vivi[] = {5, 4 * PER_PAGINA + PER_PAGINA / 2};
+    for (size_t i = 0; i < b.size(); ++i) {
+        b[i] = static_cast<unsigned char*>(pool::Prendi(BYTE));
+        b[i][0] = 1;
+    }
+    for (size_t i : vivi) std::memset(b[i], static_cast<int>(i % 251), BYTE);
+    EXPECT_GE(pool::ByteTenuti(), 8 * pool::BYTE_PAGINA_RESA);
+    for (size_t i = 0; i < b.size(); ++i)
+        if (i != vivi[0] && i != vivi[1]) pool::Rendi(b[i], BYTE);
+    pool::RendiPagineVuote();
+    EXPECT_GT(pool::ByteTenuti(), 0u);
+    EXPECT_LE(pool::ByteTenuti(), 2 * pool::BYTE_PAGINA_RESA);
+    for (size_t i : vivi)
+        EXPECT_TRUE(std::all_of(b[i], b[i] + BYTE, [&](unsigned char c) { return c == i % 251; })) << i;
+    void* dato = pool::Prendi(BYTE);
+    EXPECT_EQ(dato, b[0]);
+    void* nuovo = pool::Prendi(BYTE / 2);
+    EXPECT_EQ(nuovo, b[PER_PAGINA]);
+    pool::Rendi(dato, BYTE);
+    pool::Rendi(nuovo, BYTE / 2);
+    for (size_t i : vivi) pool::Rendi(b[i], BYTE);
+    pool::RendiPagineVuote();
+    EXPECT_EQ(pool::ByteTenuti(), 0u);
+}
