@@ -265,14 +265,7 @@ void CMainFrame::RiparaDisegno(CVantrelDoc& doc)
     app->WriteProfileString("", "MakeUpMin", testo);
     testo.Format("%f", valori[1]);
     app->WriteProfileString("", "MakeUpMax", testo);
-    // One undo step takes back the whole repair.
-    const bool passo = !doc.annulla.IsOpen() && doc.annulla.New(&doc, nullptr);
-    {
-        CMakeUp riparazione(&doc, ENTE_SEGMENTO | ENTE_ARCO | ENTE_CERCHIO);
-        riparazione.lasciaTracceTaglio = true;
-        riparazione.Esegui(valori[0], valori[1], true);
-    }
-    if (passo) doc.annulla.Close();
+    CMakeUp::CorreggiDisegno(doc, valori[0], valori[1], true);
 }
 
 void CMainFrame::CommutaDigitizer()

@@ -13,6 +13,7 @@
 #include "document/FlagCianfrino.h"
 #include "entities/CArco.h"
 #include "entities/CSegmento.h"
+#include "geometry/ClassificazionePunti.h"
 #include "geometry/DistanzaElementi.h"
 #include "geometry/FormatoNumeri.h"
 #include "geometry/Trasformazione.h"
@@ -138,7 +139,7 @@ struct TaglioDisegnato
 {
     std::vector<CEnte*> membri;
     std::vector<CQuadrotto> scatole;
-    std::vector<std::pair<double, double>> anello;
+    std::vector<CPuntoXYZ> anello;
     double area = 0, lunghezza = 0;
     // The member of the cut that closes the ring, and the length the cut runs on past it.
     INT_PTR chiusura = -1;
@@ -148,7 +149,7 @@ struct TaglioDisegnato
 // Points along the member, no farther apart than passo, its end included and its start not. An
 // arc's points lie at whole steps of angle about its centre, so that a path run again over its
 // start (an overrun) gives the same chords, which overlap and do not cross.
-void PuntiMembro(CEnte* e, double passo, std::vector<std::pair<double, double>>& punti)
+void PuntiMembro(CEnte* e, double passo, std::vector<CPuntoXYZ>& punti)
 {
     const GeometriaEnte& g = e->geometria;
     CPuntoXYZ a, b;
@@ -176,28 +177,6 @@ void PuntiMembro(CEnte* e, double passo, std::vector<std::pair<double, double>>&
     }
 }
 
-double AreaPunti(const std::vector<std::pair<double, double>>& p)
-{
-    double a = 0;
-    for (size_t i = 0; i < p.size(); ++i) {
-        const auto& [x0, y0] = p[i];
-        const auto& [x1, y1] = p[(i + 1) % p.size()];
-        a += x0 * y1 - x1 * y0;
-    }
-    return a / 2;
-}
-
-bool DentroPunti(const std::vector<std::pair<double, double>>& p, double x, double y)
-{
-    bool dentro = false;
-    for (size_t i = 0, j = p.size() - 1; i < p.size(); j = i++) {
-        const auto& [xi, yi] = p[i];
-        const auto& [xj, yj] = p[j];
-        if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi) dentro = !dentro;
-    }
-    return dentro;
-}
-
 TaglioDisegnato DescriviTaglio(CProfilo& parte, double passo)
 {
     TaglioDisegnato t;
@@ -210,7 +189,7 @@ TaglioDisegnato DescriviTaglio(CProfilo& parte, double passo)
     // The ring: up to where the cut comes back to its start (a lead-in's overrun runs on past it).
     CPuntoXYZ inizio;
     if (t.membri.empty() || !t.membri.front()->PuntoIniziale(inizio)) return t;
-    std::vector<std::pair<double, double>> punti{{inizio.x, inizio.y}};
+    std::vector<CPuntoXYZ> punti{CPuntoXYZ(inizio.x, inizio.y)};
     double lunghezza = 0;
     for (INT_PTR j = 0; j < parte.GetSize(); ++j) {
         CEnte* e = parte[j];
@@ -225,7 +204,7 @@ TaglioDisegnato DescriviTaglio(CProfilo& parte, double passo)
         if (lunghezza > 1e-6 && e->PuntoFinale(fine) && fine.DistanzaPiana(inizio) <= 1e-3) {
             punti.pop_back();
             t.anello = std::move(punti);
-            t.area = AreaPunti(t.anello);
+            t.area = AreaPoligono(t.anello);
             t.lunghezza = lunghezza;
             t.chiusura = j;
         }
@@ -249,6 +228,11 @@ TaglioDisegnato DescriviTaglio(CProfilo& parte, double passo)
     return t;
 }
 
+bool DentroAnello(const TaglioDisegnato& t, const CPuntoXYZ& p)
+{
+    return PuntoInPoligono(t.anello.data(), static_cast<int>(t.anello.size()), p) == -1;
+}
+
 // The nearest the drawn cut comes to the element (up to limite: farther members are not measured).
 double DistanzaDalTaglio(const TaglioDisegnato& t, const ElementoGeometrico& g, const CQuadrotto& scatola,
                          double limite)
@@ -262,24 +246,6 @@ double DistanzaDalTaglio(const TaglioDisegnato& t, const ElementoGeometrico& g, 
     return d;
 }
 
-double DistanzaPuntoDalTaglio(const TaglioDisegnato& t, double x, double y, double limite)
-{
-    return DistanzaDalTaglio(t, ElementoPunto(x, y), CQuadrotto(x, y, x, y), limite);
-}
-
-// Whether two segments cross properly (each strictly through the other).
-bool SiIncrociano(const std::pair<double, double>& a, const std::pair<double, double>& b,
-                  const std::pair<double, double>& c, const std::pair<double, double>& d)
-{
-    auto lato = [](const std::pair<double, double>& p, const std::pair<double, double>& q,
-                   const std::pair<double, double>& r) {
-        const double v = (q.first - p.first) * (r.second - p.second) - (q.second - p.second) * (r.first - p.first);
-        return v > 1e-9 ? 1 : v < -1e-9 ? -1 : 0;
-    };
-    const int l1 = lato(a, b, c), l2 = lato(a, b, d), l3 = lato(c, d, a), l4 = lato(c, d, b);
-    return l1 * l2 < 0 && l3 * l4 < 0;
-}
-
 // Whether the offset path cuts the drawn cut at the distance: it comes no nearer the drawn line
 // than the distance, it does not cross itself, it lies on the side the distance gives (inside the
 // ring or round it, winding the same way), and it reaches the whole drawn ring but for what a
@@ -288,7 +254,7 @@ bool PercorsoTaglia(const TaglioDisegnato& t, CProfilo& percorso, double distanz
 {
     const double d = std::fabs(distanza), margine = 0.01;
     const double passo = std::clamp(d / 4, 0.01, 1.0);
-    std::vector<std::pair<double, double>> punti;
+    std::vector<CPuntoXYZ> punti;
     CPuntoXYZ inizio;
     if (!percorso.PuntoIniziale(inizio)) return false;
     punti.emplace_back(inizio.x, inizio.y);
@@ -302,34 +268,35 @@ bool PercorsoTaglia(const TaglioDisegnato& t, CProfilo& percorso, double distanz
     // Crossings found by a sweep over the pieces' boxes along x.
     std::vector<size_t> ordine(punti.size() > 1 ? punti.size() - 1 : 0);
     for (size_t i = 0; i < ordine.size(); ++i) ordine[i] = i;
-    auto xMin = [&](size_t i) { return std::min(punti[i].first, punti[i + 1].first); };
-    auto xMax = [&](size_t i) { return std::max(punti[i].first, punti[i + 1].first); };
+    auto xMin = [&](size_t i) { return std::min(punti[i].x, punti[i + 1].x); };
+    auto xMax = [&](size_t i) { return std::max(punti[i].x, punti[i + 1].x); };
     std::sort(ordine.begin(), ordine.end(), [&](size_t a, size_t b) { return xMin(a) < xMin(b); });
     for (size_t a = 0; a < ordine.size(); ++a) {
         const size_t i = ordine[a];
-        const double y0 = std::min(punti[i].second, punti[i + 1].second), y1 = std::max(punti[i].second, punti[i + 1].second);
+        const double y0 = std::min(punti[i].y, punti[i + 1].y), y1 = std::max(punti[i].y, punti[i + 1].y);
         for (size_t b = a + 1; b < ordine.size() && xMin(ordine[b]) <= xMax(i); ++b) {
             const size_t j = ordine[b];
-            if (j + 1 == i || i + 1 == j || std::max(punti[j].second, punti[j + 1].second) < y0 ||
-                std::min(punti[j].second, punti[j + 1].second) > y1)
+            if (j + 1 == i || i + 1 == j || std::max(punti[j].y, punti[j + 1].y) < y0 ||
+                std::min(punti[j].y, punti[j + 1].y) > y1)
                 continue;
-            if (SiIncrociano(punti[i], punti[i + 1], punti[j], punti[j + 1])) return false;
+            if (SegmentiSiIncrociano(punti[i], punti[i + 1], punti[j], punti[j + 1])) return false;
         }
     }
     if (t.anello.empty()) return true;
     // Positive distances go left: inside a counter-clockwise ring.
     const bool dentro = (distanza > 0) == (t.area > 0);
     for (size_t i = 0; i < punti.size(); i += std::max<size_t>(1, punti.size() / 16))
-        if (DentroPunti(t.anello, punti[i].first, punti[i].second) != dentro) return false;
-    const double area = AreaPunti(punti);
+        if (DentroAnello(t, punti[i]) != dentro) return false;
+    const double area = AreaPoligono(punti);
     if ((area > 0) != (t.area > 0) || (std::fabs(area) < std::fabs(t.area)) != dentro) return false;
     // What the torch leaves of the drawn ring, as depth times length.
     double resto = 0;
     INT_PTR ultimo = 0;
     const double limite = 0.02 * t.lunghezza;
     for (size_t i = 0; i < t.anello.size(); ++i) {
-        const auto& [x, y] = t.anello[i];
-        const auto& [xp, yp] = t.anello[(i + t.anello.size() - 1) % t.anello.size()];
+        const double x = t.anello[i].x, y = t.anello[i].y;
+        const CPuntoXYZ& precedente = t.anello[(i + t.anello.size() - 1) % t.anello.size()];
+        const double xp = precedente.x, yp = precedente.y;
         double vicino = 1e300;
         ElementoGeometrico v1, v2;
         const ElementoGeometrico p = ElementoPunto(x, y);
@@ -395,24 +362,6 @@ CEnte* SenzaLunghezza(CEnte* membro, const CPuntoXYZ& p)
 
 // How far a point lies from the part's line (up to the limit given: farther is not measured).
 using DistanzaDallaParte = std::function<double(double x, double y, double limite)>;
-
-// The nearest a contour of the drawing comes to the point, up to the limit. A whole-turn arc
-// (equal start and end angles) is the circle it draws.
-double DistanzaPuntoDaiContorni(CIndiceContorni& contorni, double x, double y, double limite)
-{
-    double d = 1e300;
-    ElementoGeometrico v1, v2;
-    const ElementoGeometrico punto = ElementoPunto(x, y);
-    contorni.PerOgniVicino(CQuadrotto(x, y, x, y), limite, [&](CEnte* e) {
-        if (!(e->Tipo() & (ENTE_SEGMENTO | ENTE_ARCO | ENTE_CERCHIO))) return;
-        const ElementoGeometrico& g = e->geometria;
-        if (e->Tipo() != ENTE_SEGMENTO && (e->Tipo() == ENTE_CERCHIO || std::fabs(g.angolo2 - g.angolo1) < 1e-12))
-            d = std::min(d, std::fabs(std::hypot(x - g.xc, y - g.yc) - std::fabs(g.raggio)));
-        else
-            d = std::min(d, std::fabs(DistanzaElementi(punto, g, &v1, &v2, 0, 1e-9)));
-    });
-    return d;
-}
 
 // A lead-in that leaves the scrap as soon as it leaves the path (an arc wider than the path it is
 // tangent to) made straight: from the path's start away from the drawn cut, as long as it was and
@@ -942,7 +891,7 @@ bool CRapidiAutomatici::ScriviCLFProfili(CScrittoreTesto* file, CVantrelDoc* doc
                         }
                         const TaglioDisegnato disegnato = DescriviTaglio(parte, 0.5);
                         parte.RemoveAll();
-                        if (!disegnato.anello.empty() && !DentroPunti(disegnato.anello, lato.x, lato.y)) {
+                        if (!disegnato.anello.empty() && !DentroAnello(disegnato, lato)) {
                             if (!contorni) contorni = std::make_unique<CIndiceContorni>(*documento, ContornoTaglio);
                             nelPezzo = contorni->Attraversamenti(lato) % 2 != 0;
                         }
@@ -1215,8 +1164,8 @@ int CRapidiAutomatici::ApplicaOffsetPezzo(CProfilo* pezzo, INT_PTR da, double di
     // Moved, the leads keep clear of every contour of the drawing too (an island's lead of the
     // hole round it), not only of their own.
     const DistanzaDallaParte liberoDa = [&](double x, double y, double limite) {
-        const double propria = DistanzaPuntoDalTaglio(disegnato, x, y, limite);
-        return contorni ? std::min(propria, DistanzaPuntoDaiContorni(*contorni, x, y, limite)) : propria;
+        const double propria = DistanzaDalTaglio(disegnato, ElementoPunto(x, y), CQuadrotto(x, y, x, y), limite);
+        return contorni ? std::min(propria, contorni->Distanza(CPuntoXYZ(x, y), limite)) : propria;
     };
     if (!soloCopia && anello && !AttacchiNelloScarto(entrata, usciteSpostate, disegnato, distanza, liberoDa)) {
         for (CEnte* e : entrata) delete e;

@@ -9,6 +9,7 @@
 #include "platform/core/CObject.h"
 #include "platform/core/CString.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -361,6 +362,13 @@ private:
     void SvuotaContornoLastra();
     int selezioneNota = -1;
     CVantrelDoc* documentoSelezioneNota = nullptr;
+    // The idle recount of the selection (it may have changed outside the engine) of a large drawing
+    // runs again only once ten times its last cost has passed: on a million entities a recount at
+    // every idle pass kept a core busy while the cursor rested on the view. A recount of a few
+    // milliseconds is made at every pass.
+    void RicontaSelezione(CVantrelDoc& doc);
+    std::chrono::steady_clock::time_point prossimoConteggio;
+    const CVantrelDoc* documentoContato = nullptr;
     const ComportamentoComando* Comportamento() const;
     void PassoFinestra();
     void ArrotondaGriglia(CVantrelDoc* documento, CPuntoXYZ& punto) const;

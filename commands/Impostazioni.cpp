@@ -266,26 +266,17 @@ CString CGestoreComandi::TestoStato()
     return testo;
 }
 
-namespace {
-// The idle recount of the selection (it may have changed outside the engine) of a large drawing runs
-// again only once ten times its last cost has passed: on a million entities a recount at every idle
-// pass kept a core busy while the cursor rested on the view. A recount of a few milliseconds is
-// made at every pass. One engine, one clock.
-std::chrono::steady_clock::time_point g_prossimoConteggio;
-const CVantrelDoc* g_documentoContato = nullptr;
-
-void RicontaSelezione(CVantrelDoc& doc)
+void CGestoreComandi::RicontaSelezione(CVantrelDoc& doc)
 {
     using Orologio = std::chrono::steady_clock;
-    if (&doc == g_documentoContato && Orologio::now() < g_prossimoConteggio) return;
+    if (&doc == documentoContato && Orologio::now() < prossimoConteggio) return;
     const Orologio::time_point inizio = Orologio::now();
     doc.AggiornaSelezione(false);
     const Orologio::time_point fine = Orologio::now();
     const Orologio::duration costo = fine - inizio;
-    g_prossimoConteggio = costo > std::chrono::milliseconds(2) ? fine + costo * 10 : fine;
-    g_documentoContato = &doc;
+    prossimoConteggio = costo > std::chrono::milliseconds(2) ? fine + costo * 10 : fine;
+    documentoContato = &doc;
 }
-} // namespace
 
 void CGestoreComandi::ValoriCorrenti()
 {

@@ -72,6 +72,27 @@ short PuntoInPoligonoPtr(const std::vector<CPuntoXYZ*>& vertici, CPuntoXYZ p)
     return CrossingNumber(n, [&vertici](int i) -> const CPuntoXYZ& { return *vertici[i]; }, p);
 }
 
+double AreaPoligono(const std::vector<CPuntoXYZ>& vertici)
+{
+    double a = 0;
+    for (size_t i = 0; i < vertici.size(); ++i) {
+        const CPuntoXYZ& p = vertici[i];
+        const CPuntoXYZ& q = vertici[(i + 1) % vertici.size()];
+        a += p.x * q.y - q.x * p.y;
+    }
+    return a / 2;
+}
+
+bool SegmentiSiIncrociano(const CPuntoXYZ& a, const CPuntoXYZ& b, const CPuntoXYZ& c, const CPuntoXYZ& d)
+{
+    auto lato = [](const CPuntoXYZ& p, const CPuntoXYZ& q, const CPuntoXYZ& r) {
+        const double v = (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x);
+        return v > 1e-9 ? 1 : v < -1e-9 ? -1 : 0;
+    };
+    const int l1 = lato(a, b, c), l2 = lato(a, b, d), l3 = lato(c, d, a), l4 = lato(c, d, b);
+    return l1 * l2 < 0 && l3 * l4 < 0;
+}
+
 bool ClipLato(double p, double q, double* t0, double* t1)
 {
     if (p < -1e-8) {

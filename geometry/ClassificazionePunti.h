@@ -46,6 +46,11 @@ inline int SettoreDaDistanze(double d1, double d2)
 // Crossing-number test: −1 inside, +1 outside.
 short PuntoInPoligono(const CPuntoXYZ* vertici, int n, CPuntoXYZ p);
 short PuntoInPoligonoPtr(const std::vector<CPuntoXYZ*>& vertici, CPuntoXYZ p);
+// The signed area of the polygon through the points (closed back to the first), positive when it
+// winds counter-clockwise.
+double AreaPoligono(const std::vector<CPuntoXYZ>& vertici);
+// Whether the segments ab and cd cross properly (each strictly through the other).
+bool SegmentiSiIncrociano(const CPuntoXYZ& a, const CPuntoXYZ& b, const CPuntoXYZ& c, const CPuntoXYZ& d);
 bool ClipSegmentoRettangolo(double* x1, double* y1, double* x2, double* y2, double xmin, double ymin, double xmax,
                             double ymax);
 bool ClipLato(double p, double q, double* t0, double* t1);

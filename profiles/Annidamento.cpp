@@ -10,6 +10,7 @@
 
 #include "entities/CEnte.h"
 #include "geometry/ClassificazionePunti.h"
+#include "geometry/DistanzaElementi.h"
 #include "geometry/ElementoGeometrico.h"
 #include "geometry/RegoleNumeriche.h"
 #include "profiles/CProfilo.h"
@@ -256,8 +257,15 @@ void CIndiceContorni::PerOgniVicino(const CQuadrotto& area, double margine, cons
 double CIndiceContorni::Distanza(const CPuntoXYZ& punto, double entro)
 {
     double minima = entro;
-    PerOgniVicino(CQuadrotto(punto.x, punto.y, punto.x, punto.y), entro,
-                  [&](CEnte* e) { minima = std::min(minima, std::fabs(e->DistanzaDaPunto(punto))); });
+    ElementoGeometrico v1, v2;
+    const ElementoGeometrico p = ElementoPunto(punto.x, punto.y);
+    PerOgniVicino(CQuadrotto(punto.x, punto.y, punto.x, punto.y), entro, [&](CEnte* e) {
+        const ElementoGeometrico& g = e->geometria;
+        if (e->Tipo() != ENTE_SEGMENTO && (e->Tipo() == ENTE_CERCHIO || std::fabs(g.angolo2 - g.angolo1) < 1e-12))
+            minima = std::min(minima, std::fabs(std::hypot(punto.x - g.xc, punto.y - g.yc) - std::fabs(g.raggio)));
+        else
+            minima = std::min(minima, std::fabs(DistanzaElementi(p, g, &v1, &v2, 0, 1e-9)));
+    });
     return minima;
 }
 

@@ -78,7 +78,8 @@ public:
     // Calls visita for every live kept entity whose extents meet the area widened by the margin
     // (and for some farther ones: callers test the real distance).
     void PerOgniVicino(const CQuadrotto& area, double margine, const std::function<void(CEnte*)>& visita);
-    // How far the point lies from the nearest kept contour, up to entro.
+    // How far the point lies from the nearest kept contour, up to entro. A whole-turn arc (equal
+    // start and end angles) is the circle it draws.
     double Distanza(const CPuntoXYZ& punto, double entro);
 
 private:

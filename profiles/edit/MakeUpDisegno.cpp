@@ -182,6 +182,21 @@ bool CMakeUp::Esegui(double minimoDato, double massimoDato, bool mostra)
     return ok;
 }
 
+bool CMakeUp::CorreggiDisegno(CVantrelDoc& documento, double minimo, double massimo, bool mostra,
+                              const std::function<void(CMakeUp&)>& letto)
+{
+    const bool passo = !documento.annulla.IsOpen() && documento.annulla.New(&documento, nullptr);
+    bool ok = false;
+    {
+        CMakeUp correttore(&documento, ENTE_SEGMENTO | ENTE_ARCO | ENTE_CERCHIO);
+        correttore.lasciaTracceTaglio = true;
+        ok = correttore.Esegui(minimo, massimo, mostra);
+        if (letto) letto(correttore);
+    }
+    if (passo) documento.annulla.Close();
+    return ok;
+}
+
 bool CMakeUp::RemoveOverlap(int passo)
 {
     Messaggio(passo, "Elimina le sovrapposizioni");

@@ -2,6 +2,7 @@
 // deleting stray pieces, extending entities, moving nearby ends together and snapping the rest.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "document/CVantrelDoc.h"
@@ -16,6 +17,11 @@ public:
     CMakeUp& operator=(const CMakeUp&) = delete;
 
     bool Esegui(double minimo, double massimo, bool mostra);
+    // "Corregge le discontinuita'..." as the menu runs it: the segments, arcs and circles repaired,
+    // leads, rapids and marking strokes left as they are, in one undo step (when none is open).
+    // letto is given the corrector before the step closes (its report, its points).
+    static bool CorreggiDisegno(CVantrelDoc& documento, double minimo, double massimo, bool mostra,
+                                const std::function<void(CMakeUp&)>& letto = {});
     void SelectDiscontinuousEntities();
 
     bool RemoveOverlap(int passo);
@@ -46,11 +52,10 @@ public:
     CString rigaReport1, rigaReport2;
     // The steps run by the last Esegui, by number.
     std::vector<int> passiEseguiti;
+private:
     // Leads, rapids and marking strokes (the cutting colours) are left as they are: a lead's free
     // end is no gap and its overlap with the contour is the cut's own.
     bool lasciaTracceTaglio = false;
-
-private:
     void ExtendPTs_CloneEntities(std::vector<CEnte*>& cloni);
     void ExtendPTs_TrimClones(std::vector<CEnte*>& cloni);
     void ExtendPTs_ReplaceDocWithClones(std::vector<CEnte*>& cloni);

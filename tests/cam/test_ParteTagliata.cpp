@@ -1050,17 +1050,12 @@ TEST_P(CorrettoreDopoGliAttacchi, NienteCancellatoELaParteCade)
     };
     const std::vector<std::string> prima = pezzi();
     messaggi.Svuota();
-    doc->annulla.New(doc, nullptr);
     std::string riga1, riga2;
-    {
-        CMakeUp correttore(doc, ENTE_SEGMENTO | ENTE_ARCO | ENTE_CERCHIO);
-        correttore.lasciaTracceTaglio = true;
-        correttore.Esegui(G().DistMin, 1.0, false);
+    CMakeUp::CorreggiDisegno(*doc, G().DistMin, 1.0, false, [&](CMakeUp& correttore) {
         correttore.SelectDiscontinuousEntities();
         riga1 = correttore.rigaReport1.GetString();
         riga2 = correttore.rigaReport2.GetString();
-    }
-    doc->annulla.Close();
+    });
     EXPECT_EQ(riga1, "") << nomeRiga;
     EXPECT_EQ(riga2, "Il disegno \xe8 perfetto!") << nomeRiga;
     EXPECT_EQ(pezzi(), prima) << nomeRiga;
@@ -1259,11 +1254,7 @@ protected:
                 prima.push_back(t);
         }
         messaggi.Svuota();
-        {
-            CMakeUp correttore(doc, ENTE_SEGMENTO | ENTE_ARCO | ENTE_CERCHIO);
-            correttore.lasciaTracceTaglio = true;
-            correttore.Esegui(G().DistMin, 1.0, true);
-        }
+        CMakeUp::CorreggiDisegno(*doc, G().DistMin, 1.0, true);
         const std::vector<CEnte*> dopo = Enti();
         static const char* const nomi[16] = {"cut", "rapid", "", "", "lead-out", "", "", "", "", "", "lead-in", "", "", "", "", "marking"};
         int persi[16] = {};

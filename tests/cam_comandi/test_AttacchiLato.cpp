@@ -2,7 +2,6 @@
 // program: leads and compensation lie on the scrap side, the program cuts, a refused chain says so.
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QFile>
 
 #include <cmath>
@@ -11,26 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "cam/CRapidiAutomatici.h"
-#include "cam/Registra.h"
-#include "commands/SupportoComandi.h"
-#include "document/CLivello.h"
-#include "document/ImpostazioniGriglia.h"
+#include "DisegnoAttacchi.h"
 #include "entities/CArco.h"
 #include "entities/CCerchio.h"
 #include "entities/CSegmento.h"
-#include "integration/ServiziSistema.h"
-#include "platform/core/Hooks.h"
-#include "platform/ui/CWinApp.h"
 #include "platform/ui/ProvaDialoghi.h"
-#include "support/Livelli.h"
-#include "support/Messaggi.h"
 #include "ui/ModelliDialoghiCondivisi.h"
 
 namespace {
-
-constexpr COLORREF LATO_ENTRATA = 0x00FF00, LATO_USCITA = 0x000080, LATO_TAGLIO = 0x0000FF, LATO_RAPIDO = 0x800000,
-                   LATO_MARCATURA = 0xFFFFFF;
 
 // The plate 600 x 400 and its holes: a circle, a square and a circle split into two arcs.
 constexpr double FORO_TONDO_X = 100, FORO_TONDO_Y = 100, FORO_TONDO_R = 15;
@@ -158,51 +145,16 @@ std::vector<TaglioCLF> LeggiTagli(const std::string& testo)
     return tagli;
 }
 
-class AttacchiLato : public ::testing::Test
+class AttacchiLato : public DisegnoAttacchi
 {
 protected:
     void SetUp() override
     {
-        RegistraTaglio();
-        v = a.NuovoDisegno();
-        ASSERT_NE(v, nullptr);
-        doc = v->GetDocument();
-        Nuovo();
-        Visualizzazione().indiciAttacchi[0] = 10;
-        Visualizzazione().indiciAttacchi[1] = 4;
-        Visualizzazione().indiciAttacchi[2] = 1;
-        Visualizzazione().indiciAttacchi[3] = 15;
-        cartella = CartellaTest() + "/CLF-lato/";
-        QDir(QString::fromLocal8Bit(cartella.GetString())).removeRecursively();
-        QDir().mkpath(QString::fromLocal8Bit(cartella.GetString()));
-        ScriviRegistroStringa(RadiceRegistro(), cartella, "PercorsoCLF", "");
-        CRapidiAutomatici::lanciaPostProcessor = [] { return 0; };
-        CRapidiAutomatici::interrompiCLF = [] { return false; };
-        CRapidiAutomatici::chiediKerf = [this](double& k) {
-            k = kerf;
-            return true;
-        };
+        DisegnoAttacchi::SetUp();
+        if (HasFatalFailure()) return;
+        ProgrammiIn("CLF-lato");
     }
-    void TearDown() override
-    {
-        CRapidiAutomatici::lanciaPostProcessor = nullptr;
-        CRapidiAutomatici::interrompiCLF = nullptr;
-        CRapidiAutomatici::chiediKerf = nullptr;
-        a.G().Attacchi = ImpostazioniAttacchi();
-    }
-    void Nuovo()
-    {
-        PreparaLivelli(*doc, 2);
-        a.G().Attacchi = ImpostazioniAttacchi();
-    }
-    CEnte* Aggiungi(CEnte* e, COLORREF c, int livello)
-    {
-        e->numeroLivello = livello;
-        EXPECT_TRUE(doc->AggiungiEnteNelSuoLivello(e));
-        e->colore = c;
-        return e;
-    }
-    void Segmento(double x1, double y1, double x2, double y2, int livello = 0, COLORREF c = LATO_TAGLIO)
+    void Segmento(double x1, double y1, double x2, double y2, int livello = 0, COLORREF c = COLORE_TAGLIO)
     {
         Aggiungi(new CSegmento(x1, y1, 0, x2, y2, 0), c, livello);
     }
@@ -237,11 +189,11 @@ protected:
     }
     void ForoTondo(bool indietro)
     {
-        Aggiungi(new CCerchio(FORO_TONDO_X, FORO_TONDO_Y, 0, indietro ? -FORO_TONDO_R : FORO_TONDO_R), LATO_TAGLIO, 0);
+        Aggiungi(new CCerchio(FORO_TONDO_X, FORO_TONDO_Y, 0, indietro ? -FORO_TONDO_R : FORO_TONDO_R), COLORE_TAGLIO, 0);
     }
     void ForoTondoSecondo(bool indietro)
     {
-        Aggiungi(new CCerchio(FORO2_X, FORO2_Y, 0, indietro ? -FORO_TONDO_R : FORO_TONDO_R), LATO_TAGLIO, 0);
+        Aggiungi(new CCerchio(FORO2_X, FORO2_Y, 0, indietro ? -FORO_TONDO_R : FORO_TONDO_R), COLORE_TAGLIO, 0);
     }
     void ForoQuadro(bool indietro)
     {
@@ -251,8 +203,8 @@ protected:
     void ForoDueArchi(bool indietro)
     {
         const double r = indietro ? -ARCHI_R : ARCHI_R;
-        Aggiungi(new CArco(ARCHI_X, ARCHI_Y, 0, r, 0, M_PI), LATO_TAGLIO, 0);
-        Aggiungi(new CArco(ARCHI_X, ARCHI_Y, 0, r, M_PI, 2 * M_PI), LATO_TAGLIO, 0);
+        Aggiungi(new CArco(ARCHI_X, ARCHI_Y, 0, r, 0, M_PI), COLORE_TAGLIO, 0);
+        Aggiungi(new CArco(ARCHI_X, ARCHI_Y, 0, r, M_PI, 2 * M_PI), COLORE_TAGLIO, 0);
     }
     // The lead-in command started with Ctrl, its form taken as offered, then End on every profile.
     void AttacchiInSequenza(int comando, int cerchi)
@@ -289,28 +241,17 @@ protected:
         }
         a.G().RiavviaComando(true);
     }
-    // The entities of a colour, not erased.
-    std::vector<CEnte*> DiColore(COLORREF c)
-    {
-        std::vector<CEnte*> r;
-        for (INT_PTR i = 0; i < doc->livelli.GetSize(); ++i)
-            for (INT_PTR j = 0; j < doc->livelli[i]->enti.GetSize(); ++j) {
-                CEnte* e = doc->livelli[i]->enti[j];
-                if (!e->Cancellato() && e->colore == c) r.push_back(e);
-            }
-        return r;
-    }
     // Every lead lies in the scrap: points along it, away from its end on the contour.
     void AttacchiNelloScarto()
     {
-        for (COLORREF c : {LATO_ENTRATA, LATO_USCITA})
+        for (COLORREF c : {COLORE_ENTRATA, COLORE_USCITA})
             for (CEnte* e : DiColore(c))
                 for (int k = 0; k <= 8; ++k) {
                     CPuntoXYZ p;
                     ASSERT_TRUE(e->PuntoAParametro(k / 10.0, p));
-                    if (c == LATO_USCITA) e->PuntoAParametro(1 - k / 10.0, p);
+                    if (c == COLORE_USCITA) e->PuntoAParametro(1 - k / 10.0, p);
                     EXPECT_FALSE(NellaParte(p.x, p.y, 1e-3))
-                        << (c == LATO_ENTRATA ? "lead-in" : "lead-out") << " at " << p.x << " " << p.y;
+                        << (c == COLORE_ENTRATA ? "lead-in" : "lead-out") << " at " << p.x << " " << p.y;
                 }
     }
     // "Scrive il CLF" at the kerf; the cutting program's text ("" when none was written).
@@ -318,11 +259,11 @@ protected:
     {
         kerf = k;
         QFile::remove(QString::fromLocal8Bit((cartella + "QDX2.CLF").GetString()));
-        const size_t prima = DiColore(LATO_RAPIDO).size();
+        const size_t prima = DiColore(COLORE_RAPIDO).size();
         a.G().AvviaComando(33399);
         const QString qdx2 = QString::fromLocal8Bit((cartella + "QDX2.CLF").GetString());
         // The run's rapids go again, so the next run finds the drawing as it was.
-        if (DiColore(LATO_RAPIDO).size() > prima) doc->Annulla();
+        if (DiColore(COLORE_RAPIDO).size() > prima) doc->Annulla();
         return QFile::exists(qdx2) ? LeggiFile(cartella + "QDX2.CLF") : std::string();
     }
     // Every cut of the program: its lead-in starts in the scrap, its path never enters the part
@@ -349,11 +290,6 @@ protected:
         }
     }
 
-    Ambiente a;
-    VistaComandiProva* v = nullptr;
-    CVantrelDoc* doc = nullptr;
-    CString cartella;
-    double kerf = 0;
 };
 
 struct CasoLato
@@ -388,7 +324,7 @@ TEST_F(AttacchiLato, AttacchiECompensazioneDallaParteDelloScarto)
         const size_t profili = 1 + cerchi + ((c.fori & 2) ? 1 : 0) + ((c.fori & 4) ? 1 : 0);
         const bool prima = HasFailure();
         AttacchiInSequenza(c.comando, cerchi);
-        EXPECT_EQ(DiColore(LATO_ENTRATA).empty(), false);
+        EXPECT_EQ(DiColore(COLORE_ENTRATA).empty(), false);
         AttacchiNelloScarto();
         for (double k : {0.0, 1.0}) {
             SCOPED_TRACE(k);
@@ -416,7 +352,7 @@ TEST_F(AttacchiLato, UnPickPosaLAttaccoDallaParteDelloScarto)
                 ForoTondoSecondo(!indietro);
                 const bool prima = HasFailure();
                 AttacchiConPick(comando, 1 | 2 | 4 | 8, lato);
-                EXPECT_EQ(DiColore(LATO_ENTRATA).size(), comando == 33391 ? 15u : 5u);
+                EXPECT_EQ(DiColore(COLORE_ENTRATA).size(), comando == 33391 ? 15u : 5u);
                 AttacchiNelloScarto();
                 for (double k : {0.0, 1.0}) {
                     SCOPED_TRACE(k);
@@ -438,11 +374,11 @@ TEST_F(AttacchiLato, AttaccoDrittoComeOffertoDaUnProgrammaConTagli)
     ASSERT_DOUBLE_EQ(a.G().Attacchi.Entrata, offerti.Entrata);
     ASSERT_DOUBLE_EQ(a.G().Attacchi.Uscita, offerti.Uscita);
     // Every lead-out ends where its lead-in starts.
-    for (CEnte* u : DiColore(LATO_USCITA)) {
+    for (CEnte* u : DiColore(COLORE_USCITA)) {
         CPuntoXYZ fine;
         ASSERT_TRUE(u->PuntoFinale(fine));
         bool suUnInizio = false;
-        for (CEnte* e : DiColore(LATO_ENTRATA)) {
+        for (CEnte* e : DiColore(COLORE_ENTRATA)) {
             CPuntoXYZ inizio;
             suUnInizio = suUnInizio || (e->PuntoIniziale(inizio) && inizio.DistanzaPiana(fine) < 1e-6);
         }
@@ -484,21 +420,21 @@ TEST_F(AttacchiLato, CatenaSenzaUscitaRifiutataEEvidenziata)
     for (const Caso& c : {Caso{"no lead-out", 0, false}, Caso{"top side on layer 1", 1, true}}) {
         SCOPED_TRACE(c.nome);
         Nuovo();
-        Segmento(-3, 5, 0, 5, 0, LATO_ENTRATA);
+        Segmento(-3, 5, 0, 5, 0, COLORE_ENTRATA);
         Segmento(0, 5, 0, 10);
         Segmento(0, 10, 10, 10, c.livelloLatoAlto);
         Segmento(10, 10, 10, 0);
         Segmento(10, 0, 0, 0);
         if (c.uscita) Segmento(0, 0, 0, 5);
-        if (c.uscita) Segmento(0, 5, -2, 7, 0, LATO_USCITA);
+        if (c.uscita) Segmento(0, 5, -2, 7, 0, COLORE_USCITA);
         MessaggiRegistrati messaggi;
         EXPECT_EQ(ScriviCLF(0), "");
         ASSERT_FALSE(messaggi.Testi().empty());
         EXPECT_EQ(std::string(messaggi.Testi()[0].GetString()), "Manca l'uscita dal profilo.");
         // The lead-in and the sides the chain took are highlighted.
         int evidenziati = 0;
-        for (CEnte* e : DiColore(LATO_TAGLIO)) evidenziati += e->Evidenziato() ? 1 : 0;
-        EXPECT_TRUE(DiColore(LATO_ENTRATA)[0]->Evidenziato());
+        for (CEnte* e : DiColore(COLORE_TAGLIO)) evidenziati += e->Evidenziato() ? 1 : 0;
+        EXPECT_TRUE(DiColore(COLORE_ENTRATA)[0]->Evidenziato());
         EXPECT_GE(evidenziati, 1);
         // The automatic rapids refuse it the same way.
         messaggi.Svuota();
@@ -517,9 +453,9 @@ TEST_F(AttacchiLato, UscitaDiLunghezzaZeroScritta)
     for (int comando : {33391, 33392, 33393}) {
         SCOPED_TRACE(comando);
         ASSERT_NO_FATAL_FAILURE(LastraConAttaccoSenzaUscita(comando));
-        ASSERT_FALSE(DiColore(LATO_ENTRATA).empty());
+        ASSERT_FALSE(DiColore(COLORE_ENTRATA).empty());
         if (a.G().Attacchi.Uscita != 0) continue; // the form kept a lead-out: nothing to see here
-        EXPECT_TRUE(DiColore(LATO_USCITA).empty());
+        EXPECT_TRUE(DiColore(COLORE_USCITA).empty());
         MessaggiRegistrati messaggi;
         const std::vector<TaglioCLF> tagli = LeggiTagli(ScriviCLF(0));
         EXPECT_TRUE(messaggi.Testi().empty()) << (messaggi.Testi().empty() ? "" : messaggi.Testi()[0].GetString());
@@ -547,25 +483,25 @@ TEST_F(AttacchiLato, UscitaDiLunghezzaZeroDeiDisegniSalvatiPrima)
         SCOPED_TRACE(comando);
         ASSERT_NO_FATAL_FAILURE(LastraConAttaccoSenzaUscita(comando));
         ASSERT_EQ(a.G().Attacchi.Uscita, 0);
-        ASSERT_TRUE(DiColore(LATO_USCITA).empty());
+        ASSERT_TRUE(DiColore(COLORE_USCITA).empty());
         MessaggiRegistrati messaggi;
         const std::string marcato = ScriviCLF(0);
         ASSERT_EQ(LeggiTagli(marcato).size(), 1u) << marcato;
         // The old program's file: the same drawing without the mark.
         int marchi = 0;
-        for (CEnte* e : DiColore(LATO_TAGLIO)) marchi += e->RimuoviAttributo(-16) >= 0 ? 1 : 0;
+        for (CEnte* e : DiColore(COLORE_TAGLIO)) marchi += e->RimuoviAttributo(-16) >= 0 ? 1 : 0;
         ASSERT_EQ(marchi, 1);
         ASSERT_TRUE(doc->ScriviDisegno(percorso, 0xFFFF, true));
         Nuovo();
         ASSERT_TRUE(doc->LeggiDisegno(percorso));
-        ASSERT_FALSE(DiColore(LATO_ENTRATA).empty());
-        for (CEnte* e : DiColore(LATO_TAGLIO)) {
+        ASSERT_FALSE(DiColore(COLORE_ENTRATA).empty());
+        for (CEnte* e : DiColore(COLORE_TAGLIO)) {
             int n = 0;
             ASSERT_LT(e->LeggiAttributoIntero(-16, n), 0);
         }
         EXPECT_EQ(ScriviCLF(0), marcato);
         EXPECT_TRUE(messaggi.Testi().empty()) << (messaggi.Testi().empty() ? "" : messaggi.Testi()[0].GetString());
-        for (CEnte* e : DiColore(LATO_TAGLIO)) {
+        for (CEnte* e : DiColore(COLORE_TAGLIO)) {
             int n = 0;
             EXPECT_LT(e->LeggiAttributoIntero(-16, n), 0);
         }
@@ -582,19 +518,19 @@ TEST_F(AttacchiLato, AttacchiSulLivelloDelProfiloQualunqueSiaIlCorrente)
     Lastra(false, 1);
     doc->livelloCorrente = doc->TrovaLivello(13);
     AttacchiInSequenza(33393, 0);
-    const std::vector<CEnte*> entrate = DiColore(LATO_ENTRATA);
+    const std::vector<CEnte*> entrate = DiColore(COLORE_ENTRATA);
     ASSERT_EQ(entrate.size(), 1u);
     EXPECT_EQ(entrate[0]->numeroLivello, 1);
-    for (CEnte* e : DiColore(LATO_USCITA)) EXPECT_EQ(e->numeroLivello, 1);
+    for (CEnte* e : DiColore(COLORE_USCITA)) EXPECT_EQ(e->numeroLivello, 1);
     ASSERT_TRUE(doc->livelloCorrente);
     EXPECT_EQ(doc->livelloCorrente->numero, 13);
     // "Annulla" takes the leads back from the layer they went to, and undo gives them again.
     a.G().AvviaComando(ID_SELEZIONE_SINGOLA);
     a.G().AvviaComando(33729);
-    EXPECT_TRUE(DiColore(LATO_ENTRATA).empty());
-    EXPECT_TRUE(DiColore(LATO_USCITA).empty());
+    EXPECT_TRUE(DiColore(COLORE_ENTRATA).empty());
+    EXPECT_TRUE(DiColore(COLORE_USCITA).empty());
     ASSERT_TRUE(doc->Annulla());
-    ASSERT_EQ(DiColore(LATO_ENTRATA).size(), 1u);
+    ASSERT_EQ(DiColore(COLORE_ENTRATA).size(), 1u);
     MessaggiRegistrati messaggi;
     TagliNelloScarto(ScriviCLF(0), 0, 1);
     EXPECT_TRUE(messaggi.Testi().empty());
@@ -609,8 +545,8 @@ TEST_F(AttacchiLato, AttacchiSulLivelloDelProfiloQualunqueSiaIlCorrente)
     CLivello* uno = doc->TrovaLivello(1);
     CLivello* tredici = doc->TrovaLivello(13);
     ASSERT_TRUE(uno && tredici);
-    std::vector<CEnte*> attacchi = DiColore(LATO_ENTRATA);
-    for (CEnte* e : DiColore(LATO_USCITA)) attacchi.push_back(e);
+    std::vector<CEnte*> attacchi = DiColore(COLORE_ENTRATA);
+    for (CEnte* e : DiColore(COLORE_USCITA)) attacchi.push_back(e);
     ASSERT_FALSE(attacchi.empty());
     for (CEnte* e : attacchi)
         for (INT_PTR k = 0; k < uno->enti.GetSize(); ++k)
@@ -625,7 +561,7 @@ TEST_F(AttacchiLato, AttacchiSulLivelloDelProfiloQualunqueSiaIlCorrente)
     const std::string testo = messaggi.Testi()[0].GetString();
     EXPECT_NE(testo.find("livello 13 (L13)"), std::string::npos) << testo;
     EXPECT_NE(testo.find("livello 1 (L1)"), std::string::npos) << testo;
-    EXPECT_TRUE(DiColore(LATO_ENTRATA)[0]->Evidenziato());
+    EXPECT_TRUE(DiColore(COLORE_ENTRATA)[0]->Evidenziato());
     EXPECT_FALSE(QFile::exists(QString::fromLocal8Bit((cartella + "T2.CLF").GetString())));
 }
 

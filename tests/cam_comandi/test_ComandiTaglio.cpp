@@ -4,56 +4,32 @@
 #include <cmath>
 #include <string>
 
-#include "cam/CRapidiAutomatici.h"
-#include "cam/Registra.h"
-#include "commands/SupportoComandi.h"
-#include "document/ImpostazioniGriglia.h"
-#include "document/CLivello.h"
+#include "DisegnoAttacchi.h"
 #include "entities/CCerchio.h"
 #include "entities/CSegmento.h"
 #include "profiles/CProfilo.h"
-#include "platform/core/Hooks.h"
-#include "platform/ui/CWinApp.h"
 #include "platform/ui/ProvaDialoghi.h"
-#include "support/Livelli.h"
 #include "ui/ModelliDialoghiCondivisi.h"
 
 namespace {
 
-constexpr COLORREF CMD_ENTRATA = 0x00FF00, CMD_USCITA = 0x000080, CMD_TAGLIO = 0x0000FF, CMD_RAPIDO = 0x800000;
-
-class ComandiTaglio : public ::testing::Test
+class ComandiTaglio : public DisegnoAttacchi
 {
 protected:
-    void SetUp() override
-    {
-        RegistraTaglio();
-        v = a.NuovoDisegno();
-        ASSERT_NE(v, nullptr);
-        doc = v->GetDocument();
-        PreparaLivelli(*doc, 2);
-        Visualizzazione().indiciAttacchi[0] = 10;
-        Visualizzazione().indiciAttacchi[1] = 4;
-        Visualizzazione().indiciAttacchi[2] = 1;
-        Visualizzazione().indiciAttacchi[3] = 15;
-    }
     void Segmento(double x1, double y1, double x2, double y2, COLORREF c, int livello = 0)
     {
-        auto* s = new CSegmento(x1, y1, 0, x2, y2, 0);
-        s->numeroLivello = livello;
-        ASSERT_TRUE(doc->AggiungiEnteNelSuoLivello(s));
-        s->colore = c;
+        Aggiungi(new CSegmento(x1, y1, 0, x2, y2, 0), c, livello);
     }
     void Quadrato(double x, double y, double l, int livello = 0)
     {
         const double m = y + l / 2;
-        Segmento(x - 3, m, x, m, CMD_ENTRATA, livello);
-        Segmento(x, m, x, y + l, CMD_TAGLIO, livello);
-        Segmento(x, y + l, x + l, y + l, CMD_TAGLIO, livello);
-        Segmento(x + l, y + l, x + l, y, CMD_TAGLIO, livello);
-        Segmento(x + l, y, x, y, CMD_TAGLIO, livello);
-        Segmento(x, y, x, m + 1, CMD_TAGLIO, livello);
-        Segmento(x, m + 1, x - 2, m + 3, CMD_USCITA, livello);
+        Segmento(x - 3, m, x, m, COLORE_ENTRATA, livello);
+        Segmento(x, m, x, y + l, COLORE_TAGLIO, livello);
+        Segmento(x, y + l, x + l, y + l, COLORE_TAGLIO, livello);
+        Segmento(x + l, y + l, x + l, y, COLORE_TAGLIO, livello);
+        Segmento(x + l, y, x, y, COLORE_TAGLIO, livello);
+        Segmento(x, y, x, m + 1, COLORE_TAGLIO, livello);
+        Segmento(x, m + 1, x - 2, m + 3, COLORE_USCITA, livello);
     }
     int Rapidi(int livello = -99)
     {
@@ -61,7 +37,7 @@ protected:
         for (INT_PTR i = 0; i < doc->livelli.GetSize(); ++i)
             for (INT_PTR j = 0; j < doc->livelli[i]->enti.GetSize(); ++j) {
                 CEnte* e = doc->livelli[i]->enti[j];
-                if (!e->Cancellato() && e->colore == CMD_RAPIDO && (livello == -99 || e->numeroLivello == livello)) ++n;
+                if (!e->Cancellato() && e->colore == COLORE_RAPIDO && (livello == -99 || e->numeroLivello == livello)) ++n;
             }
         return n;
     }
@@ -77,13 +53,13 @@ protected:
             s->colore = c;
             return s;
         };
-        seg(-3, 5, 0, 5, CMD_ENTRATA)->ImpostaAttributoIntero(-15, 1);
-        seg(0, 5, 0, 10, CMD_TAGLIO);
-        seg(0, 10, 10, 10, CMD_TAGLIO);
-        seg(10, 10, 10, 0, CMD_TAGLIO);
-        seg(10, 0, 0, 0, CMD_TAGLIO);
-        seg(0, 0, 0, 5, CMD_TAGLIO);
-        seg(0, 5, -2, 7, CMD_USCITA)->ImpostaAttributoIntero(-16, 1);
+        seg(-3, 5, 0, 5, COLORE_ENTRATA)->ImpostaAttributoIntero(-15, 1);
+        seg(0, 5, 0, 10, COLORE_TAGLIO);
+        seg(0, 10, 10, 10, COLORE_TAGLIO);
+        seg(10, 10, 10, 0, COLORE_TAGLIO);
+        seg(10, 0, 0, 0, COLORE_TAGLIO);
+        seg(0, 0, 0, 5, COLORE_TAGLIO);
+        seg(0, 5, -2, 7, COLORE_USCITA)->ImpostaAttributoIntero(-16, 1);
     }
     int Vivi(CLivello* l)
     {
@@ -91,9 +67,6 @@ protected:
         for (INT_PTR i = 0; i < l->enti.GetSize(); ++i) n += l->enti[i]->Cancellato() ? 0 : 1;
         return n;
     }
-    Ambiente a;
-    VistaComandiProva* v = nullptr;
-    CVantrelDoc* doc = nullptr;
 };
 
 TEST_F(ComandiTaglio, RapidiAutomaticiInUnPassoAnnullabile)
@@ -224,7 +197,7 @@ TEST_F(ComandiTaglio, MulticannelliArrotondatiELimitati)
 TEST_F(ComandiTaglio, RapidoDallUltimoAttaccoEIndiceDelTaglio)
 {
     TaglioSulLivelloAttacchi();
-    Segmento(40, 30, 50, 30, CMD_TAGLIO); // the next part's start, to snap to
+    Segmento(40, 30, 50, 30, COLORE_TAGLIO); // the next part's start, to snap to
     CLivello* l = doc->livelloAttacchi;
     a.G().AvviaComando(33401);
     ASSERT_EQ(a.G().Comando, 33401);
@@ -377,18 +350,18 @@ int Colorati(CVantrelDoc* doc, COLORREF c)
 TEST_F(ComandiTaglio, UnPickPosaLAttaccoCheIlProgrammaDiTaglioLegge)
 {
     // A square 0..10 drawn counter-clockwise.
-    Segmento(0, 0, 10, 0, CMD_TAGLIO);
-    Segmento(10, 0, 10, 10, CMD_TAGLIO);
-    Segmento(10, 10, 0, 10, CMD_TAGLIO);
-    Segmento(0, 10, 0, 0, CMD_TAGLIO);
+    Segmento(0, 0, 10, 0, COLORE_TAGLIO);
+    Segmento(10, 0, 10, 10, COLORE_TAGLIO);
+    Segmento(10, 10, 0, 10, COLORE_TAGLIO);
+    Segmento(0, 10, 0, 0, COLORE_TAGLIO);
     DialoghiRegistrati dialoghi;
     RispondiAttacco33393(dialoghi);
     a.G().AvviaComando(33393);
     ASSERT_EQ(a.G().Comando, 33393);
     a.G().LatoAttacco = -1; // outside of a counter-clockwise travel
     a.Clic(v, CPuntoXYZ(5, 0));
-    EXPECT_EQ(Colorati(doc, CMD_ENTRATA), 1);
-    EXPECT_EQ(Colorati(doc, CMD_USCITA), 1);
+    EXPECT_EQ(Colorati(doc, COLORE_ENTRATA), 1);
+    EXPECT_EQ(Colorati(doc, COLORE_USCITA), 1);
     // The lead-out ends 3 below the bottom side's middle: the next rapid starts there.
     EXPECT_NEAR(a.G().PuntoPartenza.x, 5, 1e-6);
     EXPECT_NEAR(a.G().PuntoPartenza.y, -3, 1e-6);
@@ -398,18 +371,18 @@ TEST_F(ComandiTaglio, UnPickPosaLAttaccoCheIlProgrammaDiTaglioLegge)
     EXPECT_EQ(r.profili.GetSize(), 1);
     // One undo step takes the lead-in back.
     EXPECT_TRUE(doc->Annulla());
-    EXPECT_EQ(Colorati(doc, CMD_ENTRATA), 0);
-    EXPECT_EQ(Colorati(doc, CMD_TAGLIO), 4);
+    EXPECT_EQ(Colorati(doc, COLORE_ENTRATA), 0);
+    EXPECT_EQ(Colorati(doc, COLORE_TAGLIO), 4);
 }
 
 TEST_F(ComandiTaglio, ConCtrlLaSequenzaPosaUnAttaccoPerProfiloColTastoFine)
 {
     // Two squares: the one nearer the origin comes first.
     for (double x : {30.0, 0.0}) {
-        Segmento(x, 0, x + 10, 0, CMD_TAGLIO);
-        Segmento(x + 10, 0, x + 10, 10, CMD_TAGLIO);
-        Segmento(x + 10, 10, x, 10, CMD_TAGLIO);
-        Segmento(x, 10, x, 0, CMD_TAGLIO);
+        Segmento(x, 0, x + 10, 0, COLORE_TAGLIO);
+        Segmento(x + 10, 0, x + 10, 10, COLORE_TAGLIO);
+        Segmento(x + 10, 10, x, 10, COLORE_TAGLIO);
+        Segmento(x, 10, x, 0, COLORE_TAGLIO);
     }
     DialoghiRegistrati dialoghi;
     RispondiAttacco33393(dialoghi);
@@ -419,7 +392,7 @@ TEST_F(ComandiTaglio, ConCtrlLaSequenzaPosaUnAttaccoPerProfiloColTastoFine)
     ASSERT_TRUE(a.G().SequenzaProfili);
     ASSERT_EQ(a.G().ProfiliSequenza.size(), 2u);
     a.Tasto(v, 35); // End
-    EXPECT_EQ(Colorati(doc, CMD_ENTRATA), 1);
+    EXPECT_EQ(Colorati(doc, COLORE_ENTRATA), 1);
     EXPECT_EQ(a.G().ProfiliSequenza.size(), 1u);
     // The first lead-in went on the square at the origin, outside it.
     const CPuntoXYZ primaUscita = a.G().PuntoPartenza;
@@ -428,8 +401,8 @@ TEST_F(ComandiTaglio, ConCtrlLaSequenzaPosaUnAttaccoPerProfiloColTastoFine)
                 primaUscita.y > 10 + 1e-6)
         << primaUscita.x << " " << primaUscita.y;
     a.Tasto(v, 35);
-    EXPECT_EQ(Colorati(doc, CMD_ENTRATA), 2);
-    EXPECT_EQ(Colorati(doc, CMD_USCITA), 2);
+    EXPECT_EQ(Colorati(doc, COLORE_ENTRATA), 2);
+    EXPECT_EQ(Colorati(doc, COLORE_USCITA), 2);
     EXPECT_GT(a.G().PuntoPartenza.x, 15);
     // Every profile led in: the sequence is done and the engine idle.
     EXPECT_TRUE(a.G().ProfiliSequenza.empty());
@@ -443,13 +416,13 @@ TEST_F(ComandiTaglio, ConCtrlLaSequenzaPosaUnAttaccoPerProfiloColTastoFine)
 // copy has no start point to find the drawing's circle by.
 TEST_F(ComandiTaglio, ConCtrlLaSequenzaPosaLAttaccoAncheSulForoTondo)
 {
-    Segmento(0, 0, 40, 0, CMD_TAGLIO);
-    Segmento(40, 0, 40, 30, CMD_TAGLIO);
-    Segmento(40, 30, 0, 30, CMD_TAGLIO);
-    Segmento(0, 30, 0, 0, CMD_TAGLIO);
+    Segmento(0, 0, 40, 0, COLORE_TAGLIO);
+    Segmento(40, 0, 40, 30, COLORE_TAGLIO);
+    Segmento(40, 30, 0, 30, COLORE_TAGLIO);
+    Segmento(0, 30, 0, 0, COLORE_TAGLIO);
     auto* foro = new CCerchio(15, 15, 0, 5);
     ASSERT_TRUE(doc->AggiungiEnteNelSuoLivello(foro));
-    foro->colore = CMD_TAGLIO;
+    foro->colore = COLORE_TAGLIO;
     DialoghiRegistrati dialoghi;
     RispondiAttacco33393(dialoghi);
     int avvisi = 0;
@@ -464,30 +437,30 @@ TEST_F(ComandiTaglio, ConCtrlLaSequenzaPosaLAttaccoAncheSulForoTondo)
     ASSERT_EQ(a.G().ProfiliSequenza.size(), 2u);
     a.Tasto(v, 35); // End: the hole comes first
     EXPECT_EQ(avvisi, 1);
-    EXPECT_EQ(Colorati(doc, CMD_ENTRATA), 1);
-    EXPECT_EQ(Colorati(doc, CMD_USCITA), 1);
+    EXPECT_EQ(Colorati(doc, COLORE_ENTRATA), 1);
+    EXPECT_EQ(Colorati(doc, COLORE_USCITA), 1);
     EXPECT_TRUE(foro->Cancellato());
     int archi = 0;
     for (INT_PTR j = 0; j < doc->livelli[0]->enti.GetSize(); ++j) {
         CEnte* e = doc->livelli[0]->enti[j];
-        if (!e->Cancellato() && e->Tipo() == ENTE_ARCO && e->colore == CMD_TAGLIO) ++archi;
+        if (!e->Cancellato() && e->Tipo() == ENTE_ARCO && e->colore == COLORE_TAGLIO) ++archi;
     }
     EXPECT_EQ(archi, 2);
     // The lead-out ends inside the hole, where the rapid to the outline starts.
     EXPECT_LT(std::hypot(a.G().PuntoPartenza.x - 15, a.G().PuntoPartenza.y - 15), 5);
     ASSERT_EQ(a.G().ProfiliSequenza.size(), 1u);
     a.Tasto(v, 35);
-    EXPECT_EQ(Colorati(doc, CMD_ENTRATA), 2);
+    EXPECT_EQ(Colorati(doc, COLORE_ENTRATA), 2);
     EXPECT_TRUE(a.G().ProfiliSequenza.empty());
 }
 
 TEST_F(ComandiTaglio, AnnullaTogliePureGliAttacchiSulLivelloCorrente)
 {
     // The square 0..10 on the current layer, the lead-in layer holding one cut of its own.
-    Segmento(0, 0, 10, 0, CMD_TAGLIO);
-    Segmento(10, 0, 10, 10, CMD_TAGLIO);
-    Segmento(10, 10, 0, 10, CMD_TAGLIO);
-    Segmento(0, 10, 0, 0, CMD_TAGLIO);
+    Segmento(0, 0, 10, 0, COLORE_TAGLIO);
+    Segmento(10, 0, 10, 10, COLORE_TAGLIO);
+    Segmento(10, 10, 0, 10, COLORE_TAGLIO);
+    Segmento(0, 10, 0, 0, COLORE_TAGLIO);
     TaglioSulLivelloAttacchi();
     CLivello* tecnologia = doc->livelloAttacchi;
     ASSERT_EQ(doc->livelloCorrente->numero, 0);
@@ -504,28 +477,28 @@ TEST_F(ComandiTaglio, AnnullaTogliePureGliAttacchiSulLivelloCorrente)
         a.G().AvviaComando(33393);
         a.G().LatoAttacco = -1;
         a.Clic(v, CPuntoXYZ(5, 0));
-        ASSERT_EQ(Colorati(doc, CMD_ENTRATA), 2); // one on layer 0, one on the lead-in layer
-        Segmento(50, 50, 60, 50, CMD_RAPIDO + 1); // ordinary geometry drawn afterwards
-        const int dopo = Colorati(doc, CMD_RAPIDO + 1);
+        ASSERT_EQ(Colorati(doc, COLORE_ENTRATA), 2); // one on layer 0, one on the lead-in layer
+        Segmento(50, 50, 60, 50, COLORE_RAPIDO + 1); // ordinary geometry drawn afterwards
+        const int dopo = Colorati(doc, COLORE_RAPIDO + 1);
         a.G().AvviaComando(ID_SELEZIONE_SINGOLA);
         a.G().AvviaComando(33729);
         EXPECT_EQ(Vivi(tecnologia), caso.viviTecnologiaDopoPrimo);
         a.G().AvviaComando(33729);
         // Both groups gone; the contour (the bottom side now in two) and the later segment stay.
-        EXPECT_EQ(Colorati(doc, CMD_ENTRATA), 0);
-        EXPECT_EQ(Colorati(doc, CMD_USCITA), 0);
-        EXPECT_EQ(Colorati(doc, CMD_TAGLIO), 5);
-        EXPECT_EQ(Colorati(doc, CMD_RAPIDO + 1), dopo);
+        EXPECT_EQ(Colorati(doc, COLORE_ENTRATA), 0);
+        EXPECT_EQ(Colorati(doc, COLORE_USCITA), 0);
+        EXPECT_EQ(Colorati(doc, COLORE_TAGLIO), 5);
+        EXPECT_EQ(Colorati(doc, COLORE_RAPIDO + 1), dopo);
         EXPECT_EQ(Vivi(tecnologia), 0);
         // Nothing left: a further Annulla changes nothing; undo gives the last group back.
         a.G().AvviaComando(33729);
-        EXPECT_EQ(Colorati(doc, CMD_TAGLIO), 5);
+        EXPECT_EQ(Colorati(doc, COLORE_TAGLIO), 5);
         EXPECT_TRUE(doc->Annulla());
-        EXPECT_EQ(Colorati(doc, CMD_ENTRATA), 1);
+        EXPECT_EQ(Colorati(doc, COLORE_ENTRATA), 1);
         // Back to the drawing as it started for the next case.
         while (doc->Annulla()) {
         }
-        ASSERT_EQ(Colorati(doc, CMD_TAGLIO), 4 + 5);
+        ASSERT_EQ(Colorati(doc, COLORE_TAGLIO), 4 + 5);
         ASSERT_EQ(Vivi(tecnologia), 7);
     }
     a.G().LivelloAttacchi = true;

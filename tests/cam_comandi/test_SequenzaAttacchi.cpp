@@ -2,79 +2,31 @@
 // offers, what it refuses and how it says so, and how long it takes.
 #include <gtest/gtest.h>
 
-#include <QDir>
-
 #include <cmath>
 #include <string>
 #include <vector>
 
-#include "cam/CRapidiAutomatici.h"
-#include "cam/Registra.h"
-#include "commands/SupportoComandi.h"
-#include "document/CLivello.h"
-#include "document/ImpostazioniGriglia.h"
+#include "DisegnoAttacchi.h"
 #include "entities/CArco.h"
 #include "entities/CCerchio.h"
 #include "entities/CSegmento.h"
-#include "integration/ServiziSistema.h"
-#include "platform/core/Hooks.h"
-#include "platform/ui/CWinApp.h"
 #include "platform/ui/ProvaDialoghi.h"
 #include "profiles/CProfilo.h"
-#include "support/Livelli.h"
-#include "support/Messaggi.h"
 #include "ui/ModelliDialoghiCondivisi.h"
 
 namespace {
 
-constexpr COLORREF SEQ_ENTRATA = 0x00FF00, SEQ_USCITA = 0x000080, SEQ_TAGLIO = 0x0000FF, SEQ_MARCATURA = 0xFFFFFF;
-
-class SequenzaAttacchi : public ::testing::Test
+class SequenzaAttacchi : public DisegnoAttacchi
 {
 protected:
     void SetUp() override
     {
-        RegistraTaglio();
-        v = a.NuovoDisegno();
-        ASSERT_NE(v, nullptr);
-        doc = v->GetDocument();
-        PreparaLivelli(*doc, 2);
-        a.G().Attacchi = ImpostazioniAttacchi();
-        Visualizzazione().indiciAttacchi[0] = 10;
-        Visualizzazione().indiciAttacchi[1] = 4;
-        Visualizzazione().indiciAttacchi[2] = 1;
-        Visualizzazione().indiciAttacchi[3] = 15;
-        cartella = CartellaTest() + "/CLF-sequenza/";
-        QDir(QString::fromLocal8Bit(cartella.GetString())).removeRecursively();
-        QDir().mkpath(QString::fromLocal8Bit(cartella.GetString()));
-        ScriviRegistroStringa(RadiceRegistro(), cartella, "PercorsoCLF", "");
-        CRapidiAutomatici::lanciaPostProcessor = [this] {
-            ++postProcessor;
-            return 0;
-        };
-        CRapidiAutomatici::interrompiCLF = [] { return false; };
-        CRapidiAutomatici::chiediKerf = [](double& k) {
-            k = 0;
-            return true;
-        };
+        DisegnoAttacchi::SetUp();
+        if (HasFatalFailure()) return;
+        ProgrammiIn("CLF-sequenza");
         v->scala = CScala(20, ALTEZZA_VISTA - 20, 0.6);
     }
-    void TearDown() override
-    {
-        CRapidiAutomatici::lanciaPostProcessor = nullptr;
-        CRapidiAutomatici::interrompiCLF = nullptr;
-        CRapidiAutomatici::chiediKerf = nullptr;
-        ImpostaStatoTasto(VK_CONTROL, false);
-        a.G().Attacchi = ImpostazioniAttacchi();
-    }
-    CEnte* Aggiungi(CEnte* e, COLORREF c = SEQ_TAGLIO, int livello = 0)
-    {
-        e->numeroLivello = livello;
-        EXPECT_TRUE(doc->AggiungiEnteNelSuoLivello(e));
-        e->colore = c;
-        return e;
-    }
-    void Segmento(double x1, double y1, double x2, double y2, COLORREF c = SEQ_TAGLIO, int livello = 0)
+    void Segmento(double x1, double y1, double x2, double y2, COLORREF c = COLORE_TAGLIO, int livello = 0)
     {
         Aggiungi(new CSegmento(x1, y1, 0, x2, y2, 0), c, livello);
     }
@@ -84,16 +36,6 @@ protected:
         Segmento(x2, y1, x2, y2);
         Segmento(x2, y2, x1, y2);
         Segmento(x1, y2, x1, y1);
-    }
-    std::vector<CEnte*> DiColore(COLORREF c)
-    {
-        std::vector<CEnte*> r;
-        for (INT_PTR i = 0; i < doc->livelli.GetSize(); ++i)
-            for (INT_PTR j = 0; j < doc->livelli[i]->enti.GetSize(); ++j) {
-                CEnte* e = doc->livelli[i]->enti[j];
-                if (!e->Cancellato() && e->colore == c) r.push_back(e);
-            }
-        return r;
     }
     // The command started with Ctrl and its form taken as offered; every other window confirmed
     // and counted.
@@ -113,12 +55,7 @@ protected:
     // The windows opened after the lead-in form: the notices.
     size_t Avvisi() const { return dialoghi.Aperti().size() > 0 ? dialoghi.Aperti().size() - 1 : 0; }
 
-    Ambiente a;
-    VistaComandiProva* v = nullptr;
-    CVantrelDoc* doc = nullptr;
     DialoghiRegistrati dialoghi;
-    CString cartella;
-    int postProcessor = 0;
 };
 
 // A second Ctrl sequence offers only the profiles still without a lead-in: the hole led in the
@@ -134,18 +71,18 @@ TEST_F(SequenzaAttacchi, UnaSecondaSequenzaSaltaIProfiliGiaAttaccati)
         ASSERT_TRUE(a.G().SequenzaProfili);
         ASSERT_EQ(a.G().ProfiliSequenza.size(), 2u);
         a.Tasto(v, 35); // the hole only
-        const size_t entrate = DiColore(SEQ_ENTRATA).size();
+        const size_t entrate = DiColore(COLORE_ENTRATA).size();
         ASSERT_GT(entrate, 0u);
         a.G().AvviaComando(ID_SELEZIONE_SINGOLA);
         AvviaConCtrl(comando);
         ASSERT_EQ(a.G().ProfiliSequenza.size(), 1u);
         Fine();
-        EXPECT_EQ(DiColore(SEQ_ENTRATA).size(), 2 * entrate);
+        EXPECT_EQ(DiColore(COLORE_ENTRATA).size(), 2 * entrate);
         // A third one finds nothing to lead in.
         a.G().AvviaComando(ID_SELEZIONE_SINGOLA);
         AvviaConCtrl(comando);
         EXPECT_TRUE(a.G().ProfiliSequenza.empty());
-        EXPECT_EQ(DiColore(SEQ_ENTRATA).size(), 2 * entrate);
+        EXPECT_EQ(DiColore(COLORE_ENTRATA).size(), 2 * entrate);
         a.G().AvviaComando(ID_SELEZIONE_SINGOLA);
     }
 }
@@ -156,14 +93,14 @@ TEST_F(SequenzaAttacchi, LeMarcatureNonSonoOfferte)
 {
     Rettangolo(0, 0, 200, 120);
     Rettangolo(80, 40, 120, 80);
-    Segmento(20, 20, 60, 100, SEQ_MARCATURA);
-    Segmento(140, 20, 180, 20, SEQ_MARCATURA);
-    Segmento(180, 20, 180, 100, SEQ_MARCATURA);
+    Segmento(20, 20, 60, 100, COLORE_MARCATURA);
+    Segmento(140, 20, 180, 20, COLORE_MARCATURA);
+    Segmento(180, 20, 180, 100, COLORE_MARCATURA);
     AvviaConCtrl(33393);
     ASSERT_TRUE(a.G().SequenzaProfili);
     EXPECT_EQ(a.G().ProfiliSequenza.size(), 2u);
     Fine();
-    EXPECT_EQ(DiColore(SEQ_ENTRATA).size(), 2u);
+    EXPECT_EQ(DiColore(COLORE_ENTRATA).size(), 2u);
     MessaggiRegistrati messaggi;
     a.G().AvviaComando(33399);
     EXPECT_TRUE(messaggi.Testi().empty()) << messaggi.Testi()[0].GetString();
@@ -179,11 +116,11 @@ TEST_F(SequenzaAttacchi, DopoUnRifiutoIlPostProcessorSoloSeConfermato)
     AvviaConCtrl(33393);
     Fine();
     a.G().AvviaComando(ID_SELEZIONE_SINGOLA);
-    Segmento(297, 305, 300, 305, SEQ_ENTRATA, 1);
-    Segmento(300, 305, 300, 310, SEQ_TAGLIO, 1);
-    Segmento(300, 310, 310, 310, SEQ_TAGLIO, 1);
-    Segmento(310, 310, 310, 300, SEQ_TAGLIO, 1);
-    Segmento(310, 300, 300, 300, SEQ_TAGLIO, 1);
+    Segmento(297, 305, 300, 305, COLORE_ENTRATA, 1);
+    Segmento(300, 305, 300, 310, COLORE_TAGLIO, 1);
+    Segmento(300, 310, 310, 310, COLORE_TAGLIO, 1);
+    Segmento(310, 310, 310, 300, COLORE_TAGLIO, 1);
+    Segmento(310, 300, 300, 300, COLORE_TAGLIO, 1);
     for (int risposta : {IDNO, IDYES}) {
         SCOPED_TRACE(risposta);
         MessaggiRegistrati messaggi;
@@ -209,9 +146,9 @@ TEST_F(SequenzaAttacchi, DalMenuIlTastoFineAvviaLaSequenza)
     ASSERT_EQ(a.G().Comando, 33393);
     ASSERT_FALSE(a.G().SequenzaProfili);
     a.Tasto(v, 35);
-    EXPECT_EQ(DiColore(SEQ_ENTRATA).size(), 1u);
+    EXPECT_EQ(DiColore(COLORE_ENTRATA).size(), 1u);
     Fine();
-    EXPECT_EQ(DiColore(SEQ_ENTRATA).size(), 2u);
+    EXPECT_EQ(DiColore(COLORE_ENTRATA).size(), 2u);
     CRapidiAutomatici r;
     EXPECT_TRUE(r.Esegui(doc, a.G().DistMin, nullptr));
     EXPECT_EQ(r.profili.GetSize(), 2);
@@ -235,7 +172,7 @@ TEST_F(SequenzaAttacchi, UnaCausaUnaFinestra)
     Fine();
     EXPECT_TRUE(a.G().ProfiliSequenza.empty());
     // The holes are led in; the inner outlines have no room outside.
-    const size_t entrate = DiColore(SEQ_ENTRATA).size();
+    const size_t entrate = DiColore(COLORE_ENTRATA).size();
     EXPECT_GE(entrate, static_cast<size_t>(lato * lato));
     EXPECT_LE(entrate, static_cast<size_t>(2 * lato * lato - 4));
     std::string detti;
@@ -245,7 +182,7 @@ TEST_F(SequenzaAttacchi, UnaCausaUnaFinestra)
     EXPECT_NE(detti.find(conta), std::string::npos) << detti;
     EXPECT_EQ(Avvisi(), 1u);
     int evidenziati = 0;
-    for (CEnte* e : DiColore(SEQ_TAGLIO)) evidenziati += e->Evidenziato() ? 1 : 0;
+    for (CEnte* e : DiColore(COLORE_TAGLIO)) evidenziati += e->Evidenziato() ? 1 : 0;
     EXPECT_GE(evidenziati, 4 * 4);
 }
 
@@ -267,9 +204,9 @@ TEST_F(SequenzaAttacchi, IsolaNelForoAttacchiCheNonSiToccano)
             ASSERT_EQ(a.G().ProfiliSequenza.size(), 4u);
             Fine();
             // No lead touches another profile's lead.
-            std::vector<CEnte*> attacchi = DiColore(SEQ_ENTRATA);
-            for (CEnte* e : DiColore(SEQ_USCITA)) attacchi.push_back(e);
-            const size_t entrate = DiColore(SEQ_ENTRATA).size();
+            std::vector<CEnte*> attacchi = DiColore(COLORE_ENTRATA);
+            for (CEnte* e : DiColore(COLORE_USCITA)) attacchi.push_back(e);
+            const size_t entrate = DiColore(COLORE_ENTRATA).size();
             CRapidiAutomatici r;
             messaggi.Svuota();
             ASSERT_TRUE(r.Esegui(doc, a.G().DistMin, nullptr));

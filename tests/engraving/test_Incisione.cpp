@@ -6,6 +6,9 @@
 
 #include <sys/stat.h>
 
+#include <functional>
+#include <utility>
+
 #include "document/CVantrelDoc.h"
 #include "engraving/DialogoPostIncisione.h"
 #include "engraving/Incisione.h"
@@ -81,6 +84,12 @@ protected:
         cartella = CartellaTest() + "/";
         std::remove((cartella + "ZEVFRES.CLF").GetString());
     }
+    // The wizard writes into the test folder; passi drive its sheet when it opens.
+    void Passi(CIncisione& wizard, std::function<void(CPropertySheet&)> passi)
+    {
+        wizard.cartellaCLF = cartella;
+        dialoghi.RegistraProssimo([passi = std::move(passi)](CWnd& w) { passi(static_cast<CPropertySheet&>(w)); });
+    }
     CProfiloApplicazione app{"Vantrel"};
     MessaggiRegistrati messaggi;
     DialoghiRegistrati dialoghi;
@@ -111,11 +120,18 @@ TEST(RegoleIncisione, MacchineOfferteControlliEOffset)
         EXPECT_EQ(MacchinaOffertaIncisione(riga, r.modo, r.faccia), r.offerta)
             << r.atipo << " " << r.ctipo << " " << r.cs << " " << r.modo << " " << r.faccia;
     }
-    EXPECT_EQ(ControlloMacchinaIncisione(2, 6, 1, 0, false), 62931u);
-    EXPECT_EQ(ControlloMacchinaIncisione(2, 1, 0, 1, false), 62932u);
-    EXPECT_EQ(ControlloMacchinaIncisione(0, 3, 0, 1, false), 62933u);
-    EXPECT_EQ(ControlloMacchinaIncisione(0, 3, 0, 1, true), 0u);
-    EXPECT_EQ(ControlloMacchinaIncisione(0, 1, 0, 0, false), 0u);
+    const struct
+    {
+        int modo, faccia, atipo, ctipo;
+        bool aggregato;
+        unsigned errore;
+    } controlli[] = {
+        {2, 6, 1, 0, false, 62931u}, {2, 1, 0, 1, false, 62932u}, {0, 3, 0, 1, false, 62933u},
+        {0, 3, 0, 1, true, 0u},      {0, 1, 0, 0, false, 0u},
+    };
+    for (const auto& c : controlli)
+        EXPECT_EQ(ControlloMacchinaIncisione(c.modo, c.faccia, c.atipo, c.ctipo, c.aggregato), c.errore)
+            << c.modo << " " << c.faccia << " " << c.atipo << " " << c.ctipo << " " << c.aggregato;
     const double attesi[] = {0, 5, 5, -5, 5, -5, 0, 0};
     for (int faccia = 0; faccia <= 7; ++faccia) EXPECT_EQ(OffsetPianoIncisione(5, faccia), attesi[faccia]) << faccia;
 }
@@ -123,9 +139,7 @@ TEST(RegoleIncisione, MacchineOfferteControlliEOffset)
 TEST_F(ProceduraIncisione, FinoAFineScriveIlProgramma)
 {
     CIncisione wizard;
-    wizard.cartellaCLF = cartella;
-    dialoghi.RegistraProssimo([&](CWnd& w) {
-        auto& f = static_cast<CPropertySheet&>(w);
+    Passi(wizard, [&](CPropertySheet& f) {
         EXPECT_EQ(f.GetActivePage(), &wizard.paginaTipo);
         EXPECT_FALSE(AbilitatoIncisione(f, ID_WIZBACK));
         EXPECT_TRUE(AbilitatoIncisione(f, ID_WIZNEXT));
@@ -268,7 +282,6 @@ TEST_F(ProceduraIncisione, FinoAFineScriveIlProgramma)
 TEST_F(ProceduraIncisione, PrecisioneETempiDellaPaginaDiEsecuzione)
 {
     CIncisione wizard;
-    wizard.cartellaCLF = cartella;
     int domande = 0;
     auto rispondi = [&](const char* valore) {
         return [&, valore](CWnd& w) {
@@ -277,8 +290,7 @@ TEST_F(ProceduraIncisione, PrecisioneETempiDellaPaginaDiEsecuzione)
             CliccaControllo(w, IDOK);
         };
     };
-    dialoghi.RegistraProssimo([&](CWnd& w) {
-        auto& f = static_cast<CPropertySheet&>(w);
+    Passi(wizard, [&](CPropertySheet& f) {
         for (int i = 0; i < 3; ++i) CliccaControllo(f, ID_WIZNEXT);
         ASSERT_EQ(f.GetActivePage(), &wizard.paginaEsecuzione);
         CPaginaEsecuzione& e = wizard.paginaEsecuzione;
@@ -323,9 +335,7 @@ TEST_F(ProceduraIncisione, MacchinaPredefinitaESensoDelMandrino)
     ScriviRegistroStringa(RadiceRegistro(), dati + "/", "PercorsoDBTornex", "");
     doc.parametriIncisione.SensoRotazione = 1;
     CIncisione wizard;
-    wizard.cartellaCLF = cartella;
-    dialoghi.RegistraProssimo([&](CWnd& w) {
-        auto& f = static_cast<CPropertySheet&>(w);
+    Passi(wizard, [&](CPropertySheet& f) {
         ASSERT_EQ(wizard.macchine.righe.size(), 2u);
         CliccaControllo(wizard.paginaTipo, 1357);
         CliccaControllo(f, ID_WIZNEXT);
@@ -367,9 +377,7 @@ TEST_F(ProceduraIncisione, MacchinaPropriaConservataCambiandoScelta)
     ScriviRegistroStringa(RadiceRegistro(), dati + "/", "PercorsoDBTornex", "");
     doc.parametriIncisione.Nome = "Custom";
     CIncisione wizard;
-    wizard.cartellaCLF = cartella;
-    dialoghi.RegistraProssimo([&](CWnd& w) {
-        auto& f = static_cast<CPropertySheet&>(w);
+    Passi(wizard, [&](CPropertySheet& f) {
         CliccaControllo(f, ID_WIZNEXT);
         CliccaControllo(f, ID_WIZNEXT);
         CPaginaMacchina& m = wizard.paginaMacchina;
@@ -413,9 +421,7 @@ TEST_F(ProceduraIncisione, SoloForiConAltriContorni)
         d.parametriIncisione.SoloFori = true;
         ScriviFile(cartella + "ZEVFRES.CLF", "programma precedente");
         CIncisione wizard;
-        wizard.cartellaCLF = cartella;
-        dialoghi.RegistraProssimo([&](CWnd& w) {
-            auto& f = static_cast<CPropertySheet&>(w);
+        Passi(wizard, [&](CPropertySheet& f) {
             CliccaControllo(f, ID_WIZNEXT);
             ASSERT_EQ(f.GetActivePage(), &wizard.paginaProfilo);
             EXPECT_TRUE(wizard.paginaProfilo.risultati.LavoraSoloFori());
@@ -457,9 +463,7 @@ TEST_F(ProceduraIncisione, SoloForiConAltriContorni)
 TEST_F(ProceduraIncisione, AnnullaConservaIValori)
 {
     CIncisione wizard;
-    wizard.cartellaCLF = cartella;
-    dialoghi.RegistraProssimo([&](CWnd& w) {
-        auto& f = static_cast<CPropertySheet&>(w);
+    Passi(wizard, [&](CPropertySheet& f) {
         CliccaControllo(f, ID_WIZNEXT);
         CliccaControllo(f, ID_WIZNEXT);
         ASSERT_EQ(f.GetActivePage(), &wizard.paginaMacchina);
@@ -477,9 +481,7 @@ TEST_F(ProceduraIncisione, AnnullaConservaIValori)
 TEST_F(ProceduraIncisione, LimitePuntiSoloConTastatura)
 {
     CIncisione wizard;
-    wizard.cartellaCLF = cartella;
-    dialoghi.RegistraProssimo([&](CWnd& w) {
-        auto& f = static_cast<CPropertySheet&>(w);
+    Passi(wizard, [&](CPropertySheet& f) {
         CliccaControllo(f, ID_WIZNEXT);
         ASSERT_EQ(f.GetActivePage(), &wizard.paginaProfilo);
         CPaginaProfilo& p = wizard.paginaProfilo;
@@ -611,12 +613,10 @@ TEST_F(ProceduraIncisione, SelezioneDopoLaPuliziaSoloDelleScelte)
     std::vector<double> ySelezionati;
     size_t profili = 0;
     CIncisione wizard;
-    wizard.cartellaCLF = cartella;
-    dialoghi.RegistraProssimo([&](CWnd& w) {
+    Passi(wizard, [&](CPropertySheet& f) {
         for (CEnte* e = d.EnteSelezionato(true, ENTE_SEGMENTO, true, -1); e;
              e = d.EnteSelezionato(false, ENTE_SEGMENTO, true, -1))
             ySelezionati.push_back(e->geometria.y1);
-        auto& f = static_cast<CPropertySheet&>(w);
         CliccaControllo(f, ID_WIZNEXT);
         profili = wizard.paginaProfilo.risultati.disegno.size();
         CliccaControllo(f, IDCANCEL);
@@ -642,7 +642,6 @@ TEST_F(ProceduraIncisione, SfogliaIlFile3DConAnteprimaDallaCartellaGiusta)
     ScriviRegistroStringa(RadiceRegistro(), disegni + "/", "PercorsoDisegni", "");
     doc.parametriIncisione.NomeFile3D = altrove + "/pezzo.res";
     CIncisione wizard;
-    wizard.cartellaCLF = cartella;
     std::vector<CString> cartelle;
     auto guarda = [&](CWnd& w) {
         auto& d = dynamic_cast<CZevOpenDialog&>(w);
@@ -652,8 +651,7 @@ TEST_F(ProceduraIncisione, SfogliaIlFile3DConAnteprimaDallaCartellaGiusta)
         cartelle.push_back(d.m_strCartella);
         d.EndDialog(IDCANCEL);
     };
-    dialoghi.RegistraProssimo([&](CWnd& w) {
-        auto& f = static_cast<CPropertySheet&>(w);
+    Passi(wizard, [&](CPropertySheet& f) {
         dialoghi.Registra(IDD_DIALOGO_FILE, guarda);
         CliccaControllo(wizard.paginaTipo, 1084);
         EXPECT_TRUE(wizard.paginaTipo.NomeFile3D.IsEmpty());
@@ -681,15 +679,12 @@ TEST_F(ProceduraIncisione, AssiDellaMacchinaConIDecimaliDegliAngoli)
     par.AsseCstart = 7.26;
     par.AsseA_DisassamentoX = 1.23456;
     CIncisione wizard;
-    wizard.cartellaCLF = cartella;
-    dialoghi.RegistraProssimo([&](CWnd& w) {
-        auto& f = static_cast<CPropertySheet&>(w);
+    Passi(wizard, [&](CPropertySheet& f) {
         CliccaControllo(f, ID_WIZNEXT);
         CliccaControllo(f, ID_WIZNEXT);
         ASSERT_EQ(f.GetActivePage(), &wizard.paginaMacchina);
-        EXPECT_EQ(TestoControllo(wizard.paginaMacchina, 1006), CString("12.3"));
-        EXPECT_EQ(TestoControllo(wizard.paginaMacchina, 1014), CString("7.3"));
-        EXPECT_EQ(TestoControllo(wizard.paginaMacchina, 1017), CString("1.235"));
+        const std::pair<int, const char*> campi[] = {{1006, "12.3"}, {1014, "7.3"}, {1017, "1.235"}};
+        for (const auto& [id, testo] : campi) EXPECT_EQ(TestoControllo(wizard.paginaMacchina, id), CString(testo)) << id;
         CliccaControllo(f, IDCANCEL);
     });
     EXPECT_EQ(wizard.Esegui(&doc), IDCANCEL);
@@ -711,9 +706,7 @@ TEST_F(ProceduraIncisione, EscNellaLetturaDelFileResTieneLaPagina)
     for (bool esc : {true, false}) {
         SCOPED_TRACE(esc);
         CIncisione wizard;
-        wizard.cartellaCLF = cartella;
-        dialoghi.RegistraProssimo([&](CWnd& w) {
-            auto& f = static_cast<CPropertySheet&>(w);
+        Passi(wizard, [&](CPropertySheet& f) {
             if (esc) {
                 ImpostaStatoTasto(VK_ESCAPE, true);
                 ImpostaStatoTasto(VK_ESCAPE, false);
@@ -747,9 +740,7 @@ TEST_F(ProceduraIncisione, AnteprimaDelProfiloInModo1)
     par.TipoProfilo = 2;
     par.LivelloProfilo = 4;
     CIncisione wizard;
-    wizard.cartellaCLF = cartella;
-    dialoghi.RegistraProssimo([&](CWnd& w) {
-        auto& f = static_cast<CPropertySheet&>(w);
+    Passi(wizard, [&](CPropertySheet& f) {
         CliccaControllo(f, ID_WIZNEXT);
         ASSERT_EQ(f.GetActivePage(), &wizard.paginaProfilo);
         EXPECT_NE(wizard.paginaProfilo.risultati.profiloLavoro, nullptr);
@@ -786,9 +777,7 @@ TEST_F(ProceduraIncisione, SenzaTastaturaNessunVerdettoAccantoAiCampi)
 {
     doc.parametriIncisione.TipoTastatura = 0;
     CIncisione wizard;
-    wizard.cartellaCLF = cartella;
-    dialoghi.RegistraProssimo([&](CWnd& w) {
-        auto& f = static_cast<CPropertySheet&>(w);
+    Passi(wizard, [&](CPropertySheet& f) {
         CliccaControllo(f, ID_WIZNEXT);
         ASSERT_EQ(f.GetActivePage(), &wizard.paginaProfilo);
         CPaginaProfilo& p = wizard.paginaProfilo;
@@ -834,9 +823,7 @@ TEST_F(ProceduraIncisione, AvvoltaConIlLivelloSceltoPerIlProfilo)
     par.AsseAmin = -360;
     par.AsseAmax = 360;
     CIncisione wizard;
-    wizard.cartellaCLF = cartella;
-    dialoghi.RegistraProssimo([&](CWnd& w) {
-        auto& f = static_cast<CPropertySheet&>(w);
+    Passi(wizard, [&](CPropertySheet& f) {
         CliccaControllo(f, ID_WIZNEXT);
         ASSERT_EQ(f.GetActivePage(), &wizard.paginaProfilo);
         CPaginaProfilo& p = wizard.paginaProfilo;
@@ -884,9 +871,7 @@ TEST_F(ProceduraIncisione, PaginaDiEsecuzioneNominaIlFileEAvvisaSenzaProfondita)
                 e->Ricalcola();
             }
         CIncisione wizard;
-        wizard.cartellaCLF = cartella;
-        dialoghi.RegistraProssimo([&](CWnd& w) {
-            auto& f = static_cast<CPropertySheet&>(w);
+        Passi(wizard, [&](CPropertySheet& f) {
             CliccaControllo(f, ID_WIZNEXT);
             CliccaControllo(f, ID_WIZNEXT);
             messaggi.Svuota();

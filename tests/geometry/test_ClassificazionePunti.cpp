@@ -23,6 +23,32 @@ TEST(PuntoInPoligono, CrossingNumberAndTheBoundaryRule)
     EXPECT_EQ(PuntoInPoligono(q, 2, CPuntoXYZ(0.5, 0.5)), 1);
 }
 
+TEST(AreaPoligono, SignedByWinding)
+{
+    const std::vector<CPuntoXYZ> antiorario = {{0, 0}, {2, 0}, {2, 1}, {0, 1}};
+    EXPECT_DOUBLE_EQ(AreaPoligono(antiorario), 2);
+    EXPECT_DOUBLE_EQ(AreaPoligono({antiorario.rbegin(), antiorario.rend()}), -2);
+    EXPECT_DOUBLE_EQ(AreaPoligono({{0, 0}, {1, 1}}), 0);
+    EXPECT_DOUBLE_EQ(AreaPoligono({}), 0);
+}
+
+TEST(SegmentiSiIncrociano, OnlyProperCrossings)
+{
+    struct Caso { CPuntoXYZ c, d; bool atteso; };
+    const CPuntoXYZ a(0, 0), b(2, 0);
+    const Caso casi[] = {
+        {{1, -1}, {1, 1}, true},   // each through the other
+        {{1, 0}, {1, 1}, false},   // touching at a point of ab
+        {{2, -1}, {2, 1}, false},  // through ab's end
+        {{0.5, 0}, {3, 0}, false}, // overlapping on one line
+        {{3, -1}, {3, 1}, false},  // beyond ab
+    };
+    for (const Caso& c : casi) {
+        EXPECT_EQ(SegmentiSiIncrociano(a, b, c.c, c.d), c.atteso) << c.c.x << "," << c.c.y;
+        EXPECT_EQ(SegmentiSiIncrociano(c.c, c.d, a, b), c.atteso);
+    }
+}
+
 TEST(ClipSegmentoRettangolo, ParametricClipping)
 {
     double x1 = -5, y1 = 0.5, x2 = 5, y2 = 0.5;

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <map>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "Supporto.h"
 #include "blocks/CBlocco.h"
@@ -35,6 +37,13 @@ bool EseguiPython(const std::string& script, std::string& uscita)
     uscita.clear();
     while ((n = std::fread(blocco, 1, sizeof blocco, p)) > 0) uscita.append(blocco, n);
     return pclose(p) == 0;
+}
+
+// A drawing ezdxf writes into the file: the script makes it as `d` (ezdxf imported), poi goes on
+// after it is saved; uscita gets what they print.
+bool ScrittoDaEzdxf(const CString& dxf, const std::string& disegno, std::string& uscita, const std::string& poi = "")
+{
+    return EseguiPython("import ezdxf\n" + disegno + "d.saveas('" + dxf.GetString() + "')\n" + poi, uscita);
 }
 
 bool EzdxfPresente()
@@ -77,6 +86,14 @@ bool EsportatoLettoDaEzdxf(const CString& nativo, const char* nome, int versione
     return eseguito;
 }
 
+// The box's sides, xmin, xmax, ymin and ymax, as given.
+void ExpectIngombro(const CQuadrotto& q, const std::array<double, 4>& atteso)
+{
+    const double lati[] = {q.xmin, q.xmax, q.ymin, q.ymax};
+    const char* const nomi[] = {"xmin", "xmax", "ymin", "ymax"};
+    for (int k = 0; k < 4; ++k) EXPECT_NEAR(lati[k], atteso[static_cast<std::size_t>(k)], 1e-9) << nomi[k];
+}
+
 #define RICHIEDE_EZDXF()                                                                                     \
     if (!EzdxfPresente()) GTEST_SKIP() << "python3-ezdxf is not installed"
 
@@ -85,29 +102,27 @@ TEST(Ezdxf, DisegnoMistoScrittoDaEzdxf)
     RICHIEDE_EZDXF();
     const CString dxf = PercorsoTest("ezdxf-misto.dxf");
     std::string uscita;
-    ASSERT_TRUE(EseguiPython(std::string("import ezdxf\n"
-                                         "d = ezdxf.new('R2000')\n"
-                                         "d.header['$INSUNITS'] = 1\n"
-                                         "d.layers.add('Uno', color=1)\n"
-                                         "d.layers.add('Due', color=3)\n"
-                                         "m = d.modelspace()\n"
-                                         "m.add_line((0, 0), (10, 5), dxfattribs={'layer': 'Uno'})\n"
-                                         "m.add_point((2, 3), dxfattribs={'layer': 'Due', 'color': 5})\n"
-                                         "m.add_lwpolyline([(0, 0, 1), (4, 0, 0), (4, 3, 0)], format='xyb', close=True,"
-                                         " dxfattribs={'layer': 'Due'})\n"
-                                         "m.add_spline(fit_points=[(0, 0), (3, 1), (6, 0), (9, 2)])\n"
-                                         "m.add_ellipse((0, 0), major_axis=(5, 0), ratio=0.5)\n"
-                                         "m.add_text('abc', dxfattribs={'height': 2, 'insert': (1, 1), 'layer': 'Due'})\n"
-                                         "m.add_mtext('riga1\\\\Priga2', dxfattribs={'char_height': 2, 'insert': (1, 5)})\n"
-                                         "b = d.blocks.new('B')\n"
-                                         "b.add_circle((1, 0), 1)\n"
-                                         "c = d.blocks.new('C')\n"
-                                         "c.add_blockref('B', (10, 0), dxfattribs={'rotation': 90})\n"
-                                         "m.add_blockref('C', (100, 100), dxfattribs={'xscale': 2, 'yscale': 2,"
-                                         " 'layer': 'Uno'})\n"
-                                         "d.saveas('") +
-                                 dxf.GetString() + "')\n",
-                             uscita))
+    ASSERT_TRUE(ScrittoDaEzdxf(dxf,
+                               "d = ezdxf.new('R2000')\n"
+                               "d.header['$INSUNITS'] = 1\n"
+                               "d.layers.add('Uno', color=1)\n"
+                               "d.layers.add('Due', color=3)\n"
+                               "m = d.modelspace()\n"
+                               "m.add_line((0, 0), (10, 5), dxfattribs={'layer': 'Uno'})\n"
+                               "m.add_point((2, 3), dxfattribs={'layer': 'Due', 'color': 5})\n"
+                               "m.add_lwpolyline([(0, 0, 1), (4, 0, 0), (4, 3, 0)], format='xyb', close=True,"
+                               " dxfattribs={'layer': 'Due'})\n"
+                               "m.add_spline(fit_points=[(0, 0), (3, 1), (6, 0), (9, 2)])\n"
+                               "m.add_ellipse((0, 0), major_axis=(5, 0), ratio=0.5)\n"
+                               "m.add_text('abc', dxfattribs={'height': 2, 'insert': (1, 1), 'layer': 'Due'})\n"
+                               "m.add_mtext('riga1\\\\Priga2', dxfattribs={'char_height': 2, 'insert': (1, 5)})\n"
+                               "b = d.blocks.new('B')\n"
+                               "b.add_circle((1, 0), 1)\n"
+                               "c = d.blocks.new('C')\n"
+                               "c.add_blockref('B', (10, 0), dxfattribs={'rotation': 90})\n"
+                               "m.add_blockref('C', (100, 100), dxfattribs={'xscale': 2, 'yscale': 2,"
+                               " 'layer': 'Uno'})\n",
+                               uscita))
         << uscita;
     Conversione c = ConvertiDxf(dxf);
     ASSERT_EQ(c.codice, PATHMORPH_OK);
@@ -155,15 +170,13 @@ TEST(Ezdxf, FoglioDiDiecimilaEnti)
     RICHIEDE_EZDXF();
     const CString dxf = PercorsoTest("ezdxf-foglio.dxf");
     std::string uscita;
-    ASSERT_TRUE(EseguiPython(std::string("import ezdxf\n"
-                                         "d = ezdxf.new('R2000', units=4)\n"
-                                         "m = d.modelspace()\n"
-                                         "for i in range(10000):\n"
-                                         "    m.add_line((i * 0.37, i % 17), (i * 0.37 + 1.5, i % 17 + 0.25),"
-                                         " dxfattribs={'color': 1 + i % 7})\n"
-                                         "d.saveas('") +
-                                 dxf.GetString() + "')\n",
-                             uscita))
+    ASSERT_TRUE(ScrittoDaEzdxf(dxf,
+                               "d = ezdxf.new('R2000', units=4)\n"
+                               "m = d.modelspace()\n"
+                               "for i in range(10000):\n"
+                               "    m.add_line((i * 0.37, i % 17), (i * 0.37 + 1.5, i % 17 + 0.25),"
+                               " dxfattribs={'color': 1 + i % 7})\n",
+                               uscita))
         << uscita;
     Conversione c = ConvertiDxf(dxf);
     ASSERT_EQ(c.codice, PATHMORPH_OK);
@@ -203,16 +216,12 @@ TEST(Ezdxf, EzdxfLeggeEVerificaIlNostroDxf)
         std::map<std::string, std::string> valori;
         std::string chiave, valore;
         while (righe >> chiave && std::getline(righe, valore)) valori[chiave] = valore.substr(1);
-        EXPECT_EQ(valori["livello"], "True") << uscita;
-        EXPECT_EQ(valori["POINT"], "1");
-        EXPECT_EQ(valori["CIRCLE"], "1");
-        EXPECT_EQ(valori["TEXT"], "1");
-        EXPECT_EQ(valori["testo"], "Nome pezzo \xc3\xa8");
-        if (versione == 8) {
-            EXPECT_EQ(valori["LINE"], "16");
-            EXPECT_EQ(valori["ARC"], "1");
-            EXPECT_EQ(valori["SPLINE"], "1");
-        } else {
+        // What ezdxf counts and reads, by its key; 2000 only: the curves as themselves.
+        std::vector<std::pair<const char*, const char*>> attesi = {
+            {"livello", "True"}, {"POINT", "1"}, {"CIRCLE", "1"}, {"TEXT", "1"}, {"testo", "Nome pezzo \xc3\xa8"}};
+        if (versione == 8) attesi.insert(attesi.end(), {{"LINE", "16"}, {"ARC", "1"}, {"SPLINE", "1"}});
+        for (const auto& [chiaveAttesa, atteso] : attesi) EXPECT_EQ(valori[chiaveAttesa], atteso) << chiaveAttesa << "\n" << uscita;
+        if (versione != 8) {
             EXPECT_EQ(valori.count("SPLINE"), 0u);
             EXPECT_GT(std::stoi(valori["LINE"]) + std::stoi(valori["ARC"]), 17);
         }
@@ -274,24 +283,22 @@ TEST(Ezdxf, SplineEntroLaTolleranza)
     RICHIEDE_EZDXF();
     const CString dxf = PercorsoTest("ezdxf-spline.dxf");
     std::string uscita;
-    ASSERT_TRUE(EseguiPython(std::string("import ezdxf\n"
-                                         "from ezdxf.math import fit_points_to_cad_cv\n"
-                                         "d = ezdxf.new('R2000', units=4)\n"
-                                         "d.layers.add('A')\n"
-                                         "d.layers.add('B')\n"
-                                         "m = d.modelspace()\n"
-                                         "a = m.add_open_spline([(0, 0), (30, 60), (60, -60), (90, 60), (120, -60), (150, 60),"
-                                         " (180, 0)], degree=3, dxfattribs={'layer': 'A'})\n"
-                                         "fp = [(0, 100), (30, 120), (60, 80), (90, 120), (120, 100)]\n"
-                                         "b = m.add_spline(fit_points=fp, dxfattribs={'layer': 'B'})\n"
-                                         "b.apply_construction_tool(fit_points_to_cad_cv(fp))\n"
-                                         "b.fit_points = fp\n"
-                                         "for s in (a, b):\n"
-                                         "    for p in s.construction_tool().flattening(0.0002):\n"
-                                         "        print(s.dxf.layer, p.x, p.y)\n"
-                                         "d.saveas('") +
-                                 dxf.GetString() + "')\n",
-                             uscita))
+    ASSERT_TRUE(ScrittoDaEzdxf(dxf,
+                               "from ezdxf.math import fit_points_to_cad_cv\n"
+                               "d = ezdxf.new('R2000', units=4)\n"
+                               "d.layers.add('A')\n"
+                               "d.layers.add('B')\n"
+                               "m = d.modelspace()\n"
+                               "a = m.add_open_spline([(0, 0), (30, 60), (60, -60), (90, 60), (120, -60), (150, 60),"
+                               " (180, 0)], degree=3, dxfattribs={'layer': 'A'})\n"
+                               "fp = [(0, 100), (30, 120), (60, 80), (90, 120), (120, 100)]\n"
+                               "b = m.add_spline(fit_points=fp, dxfattribs={'layer': 'B'})\n"
+                               "b.apply_construction_tool(fit_points_to_cad_cv(fp))\n"
+                               "b.fit_points = fp\n"
+                               "for s in (a, b):\n"
+                               "    for p in s.construction_tool().flattening(0.0002):\n"
+                               "        print(s.dxf.layer, p.x, p.y)\n",
+                               uscita))
         << uscita;
     std::map<std::string, std::vector<CPuntoXYZ>> attesi;
     {
@@ -366,40 +373,37 @@ TEST(Ezdxf, TestiAllineatiComeLiPiazzaEzdxf)
     });
     const CString dxf = PercorsoTest("ezdxf-testi.dxf");
     std::string uscita;
-    ASSERT_TRUE(EseguiPython(
-        std::string("import ezdxf\n"
-                    "d = ezdxf.new('R2000')\n"
-                    "d.header['$INSUNITS'] = 4\n"
-                    "m = d.modelspace()\n"
-                    "casi = [(0, 0), (1, 0), (2, 0), (0, 1), (1, 1), (2, 1), (0, 2), (1, 2), (2, 2),"
-                    " (0, 3), (1, 3), (2, 3), (4, 0)]\n"
-                    "for i, (o, v) in enumerate(casi):\n"
-                    "    m.add_text('t%02d' % i, dxfattribs={'height': 2, 'insert': (20 * i, 1),"
-                    " 'align_point': (20 * i + 3, 4), 'halign': o, 'valign': v})\n"
-                    "m.add_text('allineato', dxfattribs={'height': 5, 'insert': (0, 50),"
-                    " 'align_point': (30, 50), 'halign': 3})\n"
-                    "m.add_text('adattato', dxfattribs={'height': 2, 'insert': (0, 60),"
-                    " 'align_point': (40, 60), 'halign': 5})\n"
-                    "m.add_text('girato', dxfattribs={'height': 2, 'insert': (5, 70), 'rotation': 30})\n"
-                    "m.add_text('largo', dxfattribs={'height': 2, 'insert': (5, 80), 'width': 0.5})\n"
-                    "for k in range(1, 10):\n"
-                    "    m.add_mtext('m%d' % k, dxfattribs={'char_height': 3, 'insert': (20 * k, 100),"
-                    " 'attachment_point': k})\n"
-                    "b = d.blocks.new('T')\n"
-                    "b.add_text('nelblocco', dxfattribs={'height': 1, 'insert': (1, 0)})\n"
-                    "m.add_blockref('T', (0, 200), dxfattribs={'rotation': 90})\n"
-                    "m.add_blockref('T', (0, 300), dxfattribs={'xscale': 2, 'yscale': 2})\n"
-                    "d.saveas('") +
-            dxf.GetString() +
-            "')\n"
-            "for e in ezdxf.readfile('" + dxf.GetString() + "').modelspace():\n"
+    ASSERT_TRUE(ScrittoDaEzdxf(
+        dxf,
+        "d = ezdxf.new('R2000')\n"
+        "d.header['$INSUNITS'] = 4\n"
+        "m = d.modelspace()\n"
+        "casi = [(0, 0), (1, 0), (2, 0), (0, 1), (1, 1), (2, 1), (0, 2), (1, 2), (2, 2),"
+        " (0, 3), (1, 3), (2, 3), (4, 0)]\n"
+        "for i, (o, v) in enumerate(casi):\n"
+        "    m.add_text('t%02d' % i, dxfattribs={'height': 2, 'insert': (20 * i, 1),"
+        " 'align_point': (20 * i + 3, 4), 'halign': o, 'valign': v})\n"
+        "m.add_text('allineato', dxfattribs={'height': 5, 'insert': (0, 50),"
+        " 'align_point': (30, 50), 'halign': 3})\n"
+        "m.add_text('adattato', dxfattribs={'height': 2, 'insert': (0, 60),"
+        " 'align_point': (40, 60), 'halign': 5})\n"
+        "m.add_text('girato', dxfattribs={'height': 2, 'insert': (5, 70), 'rotation': 30})\n"
+        "m.add_text('largo', dxfattribs={'height': 2, 'insert': (5, 80), 'width': 0.5})\n"
+        "for k in range(1, 10):\n"
+        "    m.add_mtext('m%d' % k, dxfattribs={'char_height': 3, 'insert': (20 * k, 100),"
+        " 'attachment_point': k})\n"
+        "b = d.blocks.new('T')\n"
+        "b.add_text('nelblocco', dxfattribs={'height': 1, 'insert': (1, 0)})\n"
+        "m.add_blockref('T', (0, 200), dxfattribs={'rotation': 90})\n"
+        "m.add_blockref('T', (0, 300), dxfattribs={'xscale': 2, 'yscale': 2})\n",
+        uscita,
+        std::string("for e in ezdxf.readfile('") + dxf.GetString() + "').modelspace():\n"
             "    if e.dxftype() == 'TEXT':\n"
             "        a, p1, p2 = e.get_placement()\n"
             "        q = p2 if p2 is not None else p1\n"
             "        print('T', e.dxf.text, a.name, e.dxf.height, p1.x, p1.y, q.x, q.y)\n"
             "    elif e.dxftype() == 'MTEXT':\n"
-            "        print('M', e.text, e.dxf.attachment_point, e.dxf.char_height, e.dxf.insert.x, e.dxf.insert.y)\n",
-        uscita))
+            "        print('M', e.text, e.dxf.attachment_point, e.dxf.char_height, e.dxf.insert.x, e.dxf.insert.y)\n"))
         << uscita;
     Conversione c = ConvertiDxf(dxf);
     ASSERT_EQ(c.codice, PATHMORPH_OK);
@@ -496,27 +500,25 @@ TEST(Ezdxf, TipiDiLineaComeStiliDelProgramma)
     std::string righe;
     for (const auto& [nome, stile] : tipi) righe += std::string("'") + nome + "', ";
     std::string uscita;
-    ASSERT_TRUE(EseguiPython(std::string("import ezdxf\n"
-                                         "d = ezdxf.new('R2000', setup=True)\n"
-                                         "d.header['$INSUNITS'] = 4\n"
-                                         "d.linetypes.new('STRANO', dxfattribs={'description': 'x',"
-                                         " 'pattern': [2.0, 1.0, -0.5, 0.0, -0.5]})\n"
-                                         "d.linetypes.new('DOPPIO', dxfattribs={'description': 'x',"
-                                         " 'pattern': [4.0, 1.0, -0.5, 1.0, -0.5, 0.0, -1.0]})\n"
-                                         "d.layers.add('Tratti', linetype='DASHED')\n"
-                                         "m = d.modelspace()\n"
-                                         "for i, t in enumerate([") +
-                                 righe +
-                                 "]):\n"
-                                 "    m.add_line((0, i), (10, i), dxfattribs={'linetype': t})\n"
-                                 "m.add_line((0, 100), (10, 100), dxfattribs={'layer': 'Tratti'})\n"
-                                 "b = d.blocks.new('B')\n"
-                                 "b.add_line((0, 0), (10, 0), dxfattribs={'linetype': 'BYBLOCK'})\n"
-                                 "b.add_line((0, 1), (10, 1))\n"
-                                 "m.add_blockref('B', (0, 200), dxfattribs={'linetype': 'DOT', 'layer': 'Tratti'})\n"
-                                 "d.saveas('" +
-                                 dxf.GetString() + "')\n",
-                             uscita))
+    ASSERT_TRUE(ScrittoDaEzdxf(dxf,
+                               std::string("d = ezdxf.new('R2000', setup=True)\n"
+                                           "d.header['$INSUNITS'] = 4\n"
+                                           "d.linetypes.new('STRANO', dxfattribs={'description': 'x',"
+                                           " 'pattern': [2.0, 1.0, -0.5, 0.0, -0.5]})\n"
+                                           "d.linetypes.new('DOPPIO', dxfattribs={'description': 'x',"
+                                           " 'pattern': [4.0, 1.0, -0.5, 1.0, -0.5, 0.0, -1.0]})\n"
+                                           "d.layers.add('Tratti', linetype='DASHED')\n"
+                                           "m = d.modelspace()\n"
+                                           "for i, t in enumerate([") +
+                                   righe +
+                                   "]):\n"
+                                   "    m.add_line((0, i), (10, i), dxfattribs={'linetype': t})\n"
+                                   "m.add_line((0, 100), (10, 100), dxfattribs={'layer': 'Tratti'})\n"
+                                   "b = d.blocks.new('B')\n"
+                                   "b.add_line((0, 0), (10, 0), dxfattribs={'linetype': 'BYBLOCK'})\n"
+                                   "b.add_line((0, 1), (10, 1))\n"
+                                   "m.add_blockref('B', (0, 200), dxfattribs={'linetype': 'DOT', 'layer': 'Tratti'})\n",
+                               uscita))
         << uscita;
     Conversione c = ConvertiDxf(dxf);
     ASSERT_EQ(c.codice, PATHMORPH_OK);
@@ -525,9 +527,8 @@ TEST(Ezdxf, TipiDiLineaComeStiliDelProgramma)
         stili[static_cast<int>(std::lround(e.ente->geometria.y1))] = e.ente->stile;
     for (std::size_t i = 0; i < std::size(tipi); ++i) EXPECT_EQ(stili[static_cast<int>(i)], tipi[i].second) << tipi[i].first;
     // By layer; in the block by block from the insert, by layer from the insert's layer.
-    EXPECT_EQ(stili[100], 1);
-    EXPECT_EQ(stili[200], 2);
-    EXPECT_EQ(stili[201], 1);
+    const std::pair<int, int> perLivelloEBlocco[] = {{100, 1}, {200, 2}, {201, 1}};
+    for (const auto& [riga, stile] : perLivelloEBlocco) EXPECT_EQ(stili[riga], stile) << riga;
     EXPECT_EQ(LivelloDiNome(*c.doc, "Tratti")->stile, 1);
     EXPECT_NE(c.doc->nota.Find("LTYPE DOPPIO (solid): 1"), -1) << c.doc->nota.GetString();
 }
@@ -943,7 +944,7 @@ TEST(Ezdxf, EllissiAndataERitorno)
     const double casi[][7] = {{0, 0, 10, 0, 0.5, 0, 2 * M_PI},       {5, 6, 3, 4, 0.25, 0.5, 5},
                               {-7, 2, 0, 8, 0.75, 1, 2},             {20, -3, -6, -2, 0.1, 5.5, 7.0},
                               {1, 1, 2.5, 2.5, 1, 0.25, 3}};
-    std::string script = "import ezdxf\nd = ezdxf.new('R2000', units=4)\nm = d.modelspace()\n";
+    std::string script = "d = ezdxf.new('R2000', units=4)\nm = d.modelspace()\n";
     for (const auto& c : casi) {
         char riga[256];
         std::snprintf(riga, sizeof riga, "m.add_ellipse((%.17g, %.17g), major_axis=(%.17g, %.17g), ratio=%.17g, start_param=%.17g, end_param=%.17g)\n",
@@ -951,7 +952,7 @@ TEST(Ezdxf, EllissiAndataERitorno)
         script += riga;
     }
     std::string uscita;
-    ASSERT_TRUE(EseguiPython(script + "d.saveas('" + dxf.GetString() + "')\n", uscita)) << uscita;
+    ASSERT_TRUE(ScrittoDaEzdxf(dxf, script, uscita)) << uscita;
     Conversione c = ConvertiDxf(dxf);
     ASSERT_EQ(c.codice, PATHMORPH_OK);
     for (int versione : {8, 5}) {
@@ -1034,23 +1035,21 @@ TEST(Ezdxf, CampitureAndataERitorno)
     RICHIEDE_EZDXF();
     const CString dxf = PercorsoTest("ezdxf-campiture.dxf");
     std::string uscita;
-    ASSERT_TRUE(EseguiPython(std::string("import ezdxf\n"
-                                         "d = ezdxf.new('R2000')\n"
-                                         "d.header['$INSUNITS'] = 4\n"
-                                         "m = d.modelspace()\n"
-                                         "h = m.add_hatch(color=1)\n"
-                                         "h.paths.add_polyline_path([(0, 0), (40, 0), (40, 30), (0, 30)], is_closed=True)\n"
-                                         "p = h.paths.add_edge_path()\n"
-                                         "p.add_line((10, 10), (30, 10))\n"
-                                         "p.add_arc((30, 15), 5, -90, 90)\n"
-                                         "p.add_line((30, 20), (10, 20))\n"
-                                         "p.add_arc((10, 15), 5, 90, 270)\n"
-                                         "g = m.add_hatch(color=3)\n"
-                                         "g.set_pattern_fill('ANSI31', scale=2, angle=30)\n"
-                                         "g.paths.add_polyline_path([(100, 0), (140, 0), (140, 30), (100, 30)], is_closed=True)\n"
-                                         "d.saveas('") +
-                                 dxf.GetString() + "')\n",
-                             uscita))
+    ASSERT_TRUE(ScrittoDaEzdxf(dxf,
+                               "d = ezdxf.new('R2000')\n"
+                               "d.header['$INSUNITS'] = 4\n"
+                               "m = d.modelspace()\n"
+                               "h = m.add_hatch(color=1)\n"
+                               "h.paths.add_polyline_path([(0, 0), (40, 0), (40, 30), (0, 30)], is_closed=True)\n"
+                               "p = h.paths.add_edge_path()\n"
+                               "p.add_line((10, 10), (30, 10))\n"
+                               "p.add_arc((30, 15), 5, -90, 90)\n"
+                               "p.add_line((30, 20), (10, 20))\n"
+                               "p.add_arc((10, 15), 5, 90, 270)\n"
+                               "g = m.add_hatch(color=3)\n"
+                               "g.set_pattern_fill('ANSI31', scale=2, angle=30)\n"
+                               "g.paths.add_polyline_path([(100, 0), (140, 0), (140, 30), (100, 30)], is_closed=True)\n",
+                               uscita))
         << uscita;
     Conversione c = ConvertiDxf(dxf);
     ASSERT_EQ(c.codice, PATHMORPH_OK);
@@ -1065,10 +1064,7 @@ TEST(Ezdxf, CampitureAndataERitorno)
     EXPECT_NEAR(righe->stileCampitura.distanza1, 6.35, 1e-9);
     // The hole's arcs close it: its outline is one closed chain, 20 + 10 + 20 + 10 wide and high.
     const CQuadrotto foro = piena->contorni[1]->Ingombro;
-    EXPECT_NEAR(foro.xmin, 5, 1e-9);
-    EXPECT_NEAR(foro.xmax, 35, 1e-9);
-    EXPECT_NEAR(foro.ymin, 10, 1e-9);
-    EXPECT_NEAR(foro.ymax, 20, 1e-9);
+    ExpectIngombro(foro, {5, 35, 10, 20});
 
     const CString nativo = PercorsoTest("ezdxf-campiture.qdx");
     ASSERT_TRUE(c.doc->ScriviDisegno(nativo, 0, false));
@@ -1109,10 +1105,7 @@ TEST(Ezdxf, CampitureAndataERitorno)
         ASSERT_EQ(a->contorni.GetSize(), b->contorni.GetSize());
         for (INT_PTR k = 0; k < a->contorni.GetSize(); ++k) {
             const CQuadrotto qa = a->contorni[k]->Ingombro, qb = b->contorni[k]->Ingombro;
-            EXPECT_NEAR(qa.xmin, qb.xmin, 1e-9);
-            EXPECT_NEAR(qa.xmax, qb.xmax, 1e-9);
-            EXPECT_NEAR(qa.ymin, qb.ymin, 1e-9);
-            EXPECT_NEAR(qa.ymax, qb.ymax, 1e-9);
+            ExpectIngombro(qb, {qa.xmin, qa.xmax, qa.ymin, qa.ymax});
         }
     }
 }
@@ -1125,34 +1118,32 @@ TEST(Ezdxf, QuoteComeQuoteDelProgramma)
     RICHIEDE_EZDXF();
     const CString dxf = PercorsoTest("ezdxf-quote.dxf");
     std::string uscita;
-    ASSERT_TRUE(EseguiPython(std::string("import ezdxf, math\n"
-                                         "d = ezdxf.new('R2000', setup=True)\n"
-                                         "d.header['$INSUNITS'] = 4\n"
-                                         "d.layers.add('Quote', color=2)\n"
-                                         "d.layers.add('Taglio', color=1)\n"
-                                         "m = d.modelspace()\n"
-                                         "a = {'layer': 'Quote'}\n"
-                                         "m.add_line((0, 0), (30, 40), dxfattribs={'layer': 'Taglio'})\n"
-                                         "m.add_linear_dim(base=(0, 50), p1=(0, 0), p2=(30, 40), angle=0, dxfattribs=a).render()\n"
-                                         "m.add_aligned_dim(p1=(0, 0), p2=(30, 40), distance=5, dxfattribs=a).render()\n"
-                                         "m.add_linear_dim(base=(50, 0), p1=(0, 0), p2=(30, 40), angle=90, text='L=<> mm',"
-                                         " dxfattribs=a).render()\n"
-                                         "m.add_radius_dim(center=(100, 0), radius=10, angle=45, dxfattribs=a).render()\n"
-                                         "m.add_diameter_dim(center=(150, 0), radius=12, angle=30, dxfattribs=a).render()\n"
-                                         "m.add_angular_dim_3p(base=(210, 20), center=(200, 0), p1=(230, 0), p2=(220, 20),"
-                                         " dxfattribs=a).render()\n"
-                                         "m.add_angular_dim_2l(base=(260, 20), line1=((250, 0), (280, 0)),"
-                                         " line2=((250, 0), (270, 20)), dxfattribs=a).render()\n"
-                                         "m.add_ordinate_x_dim(feature_location=(300, 10), offset=(0, 20), dxfattribs=a).render()\n"
-                                         "m.add_linear_dim(base=(0, -20), p1=(0, 0), p2=(30, 0), override={'dimlfac': 2},"
-                                         " dxfattribs=a).render()\n"
-                                         "d.saveas('") +
-                                 dxf.GetString() +
-                                 "')\n"
-                                 "for e in m.query('DIMENSION'):\n"
-                                 "    if e.dimtype != 6: print('%d %.12g %.12g %.12g %.12g %.12g' % (e.dimtype, e.get_measurement(),"
-                                 " e.dxf.defpoint.x, e.dxf.defpoint.y, e.dxf.defpoint4.x, e.dxf.defpoint4.y))\n",
-                             uscita))
+    ASSERT_TRUE(ScrittoDaEzdxf(dxf,
+                               "import math\n"
+                               "d = ezdxf.new('R2000', setup=True)\n"
+                               "d.header['$INSUNITS'] = 4\n"
+                               "d.layers.add('Quote', color=2)\n"
+                               "d.layers.add('Taglio', color=1)\n"
+                               "m = d.modelspace()\n"
+                               "a = {'layer': 'Quote'}\n"
+                               "m.add_line((0, 0), (30, 40), dxfattribs={'layer': 'Taglio'})\n"
+                               "m.add_linear_dim(base=(0, 50), p1=(0, 0), p2=(30, 40), angle=0, dxfattribs=a).render()\n"
+                               "m.add_aligned_dim(p1=(0, 0), p2=(30, 40), distance=5, dxfattribs=a).render()\n"
+                               "m.add_linear_dim(base=(50, 0), p1=(0, 0), p2=(30, 40), angle=90, text='L=<> mm',"
+                               " dxfattribs=a).render()\n"
+                               "m.add_radius_dim(center=(100, 0), radius=10, angle=45, dxfattribs=a).render()\n"
+                               "m.add_diameter_dim(center=(150, 0), radius=12, angle=30, dxfattribs=a).render()\n"
+                               "m.add_angular_dim_3p(base=(210, 20), center=(200, 0), p1=(230, 0), p2=(220, 20),"
+                               " dxfattribs=a).render()\n"
+                               "m.add_angular_dim_2l(base=(260, 20), line1=((250, 0), (280, 0)),"
+                               " line2=((250, 0), (270, 20)), dxfattribs=a).render()\n"
+                               "m.add_ordinate_x_dim(feature_location=(300, 10), offset=(0, 20), dxfattribs=a).render()\n"
+                               "m.add_linear_dim(base=(0, -20), p1=(0, 0), p2=(30, 0), override={'dimlfac': 2},"
+                               " dxfattribs=a).render()\n",
+                               uscita,
+                               "for e in m.query('DIMENSION'):\n"
+                               "    if e.dimtype != 6: print('%d %.12g %.12g %.12g %.12g %.12g' % (e.dimtype, e.get_measurement(),"
+                               " e.dxf.defpoint.x, e.dxf.defpoint.y, e.dxf.defpoint4.x, e.dxf.defpoint4.y))\n"))
         << uscita;
     Conversione c = ConvertiDxf(dxf);
     ASSERT_EQ(c.codice, PATHMORPH_OK);
@@ -1289,17 +1280,15 @@ TEST(Ezdxf, QuotaLineareDaiPuntiMisuratiEConUnTestoSolo)
     RICHIEDE_EZDXF();
     const CString dxf = PercorsoTest("ezdxf-quota-lineare.dxf");
     std::string uscita;
-    ASSERT_TRUE(EseguiPython(std::string("import ezdxf\n"
-                                         "d = ezdxf.new('R2000', setup=True)\n"
-                                         "d.header['$INSUNITS'] = 4\n"
-                                         "d.layers.add('Quote', color=2)\n"
-                                         "m = d.modelspace()\n"
-                                         "m.add_line((0, 0), (100, 0))\n"
-                                         "m.add_linear_dim(base=(0, 30), p1=(0, 0), p2=(100, 0), angle=0,"
-                                         " dxfattribs={'layer': 'Quote'}).render()\n"
-                                         "d.saveas('") +
-                                 dxf.GetString() + "')\n",
-                             uscita))
+    ASSERT_TRUE(ScrittoDaEzdxf(dxf,
+                               "d = ezdxf.new('R2000', setup=True)\n"
+                               "d.header['$INSUNITS'] = 4\n"
+                               "d.layers.add('Quote', color=2)\n"
+                               "m = d.modelspace()\n"
+                               "m.add_line((0, 0), (100, 0))\n"
+                               "m.add_linear_dim(base=(0, 30), p1=(0, 0), p2=(100, 0), angle=0,"
+                               " dxfattribs={'layer': 'Quote'}).render()\n",
+                               uscita))
         << uscita;
     Conversione c = ConvertiDxf(dxf);
     ASSERT_EQ(c.codice, PATHMORPH_OK);
@@ -1338,18 +1327,16 @@ TEST(Ezdxf, ImmaginiContateColNomeDelFile)
     RICHIEDE_EZDXF();
     const CString dxf = PercorsoTest("ezdxf-immagini.dxf");
     std::string uscita;
-    ASSERT_TRUE(EseguiPython(std::string("import ezdxf\n"
-                                         "d = ezdxf.new('R2000')\n"
-                                         "m = d.modelspace()\n"
-                                         "a = d.add_image_def(filename='foto.png', size_in_pixel=(640, 480))\n"
-                                         "b = d.add_image_def(filename='pianta.jpg', size_in_pixel=(100, 100))\n"
-                                         "m.add_image(a, insert=(0, 0), size_in_units=(6.4, 4.8))\n"
-                                         "m.add_image(a, insert=(10, 0), size_in_units=(6.4, 4.8))\n"
-                                         "m.add_image(b, insert=(20, 0), size_in_units=(1, 1))\n"
-                                         "m.add_line((0, 0), (1, 1))\n"
-                                         "d.saveas('") +
-                                 dxf.GetString() + "')\n",
-                             uscita))
+    ASSERT_TRUE(ScrittoDaEzdxf(dxf,
+                               "d = ezdxf.new('R2000')\n"
+                               "m = d.modelspace()\n"
+                               "a = d.add_image_def(filename='foto.png', size_in_pixel=(640, 480))\n"
+                               "b = d.add_image_def(filename='pianta.jpg', size_in_pixel=(100, 100))\n"
+                               "m.add_image(a, insert=(0, 0), size_in_units=(6.4, 4.8))\n"
+                               "m.add_image(a, insert=(10, 0), size_in_units=(6.4, 4.8))\n"
+                               "m.add_image(b, insert=(20, 0), size_in_units=(1, 1))\n"
+                               "m.add_line((0, 0), (1, 1))\n",
+                               uscita))
         << uscita;
     Conversione c = ConvertiDxf(dxf);
     ASSERT_EQ(c.codice, PATHMORPH_OK);
