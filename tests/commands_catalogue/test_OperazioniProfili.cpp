@@ -123,14 +123,9 @@ TEST_F(OperazioniProfili, CorrettoreLasciaIntattaUnAsolaStretta)
         };
         const auto prima = estremi();
         MessaggiRegistrati messaggi;
-        doc->annulla.New(doc, nullptr);
-        {
-            CMakeUp correttore(doc, ENTE_SEGMENTO | ENTE_ARCO | ENTE_CERCHIO);
-            correttore.lasciaTracceTaglio = true;
-            correttore.Esegui(0.001, 1.0, true);
+        CMakeUp::CorreggiDisegno(*doc, 0.001, 1.0, true, [](CMakeUp& correttore) {
             EXPECT_EQ(std::string(correttore.rigaReport2.GetString()), "Il disegno \xe8 perfetto!");
-        }
-        doc->annulla.Close();
+        });
         EXPECT_EQ(Presenti(doc).size(), 8u);
         // Every end still meets exactly one other.
         const auto dopo = estremi();
