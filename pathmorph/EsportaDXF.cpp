@@ -191,16 +191,17 @@ public:
         m_dxf.writeEndBlock(m_dw, nome);
     }
 
-    // A dimension's block: its lines, arrows and text where they stand, coloured by the dimension.
+    // A dimension's block: its lines, arrows and text where they stand, coloured by the dimension;
+    // its label as the R12 file has it, one text, not a text a letter.
     void DefinizioneQuota(CQuota* q, const std::string& nome)
     {
         m_dxf.writeBlock(m_dw, DL_BlockData(nome, 1, 0.0, 0.0, 0.0));
         const int stileLivello = m_stileLivello;
         m_stileLivello = -1;
         m_perBlocco = true;
-        for (CArrayEnti* gruppo : {&q->membri, &q->etichetta})
-            for (INT_PTR i = 0; i < gruppo->GetSize(); ++i)
-                if (CEnte* m = gruppo->GetAt(i); m && !m->cancellato) Ente(m, "0");
+        for (INT_PTR i = 0; i < q->membri.GetSize(); ++i)
+            if (CEnte* m = q->membri.GetAt(i); m && !m->cancellato) Ente(m, "0");
+        Etichetta(q->etichetta, "0");
         m_perBlocco = false;
         m_stileLivello = stileLivello;
         m_dxf.writeEndBlock(m_dw, nome);
@@ -262,11 +263,13 @@ public:
         case ENTE_TESTO: {
             const CTesto* t = static_cast<const CTesto*>(e);
             const double h = t->altezza * 3 / 4;
+            // Lifted a tenth of the height off its base line, across the line where it is turned.
+            const double x = g.xc - std::sin(m_angoloTesto) * h / 10, y = g.yc + std::cos(m_angoloTesto) * h / 10;
             m_dxf.writeText(m_dw,
-                            DL_TextData(g.xc, g.yc + h / 10, 0, g.xc, g.yc + h / 10, 0, h, 1, 0, 0, 0,
+                            DL_TextData(x, y, 0, x, y, 0, h, 1, 0, 0, 0,
                                         // R12 and 2000 files are in the drawing's code page, Windows-1252 here.
                                         std::string(static_cast<const char*>(t->testo)),
-                                        "Standard", 0),
+                                        "Standard", m_angoloTesto),
                             a);
             break;
         }
@@ -293,8 +296,8 @@ public:
 
 private:
     // A dimension's label: the one-character texts its letters may be, each after the one before
-    // on its line, go out as one text (a word is not read as letters apart); its other pieces
-    // as they are.
+    // on its line, go out as one text (a word is not read as letters apart), turned along that
+    // line where the label is turned; its other pieces as they are.
     void Etichetta(CArrayEnti& pezzi, const std::string& livello)
     {
         for (INT_PTR i = 0; i < pezzi.GetSize(); ++i) {
@@ -310,22 +313,35 @@ private:
             // A letter's box is narrower than its advance: a gap up to a third of the height is
             // the next letter's, up to a height a blank's (0.6 of the height) that has no piece.
             const double h = primo->altezza, vicino = std::fabs(h) * 0.3 + 1e-9, spazio = std::fabs(h) * 1.2;
-            double seguente = primo->geometria.xc + primo->ingombro.Larghezza();
+            const double x0 = primo->geometria.xc, y0 = primo->geometria.yc;
+            // The line's way: from the first letter to the second where that is a letter of the
+            // same height across the line; along x otherwise.
+            double ux = 1, uy = 0;
+            if (i + 1 < pezzi.GetSize())
+                if (CEnte* n = pezzi.GetAt(i + 1); n && !n->cancellato && n->Tipo() == ENTE_TESTO) {
+                    const auto* t = static_cast<const CTesto*>(n);
+                    const double dx = t->geometria.xc - x0, dy = t->geometria.yc - y0, lungo = std::hypot(dx, dy);
+                    const double salto = lungo - primo->ingombro.Larghezza();
+                    if (t->altezza == h && std::fabs(dy) > vicino && salto >= -vicino && salto <= spazio)
+                        ux = dx / lungo, uy = dy / lungo;
+                }
+            double seguente = primo->ingombro.Larghezza();
             INT_PTR j = i + 1;
             for (; j < pezzi.GetSize(); ++j) {
                 CEnte* n = pezzi.GetAt(j);
                 if (!n || n->cancellato || n->Tipo() != ENTE_TESTO) break;
                 const auto* t = static_cast<const CTesto*>(n);
-                const double salto = t->geometria.xc - seguente;
-                if (t->altezza != h || std::fabs(t->geometria.yc - primo->geometria.yc) > vicino || salto < -vicino ||
-                    salto > spazio)
-                    break;
+                const double rx = t->geometria.xc - x0, ry = t->geometria.yc - y0;
+                const double lungo = rx * ux + ry * uy, salto = lungo - seguente;
+                if (t->altezza != h || std::fabs(ry * ux - rx * uy) > vicino || salto < -vicino || salto > spazio) break;
                 if (salto > vicino) riga += ' ';
                 riga += t->testo;
-                seguente = t->geometria.xc + t->ingombro.Larghezza();
+                seguente = lungo + t->ingombro.Larghezza();
             }
             primo->testo = riga;
+            m_angoloTesto = std::atan2(uy, ux);
             Ente(primo, livello);
+            m_angoloTesto = 0;
             primo->testo = proprio;
             i = j - 1;
         }
@@ -662,6 +678,8 @@ private:
     long m_scartati = 0;
     int m_profondita = 0;
     bool m_perBlocco = false;
+    // The turn of the text Ente writes, in radians: a dimension label's line.
+    double m_angoloTesto = 0;
     const std::unordered_map<const CEnte*, std::string>* m_quote = nullptr;
 };
 

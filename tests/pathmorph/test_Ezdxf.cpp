@@ -1,6 +1,7 @@
 // ezdxf as the independent program on both sides: drawings it writes are converted and compared
 // with what it wrote, and the DXF we write is read and audited by it. Skipped where the Debian
 // python3-ezdxf module is missing.
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -1200,6 +1201,16 @@ TEST(Ezdxf, QuoteComeQuoteDelProgramma)
     DisegnaAnteprimaDocumento(*c.doc, immagine);
     EXPECT_TRUE(immagine.Save(VANTREL_CARTELLA_BUILD "/dxf_quote.png", CXIMAGE_FORMAT_PNG));
 
+    // Each piece of a dimension's lines and label, its label's letters as one text.
+    auto pezzi = [](const CQuota* q) {
+        std::size_t n = static_cast<std::size_t>(q->membri.GetSize());
+        bool testo = false;
+        for (INT_PTR i = 0; i < q->etichetta.GetSize(); ++i) {
+            if (q->etichetta[i]->Tipo() == ENTE_TESTO) testo = true;
+            else ++n;
+        }
+        return n + testo;
+    };
     // Out again as DIMENSION entities over blocks of their lines and text: ezdxf audits them
     // clean and measures what the program measured; our reader brings them back alike.
     const CString nativo = PercorsoTest("ezdxf-quote.qdx");
@@ -1208,7 +1219,9 @@ TEST(Ezdxf, QuoteComeQuoteDelProgramma)
                                       "for e in d.modelspace().query('DIMENSION'):\n"
                                       "    b = d.blocks.get(e.dxf.geometry)\n"
                                       "    print('Q %d %.9f %s %d' % (e.dimtype, e.get_measurement(), e.dxf.layer,"
-                                      " len(b) if b is not None else -1))\n",
+                                      " len(b) if b is not None else -1))\n"
+                                      "    for t in (b.query('TEXT') if b is not None else []):\n"
+                                      "        print('R %.3f %s' % (t.dxf.get('rotation', 0) % 360, t.dxf.text))\n",
                                       uscita))
         << uscita;
     std::istringstream esportate(uscita);
@@ -1228,9 +1241,12 @@ TEST(Ezdxf, QuoteComeQuoteDelProgramma)
         EXPECT_EQ(tipoDxf, atteso) << riga;
         EXPECT_NEAR(misura, q->misura, 1e-6) << riga;
         EXPECT_EQ(livello, "Quote");
-        EXPECT_EQ(membri, static_cast<int>(q->membri.GetSize() + q->etichetta.GetSize())) << riga;
+        EXPECT_EQ(membri, static_cast<int>(pezzi(q))) << riga;
     }
     EXPECT_EQ(k, quote.size()) << uscita;
+    // A label turned with its dimension is one text turned alike: upright, slanted, level.
+    for (const char* turno : {"R 90.000 L=", "R 45.000 R", "R 0.000 "})
+        EXPECT_NE(uscita.find(turno), std::string::npos) << turno << "\n" << uscita;
     Conversione ancora = ConvertiDxf(PercorsoTest("quote2000.dxf"));
     ASSERT_EQ(ancora.codice, PATHMORPH_OK);
     const auto rilette = DiTipo(Enti(*ancora.doc), ENTE_QUOTA);
@@ -1248,18 +1264,8 @@ TEST(Ezdxf, QuoteComeQuoteDelProgramma)
                                       "print('R12 %d %d' % (len(m.query('DIMENSION')), len(m.query('*[layer==\"Quote\"]'))))\n",
                                       uscita))
         << uscita;
-    // Each piece of a dimension's lines and label, its label's letters as one text.
     std::size_t membriQuote = 0;
-    for (const EnteLetto& e : quote) {
-        auto* q = static_cast<CQuota*>(e.ente);
-        membriQuote += static_cast<std::size_t>(q->membri.GetSize());
-        bool testo = false;
-        for (INT_PTR i = 0; i < q->etichetta.GetSize(); ++i) {
-            if (q->etichetta[i]->Tipo() == ENTE_TESTO) testo = true;
-            else ++membriQuote;
-        }
-        membriQuote += testo;
-    }
+    for (const EnteLetto& e : quote) membriQuote += pezzi(static_cast<CQuota*>(e.ente));
     EXPECT_NE(uscita.find("R12 0 "), std::string::npos) << uscita;
     const std::size_t spazio = uscita.find("R12 0 ");
     ASSERT_NE(spazio, std::string::npos);
@@ -1274,7 +1280,7 @@ TEST(Ezdxf, QuoteComeQuoteDelProgramma)
 
 
 // A linear dimension goes out in 2000 with its extension lines from the measured points (13, 14)
-// and its dimension line through 10; in R12 its measure is one TEXT, not a TEXT a digit.
+// and its dimension line through 10; in R12 and in 2000 its measure is one text, not a text a digit.
 TEST(Ezdxf, QuotaLineareDaiPuntiMisuratiEConUnTestoSolo)
 {
     RICHIEDE_EZDXF();
@@ -1315,10 +1321,25 @@ TEST(Ezdxf, QuotaLineareDaiPuntiMisuratiEConUnTestoSolo)
     EXPECT_NEAR(y14, 0, 1e-6) << uscita;
     EXPECT_NEAR(y10, 30, 1e-6) << uscita;
 
-    ASSERT_TRUE(EsportatoLettoDaEzdxf(nativo, "quota-lineare12.dxf", 5,
-                                      "for e in d.modelspace().query('TEXT'): print('T', e.dxf.text)\n", uscita))
-        << uscita;
-    EXPECT_EQ(uscita, std::string("T ") + etichetta.GetString() + "\n");
+    // Its measure is one text in either version: in the modelspace in R12, in the dimension's
+    // block in 2000, at the same place, height and angle.
+    const std::string testi = "def testi(enti):\n"
+                              "    for e in enti:\n"
+                              "        if e.dxftype() == 'DIMENSION': yield from testi(d.blocks.get(e.dxf.geometry))\n"
+                              "        elif e.dxftype() in ('TEXT', 'MTEXT'): yield e\n"
+                              "for t in testi(d.modelspace()):\n"
+                              "    mtext = t.dxftype() == 'MTEXT'\n"
+                              "    print('T %s %.6f %.6f %.6f %.6f' % (t.text if mtext else t.dxf.text, t.dxf.insert.x,"
+                              " t.dxf.insert.y, t.dxf.char_height if mtext else t.dxf.height, t.dxf.get('rotation', 0)))\n";
+    std::vector<std::string> letti;
+    for (const auto& [nome, versione] : {std::pair{"quota-lineare12.dxf", 5}, std::pair{"quota-lineare-testo2000.dxf", 8}}) {
+        SCOPED_TRACE(nome);
+        ASSERT_TRUE(EsportatoLettoDaEzdxf(nativo, nome, versione, testi, uscita)) << uscita;
+        EXPECT_EQ(uscita.rfind(std::string("T ") + etichetta.GetString() + " ", 0), 0u) << uscita;
+        EXPECT_EQ(std::count(uscita.begin(), uscita.end(), '\n'), 1) << uscita;
+        letti.push_back(uscita);
+    }
+    EXPECT_EQ(letti[0], letti[1]);
 }
 
 // Pictures have no entity in the program: each is counted in the note under its file's name.

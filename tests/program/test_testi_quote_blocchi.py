@@ -33,6 +33,9 @@ for e in doc.modelspace():
     if e.dxftype() in ("TEXT", "MTEXT"):
         d["testo"] = e.dxf.text if e.dxftype() == "TEXT" else e.text
         d["rotazione"] = e.dxf.get("rotation", 0)
+    if e.dxftype() == "DIMENSION":
+        b = doc.blocks.get(e.dxf.geometry)
+        d["testi"] = [t.dxf.text if t.dxftype() == "TEXT" else t.text for t in b if t.dxftype() in ("TEXT", "MTEXT")]
     enti.append(d)
 print(json.dumps({"versione": doc.dxfversion, "errori": [str(x.message) for x in controllo.errors], "enti": enti}))
 """
@@ -254,6 +257,33 @@ class TestiQuoteBlocchi(ProvaProgramma):
         # hatch lines; the dimension's figure one text.
         self.assertGreater(len(linee), 4 + 9 + 20, letto)
         self.assertEqual(testi, ["400"], letto)
+
+        # Again as Autocad 2000, two below the type kept in the type list (the lowest row, the
+        # name's above it): the dimension a DIMENSION whose block has its figure as one text.
+        self.schermo.tasti("ctrl+e")
+        salva = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Salva con nome$", p.pid), "the export dialog")[0]
+        self.quieto()
+        self.schermo.attiva(salva)
+        gx, gy, gw, gh = self.geometria_assoluta(salva)
+        self.schermo.clic(gx + gw // 2, gy + gh - 255)
+        self.quieto()
+        self.schermo.tasti("Down", "Down", "Return")
+        self.quieto()
+        self.schermo.clic(gx + gw // 2, gy + gh - 285)
+        self.schermo.tasti("ctrl+a")
+        self.schermo.scrivi(os.path.join(self.cartella, "quote2000"))
+        self.quieto()
+        self.schermo.schermata("program_testi_quote_blocchi_esporta_2000")
+        self.schermo.tasti("Return")
+        dxf = os.path.join(self.cartella, "quote2000.dxf")
+        attendi(lambda: self.vivo(p) and os.path.exists(dxf) and os.path.getsize(dxf) > 0, "the exported 2000 DXF")
+        self.quieto()
+        letto = leggi_dxf(dxf)
+        self.assertEqual(letto["errori"], [])
+        self.assertEqual(letto["versione"], "AC1015")
+        quote = [e for e in letto["enti"] if e["tipo"] == "DIMENSION"]
+        self.assertEqual(len(quote), 1, letto)
+        self.assertEqual(quote[0]["testi"], ["400"], letto)
         self.vivo(p)
 
     def test_stili_campiture_e_disposizione_dal_menu_crea(self):
