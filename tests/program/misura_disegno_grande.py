@@ -22,7 +22,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from programma import ProvaProgramma, attendi, attendi_quiete  # noqa: E402
 
-ENTI = int(sys.argv[1]) if len(sys.argv) > 1 else 1000000
+ENTI = int(sys.argv[1]) if len(sys.argv) > 1 and sys.argv[1].isdigit() else 1000000
 TICK = os.sysconf("SC_CLK_TCK")
 
 
