@@ -2,7 +2,8 @@
 // messages, the command engine and the paints the message loop runs): File > Apri of a .qdx of the
 // mixed drawing (bench/DisegnoMisto.h), "Zoom tutto", "Seleziona tutto", a zoom with everything
 // selected, Modifica > Sposta of the whole selection (the preview after the base point, then the
-// move), Annulla, Ripeti, the drawing closed, and the same file opened again. Each step once, its
+// move), Annulla, Ripeti, the drawing closed, the same file opened again, then a drawing twice as
+// large (VANTREL_ENTI_USO_GRANDE, 2,000,000 unless set) opened beside it and zoomed. Each step once, its
 // wall and processor seconds as counters; "MB" the resident memory before opening, with the
 // drawing open and after closing it.
 #include <benchmark/benchmark.h>
@@ -32,6 +33,7 @@
 namespace {
 
 CString g_disegno;
+CString g_disegnoGrande;
 
 double SecondiProcessore()
 {
@@ -57,7 +59,14 @@ void Passo(benchmark::State& stato, const std::string& nome, const std::function
     const double cpu = SecondiProcessore();
     azione();
     ElaboraMessaggiInCoda();
-    const double parete = std::chrono::duration<double>(std::chrono::steady_clock::now() - inizio).count();
+    const auto fine = std::chrono::steady_clock::now();
+    const double parete = std::chrono::duration<double>(fine - inizio).count();
+    // The step's span on the monotonic clock, for a profiler's time filter
+    // (perf record -k CLOCK_MONOTONIC, then perf report --time start,end).
+    if (std::getenv("VANTREL_USO_TEMPI"))
+        std::fprintf(stderr, "%s: %.6f,%.6f\n", nome.c_str(),
+                     std::chrono::duration<double>(inizio.time_since_epoch()).count(),
+                     std::chrono::duration<double>(fine.time_since_epoch()).count());
     stato.counters[nome + " s"] = parete;
     stato.counters[nome + " cpu s"] = SecondiProcessore() - cpu;
 }
@@ -113,6 +122,15 @@ void PercorsoUtente(benchmark::State& stato)
         });
         stato.counters["MB chiuso"] = MegabyteResidenti();
         Passo(stato, "Apri di nuovo", [&] { app->OpenDocumentFile(g_disegno); });
+        // File > Apri of the larger drawing in a program that already has one open.
+        Passo(stato, "Apri grande con uno aperto", [&] { app->OpenDocumentFile(g_disegnoGrande); });
+        CVantrelView* vg = VistaAttiva(cornice);
+        if (vg && vg->GetDocument()) {
+            double enti = 0;
+            for (INT_PTR i = 0; i < vg->GetDocument()->livelli.GetSize(); ++i) enti += vg->GetDocument()->livelli[i]->enti.GetSize();
+            stato.counters["enti grande"] = enti;
+            Passo(stato, "Zoom tutto grande", [&] { cornice->SendMessage(WM_COMMAND, 32844, 0); });
+        }
         stato.PauseTiming();
         for (CDocTemplate* t : app->Modelli())
             for (POSITION p = t->GetFirstDocPosition(); p;) t->GetNextDoc(p)->SetModifiedFlag(FALSE);
@@ -144,6 +162,15 @@ int main(int argc, char** argv)
         doc.livelloCorrente = doc.livelli[0];
         g_disegno = CString(casa.path().toLocal8Bit().constData()) + "/grande.qdx";
         if (!doc.OnSaveDocument(g_disegno)) return 1;
+    }
+    {
+        CVantrelDoc doc;
+        doc.OnNewDocument();
+        const char* enti = std::getenv("VANTREL_ENTI_USO_GRANDE");
+        RiempiDisegno(doc, enti ? std::atoi(enti) : 2000000, false);
+        doc.livelloCorrente = doc.livelli[0];
+        g_disegnoGrande = CString(casa.path().toLocal8Bit().constData()) + "/piu_grande.qdx";
+        if (!doc.OnSaveDocument(g_disegnoGrande)) return 1;
     }
     // "MB prima" as in a program that has not had the drawing yet.
     memoria::RendiMemoriaLiberata();

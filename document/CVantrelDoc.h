@@ -458,6 +458,8 @@ public:
     int versioneFile = 0;
     int dimensioneBlocchi = 1;
     int ultimoAvanzamento = 0;
+    // The last read or DXF conversion was stopped by ESC (the open then opens nothing).
+    bool letturaInterrotta = false;
     // Progress of long reads and writes: the progress window, or the file preview's bar drawn
     // into its device context and rectangle while one is set.
     CDialogoAvanzamento avanzamento;
@@ -515,7 +517,7 @@ public:
     // open cut off.
     void SetPathName(LPCTSTR lpszPathName, BOOL bAddToMRU = TRUE) override;
     // The progress callback of the DWG/DXF converter: < 0 starts a phase of −valore steps, > 0 is
-    // one step done. Answers 0 while ESC is down (the converter then stops).
+    // one step done. Answers 0 once ESC was pressed (the converter then stops).
     static int ProgressoConversione(int valore, void* documento);
     // What the open reaches in parts of the program built above the document; an empty member
     // means the feature is missing, and the open says so or reads nothing.

@@ -1,11 +1,16 @@
 // Editing the selection: transform with copies, attributes, moving to a layer, erasing.
+#include <algorithm>
+
 #include "document/CVantrelDoc.h"
+#include "document/AvanzamentoModifica.h"
 #include "document/EntiComposti.h"
 #include "document/IndiceEnti.h"
 #include "document/MessaggiDocumento.h"
 #include "platform/core/CException.h"
 #include "platform/ui/CWinApp.h"
 #include "platform/ui/ControlliComuni.h"
+#include "platform/ui/PompaMessaggi.h"
+#include "integration/Traduzione.h"
 
 namespace {
 
@@ -46,11 +51,25 @@ bool AppendiLivello(CVantrelDoc* documento, CLivello* livello)
 }
 } // namespace
 
+INT_PTR& SogliaAvanzamentoModifica()
+{
+    static INT_PTR soglia = 500000;
+    return soglia;
+}
+
 int CVantrelDoc::TrasformaSelezione(int conta, Trasformazione trasformazione, bool copia, bool nuoviLivelli,
                                     bool applicaAttributiCorrenti, CVantrelDoc* destinazione, bool scalaQuote)
 {
     GeometriaEntiCambiata();
     if (!copia) conta = 1;
+    // A large selection shows its progress, layer by layer. ESC does not stop it: the change is
+    // one undo step, and a stop halfway would leave part of the selection changed and part not;
+    // Ctrl+Z takes the whole change back.
+    const bool mostra = static_cast<INT_PTR>(contaSelezionati) * conta >= SogliaAvanzamentoModifica() &&
+                        !avanzamento.Aperto();
+    const int passi = static_cast<int>(std::max<INT_PTR>(livelli.GetSize() * conta, 1));
+    if (mostra) avanzamento.Apri(-passi, TraduciTesto("Modifica degli enti selezionati..."));
+    int passo = 0;
     if (!destinazione) destinazione = this;
     const bool stessoDocumento = destinazione == this;
     if (!stessoDocumento && destinazione->annulla.Abilitato()) destinazione->annulla.New(destinazione, nullptr);
@@ -62,6 +81,11 @@ int CVantrelDoc::TrasformaSelezione(int conta, Trasformazione trasformazione, bo
         const INT_PTR numeroLivelli = livelli.GetSize();
         for (INT_PTR i = 0; i < numeroLivelli; ++i) {
             CLivello* l = livelli[i];
+            if (mostra) {
+                avanzamento.Avanza(++passo);
+                // The window shows and paints; keys and clicks meanwhile are dropped.
+                ElaboraMessaggiSenzaInput();
+            }
             if (!l->Modificabile(livelloCorrente) || !l->HaEnti(true)) continue;
             CLivello* bersaglio = nullptr;
             if (copia && nuoviLivelli) {
@@ -113,6 +137,7 @@ int CVantrelDoc::TrasformaSelezione(int conta, Trasformazione trasformazione, bo
             destinazione->annulla.Close();
         }
     }
+    if (mostra) avanzamento.Chiudi();
     if (EntiComposti().riempiComboLivelli) EntiComposti().riempiComboLivelli(this);
     return totale;
 }

@@ -9,6 +9,7 @@
 #include "platform/ui/ControlliComuni.h"
 #include "platform/ui/DimensioneFinestra.h"
 #include "platform/ui/FinestreMessaggi.h"
+#include "platform/ui/PompaMessaggi.h"
 #include "ui/ModelliDialoghiCondivisi.h"
 
 namespace {
@@ -161,8 +162,9 @@ bool CDialogoAvanzamento::EscPremuto()
     if (primo || ora - ultimo >= kIntervalloRidisegno) {
         primo = false;
         ultimo = ora;
-        CicloAnnidato annidato;
-        ElaboraMessaggiInCoda();
+        // Input is dropped (its keys still reach the key state): no command or edit runs
+        // inside the work.
+        ElaboraMessaggiSenzaInput();
     }
     return (GetAsyncKeyState(VK_ESCAPE) & 1) != 0;
 }

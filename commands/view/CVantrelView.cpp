@@ -376,7 +376,7 @@ void CVantrelView::DisegnaLastra(CDC* dc, double spostamento)
     m_Scala.TraslaMondo(spostamento, 0);
 }
 
-void CVantrelView::DisegnaLivelli(CDC* dc, double d, bool stampaBN)
+void CVantrelView::DisegnaLivelli(CDC* dc, double d, bool stampaBN, const CQuadrotto* tieneIngombro)
 {
     CVantrelDoc* doc = GetDocument();
     const ColoriContrastati contrasto = ContrastoVista(dc, doc);
@@ -387,8 +387,10 @@ void CVantrelView::DisegnaLivelli(CDC* dc, double d, bool stampaBN)
             if (l->numero == LIVELLO_VERIFICHE) continue;
             const bool spostato = d != 0 && LivelloSpostato(*doc, *l);
             if (spostato) m_Scala.TraslaMondo(-d, 0);
-            if (stampaBN) l->DisegnaStampa(dc, m_Scala, RGB(0, 0, 0), doc->livelloCorrente, maschera);
-            else l->Disegna(dc, m_Scala, doc->livelloCorrente, maschera);
+            // A moved layer is not where the box says.
+            const CQuadrotto* tiene = spostato ? nullptr : tieneIngombro;
+            if (stampaBN) l->DisegnaStampa(dc, m_Scala, RGB(0, 0, 0), doc->livelloCorrente, maschera, tiene);
+            else l->Disegna(dc, m_Scala, doc->livelloCorrente, maschera, tiene);
             if (spostato) m_Scala.TraslaMondo(d, 0);
         }
     }
@@ -417,8 +419,14 @@ void CVantrelView::OnDraw(CDC* pDC)
     if (!doc) return;
     CRect clip;
     dc->GetClipBox(&clip);
+    // The first picture of a drawing holds all of it: its layers are scanned, not indexed (an
+    // index of millions of entities would cost the open a third of a second for nothing).
+    CQuadrotto primoBox;
+    const CQuadrotto* tieneIngombro = nullptr;
     if (m_AdattaAlPrimoDisegno && !stampa) {
-        m_Scala.ImpostaEstensione(BoxPrimoAdattamento(*doc));
+        primoBox = BoxPrimoAdattamento(*doc);
+        tieneIngombro = &primoBox;
+        m_Scala.ImpostaEstensione(primoBox);
         m_Scala.ImpostaFinestra(riempi, TRUE);
         if (!stampa) m_Scala.CalcolaMarcatore(riempi);
         m_Scala.ImpostaFinestra(clip, FALSE);
@@ -436,7 +444,7 @@ void CVantrelView::OnDraw(CDC* pDC)
     if (doc->sequenzaFilo && ServiziDellaVista().disegnaPassiFilo)
         ServiziDellaVista().disegnaPassiFilo(*doc, dc, m_Scala, doc->coloriSfondo.principale);
     const int modo = dc->SetBkMode(TRANSPARENT);
-    DisegnaLivelli(dc, d, pagina && pagina->biancoNero);
+    DisegnaLivelli(dc, d, pagina && pagina->biancoNero, tieneIngombro);
     DisegnaScala(dc);
     if (!stampa) {
         LegendaVelocita(dc, riempi);

@@ -261,7 +261,8 @@ private:
     void Scorri(bool orizzontale, UINT codice, UINT posizione);
     void RidisegnaArea(LPARAM hint, const CQuadrotto& area);
     // The layers: hatches, then the rest, layer -4 last; "[T]" layers displaced by -offset.
-    void DisegnaLivelli(CDC* dc, double spostamento, bool stampaBN);
+    // tieneIngombro: a box the window is known to hold the drawing in (the first picture's).
+    void DisegnaLivelli(CDC* dc, double spostamento, bool stampaBN, const CQuadrotto* tieneIngombro = nullptr);
     void RiempiFondo(CDC* dc, const CRect& r);
     // A prepared client DC of the window for the feedback members.
     template <class F> void SullaFinestra(int rop, F disegna);

@@ -179,6 +179,13 @@ bool GestisciCodiceConvertitore(int codice, const CString& origine, const CStrin
     return avviso;
 }
 
+// An open stopped by ESC opened nothing: said once, so the empty window is not taken for a fault.
+void AvvisaAperturaInterrotta(const CString& percorso)
+{
+    const CString testo = TraduciTesto("Apertura interrotta con ESC: il disegno non {e} stato aperto.") + "\n\n" + percorso;
+    AfxMessageBox(testo, MB_OK | MB_ICONINFORMATION);
+}
+
 } // namespace
 
 BOOL CVantrelDoc::OnOpenDocument(LPCTSTR lpszPathName)
@@ -345,9 +352,11 @@ BOOL CVantrelDoc::ApriPercorso(CString percorso, int profondita)
 
     const CString temporaneo = CreaFileTemporaneo("QDX", "qdx");
     if (tipo == ".DWG" || tipo == ".DXF") {
+        letturaInterrotta = false;
         if (!ConvertiDWGDXF(percorso, temporaneo, testoLettura)) {
             std::remove(temporaneo);
             if (avanzamento.Aperto()) avanzamento.Chiudi();
+            if (letturaInterrotta && avvisaErroriLettura) AvvisaAperturaInterrotta(percorso);
             return FALSE;
         }
         return LeggiNativo(temporaneo, true, true, preferito);
@@ -405,6 +414,7 @@ bool CVantrelDoc::ConvertiDWGDXF(const CString& percorso, const CString& tempora
     // The converter keeps the source in a fixed buffer: a longer path is refused, never cut.
     if (percorso.GetLength() >= kLunghezzaPercorsoConvertitore) codice = 1;
     else if (Apertura().convertiDWGDXF_QDX) {
+        CDialogoAvanzamento::DimenticaEsc();
         try {
             codice = Apertura().convertiDWGDXF_QDX(percorso, temporaneo, opzioni, &CVantrelDoc::ProgressoConversione,
                                                    this);
@@ -442,9 +452,16 @@ BOOL CVantrelDoc::LeggiNativo(const CString& percorso, bool temporaneo, bool con
     origineDWGDXF = convertito;
     if (!LeggiDisegno(percorso)) {
         if (AfxGetMainWnd()) MostraStato("ESC...");
+        if (letturaInterrotta) {
+            // Nothing half-read stays, and its memory goes before the message shows.
+            disegnoModello = false;
+            OnNewDocument();
+            disegnoModello = modello;
+        }
         SetModifiedFlag(FALSE);
         annulla.SetEnabled(true);
         chiudi();
+        if (letturaInterrotta && avvisaErroriLettura) AvvisaAperturaInterrotta(percorsoRichiesto.IsEmpty() ? percorso : percorsoRichiesto);
         return FALSE;
     }
     if (AfxGetMainWnd() && stato) {
@@ -522,5 +539,7 @@ int CVantrelDoc::ProgressoConversione(int valore, void* documento)
             }
         }
     }
-    return GetAsyncKeyState(VK_ESCAPE) == 0 ? 1 : 0;
+    if (!CDialogoAvanzamento::EscPremuto()) return 1;
+    if (auto* doc = static_cast<CVantrelDoc*>(documento)) doc->letturaInterrotta = true;
+    return 0;
 }

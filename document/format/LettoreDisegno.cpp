@@ -20,7 +20,6 @@
 
 namespace {
 constexpr int LUNGHEZZA_RIGA_LETTORE = 512;
-constexpr int VK_ESC = 0x1B;
 const char INTESTAZIONE_20[] = "*** MIRKOL v 2.0/1998 ***";
 const char INTESTAZIONE_13[] = "*** MIRKOL v 1.3/1991 ***";
 
@@ -248,7 +247,8 @@ bool CVantrelDoc::LeggiDisegno(const char* percorso)
     lettoConErrori = false;
     // Without a header only what reads as records makes a file with text a drawing.
     int recordLetti = 0;
-    GetAsyncKeyState(VK_ESC);
+    letturaInterrotta = false;
+    CDialogoAvanzamento::DimenticaEsc();
     CString scartato;
     int lineaScartata = 0;
     PrendiRecordScartato(*this, scartato, lineaScartata);
@@ -264,7 +264,10 @@ bool CVantrelDoc::LeggiDisegno(const char* percorso)
         if (++recordSenzaAvanzamento >= passo) {
             recordSenzaAvanzamento = 0;
             AvanzaLettura(&file);
-            if (GetAsyncKeyState(VK_ESC) & 0x8000) return false;
+            if (CDialogoAvanzamento::EscPremuto()) {
+                letturaInterrotta = true;
+                return false;
+            }
             // Arcs' sines and cosines and the fields' arithmetic run at their speed only with the
             // vector registers' upper halves clear, which the GUI library (the bar just drawn, a
             // text's measure) may leave in use: 40% of an open's time went waiting on them.

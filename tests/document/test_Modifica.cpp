@@ -5,6 +5,9 @@
 #include <cmath>
 
 #include "SupportoDocumento.h"
+#include "document/AvanzamentoModifica.h"
+#include "platform/core/Hooks.h"
+#include "platform/ui/VirtualKeys.h"
 #include "support/Messaggi.h"
 
 namespace {
@@ -255,4 +258,54 @@ TEST_F(Modifica, SpostaInAltroDocumentoSegnaEntrambi)
     ASSERT_NE(altro.TrovaLivello(1), nullptr);
     EXPECT_EQ(altro.TrovaLivello(1)->enti.GetSize(), 1);
     EXPECT_EQ(altro.TrovaLivello(0)->enti.GetSize(), 1);
+}
+
+// A move of a selection past the progress threshold shows the progress window and goes to its end
+// whatever ESC says (a stop halfway would leave part of the selection moved); the one undo step
+// brings every entity back and redo moves them all again.
+TEST_F(Modifica, SpostamentoGrandeMostraAvanzamentoNonSiFermaConEscEAnnullaTutto)
+{
+    for (int i = 0; i < 200; ++i) {
+        CSegmento* s = SegmentoModifica(i, 20, i + 1, 21);
+        doc.AggiungiEnteAlNumero(s, i % 3, false);
+        s->Evidenzia(true);
+    }
+    doc.livelloCorrente = doc.livelli[0];
+    doc.AggiornaSelezione(false);
+    ASSERT_EQ(doc.contaSelezionati, 202);
+    const std::string primaDelGrande = Dump(doc);
+    const INT_PTR soglia = SogliaAvanzamentoModifica();
+    SogliaAvanzamentoModifica() = 100;
+    int mostrato = 0;
+    DWORD ora = 0;
+    const GestoreOrologio orologio = ImpostaGestoreTick([&] {
+        if (doc.avanzamento.Aperto()) {
+            ++mostrato;
+            ImpostaStatoTasto(VK_ESCAPE, true);
+            ImpostaStatoTasto(VK_ESCAPE, false);
+        }
+        return ora += 60;
+    });
+    const int mossi = Comando([&] { return doc.TrasformaSelezione(1, Sposta(0, 100), false, false, false, nullptr, false); });
+    ImpostaGestoreTick(orologio);
+    SogliaAvanzamentoModifica() = soglia;
+    AzzeraStatoTasti();
+    EXPECT_EQ(mossi, 202);
+    EXPECT_GT(mostrato, 0);
+    EXPECT_FALSE(doc.avanzamento.Aperto());
+    int sopra = 0;
+    for (INT_PTR l = 0; l < doc.livelli.GetSize(); ++l)
+        for (INT_PTR j = 0; j < doc.livelli[l]->enti.GetSize(); ++j) {
+            const CEnte* e = doc.livelli[l]->enti[j];
+            if (!e->Cancellato()) {
+                EXPECT_TRUE(e->geometria.y1 >= 100 || e == c) << e->geometria.y1;
+                sopra += e->geometria.y1 >= 100;
+            }
+        }
+    EXPECT_EQ(sopra, 202);
+    const std::string dopo = Dump(doc);
+    ASSERT_TRUE(doc.Annulla());
+    EXPECT_EQ(Dump(doc), primaDelGrande);
+    ASSERT_TRUE(doc.Ripristina());
+    EXPECT_EQ(Dump(doc), dopo);
 }

@@ -301,6 +301,72 @@ TEST_F(ApriDocumento, EscDuranteLaLetturaAnnullaLApertura)
     EXPECT_TRUE(d.doc.AggiungiEnte(new CSegmento(CPuntoXYZ(0, 0), CPuntoXYZ(1, 1))));
 }
 
+// ESC tapped while the read is well under way (the clock the poll reads presses it): the open
+// stops, the half-read drawing is dropped at once and the user is told which file was not opened.
+// A DXF stopped in its conversion is told the same way, and its temporary file goes.
+TEST_F(ApriDocumento, EscAMetaLetturaNonLasciaNullaEDiceCheNonSiEAperto)
+{
+    const CString file = PercorsoTest("esc_a_meta.qdx");
+    ScriviDisegnoProva(file, 20000);
+    Documento d;
+    DWORD ora = 0;
+    int letture = 0, entiAllEsc = -1;
+    const GestoreOrologio prima = ImpostaGestoreTick([&] {
+        if (++letture == 100) {
+            entiAllEsc = ContaEnti(d.doc);
+            ImpostaStatoTasto(VK_ESCAPE, true);
+            ImpostaStatoTasto(VK_ESCAPE, false);
+        }
+        return ora += 60;
+    });
+    const BOOL aperto = d.doc.OnOpenDocument(file);
+    ImpostaGestoreTick(prima);
+    EXPECT_FALSE(aperto);
+    EXPECT_TRUE(d.doc.letturaInterrotta);
+    EXPECT_GT(entiAllEsc, 0);
+    EXPECT_LT(entiAllEsc, 20000);
+    EXPECT_EQ(ContaEnti(d.doc), 0);
+    EXPECT_FALSE(d.doc.IsModified());
+    EXPECT_FALSE(d.doc.avanzamento.Aperto());
+    ASSERT_EQ(messaggi.Mostrati().size(), 1u);
+    EXPECT_NE(messaggi.Mostrati()[0].testo.Find("Apertura interrotta con ESC"), -1);
+    EXPECT_NE(messaggi.Mostrati()[0].testo.Find(file), -1);
+
+    // The same file opens whole afterwards.
+    messaggi.Svuota();
+    Documento di_nuovo;
+    ASSERT_TRUE(di_nuovo.doc.OnOpenDocument(file));
+    EXPECT_EQ(ContaEnti(di_nuovo.doc), 20000);
+    EXPECT_TRUE(messaggi.Mostrati().empty());
+
+    profilo.WriteProfileInt("", "RichiediParametriDWGDXF", 0);
+    const CString sorgente = PercorsoTest("esc_a_meta.dxf");
+    ScriviFile(sorgente, "x");
+    CString scritto;
+    CVantrelDoc::Apertura().convertiDWGDXF_QDX = [&](const char*, const char* dest, int, int (*progresso)(int, void*),
+                                                     void* contesto) {
+        scritto = dest;
+        ScriviDisegnoProva(dest);
+        progresso(-10, contesto);
+        for (int i = 0; i < 10; ++i) {
+            if (i == 4) {
+                ImpostaStatoTasto(VK_ESCAPE, true);
+                ImpostaStatoTasto(VK_ESCAPE, false);
+            }
+            if (progresso(1, contesto) == 0) return 3;
+        }
+        return 0;
+    };
+    messaggi.Svuota();
+    Documento dxf;
+    EXPECT_FALSE(dxf.doc.OnOpenDocument(sorgente));
+    EXPECT_FALSE(Esiste(scritto));
+    EXPECT_EQ(ContaEnti(dxf.doc), 0);
+    ASSERT_EQ(messaggi.Mostrati().size(), 1u);
+    EXPECT_NE(messaggi.Mostrati()[0].testo.Find("Apertura interrotta con ESC"), -1);
+    EXPECT_NE(messaggi.Mostrati()[0].testo.Find(sorgente), -1);
+}
+
 TEST_F(ApriDocumento, DwgDxfPassaPerIlConvertitoreERestaModificato)
 {
     const CString sorgente = PercorsoTest("disegno.dxf");

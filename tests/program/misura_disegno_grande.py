@@ -9,7 +9,8 @@ shown); a drawing of
 benches' mixed drawing (bench/DisegnoMisto.h, without its texts) on 8 layers handed to it (what
 File > Apri does, through a second start); "Zoom tutto", "Seleziona tutto", "Zoom tutto" with
 everything selected, Modifica > Sposta of the selection (base point, the preview at the cursor,
-second point), Esc, Ctrl+Z, Ctrl+Y, File > Chiudi answered No, and the drawing opened again. Each
+second point), Esc, Ctrl+Z, Ctrl+Y, File > Chiudi answered No, the drawing opened again, and a
+drawing twice as large opened beside it and zoomed ("Zoom tutto"). Each
 step is timed from its last key until the program and the X server are idle again (at most a minute,
 marked "never idle" when they were not): wall seconds and the program's processor seconds, and its
 resident memory after the step."""
@@ -22,7 +23,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from programma import ProvaProgramma, attendi, attendi_quiete  # noqa: E402
 
-ENTI = int(sys.argv[1]) if len(sys.argv) > 1 else 1000000
+ENTI = int(sys.argv[1]) if len(sys.argv) > 1 and sys.argv[1].isdigit() else 1000000
 TICK = os.sysconf("SC_CLK_TCK")
 
 
@@ -129,6 +130,15 @@ class Misura(ProvaProgramma):
             attendi(lambda: self.vivo(p) and not self.schermo.finestre(r"grande\.qdx", p.pid), "the drawing closed")
         self.passo(p, "Chiudi", chiudi)
         self.passo(p, "Apri di nuovo", lambda: self.consegna(disegno))
+        # File > Apri of a drawing twice as large while the first is open.
+        doppio = self.file("doppio.qdx")
+        scrivi_disegno(doppio, 2 * ENTI)
+        self.quieto(p)
+        self.passo(p, "Apri doppio con uno aperto", lambda: self.consegna(doppio))
+        cornice = attendi(lambda: self.vivo(p) and self.schermo.finestre(r"doppio\.qdx", p.pid), "the larger drawing")[0]
+        self.schermo.attiva(cornice)
+        self.quieto(p)
+        self.passo(p, "Zoom tutto doppio", lambda: self.schermo.tasti("a"))
         print("\n".join(self.righe))
 
 
