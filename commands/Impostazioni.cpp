@@ -270,14 +270,19 @@ namespace {
 // The idle recount of the selection (it may have changed outside the engine) of a large drawing runs
 // again only once ten times its last cost has passed: on a million entities a recount at every idle
 // pass kept a core busy while the cursor rested on the view. A recount of a few milliseconds is
-// made at every pass. One engine, one clock.
+// made at every pass. One put off asks for its own pass when it falls due: the loop runs no idle
+// work of itself. One engine, one clock.
 std::chrono::steady_clock::time_point g_prossimoConteggio;
 const CVantrelDoc* g_documentoContato = nullptr;
 
 void RicontaSelezione(CVantrelDoc& doc)
 {
     using Orologio = std::chrono::steady_clock;
-    if (&doc == g_documentoContato && Orologio::now() < g_prossimoConteggio) return;
+    if (const Orologio::time_point adesso = Orologio::now(); &doc == g_documentoContato && adesso < g_prossimoConteggio) {
+        const auto attesa = std::chrono::ceil<std::chrono::milliseconds>(g_prossimoConteggio - adesso);
+        if (CWinApp* app = AfxGetApp()) app->RichiediInattivita(static_cast<DWORD>(attesa.count()));
+        return;
+    }
     const Orologio::time_point inizio = Orologio::now();
     doc.AggiornaSelezione(false);
     const Orologio::time_point fine = Orologio::now();
