@@ -64,7 +64,7 @@ IMPLEMENT_DYNCREATE(CMainFrame, CMDIFrameWnd)
 namespace {
 
 constexpr UINT ID_PANNELLO_VALORE = 33006, ID_PANNELLO_COORDINATE = 33023, ID_PANNELLO_NUM = 59138;
-constexpr UINT_PTR TIMER_BACKUP = 1, TIMER_UNICO = 2, TIMER_FILE = 3, TIMER_SVEGLIA = 4, TIMER_SEGNALI = 5,
+constexpr UINT_PTR TIMER_BACKUP = 1, TIMER_UNICO = 2, TIMER_FILE = 3, TIMER_SEGNALI = 5,
                    TIMER_DAL_VIVO = 6;
 const UINT kPannelliStato[] = {ID_SEPARATOR, ID_PANNELLO_VALORE, ID_PANNELLO_COORDINATE, ID_PANNELLO_NUM};
 
@@ -993,7 +993,6 @@ void CMainFrame::OnClose()
 {
     KillTimer(TIMER_UNICO);
     KillTimer(TIMER_FILE);
-    KillTimer(TIMER_SVEGLIA);
     KillTimer(TIMER_SEGNALI);
     KillTimer(TIMER_DAL_VIVO);
     TimerDalVivo = false;
@@ -1564,8 +1563,6 @@ UINT IntervalloTimerBackup(int minuti)
     return static_cast<UINT>(std::clamp(minuti, 1, 60)) * 60000u;
 }
 
-void CMainFrame::SvegliaDopo(DWORD ms) { SetTimer(TIMER_SVEGLIA, ms < 10 ? 10 : ms); }
-
 void CMainFrame::OnTimer(UINT_PTR id)
 {
     auto* app = dynamic_cast<CVantrelApp*>(AfxGetApp());
@@ -1581,7 +1578,6 @@ void CMainFrame::OnTimer(UINT_PTR id)
             SetTimer(TIMER_FILE, 2000);
         }
         break;
-    case TIMER_SVEGLIA: KillTimer(TIMER_SVEGLIA); break;
     case TIMER_DAL_VIVO: RinfrescaDalVivo(); break;
     case TIMER_SEGNALI:
         // Inside long work the request waits for the work to end: it is not lost, nor run nested.

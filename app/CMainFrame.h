@@ -102,8 +102,6 @@ public:
     // Timers and changed files.
     void ImpostaTimerBackup();
     void ControllaFileCambiati();
-    // A timer that only wakes the message loop after ms (the timed backup's wait).
-    void SvegliaDopo(DWORD ms);
 
     // Full screen and placement.
     void OnPienoVideo();

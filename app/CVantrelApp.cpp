@@ -385,7 +385,7 @@ BOOL CVantrelApp::InitInstance()
     m_pMainWnd = cornice;
     CaricaTabelleFilo();
     cornice->DragAcceptFiles();
-    svegliaDopo = [cornice](DWORD ms) { cornice->SvegliaDopo(ms); };
+    svegliaDopo = [this](DWORD ms) { RichiediInattivita(ms); };
     cornice->RicostruisciMenu();
     if (ModoFullEdit == 0)
         canale.Ascolta(NomeCanaleIstanza(), [this](const std::string& dati) {

@@ -62,7 +62,7 @@ public:
     static CString CartellaBackup();
     // The time source of the timed backup (the tick count unless a test sets it).
     std::function<DWORD()> orologio;
-    // Policy 2 waits without spinning: the frame's wake-up after the remaining milliseconds.
+    // Policy 2 waits without spinning: an idle pass asked for after the remaining milliseconds.
     std::function<void(DWORD)> svegliaDopo;
 
     // The one drawing template.

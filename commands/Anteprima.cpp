@@ -3,6 +3,7 @@
 #include "commands/CGestoreComandi.h"
 #include "commands/RegistroComandi.h"
 #include "commands/VistaComandi.h"
+#include "platform/ui/CWinApp.h"
 
 #include <cmath>
 
@@ -72,6 +73,10 @@ void CGestoreComandi::VistaRidisegnata(CVistaComandi* vista)
     Vista = vista;
     if (!vista || vista == VistaAnteprima) {
         if (!vista) DisegnaAnteprima(nullptr, true, true);
+        // The idle pass draws it again; a repaint the user's input did not cause (a window
+        // uncovering the view) asks for that pass.
+        if (vista && VistaAnteprima)
+            if (CWinApp* app = AfxGetApp()) app->RichiediInattivita();
         VistaAnteprima = nullptr;
     }
     if (!vista || vista == VistaEvidenziata) VistaEvidenziata = nullptr;

@@ -269,7 +269,12 @@ CString CGestoreComandi::TestoStato()
 void CGestoreComandi::RicontaSelezione(CVantrelDoc& doc)
 {
     using Orologio = std::chrono::steady_clock;
-    if (&doc == documentoContato && Orologio::now() < prossimoConteggio) return;
+    // One put off asks for its own idle pass when it falls due: the loop runs no idle work of itself.
+    if (const Orologio::time_point adesso = Orologio::now(); &doc == documentoContato && adesso < prossimoConteggio) {
+        const auto attesa = std::chrono::ceil<std::chrono::milliseconds>(prossimoConteggio - adesso);
+        if (CWinApp* app = AfxGetApp()) app->RichiediInattivita(static_cast<DWORD>(attesa.count()));
+        return;
+    }
     const Orologio::time_point inizio = Orologio::now();
     doc.AggiornaSelezione(false);
     const Orologio::time_point fine = Orologio::now();

@@ -6,6 +6,7 @@
 #include "platform/ui/PompaMessaggi.h"
 
 #include <algorithm>
+#include <functional>
 #include <clocale>
 
 #include <QAbstractEventDispatcher>
@@ -18,7 +19,9 @@
 #include <QPageSize>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTimer>
 #include <QUrl>
+#include <QWidget>
 
 #include "platform/core/detail/QtTesto.h"
 #include "platform/ui/CDocument.h"
@@ -51,6 +54,66 @@ public:
         }
         return false;
     }
+};
+
+// Tells of the events that start idle work again, as the messages a user or a timer makes: input,
+// timers, posted messages, other threads' calls. Repaints, geometry and state changes, the X
+// server's answers are what idle work itself causes. Inside an idle pass only the user's own
+// input counts (a question the pass asks is answered): the pass's focus changes and timers do not.
+class FiltroEventiReali : public QObject
+{
+public:
+    explicit FiltroEventiReali(std::function<void(bool)> visto) : m_visto(std::move(visto)) {}
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (Reale(o, e)) m_visto(Input(e));
+        return false;
+    }
+
+private:
+    static bool Input(QEvent* e)
+    {
+        switch (e->type()) {
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel: return true;
+        default: return false;
+        }
+    }
+
+    static bool Reale(QObject* o, QEvent* e)
+    {
+        if (e->type() >= QEvent::User) return true;
+        switch (e->type()) {
+        case QEvent::Timer:
+        case QEvent::MetaCall:
+        case QEvent::SockAct:
+        case QEvent::Quit:
+        case QEvent::Close:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::Enter:
+        case QEvent::Leave:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+        case QEvent::WindowActivate:
+        case QEvent::WindowDeactivate:
+        case QEvent::FileOpen:
+        case QEvent::InputMethod: return true;
+        case QEvent::Resize: return o->isWidgetType() && static_cast<QWidget*>(o)->isWindow();
+        default: return false;
+        }
+    }
+    std::function<void(bool)> m_visto;
 };
 
 bool ParolaDiComando(const char* parola)
@@ -242,6 +305,7 @@ CWinApp::~CWinApp()
     for (CDocTemplate* t : m_modelli) delete t;
     delete m_pRecentFileList;
     delete m_stampante;
+    delete m_sveglia;
     SelectPrinter(nullptr, nullptr, TRUE);
     if (g_app == this) g_app = nullptr;
 }
@@ -269,6 +333,22 @@ void CWinApp::EseguiInattivita()
     }
 }
 
+void CWinApp::RichiediInattivita(DWORD ms)
+{
+    QCoreApplication* qa = QCoreApplication::instance();
+    if (!qa) return;
+    // Its timer event is one the loop counts as a message: the idle work follows it. It goes with
+    // the Qt application, which may end first.
+    if (!m_sveglia) {
+        m_sveglia = new QTimer(qa);
+        m_sveglia->setSingleShot(true);
+        QObject::connect(m_sveglia, &QObject::destroyed, [this] { m_sveglia = nullptr; });
+    }
+    const int dopo = static_cast<int>(std::min<DWORD>(ms, 0x7FFFFFFF));
+    if (m_sveglia->isActive() && m_sveglia->remainingTime() <= dopo) return;
+    m_sveglia->start(dopo);
+}
+
 BOOL CWinApp::PreTranslateMessage(MSG* pMsg) { return m_pMainWnd ? m_pMainWnd->PreTranslateMessage(pMsg) : FALSE; }
 
 BOOL CWinApp::PumpMessage()
@@ -286,26 +366,36 @@ int CWinApp::Run()
     if (!m_pMainWnd) return ExitInstance();
     LONG contatore = 0;
     bool inInattivita = false;
+    // A real event came since the last idle pass (the first pass is owed at start).
+    bool reale = true;
     QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance();
-    // Idle work runs when the queue is empty; any message starts the count again.
-    QMetaObject::Connection c1, c2;
+    // Idle work runs once the queue is empty after a real event, and again only after the next one:
+    // what the idle work itself wakes (repaints, the X server's answers, the dispatcher woken) does
+    // not start it again, or it would run without end.
+    FiltroEventiReali filtro([&reale, &inInattivita](bool input) {
+        if (!inInattivita || input) reale = true;
+    });
+    QMetaObject::Connection c1;
     if (d) {
-        c1 = QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, [this, &contatore, &inInattivita] {
+        QCoreApplication::instance()->installEventFilter(&filtro);
+        c1 = QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, [this, &contatore, &inInattivita, &reale] {
             if (inInattivita) return;
+            if (reale) contatore = 0;
+            else if (contatore < 0) return;
+            reale = false;
             inInattivita = true;
-            while (contatore < 1000 && OnIdle(contatore++)) {
-                if (QCoreApplication::instance()->property("vantrelUscita").toBool()) break;
+            while (contatore >= 0 && contatore < 1000) {
+                if (!OnIdle(contatore++)) contatore = -1;
+                else if (QCoreApplication::instance()->property("vantrelUscita").toBool()) break;
             }
+            if (contatore >= 1000) contatore = -1;
             inInattivita = false;
-        });
-        c2 = QObject::connect(d, &QAbstractEventDispatcher::awake, [&contatore, &inInattivita] {
-            if (!inInattivita) contatore = 0;
         });
     }
     // A quit posted before the loop started (Qt forgets it) ends the run at once.
     if (!g_uscita && m_pMainWnd) QCoreApplication::exec();
     QObject::disconnect(c1);
-    QObject::disconnect(c2);
+    if (QCoreApplication* qa = QCoreApplication::instance()) qa->removeEventFilter(&filtro);
     g_uscita = false;
     if (QCoreApplication* qa = QCoreApplication::instance()) qa->setProperty("vantrelUscita", false);
     return ExitInstance();

@@ -13,6 +13,7 @@
 
 class CDocument;
 class QPrinter;
+class QTimer;
 struct PRINTDLG;
 
 constexpr UINT HELP_CONTEXT = 0x0001, HELP_QUIT = 0x0002, HELP_INDEX = 0x0003, HELP_CONTENTS = 0x0003,
@@ -40,6 +41,10 @@ public:
     virtual BOOL PumpMessage();
     // Runs idle work the way the loop does until OnIdle answers FALSE (tests, long work).
     void EseguiInattivita();
+    // Idle work again in ms milliseconds (0: as soon as the queue is empty). The loop runs it once
+    // after each input or posted message, not after what the idle work itself wakes: work that
+    // falls due later, or that a repaint undid, asks for its pass here. The earliest request wins.
+    virtual void RichiediInattivita(DWORD ms = 0);
 
     // Documents.
     void AddDocTemplate(CDocTemplate* pTemplate);
@@ -135,6 +140,7 @@ private:
     CString m_percorsoAiuto;
     std::function<void()> m_attesaPrecedente; // the process-wait hook before this application
     QPrinter* m_stampante = nullptr;
+    QTimer* m_sveglia = nullptr; // the idle pass asked for by RichiediInattivita
     bool m_quit = false;
 };
 

@@ -108,6 +108,13 @@ public:
     AppComandiProva() : CWinApp("ProvaComandi") {}
     CMultiDocTemplate* modello = nullptr;
     BOOL InitInstance() override;
+    // The idle passes the engine asked for.
+    int inattivitaRichieste = 0;
+    void RichiediInattivita(DWORD ms) override
+    {
+        ++inattivitaRichieste;
+        CWinApp::RichiediInattivita(ms);
+    }
 };
 
 // A fixture: the application, its frame and engine; documents made and closed as the user does.

@@ -191,6 +191,29 @@ TEST_F(Ciclo, LAnteprimaSiCancellaConLaStessaFiguraEUnRidisegnoLaDimentica)
     EXPECT_EQ(g.Comando, ID_SELEZIONE_SINGOLA);
 }
 
+TEST_F(Ciclo, UnRidisegnoChiedeLaPassataCheRimetteLAnteprima)
+{
+    // The loop runs idle work only after input: a repaint without it (a window uncovering the view)
+    // asks for the pass that draws the lost preview again; with no preview shown it asks nothing.
+    CGestoreComandi& g = a.G();
+    g.AvviaComando(ID_LINEA);
+    a.Clic(v, CPuntoXYZ(10, 20));
+    a.Muovi(v, CPuntoXYZ(50, 60));
+    g.ValoriCorrenti();
+    EXPECT_EQ(v->SulloSchermo(), 3);
+    int richieste = a.app->inattivitaRichieste;
+    v->Ridisegna();
+    EXPECT_EQ(v->SulloSchermo(), 0);
+    EXPECT_EQ(a.app->inattivitaRichieste, richieste + 1);
+    g.ValoriCorrenti();
+    EXPECT_EQ(v->SulloSchermo(), 3);
+    a.Tasto(v, VK_ESCAPE);
+    a.Tasto(v, VK_ESCAPE);
+    richieste = a.app->inattivitaRichieste;
+    v->Ridisegna();
+    EXPECT_EQ(a.app->inattivitaRichieste, richieste);
+}
+
 TEST_F(Ciclo, LAnteprimaSegueIlCursoreTraLeVisteDelloStessoDisegno)
 {
     CGestoreComandi& g = a.G();

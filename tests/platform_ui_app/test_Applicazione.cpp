@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
@@ -220,11 +221,14 @@ public:
     bool registraInattivita = false;
     LONG maxInattivita = 0;
     std::vector<LONG> inattivita;
+    // What an idle pass does besides (a repaint, waking the loop).
+    std::function<void()> inInattivita;
     BOOL OnIdle(LONG lCount) override
     {
         const BOOL altro = CWinApp::OnIdle(lCount);
         if (!registraInattivita) return altro;
         inattivita.push_back(lCount);
+        if (inInattivita) inInattivita();
         return altro || lCount < maxInattivita;
     }
 
@@ -957,6 +961,49 @@ TEST_F(Applicazione, CicloDeiMessaggiConInattivitaEUscita)
     EXPECT_FALSE(app->PumpMessage());
     QTimer::singleShot(0, cornice->Widget(), [] {});
     EXPECT_TRUE(app->PumpMessage());
+}
+
+TEST_F(Applicazione, InattivitaNonSiRiavviaDaSola)
+{
+    // An idle pass that repaints the frame and wakes the loop does not start another: with no input
+    // the loop sleeps until the quit (the pass at start, one for the quit's timer).
+    app->registraInattivita = true;
+    app->inInattivita = [this] {
+        cornice->Widget()->update();
+        cornice->Widget()->repaint();
+        QAbstractEventDispatcher::instance()->wakeUp();
+    };
+    QTimer::singleShot(150, cornice->Widget(), [] { PostQuitMessage(5); });
+    EXPECT_EQ(app->Run(), 5);
+    app->registraInattivita = false;
+    app->inInattivita = nullptr;
+    EXPECT_LE(std::count(app->inattivita.begin(), app->inattivita.end(), 0), 3);
+    EXPECT_GE(std::count(app->inattivita.begin(), app->inattivita.end(), 0), 1);
+}
+
+TEST_F(Applicazione, InattivitaRichiestaArrivaSenzaInput)
+{
+    // Work put off asks for its own idle pass: once the loop has settled, a request from a pass
+    // brings the next one without input (the fallback quit says 9).
+    bool pronto = false;
+    int richieste = 0;
+    app->registraInattivita = true;
+    app->inInattivita = [&] {
+        if (!pronto || app->inattivita.back() != 0) return;
+        if (richieste++ == 0) {
+            app->RichiediInattivita(40);
+            // A later request does not put the earlier one off.
+            app->RichiediInattivita(5000);
+        } else {
+            PostQuitMessage(5);
+        }
+    };
+    QTimer::singleShot(200, cornice->Widget(), [&pronto] { pronto = true; });
+    QTimer::singleShot(2500, cornice->Widget(), [] { PostQuitMessage(9); });
+    EXPECT_EQ(app->Run(), 5);
+    app->registraInattivita = false;
+    app->inInattivita = nullptr;
+    EXPECT_EQ(richieste, 2);
 }
 
 class CDialogoConAnteprima : public CFileDialog

@@ -191,10 +191,11 @@ class FinestreUtente(ProvaProgramma):
         self.schermo.scrivi(figura)
         self.schermo.tasti("Return")
         attendi(lambda: self.vivo(p) and not self.schermo.finestre("^File Parametrica$", p.pid), "the chooser closed")
-        self.quieto(p)
-        for d in self.domande(p):
-            self.schermo.attiva(d)
-            self.schermo.tasti("Return")
+        # The figure names no template drawing ($IMAGE empty): the box saying so is waited for
+        # while the figure loads, not looked for once the program seems quiet.
+        d = self.domanda(p)
+        self.schermo.attiva(d)
+        self.schermo.tasti("Return")
         dialogo = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Figura parametrica", p.pid),
                           "the figure's dialog")[0]
         self.quieto(p)
