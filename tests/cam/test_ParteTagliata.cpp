@@ -1408,6 +1408,12 @@ const std::vector<SemeGenerato>& SemiFissi()
         {1893, "a DXF's round plate on its layer CUT: the lead goes on \"Livello 13\" and the writer refuses"},
         {1292, "an island's lead, moved with the offset path, ran 4.1 mm past its hole's wall into the part; then the "
                "judge swept the keyhole's slot, cut out and back a hair apart, into the part"},
+        // Found on fresh seeds after the mends above; still open. At kerf 0 the machine compensates
+        // with a torch the program is not told of (the known kerf-0 kind of the part table).
+        {158381985, "kerf 0: a lead ends in a concave corner the torch cannot reach (rs274 refuses); at the real "
+                    "kerf a profile the kerf lets cut is refused as too small", true},
+        {158382446, "kerf 0: an ellipse plate's lead pierces 5.0 from the part at a torch radius of 4.98", true},
+        {158383355, "kerf 0: a rotated round plate at a torch radius of 4.82 does not come out as drawn", true},
     };
     return semi;
 }
