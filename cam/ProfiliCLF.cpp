@@ -289,7 +289,30 @@ bool PercorsoTaglia(const TaglioDisegnato& t, CProfilo& percorso, double distanz
         if (DentroAnello(t, punti[i]) != dentro) return false;
     const double area = AreaPoligono(punti);
     if ((area > 0) != (t.area > 0) || (std::fabs(area) < std::fabs(t.area)) != dentro) return false;
-    // What the torch leaves of the drawn ring, as depth times length.
+    // What the torch leaves of the drawn ring, as depth times length, beyond what it leaves in each
+    // corner of the scrap it turns in (at u from the corner, hypot(d, g - u) - d, where g is how far
+    // along each leg the torch leaves it): less than the part's tolerance of the ring's length.
+    struct Angolo
+    {
+        CPuntoXYZ vertice;
+        double gamba;
+    };
+    std::vector<Angolo> angoli;
+    for (size_t i = 0; i < t.membri.size(); ++i) {
+        CEnte* a = t.membri[i];
+        CEnte* b = t.membri[(i + 1) % t.membri.size()];
+        CPuntoXYZ a0, a1, b0, b1;
+        if (!a->PuntoAParametro(0.999, a0) || !a->PuntoFinale(a1) || !b->PuntoIniziale(b0) ||
+            !b->PuntoAParametro(0.001, b1))
+            continue;
+        const double ux = a1.x - a0.x, uy = a1.y - a0.y, vx = b1.x - b0.x, vy = b1.y - b0.y;
+        const double giro = std::atan2(ux * vy - uy * vx, ux * vx + uy * vy);
+        // A turn towards the path's side is a corner of the scrap the torch cannot fill.
+        if ((giro > 0) != (distanza > 0)) continue;
+        const double gamba = std::min({d * std::tan(std::min(std::fabs(giro), 3.0) / 2),
+                                       std::fabs(a->geometria.lunghezza), std::fabs(b->geometria.lunghezza)});
+        if (gamba > 0.01 * d) angoli.push_back({a1, gamba});
+    }
     double resto = 0;
     INT_PTR ultimo = 0;
     const double limite = 0.02 * t.lunghezza;
@@ -311,7 +334,12 @@ bool PercorsoTaglia(const TaglioDisegnato& t, CProfilo& percorso, double distanz
                 ultimo = j;
             }
         }
-        resto += std::max(0.0, vicino - d - margine) * std::hypot(x - xp, y - yp);
+        double lasciato = 0;
+        for (const Angolo& a : angoli) {
+            const double u = std::hypot(x - a.vertice.x, y - a.vertice.y);
+            if (u < a.gamba) lasciato = std::max(lasciato, std::hypot(d, a.gamba - u) - d);
+        }
+        resto += std::max(0.0, vicino - d - lasciato - margine) * std::hypot(x - xp, y - yp);
         if (resto > limite) return false;
     }
     return true;

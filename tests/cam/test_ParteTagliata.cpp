@@ -675,6 +675,16 @@ std::vector<CasoParte>& Casi()
          {{100, 0}, {100, 40}},
          1,
          Atteso::Parte},
+        // A small square hole at a wide kerf: the torch leaves its corners round, nothing else.
+        {"ForoQuadroKerfLargo",
+         [](ParteTagliata& t) {
+             t.Rettangolo(0, 0, 200, 120);
+             t.Spezzata({{80, 40}, {80, 80}, {120, 80}, {120, 40}});
+         },
+         {Rettangolo(0, 0, 200, 120), Rettangolo(80, 40, 120, 80)},
+         {{100, 0}, {100, 40}},
+         2.65,
+         Atteso::Parte},
         {"ForoDueArchiAntiorario",
          [](ParteTagliata& t) {
              t.Rettangolo(0, 0, 200, 120);
@@ -1411,7 +1421,8 @@ const std::vector<SemeGenerato>& SemiFissi()
         // Found on fresh seeds after the mends above; still open. At kerf 0 the machine compensates
         // with a torch the program is not told of (the known kerf-0 kind of the part table).
         {158381985, "kerf 0: a lead ends in a concave corner the torch cannot reach (rs274 refuses); at the real "
-                    "kerf a profile the kerf lets cut is refused as too small", true},
+                    "kerf the square hole round the island was refused as too small for the corners no torch "
+                    "reaches", true},
         {158382446, "kerf 0: an ellipse plate's lead pierces 5.0 from the part at a torch radius of 4.98", true},
         {158383355, "kerf 0: a rotated round plate at a torch radius of 4.82 does not come out as drawn", true},
     };

@@ -653,8 +653,10 @@ namespace {
 
 // A keyhole (a round hole of radius 8 and a slot 6 wide below it) led in at the slot's bottom, at a
 // kerf of 5 that the slot cannot take, every question answered OK: no "3,CIRCLE" record is written
-// off its circle (the machine refuses such a program), and the keyhole, which the kerf cannot cut as
-// drawn, is named as left out. An arc starting 5 from its centre and ending 0.59 from it was written.
+// off its circle (the machine refuses such a program). Cut inside, the keyhole, which the kerf cannot
+// cut as drawn, is named as left out; cut round it, it is cut (the torch leaves only the corners
+// where the stem meets the round, as any torch would). An arc starting 5 from its centre and ending
+// 0.59 from it was written.
 TEST_F(KerfDeiContorni, KeyholeAtALargeKerfNoArcOffItsCircle)
 {
     const double y = 35 - std::sqrt(55.0);
@@ -687,11 +689,11 @@ TEST_F(KerfDeiContorni, KeyholeAtALargeKerfNoArcOffItsCircle)
             x = ex;
             yy = ey;
         }
-        // Named as left out, and nothing of it cut.
+        // Inside: named as left out, and nothing of it cut; round it: cut, and nothing said.
         bool detto = false;
         for (const CString& t : messaggi.Testi()) detto |= std::string(t.GetString()).find("non sar") != std::string::npos;
-        EXPECT_TRUE(detto) << nome << "\n" << testo;
-        EXPECT_FALSE(taglia) << nome << "\n" << testo;
+        EXPECT_EQ(detto, lato > 0) << nome << "\n" << testo;
+        EXPECT_EQ(taglia, lato < 0) << nome << "\n" << testo;
     }
 }
 
