@@ -115,7 +115,7 @@ class ParteTagliata(ProvaProgramma):
         self.schermo.tasti(*(["Down"] * sotto), "Return")
         self.menu_chiuso(p)
 
-    def scrivi_clf_rispondendo(self, p, testi=None, nome="program_parte_messaggio"):
+    def scrivi_clf_rispondendo(self, p, testi=None, nome="program_parte_messaggio", kerf=KERF):
         """The kerf question answered, each message kept as a picture (its text read into `testi`
         when given) and confirmed, until the program lies written somewhere under the user's own
         folders (never beside the program): the messages seen, whether the kerf was asked, the
@@ -137,7 +137,7 @@ class ParteTagliata(ProvaProgramma):
                 kerf_chiesto = True
                 self.schermo.attiva(domanda[0])
                 self.schermo.tasti("ctrl+a")
-                self.schermo.scrivi(str(KERF))
+                self.schermo.scrivi(str(kerf))
                 self.schermo.tasti("Return")
             for d in self.domande(p):
                 self.schermo.schermata("%s_%d" % (nome, messaggi))
@@ -360,6 +360,36 @@ class ParteTagliata(ProvaProgramma):
         self.assertTrue(percorso, "no cutting program written (%d messages)" % messaggi)
         parte = [[(0, 0), (100, 0), (100, 60), (0, 60)], [(40, 20), (60, 20), (60, 40), (40, 40)]]
         codice, giudizio, testo = parte_caduta(self.cartella, record(percorso), parte, KERF, "program_a_mano")
+        self.assertEqual(codice, 0, "rs274 refused the program: " + testo)
+        self.assertEqual(giudizio, 0, testo)
+        self.vivo(p)
+
+    def test_foro_quadro_a_kerf_largo_tagliato(self):
+        """A plate with a square hole 40 x 40, both led in by hand: Scrive il CLF at a kerf of 2.65.
+        The torch rounds the hole's corners as any round torch must; the hole was refused with
+        "Il kerf e' troppo grande per questo profilo." for those corners. It is cut, without a
+        message, and the part falls out as drawn."""
+        if not shutil.which("rs274"):
+            self.skipTest("rs274 missing (scripts/deps installs linuxcnc-uspace)")
+        disegno = os.path.join(self.cartella, "foro_quadro.qdx")
+        with open(disegno, "w") as f:
+            f.write("*** MIRKOL v 2.0/1998 ***\n200,1,43,1,0,14,Uno\n"
+                    "2,0,0,100,0,14,1,1,1\n2,100,0,100,60,14,1,1,1\n2,100,60,0,60,14,1,1,1\n2,0,60,0,0,14,1,1,1\n"
+                    "2,-8,0,0,0,65280,1,1,1\n2,50,30,50,50,65280,1,1,1\n"
+                    "2,50,50,70,50,14,1,1,1\n2,70,50,70,10,14,1,1,1\n2,70,10,30,10,14,1,1,1\n"
+                    "2,30,10,30,50,14,1,1,1\n2,30,50,50,50,14,1,1,1\n")
+        p, cornice = self.avvia_disegno(disegno, r"foro_quadro", "program_foro_quadro_aperto")
+        self.voce_attacchi(p, cornice, 8)
+        self.voce_attacchi(p, cornice, 12)
+        testi = []
+        messaggi, kerf_chiesto, percorso = self.scrivi_clf_rispondendo(p, testi, "program_foro_quadro_messaggio",
+                                                                      kerf=2.65)
+        self.schermo.schermata("program_foro_quadro_scritto")
+        self.assertTrue(kerf_chiesto, "the kerf was not asked")
+        self.assertEqual([t for t in testi if "kerf" in t], [], "messages: %r" % testi)
+        self.assertTrue(percorso, "no cutting program written: %r" % testi)
+        parte = [[(0, 0), (100, 0), (100, 60), (0, 60)], [(30, 10), (70, 10), (70, 50), (30, 50)]]
+        codice, giudizio, testo = parte_caduta(self.cartella, record(percorso), parte, 2.65, "program_foro_quadro")
         self.assertEqual(codice, 0, "rs274 refused the program: " + testo)
         self.assertEqual(giudizio, 0, testo)
         self.vivo(p)
