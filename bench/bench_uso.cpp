@@ -153,25 +153,19 @@ int main(int argc, char** argv)
     setenv("VANTREL_HOME", casa.path().toLocal8Bit().constData(), 1);
     setenv("XDG_STATE_HOME", (casa.path() + "/stato").toLocal8Bit().constData(), 1);
     QApplication applicazione(argc, argv);
-    {
-        // The drawing as a file: what File > Apri reads.
+    // The drawings as files: what File > Apri reads.
+    const auto scrivi = [&casa](const char* variabile, int enti, const char* nome, CString& percorso) {
         CVantrelDoc doc;
         doc.OnNewDocument();
-        const char* enti = std::getenv("VANTREL_ENTI_USO");
-        RiempiDisegno(doc, enti ? std::atoi(enti) : 1000000, false);
+        const char* n = std::getenv(variabile);
+        RiempiDisegno(doc, n ? std::atoi(n) : enti, false);
         doc.livelloCorrente = doc.livelli[0];
-        g_disegno = CString(casa.path().toLocal8Bit().constData()) + "/grande.qdx";
-        if (!doc.OnSaveDocument(g_disegno)) return 1;
-    }
-    {
-        CVantrelDoc doc;
-        doc.OnNewDocument();
-        const char* enti = std::getenv("VANTREL_ENTI_USO_GRANDE");
-        RiempiDisegno(doc, enti ? std::atoi(enti) : 2000000, false);
-        doc.livelloCorrente = doc.livelli[0];
-        g_disegnoGrande = CString(casa.path().toLocal8Bit().constData()) + "/piu_grande.qdx";
-        if (!doc.OnSaveDocument(g_disegnoGrande)) return 1;
-    }
+        percorso = CString(casa.path().toLocal8Bit().constData()) + "/" + nome;
+        return doc.OnSaveDocument(percorso) != FALSE;
+    };
+    if (!scrivi("VANTREL_ENTI_USO", 1000000, "grande.qdx", g_disegno) ||
+        !scrivi("VANTREL_ENTI_USO_GRANDE", 2000000, "piu_grande.qdx", g_disegnoGrande))
+        return 1;
     // "MB prima" as in a program that has not had the drawing yet.
     memoria::RendiMemoriaLiberata();
     benchmark::Initialize(&argc, argv);

@@ -23,6 +23,7 @@
 #include "profiles/Annidamento.h"
 #include "profiles/OffsetProfilo.h"
 #include "profiles/RecordTaglio.h"
+#include "profiles/edit/IndiceSpaziale.h"
 #include "ui/DescrizioneValore.h"
 #include "ui/ListaPulsanti.h"
 
@@ -313,6 +314,12 @@ bool PercorsoTaglia(const TaglioDisegnato& t, CProfilo& percorso, double distanz
                                        std::fabs(a->geometria.lunghezza), std::fabs(b->geometria.lunghezza)});
         if (gamba > 0.01 * d) angoli.push_back({a1, gamba});
     }
+    // Filed by place: a ring of many corners is not scanned whole at each of its points.
+    double gambaMassima = 0;
+    for (const Angolo& a : angoli) gambaMassima = std::max(gambaMassima, a.gamba);
+    CGrigliaPunti griglia(std::max(gambaMassima, 1e-9));
+    for (size_t k = 0; k < angoli.size(); ++k)
+        griglia.Aggiungi(angoli[k].vertice.x, angoli[k].vertice.y, static_cast<int>(k));
     double resto = 0;
     INT_PTR ultimo = 0;
     const double limite = 0.02 * t.lunghezza;
@@ -335,10 +342,12 @@ bool PercorsoTaglia(const TaglioDisegnato& t, CProfilo& percorso, double distanz
             }
         }
         double lasciato = 0;
-        for (const Angolo& a : angoli) {
-            const double u = std::hypot(x - a.vertice.x, y - a.vertice.y);
-            if (u < a.gamba) lasciato = std::max(lasciato, std::hypot(d, a.gamba - u) - d);
-        }
+        if (!angoli.empty())
+            griglia.Cerca(x, y, gambaMassima, [&](int k) {
+                const Angolo& a = angoli[static_cast<size_t>(k)];
+                const double u = std::hypot(x - a.vertice.x, y - a.vertice.y);
+                if (u < a.gamba) lasciato = std::max(lasciato, std::hypot(d, a.gamba - u) - d);
+            });
         resto += std::max(0.0, vicino - d - lasciato - margine) * std::hypot(x - xp, y - yp);
         if (resto > limite) return false;
     }
