@@ -1425,6 +1425,10 @@ const std::vector<SemeGenerato>& SemiFissi()
                     "reaches", true},
         {158382446, "kerf 0: an ellipse plate's lead pierces 5.0 from the part at a torch radius of 4.98", true},
         {158383355, "kerf 0: a rotated round plate at a torch radius of 4.82 does not come out as drawn", true},
+        // From a run of 6,000 (seeds 1000-6999) on the code with the corner allowance; still open.
+        {6017, "a stepped plate on two layers with a square island at kerf 0.07: Ctrl+1's lead of L1 10 and L2 10 "
+               "refused as not in the scrap where the judge finds room", true},
+        {2869, "kerf 0: rs274 refuses a lead into a concave corner the torch cannot reach (a DXF stepped plate)", true},
     };
     return semi;
 }
