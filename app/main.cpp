@@ -1,6 +1,7 @@
 #include <signal.h>
 
 #include "app/CVantrelApp.h"
+#include "platform/core/FileSystem.h"
 #include "platform/core/MemoriaGrande.h"
 #include "platform/ui/FinestreMessaggi.h"
 
@@ -16,6 +17,8 @@ int main(int argc, char** argv)
     azione.sa_handler = FineRichiesta;
     sigemptyset(&azione.sa_mask);
     sigaction(SIGTERM, &azione, nullptr);
+    // A save past the file-size limit is a write error the user is told of, not the program's end.
+    IgnoraSegnaleLimiteFile();
     // The one application object, made once every resource script has registered itself (the
     // application reads the string table when it is constructed).
     CVantrelApp theApp;

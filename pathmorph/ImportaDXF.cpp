@@ -77,6 +77,8 @@ constexpr std::size_t kAnelliMassimi = 10'000;
 // beyond it whole turns, so that no sweep can be told.
 constexpr double kAngoloArcoMassimo = 1e9;
 bool AngoloArcoLeggibile(double gradi) { return std::isfinite(gradi) && std::fabs(gradi) <= kAngoloArcoMassimo; }
+// The largest radius an arc or circle of the drawing takes.
+constexpr double kRaggioMassimo = 5e8;
 constexpr std::size_t kBordiMassimiAnello = 100'000;
 constexpr double kTolleranzaAnelli = 0.001;
 
@@ -449,7 +451,8 @@ public:
     // that their rounding still places a point on the circle.
     void AggiungiArco(const DL_ArcData& d, bool valido) override
     {
-        if (!valido || !std::isfinite(d.radius) || !AngoloArcoLeggibile(d.angle1) || !AngoloArcoLeggibile(d.angle2)) {
+        if (!valido || !std::isfinite(d.radius) || d.radius < 0 || !AngoloArcoLeggibile(d.angle1) ||
+            !AngoloArcoLeggibile(d.angle2)) {
             Scarta("ARC (invalid)");
             return;
         }
@@ -461,7 +464,7 @@ public:
     }
     void AggiungiCerchio(const DL_CircleData& d, bool valido) override
     {
-        if (!valido || !std::isfinite(d.radius)) {
+        if (!valido || !std::isfinite(d.radius) || d.radius < 0) {
             Scarta("CIRCLE (invalid)");
             return;
         }
@@ -1115,6 +1118,11 @@ private:
         }
         case Primitiva::Cerchio:
             if (!(p.v[2] > 0) || !std::isfinite(p.v[2])) break;
+            // A radius past the drawing's range would make no circle, unsaid.
+            if (m.Similitudine() && !(p.v[2] * m.Scala() <= kRaggioMassimo)) {
+                ++m_scartati["CIRCLE (invalid)"];
+                break;
+            }
             if (m.Similitudine()) {
                 double x, y;
                 m.Applica(p.v[0], p.v[1], x, y);
@@ -1124,6 +1132,10 @@ private:
             }
             break;
         case Primitiva::Arco:
+            if (m.Similitudine() && p.v[2] > 0 && !(p.v[2] * m.Scala() <= kRaggioMassimo)) {
+                ++m_scartati["ARC (invalid)"];
+                break;
+            }
             EmettiArco(p.v[0], p.v[1], p.v[2], p.v[3], p.v[4], m, metti);
             break;
         case Primitiva::Polilinea: EmettiPolilinea(p, m, metti); break;
@@ -1467,7 +1479,7 @@ private:
     {
         for (const double v : {g.x1, g.y1, g.x2, g.y2, g.xc, g.yc})
             if (std::fabs(v) > 1e9) return true;
-        return std::fabs(g.raggio) > 5e8;
+        return std::fabs(g.raggio) > kRaggioMassimo;
     }
 
     // A single-line text's characters, those that would start a code written as codes.

@@ -46,6 +46,24 @@ bool ScartaRestoRiga(CLettoreTesto& file, const char* riga, int lunghezza = -1)
     return lunga;
 }
 
+// An entity just added by a record that turned out damaged: taken off its layer again.
+void TogliEnteLetto(CVantrelDoc& doc, CEnte* ente)
+{
+    if (!ente) return;
+    CLivello* l = doc.TrovaLivello(ente->numeroLivello);
+    if (!l || l->enti.GetSize() == 0 || l->enti[l->enti.GetSize() - 1] != ente) return;
+    l->enti.RemoveAt(l->enti.GetSize() - 1);
+    delete ente;
+}
+
+// A line as the question quotes it: without its ending.
+CString TestoRigaLetta(const char* riga)
+{
+    CString testo = riga;
+    TogliFineRiga(testo);
+    return testo;
+}
+
 bool ChiediErroreLettura(CVantrelDoc& doc, int codice, const char* resto, int contatore, const char* percorso)
 {
     CString testo;
@@ -231,11 +249,8 @@ bool CVantrelDoc::LeggiDisegno(const char* percorso)
     // A file without header starts with its first record: that line, read already, is the loop's first.
     bool primaRigaRecord = false;
     int contatore = 0;
-    // Whether anything but blank lines was met: a blank file is an empty drawing.
-    bool conTesto = false;
     if (file.LeggiRiga(riga, sizeof riga)) {
         ++contatore;
-        conTesto = !RigaVuota(riga);
         versione20 = std::strncmp(riga, INTESTAZIONE_20, 25) == 0;
         vecchiaVersione = std::strncmp(riga, INTESTAZIONE_13, 25) == 0;
         const char* p = riga;
@@ -245,7 +260,7 @@ bool CVantrelDoc::LeggiDisegno(const char* percorso)
     }
     versioneFile = 0;
     lettoConErrori = false;
-    // Without a header only what reads as records makes a file with text a drawing.
+    // Without a header only what reads as records makes a file a drawing.
     int recordLetti = 0;
     letturaInterrotta = false;
     CDialogoAvanzamento::DimenticaEsc();
@@ -260,6 +275,8 @@ bool CVantrelDoc::LeggiDisegno(const char* percorso)
     int recordSenzaAvanzamento = passo;
     // The line's length where the read saw it, so that its end need not be searched again.
     int lunghezzaRiga = -1;
+    // The damaged lines already told: one more after a record's reading is in that record.
+    unsigned danni = primaRigaRecord ? 0 : file.RigheDanneggiate();
     while (true) {
         if (++recordSenzaAvanzamento >= passo) {
             recordSenzaAvanzamento = 0;
@@ -279,6 +296,8 @@ bool CVantrelDoc::LeggiDisegno(const char* percorso)
             if (!file.LeggiRiga(riga, sizeof riga, lunghezzaRiga)) break;
             ++contatore;
         }
+        // A line with a NUL is a damaged record, whatever it starts with.
+        const bool rigaDanneggiata = file.RigheDanneggiate() != danni;
         const char* resto = riga;
         int codice = 0;
         // A code of one or two digits and its comma, as nearly every line starts, taken here.
@@ -292,37 +311,48 @@ bool CVantrelDoc::LeggiDisegno(const char* percorso)
             codice = static_cast<int>(a * 10 + b);
             resto = riga + 3;
         } else {
-            if (RigaVuota(riga)) continue;
+            if (RigaVuota(riga) && !rigaDanneggiata) continue;
             // The records end at a line that holds no record, such as another program's trailer.
-            if (!LeggiCodiceRiga(resto, codice)) {
-                conTesto = true;
+            if (!LeggiCodiceRiga(resto, codice) && !rigaDanneggiata) {
                 // What follows was not read: a save over the file would lose it.
                 lettoConErrori = true;
                 break;
             }
         }
-        conTesto = true;
-        if (codice == 0) break;
+        if (codice == 0 && !rigaDanneggiata) break;
         bool errore = false;
         // The line stays as read while its record is taken: the question quotes it from there,
         // and names its line, wherever the record's reading stopped.
         const char* copia = resto;
         const int lineaRecord = contatore;
+        CEnte* letto = nullptr;
         if (ScartaRestoRiga(file, riga, lunghezzaRiga)) {
             // A line longer than any record: its pieces are not read as records of their own.
             errore = true;
+        } else if (codice == 0 || (rigaDanneggiata && CodiceRecordDocumento(codice))) {
+            // Nothing of the drawing's own settings is taken from a damaged line.
+            errore = true;
         } else if (codice < 98 && !TrovaLettoreRecord(codice)) {
             // An entity record: straight to its reader, as LeggiRecordDisegno would send it.
-            LeggiRecord(&file, codice, copia, contatore, errore, vecchiaVersione, true, false);
+            letto = LeggiRecord(&file, codice, copia, contatore, errore, vecchiaVersione, true, false);
         } else {
-            LeggiRecordDisegno(&file, codice, copia, contatore, errore, vecchiaVersione, true, false);
+            letto = LeggiRecordDisegno(&file, codice, copia, contatore, errore, vecchiaVersione, true, false);
+        }
+        if (file.RigheDanneggiate() != danni) {
+            // A record with a damaged line is read to its end, so that the records after it are
+            // read as they stand, and then dropped.
+            danni = file.RigheDanneggiate();
+            errore = true;
+            TogliEnteLetto(*this, letto);
         }
         if (!errore) ++recordLetti;
         else lettoConErrori = true;
         // A member dropped from a record that kept the others is asked about at its own line.
         const bool conScarto = PrendiRecordScartato(*this, scartato, lineaScartata);
         if (conScarto) lettoConErrori = true;
-        if (errore && avvisaErroriLettura && !ChiediErroreLettura(*this, codice, copia, lineaRecord, percorso))
+        if (errore && avvisaErroriLettura &&
+            !(rigaDanneggiata ? ChiediErroreLetturaTesto(*this, TestoRigaLetta(riga), lineaRecord, percorso)
+                              : ChiediErroreLettura(*this, codice, copia, lineaRecord, percorso)))
             return false;
         if (!errore && conScarto && avvisaErroriLettura &&
             !ChiediErroreLetturaTesto(*this, scartato, lineaScartata, percorso))
@@ -332,8 +362,9 @@ bool CVantrelDoc::LeggiDisegno(const char* percorso)
     AvanzaLettura(&file);
     if (leggiSezioni) recordLetti += LeggiSezioni(*this, file, contatore);
     file.Chiudi();
-    if (!versione20 && !vecchiaVersione && recordLetti == 0 && conTesto) {
-        // Another kind of file: opening it as an empty drawing would let a save replace it.
+    if (!versione20 && !vecchiaVersione && recordLetti == 0) {
+        // Another kind of file, or an empty one: opening it as an empty drawing would let a save
+        // replace it.
         if (avvisaErroriLettura) {
             CString testo = TraduciTesto("Il file non contiene un disegno.") + "\n\n";
             testo += percorso;

@@ -342,8 +342,9 @@ BOOL CVantrelDoc::OnSaveDocument(LPCTSTR lpszPathName)
         CString copia;
         copia.Format("%s%s.bak", static_cast<const char*>(DividiPercorso(lpszPathName ? lpszPathName : "").cartella),
                      static_cast<const char*>(DividiPercorso(lpszPathName ? lpszPathName : "").nome));
-        // A missing file simply gives no copy.
-        if (CopyFile(percorso, copia, FALSE)) copiaDiSicurezza = false;
+        // A missing file simply gives no copy. The copy is whole or not made: an interrupted one
+        // leaves the previous copy as it was.
+        if (CopiaFileIntera(percorso, copia)) copiaDiSicurezza = false;
     }
 
     // The footprint is written with this save only; the checks layer gets its flag back after.

@@ -23,9 +23,12 @@ bool LeggiRigaIntera(std::FILE* file, std::string& riga, std::size_t limite, boo
     troppo = false;
     char blocco[65536];
     bool letto = false;
-    while (LeggiRigaTesto(blocco, sizeof blocco, file)) {
+    int lunghezza = 0;
+    // Where each piece ends is known even when it holds a NUL (a damaged line, which then does not
+    // decode): the line after it is not taken for its rest.
+    while (LeggiRigaTesto(blocco, sizeof blocco, file, lunghezza)) {
         letto = true;
-        std::size_t n = std::strlen(blocco);
+        std::size_t n = static_cast<std::size_t>(lunghezza);
         const bool fine = n > 0 && blocco[n - 1] == '\n';
         if (fine) --n;
         if (riga.size() + n > limite) {

@@ -36,6 +36,7 @@ CFile::~CFile()
 int CFile::ApriDescrittore(const char* nativo, UINT nOpenFlags)
 {
     int flags = O_CLOEXEC;
+    if ((nOpenFlags & 3) != modeRead) IgnoraSegnaleLimiteFile();
     switch (nOpenFlags & 3) {
     case modeWrite: flags |= O_WRONLY; break;
     case modeReadWrite: flags |= O_RDWR; break;

@@ -1,6 +1,7 @@
 #include "platform/core/FileSystem.h"
 
 #include <dirent.h>
+#include <signal.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include "platform/core/CString.h"
 #include "platform/core/CTime.h"
 #include "platform/core/Hooks.h"
+#include "platform/core/ScrittoreBinario.h"
 #include "platform/core/detail/Percorsi.h"
 
 namespace {
@@ -58,6 +60,7 @@ DWORD CopiaInBuffer(const CString& testo, DWORD dimensione, LPSTR buffer)
 
 bool CopiaContenuto(const std::string& da, const std::string& a, bool esclusivo, int& errore)
 {
+    IgnoraSegnaleLimiteFile();
     const int sorgente = ::open(da.c_str(), O_RDONLY | O_CLOEXEC);
     if (sorgente < 0) {
         errore = errno;
@@ -321,6 +324,12 @@ BOOL DeleteFile(LPCSTR lpFileName)
     return TRUE;
 }
 
+void IgnoraSegnaleLimiteFile()
+{
+    // Every time: whoever set the signal back since (a child process, a test) is answered too.
+    ::signal(SIGXFSZ, SIG_IGN);
+}
+
 BOOL CopyFile(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL bFailIfExists)
 {
     const std::string da = percorsi::Nativo(lpExistingFileName);
@@ -339,6 +348,44 @@ BOOL CopyFile(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL bFailIfExist
         if (errore == EEXIST) return Fallisci(ERROR_FILE_EXISTS);
         return Fallisci(ErroreDaErrno(errore, a));
     }
+    return TRUE;
+}
+
+BOOL CopiaFileIntera(LPCSTR lpExistingFileName, LPCSTR lpNewFileName)
+{
+    const std::string da = percorsi::Nativo(lpExistingFileName);
+    if (da.empty()) return Fallisci(ERROR_FILE_NOT_FOUND);
+    const int sorgente = ::open(da.c_str(), O_RDONLY | O_CLOEXEC);
+    if (sorgente < 0) return Fallisci(ErroreDaErrno(errno, da));
+    struct stat st;
+    if (::fstat(sorgente, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(sorgente);
+        return Fallisci(ERROR_ACCESS_DENIED);
+    }
+    CScrittoreBinario copia;
+    if (!copia.Apri(lpNewFileName)) {
+        ::close(sorgente);
+        return Fallisci(ERROR_ACCESS_DENIED);
+    }
+    std::vector<char> blocco(1 << 16);
+    int errore = 0;
+    for (;;) {
+        const ssize_t letti = ::read(sorgente, blocco.data(), blocco.size());
+        if (letti < 0 && errno == EINTR) continue;
+        if (letti < 0) errore = errno;
+        if (letti <= 0) break;
+        if (!copia.Scrivi(blocco.data(), static_cast<size_t>(letti))) {
+            errore = ENOSPC;
+            break;
+        }
+    }
+    ::close(sorgente);
+    if (errore != 0 || !copia.Chiudi()) {
+        copia.Annulla();
+        return FallisciErrno(errore != 0 ? errore : EIO);
+    }
+    const struct timespec tempi[2] = {st.st_atim, st.st_mtim};
+    ::utimensat(AT_FDCWD, percorsi::Nativo(lpNewFileName).c_str(), tempi, 0);
     return TRUE;
 }
 

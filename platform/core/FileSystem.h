@@ -54,10 +54,18 @@ DWORD GetFileAttributes(LPCSTR lpFileName);
 // Only the read-only attribute changes anything.
 BOOL SetFileAttributes(LPCSTR lpFileName, DWORD dwFileAttributes);
 
+// A write past the file-size limit (ulimit -f) fails with EFBIG, as one on a full disk does,
+// instead of ending the program by SIGXFSZ. Every writer calls it before writing.
+void IgnoraSegnaleLimiteFile();
+
 // As on Windows a read-only file is not deleted.
 BOOL DeleteFile(LPCSTR lpFileName);
 // Copies contents, permissions and modification time.
 BOOL CopyFile(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL bFailIfExists);
+// A copy that is whole or not there at all: written beside the target through the save helper and
+// renamed over it once complete, so that an interrupted copy leaves the target as it was. Keeps
+// the modification time.
+BOOL CopiaFileIntera(LPCSTR lpExistingFileName, LPCSTR lpNewFileName);
 // Fails when the target exists; moves across file systems by copying.
 BOOL MoveFile(LPCSTR lpExistingFileName, LPCSTR lpNewFileName);
 BOOL MoveFileEx(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, DWORD dwFlags);

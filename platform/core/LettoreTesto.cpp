@@ -23,9 +23,13 @@ char* LeggiRigaTesto(char* buffer, int dimensione, std::FILE* file)
     return LeggiRigaTesto(buffer, dimensione, file, lunghezza);
 }
 
-char* LeggiRigaTesto(char* buffer, int dimensione, std::FILE* file, int& lunghezza)
+namespace {
+// As LeggiRigaTesto; n the characters placed before the terminator, NULs of the line counted,
+// and conNul whether one is among them.
+char* LeggiRigaEsatta(char* buffer, int dimensione, std::FILE* file, size_t& n, bool& conNul)
 {
-    lunghezza = -1;
+    n = 0;
+    conNul = false;
     if (!buffer || dimensione <= 0 || !file) return nullptr;
     if (dimensione == 1) {
         buffer[0] = '\0';
@@ -37,12 +41,12 @@ char* LeggiRigaTesto(char* buffer, int dimensione, std::FILE* file, int& lunghez
     if (char* const da = file->_IO_read_ptr; righeDalBuffer && da && file->_IO_read_end > da) {
         const size_t presenti = static_cast<size_t>(file->_IO_read_end - da);
         const size_t massimo = presenti < static_cast<size_t>(dimensione - 1) ? presenti : static_cast<size_t>(dimensione - 1);
-        size_t n = 0, copiati = 0;
-        bool senzaNul = false;
+        size_t copiati = 0;
+        bool nulVisto = false;
 #if defined(__SSE2__)
         // Sixteen bytes a step copied while looked at for the line's end, as long as both buffers
         // hold them: one pass over a usual record line instead of a search and a copy. NULs are
-        // gathered on the way: without one before the end, the line's length is known.
+        // gathered on the way.
         const __m128i aCapo = _mm_set1_epi8('\n'), zero = _mm_setzero_si128();
         __m128i nulPrima = zero;
         for (; copiati + 16 <= massimo; copiati += 16) {
@@ -52,17 +56,18 @@ char* LeggiRigaTesto(char* buffer, int dimensione, std::FILE* file, int& lunghez
             if (const unsigned m = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, aCapo)))) {
                 const unsigned dove = static_cast<unsigned>(__builtin_ctz(m));
                 n = copiati + dove + 1;
-                senzaNul = _mm_movemask_epi8(nulPrima) == 0 &&
-                           (static_cast<unsigned>(_mm_movemask_epi8(nul)) & ((1u << dove) - 1)) == 0;
+                nulVisto = (static_cast<unsigned>(_mm_movemask_epi8(nul)) & ((1u << dove) - 1)) != 0;
                 break;
             }
             nulPrima = _mm_or_si128(nulPrima, nul);
         }
+        nulVisto = nulVisto || _mm_movemask_epi8(nulPrima) != 0;
 #endif
         if (n == 0) {
             if (const char* a = static_cast<const char*>(std::memchr(da + copiati, '\n', massimo - copiati))) {
                 n = static_cast<size_t>(a - da) + 1;
                 std::memcpy(buffer + copiati, da + copiati, n - copiati);
+                nulVisto = nulVisto || std::memchr(da + copiati, '\0', n - 1 - copiati) != nullptr;
             }
         }
         if (n != 0) {
@@ -74,32 +79,27 @@ char* LeggiRigaTesto(char* buffer, int dimensione, std::FILE* file, int& lunghez
             } else {
                 buffer[n] = '\0';
             }
-            if (senzaNul) lunghezza = static_cast<int>(n);
+            conNul = nulVisto;
             return buffer;
         }
     }
 #endif
     // One reader per file: the unlocked call copies the line straight from the stream's buffer.
-    // Where the copy ends is known without scanning it (it may hold NULs of its own): at the
-    // buffer's end when its last byte became the terminator, else after its first '\n', unless
-    // the file ended first, and then there is no line end to turn.
-    buffer[dimensione - 1] = 1;
+    // The line may hold NULs of its own: where it ends is the last NUL in the buffer, the
+    // terminator, once the buffer held none before.
+    std::memset(buffer, 1, static_cast<size_t>(dimensione));
     if (!fgets_unlocked(buffer, dimensione, file)) {
         buffer[0] = '\0';
         return nullptr;
     }
-    size_t n = static_cast<size_t>(dimensione - 1);
-    if (buffer[dimensione - 1] != '\0') {
-        if (feof_unlocked(file) || ferror_unlocked(file)) return buffer;
-        const char* a = static_cast<const char*>(std::memchr(buffer, '\n', static_cast<size_t>(dimensione - 1)));
-        if (!a) return buffer;
-        n = static_cast<size_t>(a - buffer) + 1;
-    }
+    n = static_cast<size_t>(static_cast<const char*>(memrchr(buffer, '\0', static_cast<size_t>(dimensione))) - buffer);
+    conNul = n > 0 && std::memchr(buffer, '\0', n) != nullptr;
     // Only the line's last characters can be a "\r\n"; a line cut just after its '\r' takes its '\n'.
     if (n >= 2 && buffer[n - 1] == '\n' && buffer[n - 2] == '\r') {
         buffer[n - 2] = '\n';
         buffer[n - 1] = '\0';
-    } else if (n >= 1 && buffer[n - 1] == '\r') {
+        --n;
+    } else if (buffer[n - 1] == '\r') {
         const int dopo = getc_unlocked(file);
         if (dopo == '\n')
             buffer[n - 1] = '\n';
@@ -108,10 +108,21 @@ char* LeggiRigaTesto(char* buffer, int dimensione, std::FILE* file, int& lunghez
     }
     return buffer;
 }
+} // namespace
+
+char* LeggiRigaTesto(char* buffer, int dimensione, std::FILE* file, int& lunghezza)
+{
+    size_t n = 0;
+    bool conNul = false;
+    char* r = LeggiRigaEsatta(buffer, dimensione, file, n, conNul);
+    lunghezza = r ? static_cast<int>(n) : -1;
+    return r;
+}
 
 bool CLettoreTesto::Apri(const char* percorso)
 {
     Chiudi();
+    m_righeDanneggiate = 0;
     const std::string nativo = percorsi::Nativo(percorso);
     if (nativo.empty()) return false;
     m_file = std::fopen(nativo.c_str(), "rbe");
@@ -127,11 +138,35 @@ bool CLettoreTesto::Apri(const char* percorso)
     return m_file != nullptr;
 }
 
-char* CLettoreTesto::LeggiRiga(char* buffer, int dimensione) { return LeggiRigaTesto(buffer, dimensione, m_file); }
+char* CLettoreTesto::LeggiRiga(char* buffer, int dimensione)
+{
+    int lunghezza = -1;
+    return LeggiRiga(buffer, dimensione, lunghezza);
+}
 
 char* CLettoreTesto::LeggiRiga(char* buffer, int dimensione, int& lunghezza)
 {
-    return LeggiRigaTesto(buffer, dimensione, m_file, lunghezza);
+    lunghezza = -1;
+    size_t n = 0;
+    bool conNul = false;
+    if (!LeggiRigaEsatta(buffer, dimensione, m_file, n, conNul)) return nullptr;
+    if (conNul) {
+        // No text line holds a NUL: the line is damaged. It ends at its first NUL, as a whole line,
+        // so that what follows the NUL is not taken for the start of the next one.
+        const bool intera = buffer[n - 1] == '\n';
+        const size_t k = std::strlen(buffer);
+        buffer[k] = '\n';
+        buffer[k + 1] = '\0';
+        n = k + 1;
+        ++m_righeDanneggiate;
+        char resto[512];
+        size_t m = 0;
+        bool nul = false;
+        for (bool fine = intera; !fine && LeggiRigaEsatta(resto, sizeof resto, m_file, m, nul);)
+            fine = m > 0 && resto[m - 1] == '\n';
+    }
+    lunghezza = static_cast<int>(n);
+    return buffer;
 }
 
 bool CLettoreTesto::LeggiRiga(CString& riga)
@@ -141,9 +176,10 @@ bool CLettoreTesto::LeggiRiga(CString& riga)
     std::string testo;
     char pezzo[1024];
     bool letto = false;
-    while (LeggiRigaTesto(pezzo, sizeof pezzo, m_file)) {
+    int n = 0;
+    while (LeggiRiga(pezzo, sizeof pezzo, n)) {
         letto = true;
-        testo += pezzo;
+        testo.append(pezzo, static_cast<size_t>(n));
         if (!testo.empty() && testo.back() == '\n') {
             testo.pop_back();
             break;

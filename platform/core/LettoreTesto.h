@@ -10,8 +10,8 @@
 // a longer line continued by the next call, a last line without newline returned as it is.
 // nullptr at the end of the file with nothing read.
 char* LeggiRigaTesto(char* buffer, int dimensione, std::FILE* file);
-// The same, and lunghezza the line's length as strlen gives it where the read saw it (a line
-// taken whole from the stream's buffer without a NUL), else -1.
+// The same, and lunghezza the characters placed before the terminator, NULs in the line counted
+// (-1 when nothing was read): where a line holding a NUL really ends.
 char* LeggiRigaTesto(char* buffer, int dimensione, std::FILE* file, int& lunghezza);
 // Whether a whole line already in the stream's buffer is taken from there (the default); false
 // reads every line through fgets, for tests that compare the two.
@@ -27,14 +27,18 @@ public:
 
     bool Apri(const char* percorso);
     bool Aperto() const { return m_file != nullptr; }
-    // As LeggiRigaTesto.
+    // As LeggiRigaTesto, but a line holding a NUL is damaged: it is given up to its first NUL
+    // and a '\n', the rest of it dropped, and counted; lunghezza is always the line's strlen.
     char* LeggiRiga(char* buffer, int dimensione);
     char* LeggiRiga(char* buffer, int dimensione, int& lunghezza);
     // The whole line without its ending; false at the end of the file.
     bool LeggiRiga(CString& riga);
+    // The damaged lines read so far.
+    unsigned RigheDanneggiate() const { return m_righeDanneggiate; }
     void Chiudi();
     std::FILE* File() const { return m_file; }
 
 private:
     std::FILE* m_file = nullptr;
+    unsigned m_righeDanneggiate = 0;
 };

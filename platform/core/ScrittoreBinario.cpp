@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/FileSystem.h"
 #include "platform/core/detail/Percorsi.h"
 
 namespace {
@@ -37,6 +38,7 @@ CScrittoreBinario::~CScrittoreBinario() { Annulla(); }
 
 bool CScrittoreBinario::Apri(const char* percorso)
 {
+    IgnoraSegnaleLimiteFile();
     Annulla();
     m_fallito = false;
     const std::string nativo = percorsi::Nativo(percorso);

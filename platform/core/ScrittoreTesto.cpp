@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/FileSystem.h"
 #include "platform/core/detail/Percorsi.h"
 
 namespace {
@@ -578,6 +579,7 @@ CScrittoreTesto::~CScrittoreTesto() { Annulla(); }
 
 bool CScrittoreTesto::Apri(const char* percorso)
 {
+    IgnoraSegnaleLimiteFile();
     Annulla();
     m_fallito = false;
     m_ultimo = '\0';

@@ -409,6 +409,56 @@ TEST_F(FileNativo, RisposteAgliErroriDiLettura)
     EXPECT_EQ(ContaEnti(doc, 1), 1);
 }
 
+// A line holding a NUL is a damaged record: that record alone is lost, with one question that
+// names its line, the records after it are read, and a save over the file asks first. Before,
+// the line ended at the NUL and the next line was read as its rest, without a question.
+TEST_F(FileNativo, UnaRigaConNulPerdeSoloIlSuoRecord)
+{
+    using namespace std::string_literals;
+    const std::string h = "*** MIRKOL v 2.0/1998 ***\n200,1,43,1,0,0,Uno\n";
+    const struct
+    {
+        const char* nome;
+        std::string righe;
+        const char* citata;
+        int linea = 3;
+    } casi[] = {
+        {"layer name", "200,2,43,1,0,0,Du\0e\n1,1,1,16,1\n0\n"s, "(200,2,43,1,0,0,Du ...)"},
+        {"segment", "2,0,0\0,10,0,16,1,1,1\n1,1,1,16,1\n0\n"s, "(2,0,0 ...)"},
+        {"nothing before it", "\0\n1,1,1,16,1\n0\n"s, "( ...)"},
+        {"the end's code", "0\0fine\n1,1,1,16,1\n0\n"s, "(0 ...)"},
+        {"longer than a record", "1,"s + std::string(300, '1') + "\0"s + std::string(400, '2') + "\n1,1,1,16,1\n0\n",
+         nullptr},
+        {"last line", "1,1,1,16,1\n1,2\0,2,16,1"s, "(1,2 ...)", 4},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        MessaggiRegistrati domande;
+        for (int i = 0; i < 3; ++i) domande.Rispondi(IDNO);
+        CVantrelDoc doc;
+        doc.avvisaErroriLettura = true;
+        const CString percorso = PercorsoTest("nul.qdx");
+        ASSERT_TRUE(LeggiTesto(doc, h + c.righe, "nul.qdx"));
+        ASSERT_EQ(domande.Mostrati().size(), 1u);
+        const CString testo = domande.Mostrati()[0].testo;
+        CString linea;
+        linea.Format("Errore di lettura alla linea %i:", c.linea);
+        EXPECT_EQ(testo.Find(linea), 0) << testo.GetString();
+        if (c.citata) EXPECT_NE(testo.Find(c.citata), -1) << testo.GetString();
+        EXPECT_EQ(ContaEnti(doc, 1), 1);
+        EXPECT_EQ(doc.TrovaLivello(2), nullptr);
+        EXPECT_TRUE(doc.lettoConErrori);
+        // Ctrl+S asks before writing over the damaged file; No keeps it as it was.
+        const std::string prima = LeggiFile(percorso);
+        domande.Svuota();
+        domande.Rispondi(IDNO);
+        EXPECT_FALSE(doc.OnSaveDocument(percorso));
+        ASSERT_EQ(domande.Mostrati().size(), 1u);
+        EXPECT_NE(domande.Mostrati()[0].testo.Find("letto con errori"), -1);
+        EXPECT_EQ(LeggiFile(percorso), prima);
+    }
+}
+
 TEST_F(FileNativo, EscInterrompeLaLettura)
 {
     CVantrelDoc a;
@@ -770,9 +820,9 @@ TEST_F(FileNativo, GliEntiPianiRileggonoIlLoroStile)
     ImpostaLetturaVeloce(true);
 }
 
-// A file with text but no header and no record that reads is not a drawing: refused with a
-// message, and nothing is made of it; one whose records read is a drawing all the same, and an
-// empty one an empty drawing.
+// A file without header and without a record that reads, empty ones too, is not a drawing:
+// refused with a message, and nothing is made of it; one whose records read is a drawing all the
+// same.
 TEST_F(FileNativo, FileCheNonEUnDisegnoRifiutato)
 {
     std::string casuale;
@@ -791,9 +841,9 @@ TEST_F(FileNativo, FileCheNonEUnDisegnoRifiutato)
     const Caso casi[] = {
         {"casuale", casuale, false},
         {"png", png, false},
-        // Nothing in it, or only blank lines: an empty drawing.
-        {"vuoto", "", true},
-        {"righe vuote", "\n\n   \n", true},
+        // Nothing in it, or only blank lines: no drawing either (a save would replace it).
+        {"vuoto", "", false},
+        {"righe vuote", "\n\n   \n", false},
         {"testo dopo righe vuote", "\n\nCaro amico\n", false},
         {"record sbagliati dopo righe vuote", "\n8,\n", false},
         {"testo", "Caro amico,\nti scrivo\n", false},

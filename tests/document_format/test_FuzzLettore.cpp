@@ -21,7 +21,11 @@ std::string Muta(const std::string& base, std::mt19937& caso)
          "1106,\"x\",0,0,1,1,1,0,77777777772,", "111,0,0,1,1,4999,5,0.01,0.01,5\n", "112,1,0.01\n", "113\n", "114,",
          "100,1,2147483647,1\n"},
         6, 64, 700};
-    return MutaTesto(base, caso, regole);
+    std::string mutato = MutaTesto(base, caso, regole);
+    // NULs in one mutant in four: each damages its line alone.
+    if (!mutato.empty() && caso() % 4 == 0)
+        for (unsigned n = 1 + caso() % 3; n > 0; --n) mutato[caso() % mutato.size()] = '\0';
+    return mutato;
 }
 
 // Files that once crashed, hung or leaked on reading, drawing or saving.

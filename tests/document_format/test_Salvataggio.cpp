@@ -3,6 +3,13 @@
 #include <QDir>
 #include <QFile>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+
 #include <gtest/gtest.h>
 
 #include "document/CVantrelDoc.h"
@@ -154,6 +161,58 @@ TEST(Salvataggio, LaCopiaBakSiFaUnaVoltaPerDocumento)
     secondo.doc.AggiungiEnte(new CSegmento(CPuntoXYZ(0, 5), CPuntoXYZ(5, 5)));
     ASSERT_TRUE(secondo.doc.OnSaveDocument(percorso));
     EXPECT_EQ(Contenuto(cartella + "/lastra.bak"), vecchio);
+    profilo.WriteProfileInt("Backup", "Copia", 0);
+}
+
+// Under a file-size limit smaller than the drawing, Salva is a write error as on a full disk: the
+// message, the drawing still open and changed, the file on disk and the previous ".bak" whole (the
+// copy of a file past the limit is not made). Run in a child process that starts with the signal
+// as a program does: before, SIGXFSZ ended it, and the copy cut the previous ".bak" and removed it.
+TEST(Salvataggio, UnLimiteDiDimensioneEUnErroreDiScrittura)
+{
+    CProfiloApplicazione profilo{"Vantrel"};
+    profilo.SetRegistryKey("ProvaSalvataggio");
+    profilo.WriteProfileInt("Backup", "Copia", 1);
+    const CString cartella = Cartella("limite");
+    const CString percorso = cartella + "/lastra.qdx", copia = cartella + "/lastra.bak";
+    {
+        Disegno grande;
+        for (int i = 0; i < 1000; ++i) grande.doc.AggiungiEnte(new CSegmento(CPuntoXYZ(i, 0), CPuntoXYZ(i, 7)));
+        ASSERT_TRUE(grande.doc.OnSaveDocument(percorso));
+    }
+    QFile f(InQString(copia));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("la copia di prima\n");
+    f.close();
+    const QByteArray vecchio = Contenuto(percorso), vecchiaCopia = Contenuto(copia);
+    constexpr rlim_t kLimite = 8192;
+    ASSERT_GT(vecchio.size(), static_cast<qsizetype>(2 * kLimite));
+    std::fflush(nullptr);
+    const pid_t figlio = fork();
+    ASSERT_GE(figlio, 0);
+    if (figlio == 0) {
+        std::signal(SIGXFSZ, SIG_DFL);
+        const rlimit limite{kLimite, kLimite};
+        setrlimit(RLIMIT_FSIZE, &limite);
+        int esito = 0;
+        {
+            MessaggiRegistrati messaggi;
+            Disegno d;
+            for (int i = 0; i < 1000; ++i) d.doc.AggiungiEnte(new CSegmento(CPuntoXYZ(i, 1), CPuntoXYZ(i, 9)));
+            if (d.doc.OnSaveDocument(percorso)) esito |= 2;
+            if (messaggi.Testi().size() != 1 || messaggi.Testi()[0] != "Impossibile scrivere il file\n" + percorso)
+                esito |= 4;
+            if (!d.doc.IsModified()) esito |= 8;
+        }
+        _exit(esito);
+    }
+    int stato = 0;
+    ASSERT_EQ(waitpid(figlio, &stato, 0), figlio);
+    ASSERT_TRUE(WIFEXITED(stato)) << "ended by signal " << (WIFSIGNALED(stato) ? WTERMSIG(stato) : 0);
+    // 2: reported saved; 4: not the write error's message; 8: the drawing no longer changed.
+    EXPECT_EQ(WEXITSTATUS(stato), 0);
+    EXPECT_EQ(Contenuto(percorso), vecchio);
+    EXPECT_EQ(Contenuto(copia), vecchiaCopia);
     profilo.WriteProfileInt("Backup", "Copia", 0);
 }
 

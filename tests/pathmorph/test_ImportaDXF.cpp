@@ -617,6 +617,25 @@ TEST(ImportaDXF, BordiDelleCampiture)
     EXPECT_EQ(Enti(*senza.doc).size(), 1u);
 }
 
+// Radii no arc or circle can have (past 32 bits, far past the drawing's range, below zero) are
+// counted in the note as the arcs with unreadable angles are; before, they were left out unsaid.
+TEST(ImportaDXF, RaggiImpossibiliContati)
+{
+    Conversione c = ConvertiTesto("raggi.dxf", "0\nSECTION\n2\nENTITIES\n"
+                                               "0\nARC\n8\n0\n10\n0\n20\n0\n40\n2147483648\n50\n0\n51\n90\n"
+                                               "0\nARC\n8\n0\n10\n0\n20\n0\n40\n1e23\n50\n0\n51\n90\n"
+                                               "0\nARC\n8\n0\n10\n0\n20\n0\n40\n-2\n50\n0\n51\n90\n"
+                                               "0\nCIRCLE\n8\n0\n10\n0\n20\n0\n40\n-3\n"
+                                               "0\nARC\n8\n0\n10\n0\n20\n0\n40\n2\n50\n0\n51\n90\n"
+                                               "0\nCIRCLE\n8\n0\n10\n0\n20\n0\n40\n3\n0\nENDSEC\n0\nEOF\n");
+    ASSERT_EQ(c.codice, PATHMORPH_OK);
+    const std::vector<EnteLetto> enti = Enti(*c.doc);
+    EXPECT_EQ(DiTipo(enti, ENTE_ARCO).size(), 1u);
+    EXPECT_EQ(DiTipo(enti, ENTE_CERCHIO).size(), 1u);
+    EXPECT_NE(c.doc->nota.Find("ARC (invalid): 3"), -1) << c.doc->nota.GetString();
+    EXPECT_NE(c.doc->nota.Find("CIRCLE (invalid): 1"), -1) << c.doc->nota.GetString();
+}
+
 // Angles and parameters far beyond a turn (read as they stand) end the reading at once, the rest
 // read as ever.
 TEST(ImportaDXF, AngoliEnormiNonFermanoLaLettura)

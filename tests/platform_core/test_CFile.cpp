@@ -268,6 +268,38 @@ TEST(LettoreTesto, FixedBuffersNeverOverrunAndSplitLongLines)
     EXPECT_FALSE(l.Apri(CartellaTest() + "manca.txt"));
 }
 
+// A NUL is no character of a text line: the drawing reader's line ends there as a whole line, the
+// rest of it dropped however long, the next line read as it stands, and the damage counted.
+// Before, the line seemed cut at the NUL and the next line was read as its rest.
+TEST(LettoreTesto, ALineWithANulEndsThereAndIsCounted)
+{
+    using namespace std::string_literals;
+    const CString percorso = CartellaTest() + "nul.txt";
+    Crea(percorso, "uno\r\nd\0ue\r\n"s + std::string(700, 'x') + "\0"s + std::string(700, 'y') + "\r\ntre\r\nq\0"s);
+    const struct
+    {
+        std::string riga;
+        unsigned danneggiate;
+    } attese[] = {
+        {"uno\n", 0}, {"d\n", 1}, {std::string(511, 'x'), 1}, {std::string(189, 'x') + "\n", 2}, {"tre\n", 2}, {"q\n", 3},
+    };
+    for (const bool dalBuffer : {true, false}) {
+        ImpostaRigheDalBuffer(dalBuffer);
+        CLettoreTesto l;
+        ASSERT_TRUE(l.Apri(percorso));
+        char buffer[512];
+        for (const auto& a : attese) {
+            int n = -1;
+            ASSERT_NE(l.LeggiRiga(buffer, sizeof buffer, n), nullptr) << a.riga;
+            EXPECT_EQ(std::string(buffer, static_cast<size_t>(n)), a.riga);
+            EXPECT_EQ(n, static_cast<int>(std::strlen(buffer)));
+            EXPECT_EQ(l.RigheDanneggiate(), a.danneggiate) << a.riga;
+        }
+        EXPECT_EQ(l.LeggiRiga(buffer, sizeof buffer), nullptr);
+    }
+    ImpostaRigheDalBuffer(true);
+}
+
 // The character-by-character reader the line reader replaced, kept as the reference.
 char* LeggiRigaCarattere(char* buffer, int dimensione, std::FILE* file)
 {
@@ -323,8 +355,8 @@ TEST(LettoreTesto, ReadsEveryStreamAsTheCharacterReader)
 
 // Lines longer than sixteen bytes into buffers of up to 120, from stream buffers of a few dozen
 // bytes to the usual size (lines cut by the stream's buffer end, by the caller's size, at and
-// next to every multiple of sixteen): the same bytes and places as the character reader, and a
-// length given only where it is the line's strlen.
+// next to every multiple of sixteen): the same bytes and places as the character reader, and the
+// line's length, NULs in it counted.
 TEST(LettoreTesto, ReadsLongLinesAsTheCharacterReader)
 {
     unsigned seme = 987654321u;
@@ -334,7 +366,7 @@ TEST(LettoreTesto, ReadsLongLinesAsTheCharacterReader)
     };
     const char alfabeto[] = {'a', 'b', 'c', 'd', '1', '2', ',', '.', 'a', 'b', '\r', '\n', '\0'};
     const size_t bufferStream[] = {37, 64, 100, 4096};
-    int conLunghezza = 0;
+    int conNul = 0;
     for (int prova = 0; prova < 800; ++prova) {
         std::string testo;
         const unsigned lunghezza = caso(1500);
@@ -355,14 +387,13 @@ TEST(LettoreTesto, ReadsLongLinesAsTheCharacterReader)
             const char* rb = LeggiRigaTesto(b, dimensione, s.nuovo, lunghezza);
             ASSERT_EQ(ra == nullptr, rb == nullptr) << prova << " " << chiamata;
             if (!ra) break;
-            if (lunghezza != -1) {
-                ASSERT_EQ(lunghezza, static_cast<int>(std::strlen(b))) << prova << " " << chiamata;
-                ++conLunghezza;
-            }
+            // Every line's own length, NULs counted.
+            ASSERT_EQ(lunghezza, FineCopiaRiferimento(a, dimensione)) << prova << " " << chiamata;
+            if (std::memchr(b, '\0', static_cast<size_t>(lunghezza))) ++conNul;
             ASSERT_NO_FATAL_FAILURE(StessaRigaLetta(a, b, true, dimensione, s, prova, chiamata));
         }
     }
-    EXPECT_GT(conLunghezza, 1000);
+    EXPECT_GT(conNul, 100);
 }
 
 TEST(ScrittoreTesto, WritesCrLfInTheCLocaleAndReplacesOnlyOnSuccess)

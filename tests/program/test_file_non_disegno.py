@@ -1,6 +1,7 @@
-"""A file that is not a drawing, named ".qdx": random bytes opened by File > Apri, a picture given
-on the command line. Each is refused with a message and nothing is opened in its name; the file
-keeps its bytes, whatever is saved afterwards."""
+"""A file that is not a drawing, named ".qdx": random bytes opened by File > Apri, a picture or an
+empty file given on the command line. Each is refused with a message and nothing is opened in its
+name; the file keeps its bytes, whatever is saved afterwards. A damaged drawing (a record with a
+NUL) loses that record alone, with a question, and is not written over without one."""
 
 import os
 import random
@@ -51,6 +52,21 @@ class FileNonDisegno(ProvaProgramma):
             attendi(lambda: domanda not in self.domande(p), "the message answered")
         return n
 
+    def ctrl_s_chiede_poi_salva_con_nome(self, p, cornice, nome):
+        """Ctrl+S on a drawing read with errors: the question before writing over its file, kept as
+        a picture and answered No (the default); the "Salva con nome" dialog it offers instead."""
+        self.schermo.attiva(cornice)
+        self.schermo.tasti("ctrl+s")
+        domanda = self.domanda(p)
+        self.quieto(p)
+        self.schermo.schermata(nome)
+        self.schermo.attiva(domanda)
+        self.schermo.tasti("Return")
+        attendi(lambda: self.vivo(p) and domanda not in self.domande(p), "the save's question answered")
+        salva = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Salva", p.pid), "the save-as dialog")[0]
+        self.quieto(p)
+        return salva
+
     def test_byte_casuali_da_apri(self):
         disegno = self.file("pezzo.qdx", DISEGNO)
         dati = byte_casuali(20000, 66)
@@ -100,6 +116,38 @@ class FileNonDisegno(ProvaProgramma):
         self.assertEqual(self.leggi_byte(immagine), dati, "the picture was changed")
         self.vivo(p)
 
+    def test_file_vuoto_dalla_riga_di_comando(self):
+        vuoto = self.scrivi_byte("vuoto.qdx", b"")
+        p = self.avvia(vuoto)
+        self.domanda(p)
+        self.assertEqual(self.rispondi_tutte(p, "program_non_disegno_vuoto"), 1, "one message, the refusal")
+        self.quieto(p)
+        self.assertFalse(self.schermo.finestre("vuoto", p.pid), "a window opened for the empty file")
+        self.assertEqual(self.leggi_byte(vuoto), b"")
+        self.vivo(p)
+
+    def test_record_con_nul_perde_solo_se_stesso(self):
+        """A text whose text line holds a NUL, then a fifth line: one question, answered Si; the
+        drawing opens; Ctrl+S asks before writing over the file, No offers "Salva con nome", and
+        the copy saved there holds the five lines (the one after the text is not lost)."""
+        dati = (DISEGNO.encode() + b"200,13,43,1,0,14,Testi\r\n14,10,10,5,0,0,1,7,16,13,1,7\r\nNo\0ta A\r\n"
+                b"2,0,0,400,250,14,1,1,1\r\n0\r\n")
+        guasto = self.scrivi_byte("nul.qdx", dati)
+        p = self.avvia(guasto)
+        self.domanda(p)
+        self.assertEqual(self.rispondi_tutte(p, "program_nul_domanda_lettura"), 1, "one question, the damaged text")
+        cornice = self.vista_dipinta(p, r"nul\.qdx", "program_nul_aperto")
+        self.pronto(p)
+        salva = self.ctrl_s_chiede_poi_salva_con_nome(p, cornice, "program_nul_domanda_salva")
+        copia = os.path.join(self.cartella, "copia.qdx")
+        self.schermo.attiva(salva)
+        self.schermo.scrivi(copia)
+        self.schermo.tasti("Return")
+        attendi(lambda: self.vivo(p) and os.path.exists(copia) and len(righe_segmenti(copia)) == 5,
+                "the copy saved with the five lines")
+        self.assertEqual(self.leggi_byte(guasto), dati, "the damaged drawing was written over")
+        self.vivo(p)
+
     def test_disegno_guasto_non_si_sovrascrive_con_ctrl_s(self):
         """A drawing's header and a segment, then a damaged record and 2 MB of junk: the read's
         question answered Si (the default), the drawing opens; Ctrl+S asks before writing over
@@ -116,16 +164,7 @@ class FileNonDisegno(ProvaProgramma):
         attendi(lambda: self.vivo(p) and domanda not in self.domande(p), "the read's question answered")
         cornice = self.vista_dipinta(p, r"guasto\.qdx", "program_guasto_aperto")
         self.pronto(p)
-        self.schermo.attiva(cornice)
-        self.schermo.tasti("ctrl+s")
-        domanda = self.domanda(p)
-        self.quieto(p)
-        self.schermo.schermata("program_guasto_domanda_salva")
-        self.schermo.attiva(domanda)
-        self.schermo.tasti("Return")
-        attendi(lambda: self.vivo(p) and domanda not in self.domande(p), "the save's question answered")
-        salva = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Salva", p.pid), "the save-as dialog")[0]
-        self.quieto(p)
+        salva = self.ctrl_s_chiede_poi_salva_con_nome(p, cornice, "program_guasto_domanda_salva")
         self.schermo.schermata("program_guasto_salva_con_nome")
         self.schermo.attiva(salva)
         self.schermo.tasti("Escape")
