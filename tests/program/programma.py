@@ -480,6 +480,11 @@ def registro_utente(valori):
     return "\n".join(righe) + "\n"
 
 
+# "Backup"/"Copia" = 1: the first save of a drawing keeps its old file as ".bak".
+REGISTRO_BACKUP = ("VANTREL REGISTRY 1\n\n[HKEY_CURRENT_USER\\Software\\Fendra\\Vantrel\\Backup]\n"
+                   "\"Copia\"=dword:00000001\n")
+
+
 def righe_segmenti(percorso):
     """The segment records of a drawing file."""
     with open(percorso, errors="replace") as f:

@@ -9,13 +9,10 @@ a name is asked; a file whose name differs from it only in case opens as another
 import os
 import unittest
 
-from programma import DISEGNO, DXF_CONTORNO, ProvaProgramma, attendi, righe_segmenti, scrivi_dxf
+from programma import DISEGNO, DXF_CONTORNO, REGISTRO_BACKUP, ProvaProgramma, attendi, righe_segmenti, scrivi_dxf
 
 INTESTAZIONE = "*** MIRKOL v 2.0/1998 ***"
 
-# "Backup"/"Copia" = 1: the first save of a drawing keeps its old file as ".bak".
-REGISTRO_BACKUP = ("VANTREL REGISTRY 1\n\n[HKEY_CURRENT_USER\\Software\\Fendra\\Vantrel\\Backup]\n"
-                   "\"Copia\"=dword:00000001\n")
 
 
 def inizio(percorso, quanti=200):
