@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -267,4 +270,33 @@ TEST(FileSystem, CreaCartelleMakesTheMissingParents)
     EXPECT_FALSE(CreaCartelle(base + "file"));
     EXPECT_FALSE(CreaCartelle(base + "file/sotto"));
     EXPECT_FALSE(CreaCartelle(""));
+}
+
+// A copy killed (kill -9) at any moment leaves its target as it was or whole, never cut and never
+// gone: ten rounds of a child copying a large file over and over, killed after a growing wait.
+// Before, the target was cut short in some rounds.
+TEST(FileSystem, UnaCopiaUccisaLasciaIlFileDiPrimaOQuelloIntero)
+{
+    const CString c = CartellaTest() + "copia_intera/";
+    CreateDirectory(c, nullptr);
+    std::string nuovo(4 << 20, 'n');
+    for (size_t i = 0; i < nuovo.size(); i += 97) nuovo[i] = '\n';
+    CreaFileSystem(c + "disegno.qdx", nuovo);
+    const std::string vecchio = "la copia di prima\n";
+    for (int giro = 0; giro < 10; ++giro) {
+        CreaFileSystem(c + "disegno.bak", vecchio);
+        const pid_t figlio = fork();
+        ASSERT_GE(figlio, 0);
+        if (figlio == 0) {
+            for (;;) CopiaFileIntera(c + "disegno.qdx", c + "disegno.bak");
+        }
+        usleep(static_cast<useconds_t>(2000 + 3000 * giro));
+        kill(figlio, SIGKILL);
+        ASSERT_EQ(waitpid(figlio, nullptr, 0), figlio);
+        std::ifstream f((c + "disegno.bak").GetString(), std::ios::binary);
+        const std::string dopo((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        EXPECT_TRUE(dopo == vecchio || dopo == nuovo) << "round " << giro << ": " << dopo.size() << " bytes";
+    }
+    EXPECT_TRUE(CopiaFileIntera(c + "disegno.qdx", c + "disegno.bak"));
+    EXPECT_FALSE(CopiaFileIntera(c + "manca.qdx", c + "disegno.bak"));
 }
