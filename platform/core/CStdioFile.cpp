@@ -54,14 +54,18 @@ BOOL CStdioFile::ReadString(CString& rString)
     std::string riga;
     char pezzo[1024];
     bool letto = false;
-    while (LeggiRigaTesto(pezzo, sizeof pezzo, m_pStream)) {
+    int n = 0;
+    // Pieces taken by their length: a line holding a NUL ends where it ends, not with the next.
+    while (LeggiRigaTesto(pezzo, sizeof pezzo, m_pStream, n)) {
         letto = true;
-        riga += pezzo;
+        riga.append(pezzo, static_cast<size_t>(n));
         if (!riga.empty() && riga.back() == '\n') {
             riga.pop_back();
             break;
         }
     }
+    // No text goes past a NUL.
+    riga.resize(std::strlen(riga.c_str()));
     if (std::ferror(m_pStream)) LanciaErrno(errno ? errno : EIO);
     rString = CString(std::move(riga));
     return letto ? TRUE : FALSE;

@@ -216,10 +216,11 @@ TEST(CStdioFile, TextModeWritesCrLfAndReadsEitherEnding)
         f.Close();
     }
     EXPECT_EQ(Contenuto(percorso), "uno\r\ndue\r\ntre\r\nquattro");
-    Crea(percorso, "lf\ncrlf\r\nsolo\rcr\n\nultima");
+    // A line holding a NUL ends at it, and the next line is read as its own.
+    Crea(percorso, std::string("lf\ncrlf\r\nsolo\rcr\n\nn\0ul\nultima", 29));
     CStdioFile f(percorso, CFile::modeRead);
     CString r;
-    const char* attese[] = {"lf", "crlf", "solo\rcr", "", "ultima"};
+    const char* attese[] = {"lf", "crlf", "solo\rcr", "", "n", "ultima"};
     for (const char* a : attese) {
         ASSERT_TRUE(f.ReadString(r));
         EXPECT_STREQ(r, a);
