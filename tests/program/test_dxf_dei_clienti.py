@@ -1,6 +1,7 @@
 """DXF files as customers send them, opened from the command line: entities drawn in a plane seen
 from below (an insert, a hatch) are saved where the DXF draws them; a site plan whose entities
-lie beyond the program's coordinate range opens with a note saying what was left out."""
+lie beyond the program's coordinate range, or arcs and circles of impossible radius, opens with a
+note saying what was left out."""
 
 import os
 import subprocess
@@ -104,14 +105,30 @@ class DxfDeiClienti(ProvaProgramma):
         scrivi_dxf(RILIEVO, dxf)
         p = self.apri_dxf(dxf, "rilievo")
         # The note names what was left out; the line within range is drawn.
+        self.nota_chiusa(p, "rilievo")
+
+    def test_raggi_impossibili_con_la_nota(self):
+        """Arcs of radius 2147483648, 1e23 and -2 and a circle of radius -3 beside a line: the note
+        counts them (before, they were left out without one)."""
+        dxf = self.file("raggi.dxf", "0\nSECTION\n2\nENTITIES\n"
+                                     "0\nARC\n8\n0\n10\n0\n20\n0\n40\n2147483648\n50\n0\n51\n90\n"
+                                     "0\nARC\n8\n0\n10\n0\n20\n0\n40\n1e23\n50\n0\n51\n90\n"
+                                     "0\nARC\n8\n0\n10\n0\n20\n0\n40\n-2\n50\n0\n51\n90\n"
+                                     "0\nCIRCLE\n8\n0\n10\n0\n20\n0\n40\n-3\n"
+                                     "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n100\n21\n0\n0\nENDSEC\n0\nEOF\n")
+        p = self.apri_dxf(dxf, "raggi")
+        self.nota_chiusa(p, "raggi")
+
+    def nota_chiusa(self, p, nome):
+        """The import's note, kept as a picture and closed; then the DXF's frame."""
         nota = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Not", p.pid), "the note")[0]
-        self.schermo.schermata("program_dxf_dei_clienti_nota_rilievo")
+        self.schermo.schermata("program_dxf_dei_clienti_nota_" + nome)
         self.schermo.attiva(nota)
         self.schermo.tasti("Return")
         attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Not", p.pid), "the note closed")
-        attendi(lambda: self.vivo(p) and self.schermo.finestre("rilievo", p.pid), "the DXF's frame")
+        attendi(lambda: self.vivo(p) and self.schermo.finestre(nome, p.pid), "the DXF's frame")
         self.quieto()
-        self.schermo.schermata("program_dxf_dei_clienti_rilievo")
+        self.schermo.schermata("program_dxf_dei_clienti_" + nome)
 
 
 if __name__ == "__main__":
