@@ -52,36 +52,9 @@ int ConfrontaRigheTabella(const RigaCianfrino& a, const RigaCianfrino& b)
 
 } // namespace
 
-namespace {
-// Unset, the "DBTornex" folder is the program's own, which is not the user's to change: the data
-// folder holds the table then.
-bool CartellaPredefinitaCianfrini(const CString& cartella)
-{
-    return NormalizzaPercorso(cartella) == NormalizzaPercorso(PercorsoProgramma());
-}
-} // namespace
+CString CTabellaCianfrini::PercorsoDaScrivere() { return PercorsoFileDBTornex("chamfer.txt", true); }
 
-CString CTabellaCianfrini::PercorsoDaScrivere()
-{
-    const CString cartella = CartellaDBTornex();
-    if (CartellaPredefinitaCianfrini(cartella)) return CartellaDiSistema(CartellaSistema::Dati) + "chamfer.txt";
-    CString p;
-    p.Format("%schamfer.txt", cartella.GetString());
-    return p;
-}
-
-CString CTabellaCianfrini::Percorso()
-{
-    const CString scritto = PercorsoDaScrivere();
-    const CString cartella = CartellaDBTornex();
-    // A table standing beside the program is still read until one is saved in the data folder.
-    if (CartellaPredefinitaCianfrini(cartella) && !PercorsoEsiste(scritto)) {
-        CString accanto;
-        accanto.Format("%schamfer.txt", cartella.GetString());
-        if (PercorsoEsiste(accanto)) return accanto;
-    }
-    return scritto;
-}
+CString CTabellaCianfrini::Percorso() { return PercorsoFileDBTornex("chamfer.txt", false); }
 
 int CTabellaCianfrini::LeggiTabellaCianfrini(int) { return Leggi(Percorso()); }
 

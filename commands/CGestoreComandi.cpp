@@ -229,9 +229,10 @@ bool CGestoreComandi::PuntoRipetuto(CVistaComandi* vista) const
     if (i == 0 && (UltimoPuntoRipetibile(Comando) || (Comportamento() && Comportamento()->ultimoPassoRipetibile)))
         return false;
     const bool stessoDocumento = vista->GetDocument() == Documento;
+    const bool diSeguito = Comportamento() && Comportamento()->stessoEnteDiSeguito;
     for (int j = i + 1; j <= PassoIniziale; ++j) {
         if ((Passi[i] & PASSO_ENTE) && (Passi[j] & PASSO_ENTE)) {
-            if (EntiPasso[i] && EntiPasso[i] == EntiPasso[j]) return true;
+            if (EntiPasso[i] && EntiPasso[i] == EntiPasso[j] && !(diSeguito && j == i + 1)) return true;
         } else if (stessoDocumento && !Diversi(PuntiPasso[i], PuntiPasso[j])) {
             return true;
         }

@@ -34,6 +34,9 @@ struct ComportamentoComando
     std::function<bool(CGestoreComandi&, CVistaComandi*, bool indietro)> clicDestro;
     // Its last step may repeat an earlier point.
     bool ultimoPassoRipetibile = false;
+    // A pick may name again the entity of the pick just before it (one entity as both ends of a
+    // profile, a circle above all).
+    bool stessoEnteDiSeguito = false;
     // It acts at once through avvia and leaves the running command as it was.
     bool immediato = false;
 };

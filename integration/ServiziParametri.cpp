@@ -171,6 +171,22 @@ CString SalvaCartellaParametriche(const char* percorso) { return SalvaPercorso("
 CString CartellaImmagini() { return PercorsoCartella("Immagini", true); }
 CString CartellaDBTornex() { return PercorsoCartella("DBTornex", true); }
 
+CString PercorsoFileDBTornex(const char* nome, bool scrittura)
+{
+    CString cartella = CartellaDBTornex();
+    if (cartella.IsEmpty()) cartella = PercorsoProgramma();
+    if (!cartella.IsEmpty() && cartella.Right(1) != "/" && cartella.Right(1) != "\\") cartella += "/";
+    if (!cartella.IsEmpty() && !CartellaDellInstallazione(cartella)) return cartella + Testo(nome);
+    CString dati = CartellaDiSistema(CartellaSistema::Dati);
+    if (!dati.IsEmpty() && dati.Right(1) != "/") dati += "/";
+    const CString utente = dati + Testo(nome);
+    if (scrittura || PercorsoEsiste(utente)) return utente;
+    if (!cartella.IsEmpty())
+        for (const CString& installato : {cartella + Testo(nome), PercorsoProgramma() + "../share/vantrel/" + Testo(nome)})
+            if (PercorsoEsiste(installato)) return installato;
+    return utente;
+}
+
 namespace {
 CString CartellaConSeparatore(const char* nome)
 {

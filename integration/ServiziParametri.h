@@ -21,6 +21,11 @@ CString CartellaParametriche();
 CString SalvaCartellaParametriche(const char* percorso);
 CString CartellaImmagini();
 CString CartellaDBTornex();
+// A data file of the "DBTornex" folder. While that folder is the installation's own (nothing
+// declared), the user's copy lives in the user's data folder: written there, and read from there
+// once it exists, else the installation's copy (beside the program or under share/vantrel) is
+// the shipped default. A declared folder holds the file itself.
+CString PercorsoFileDBTornex(const char* nome, bool scrittura);
 // The cutting programs' folder (logical folder "CLF") and the post-processors' folder ("PostProc"),
 // each ending with a separator; empty when not declared, so that no output lands in whatever the
 // working directory happens to be.

@@ -92,7 +92,8 @@ void ImpostaAggancioAutomatico(CGestoreComandi& g)
     g.AggiornaTestoStato();
 }
 
-constexpr int PICK_PROFILO_FILO = PASSO_ENTE | PASSO_IN_BLOCCHI | 0x6;
+// Segments, arcs and circles: a round die drawn as one circle is a contour too.
+constexpr int PICK_PROFILO_FILO = PASSO_ENTE | PASSO_IN_BLOCCHI | ENTE_SEGMENTO | ENTE_ARCO | ENTE_CERCHIO;
 constexpr UINT IDS_PROFILO_NON_COSTRUIBILE = 61648;
 
 // The chain of a profile: from the first entity to the last (reversing the first when it fails),
@@ -274,6 +275,8 @@ void RegistraComandiFilo()
         c.passoDato = [](CGestoreComandi& g, CVistaComandi*) { PassoProfiloFilo(g); };
         c.esegui = [](CGestoreComandi& g, CVistaComandi*) { EseguiProfiloFilo(g); };
         c.evidenzia = EvidenziaProfiloFilo;
+        // An open profile of one entity (a circle) has it as first and last pick.
+        c.stessoEnteDiSeguito = id == 33066;
         RegistraComando(id, c);
     }
     ComportamentoComando copia;

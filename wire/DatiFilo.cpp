@@ -345,12 +345,7 @@ bool SalvaLavorazioniFilo(const char* percorso)
     });
 }
 
-CString PercorsoTabellaFilo(const char* nome)
-{
-    CString cartella = CartellaDBTornex();
-    if (!cartella.IsEmpty() && cartella.Right(1) != "/" && cartella.Right(1) != "\\") cartella += "/";
-    return cartella + nome;
-}
+CString PercorsoTabellaFilo(const char* nome, bool scrittura) { return PercorsoFileDBTornex(nome, scrittura); }
 
 void CaricaTabelleFilo()
 {

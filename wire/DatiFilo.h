@@ -142,8 +142,9 @@ bool CaricaLavorazioniFilo(const char* percorso);
 bool SalvaMacchineFilo(const char* percorso);
 bool SalvaTecnologieFilo(const char* percorso);
 bool SalvaLavorazioniFilo(const char* percorso);
-// The three files' paths in the management database's folder.
-CString PercorsoTabellaFilo(const char* nome);
+// The three files' paths in the management database's folder: the user's copy to write, or the
+// one to read (the installation's defaults until the user has a copy).
+CString PercorsoTabellaFilo(const char* nome, bool scrittura = false);
 void CaricaTabelleFilo();
 // Stores the current names and frees the tables; nothing when they were never loaded.
 void ChiudiTabelleFilo();

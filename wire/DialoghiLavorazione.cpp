@@ -409,7 +409,7 @@ void CDialogoArchivioLavorazioni::OnOK()
     auto& archivio = Tabelle().lavorazioni;
     const int i = Selezionata();
     Memorizza(i);
-    if (modifica) SalvaLavorazioniFilo(PercorsoTabellaFilo("VishelL.dat"));
+    if (modifica) SalvaLavorazioniFilo(PercorsoTabellaFilo("VishelL.dat", true));
     scelta = i >= 0 && i < static_cast<int>(archivio.size()) ? archivio[static_cast<size_t>(i)].get() : nullptr;
     m_copia.clear();
     EndDialog(IDOK);

@@ -220,7 +220,7 @@ void CDialogoConico::OnMacchine()
 void CDialogoConico::OnTecnologie()
 {
     CDialogoPassate passate(this);
-    if (passate.Modifica(Tabelle().tecnologie) == IDOK) SalvaTecnologieFilo(PercorsoTabellaFilo("VishelP.dat"));
+    if (passate.Modifica(Tabelle().tecnologie) == IDOK) SalvaTecnologieFilo(PercorsoTabellaFilo("VishelP.dat", true));
 }
 
 void CDialogoConico::OnArchivio()
@@ -493,7 +493,7 @@ void CDialogoMacchineFilo::OnSfoglia()
 void CDialogoMacchineFilo::OnOK()
 {
     Memorizza(Selezionata());
-    SalvaMacchineFilo(PercorsoTabellaFilo("VishelM.dat"));
+    SalvaMacchineFilo(PercorsoTabellaFilo("VishelM.dat", true));
     EndDialog(IDOK);
 }
 

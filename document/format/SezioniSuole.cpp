@@ -26,14 +26,16 @@ CString Rifilato(const char* inizio, const char* fine)
 
 void MostraErrore(const CString& testo) { AfxMessageBox(testo, MB_OK | MB_ICONSTOP); }
 
-void ScriviProfilo(CScrittoreTesto* file, const char* chiave, const CArrayEnti& enti, int livello)
+// The members are the soles data's own copies: written on no layer, so that the file never
+// shows them as a second copy of the user's layer they were taken from (the layer is a key).
+void ScriviProfilo(CScrittoreTesto* file, const char* chiave, const CArrayEnti& enti)
 {
     int n = 0;
     for (INT_PTR i = 0; i < enti.GetSize(); ++i)
         if (enti.GetAt(i)) ++n;
     file->Scrivi("%s = %i\n", chiave, n);
     for (INT_PTR i = 0; i < enti.GetSize(); ++i)
-        if (CEnte* e = enti.GetAt(i)) e->ScriviRecord(file, livello, -1);
+        if (CEnte* e = enti.GetAt(i)) e->ScriviRecord(file, -1, -1);
 }
 
 // n records into the profile. A record in error ends this profile's reading; the lines after
@@ -131,9 +133,9 @@ void CVantrelDoc::ScriviSezioneSuole(CScrittoreTesto* file)
     file->Scrivi("DistSicurezzaY = %.15g\n", s.distY);
     file->Scrivi("Lavorazione = %i\n", s.lavorazione);
     file->Scrivi("NomeMisura = %s\n", TestoSuUnaRiga(s.nomeMisura.Left(LUNGHEZZA_NOME_MISURA)).GetString());
-    ScriviProfilo(file, "Profilo", s.profili->profilo, s.livelloProfilo);
-    ScriviProfilo(file, "ProfiloY", s.profili->profiloY, s.livelloProfiloY);
-    ScriviProfilo(file, "Grezzo", s.profili->grezzo, s.livelloGrezzo);
+    ScriviProfilo(file, "Profilo", s.profili->profilo);
+    ScriviProfilo(file, "ProfiloY", s.profili->profiloY);
+    ScriviProfilo(file, "Grezzo", s.profili->grezzo);
     file->Scrivi("Scalate = %i\n", NUMERO_SCALATE);
     for (const RigaScalata& r : s.scalate) {
         file->Scrivi("%i,%i,%i,%i,%i\n", r.selezionata ? 1 : 0, r.livelloLato, r.livelloGrezzo, r.valoreIntero,

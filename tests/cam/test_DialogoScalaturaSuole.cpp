@@ -4,6 +4,9 @@
 #include <QFile>
 
 #include <cstdlib>
+#include <map>
+#include <sstream>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -121,6 +124,58 @@ TEST_F(DialogoScalatura, AprireEAnnullareNonModifica)
     // The computed raw rectangle follows the side profile.
     EXPECT_DOUBLE_EQ(doc.datiSuole.altezzaGrezzo, 21);
     EXPECT_EQ(doc.datiSuole.profili->grezzo.GetSize(), 4);
+}
+
+// Segment records per layer number in the whole saved file, the soles section included.
+std::map<int, int> SegmentiPerLivello(const CString& percorso)
+{
+    std::map<int, int> conti;
+    std::istringstream righe(LeggiTestoCam(percorso));
+    for (std::string r; std::getline(righe, r);)
+        if (r.rfind("2,", 0) == 0) ++conti[std::atoi(r.substr(r.rfind(',') + 1).c_str())];
+    return conti;
+}
+
+// The side profile (layer 3), the raw outline (4) and the top profile (5) are the user's: opening
+// the grading and cancelling, or grading, leaves those layers holding what the user drew, in the
+// drawing and in its file; the sizes go to their own layers.
+TEST_F(DialogoScalatura, ILivelliDellUtenteRestanoComeErano)
+{
+    doc.annulla.New(&doc, nullptr);
+    for (int i = 0; i < 6; ++i) Segmento(i * 40.0, i % 2 * 5.0, (i + 1) * 40.0, (i + 1) % 2 * 5.0, 0xFF, 3);
+    const double grezzo[5][2] = {{0, 0}, {240, 0}, {240, 30}, {0, 30}, {0, 0}};
+    for (int i = 0; i < 4; ++i) Segmento(grezzo[i][0], grezzo[i][1], grezzo[i + 1][0], grezzo[i + 1][1], 0xFF00, 4);
+    for (int i = 0; i < 3; ++i) Segmento(i * 80.0, 20, (i + 1) * 80.0, 20, 0xFF0000, 5);
+    doc.annulla.Close();
+    doc.datiSuole.livelloProfilo = 3;
+    doc.datiSuole.livelloGrezzo = 4;
+    doc.datiSuole.livelloProfiloY = 5;
+    doc.datiSuole.profiloGrezzo = true;
+    doc.datiSuole.riferimento = 0;
+    doc.datiSuole.scalate[1].selezionata = true;
+    const std::map<int, int> utente = {{2, 2}, {3, 6}, {4, 4}, {5, 3}};
+    const CString percorso = CartellaTest() + "/suola_utente.qdx";
+    for (const int pulsante : {IDCANCEL, IDCANCEL, IDOK}) {
+        SCOPED_TRACE(pulsante);
+        DialoghiRegistrati dialoghi;
+        dialoghi.Registra(829, [&](CWnd& w) { CliccaControllo(w, pulsante); });
+        CDialogoScalaturaSuole dialogo;
+        ASSERT_EQ(dialogo.Esegui(doc), pulsante);
+        for (const auto& [numero, conta] : utente) EXPECT_EQ(doc.TrovaLivello(numero)->enti.GetSize(), conta) << numero;
+        ASSERT_TRUE(doc.ScriviDisegno(percorso, 0xFFFF, true));
+        std::map<int, int> salvati = SegmentiPerLivello(percorso);
+        for (const auto& [numero, conta] : utente) EXPECT_EQ(salvati[numero], conta) << numero;
+        if (pulsante == IDOK) {
+            // Size 39 graded on layers 102 (side and top, in pieces) and 103 (raw).
+            EXPECT_GE(salvati[102], 9);
+            EXPECT_EQ(salvati[103], 4);
+        }
+        CVantrelDoc letto;
+        ASSERT_TRUE(letto.LeggiDisegno(percorso));
+        for (const auto& [numero, conta] : utente) EXPECT_EQ(letto.TrovaLivello(numero)->enti.GetSize(), conta) << numero;
+        EXPECT_EQ(letto.datiSuole.profili->profilo.GetSize(), doc.datiSuole.profili->profilo.GetSize());
+        EXPECT_EQ(letto.datiSuole.profili->grezzo.GetSize(), 4);
+    }
 }
 
 // The weight of the control's font (0 without one).

@@ -111,13 +111,14 @@ TEST(SezioneSuole, TestoEsatto)
         "DistSicurezzaY = 12\nLavorazione = 4\nNomeMisura = Europa\nProfilo = 2\n";
     const std::string testo = ScriviSezione(a.doc, "esatto.qdx");
     ASSERT_EQ(testo.substr(0, atteso.size()), atteso);
-    // The records carry the profile's layer; the empty Y profile writes its count alone.
+    // The records are on no layer (they are no part of the user's layers); the empty Y profile
+    // writes its count alone.
     size_t p = atteso.size();
     EXPECT_EQ(testo.compare(p, 3, "98,"), 0);
-    EXPECT_NE(testo.find(",3\n", p), std::string::npos);
+    EXPECT_NE(testo.find(",-1\n", p), std::string::npos);
     EXPECT_NE(testo.find("ProfiloY = 0\nGrezzo = 1\n2,"), std::string::npos);
     const size_t g = testo.find("Grezzo = 1\n");
-    EXPECT_NE(testo.find(",5\nScalate = 24\n1,200,300,0,0\n35,0,M35\n0,201,-1,1,0\n35.5,0,M36\n", g),
+    EXPECT_NE(testo.find(",-1\nScalate = 24\n1,200,300,0,0\n35,0,M35\n0,201,-1,1,0\n35.5,0,M36\n", g),
               std::string::npos);
     EXPECT_NE(testo.find("\n0,205,-1,5,5\n37.5,1,M40\n"), std::string::npos);
     EXPECT_NE(testo.find("\n46.5,0,M58\n[FINE]\n"), std::string::npos);
@@ -173,7 +174,7 @@ TEST(SezioneSuole, AndataERitornoIdentici)
     double peso = 0;
     EXPECT_GE(s.profili->profilo[0]->LeggiAttributoReale(4, peso), 0);
     EXPECT_DOUBLE_EQ(peso, 2.5);
-    EXPECT_EQ(s.profili->grezzo[0]->numeroLivello, 5);
+    EXPECT_EQ(s.profili->grezzo[0]->numeroLivello, -1);
     EXPECT_STREQ(s.scalate[23].nome, "M58");
     EXPECT_EQ(s.scalate[5].tipo, 5);
     EXPECT_TRUE(s.scalate[5].pollici);

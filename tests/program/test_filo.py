@@ -1,11 +1,13 @@
 """A drawing with wire steps opened from the command line: the steps drawn in the view, a line drawn
 and the drawing saved, the line undone and saved again; the wire section comes back each time as it
 was read, once, ended by its end line. A stub placed through Strumenti > Filo on the step's
-contour becomes its sub-step in the saved section."""
+contour becomes its sub-step in the saved section. A round die drawn as one circle is made a wire
+contour from the menu, by "Profilo chiuso" and by "Profilo(i)"."""
 
+import re
 import unittest
 
-from programma import DISEGNO, ProvaProgramma, attendi, colori_in, righe_segmenti
+from programma import DISEGNO, FiloProva, attendi, colori_in, righe_segmenti
 
 # A cylindrical step round a rectangle inside the drawing's outline, started by a go-to point; the
 # wire section as the program writes it.
@@ -35,7 +37,7 @@ def sezione_filo(percorso):
     return testo[inizio:fine + len("[FINE]\n")] if fine >= 0 else testo[inizio:]
 
 
-class Filo(ProvaProgramma):
+class Filo(FiloProva):
 
     def test_passi_filo_disegnati_e_risalvati(self):
         disegno = self.file("filo.qdx", DISEGNO + "0\n\n" + SEZIONE_FILO)
@@ -103,6 +105,33 @@ class Filo(ProvaProgramma):
                           "the stub saved as a sub-step of the cylindrical step")
         self.assertIn("        SubEnteXY=", sezione)
         self.assertEqual(sezione.count("Step0=1,"), 1)
+
+    def test_matrice_tonda_da_un_cerchio(self):
+        disegno = self.file("tonda.qdx", DISEGNO + "4,200,125,50,14,1,1,1\n")
+        p, cornice = self.avvia_disegno(disegno, r"tonda\.qdx", "program_filo_tonda_avvio")
+
+        def menu_filo(giu):
+            self.schermo.tasti("alt+c", *(["Right"] * 7), "f")
+            self.schermo.tasti(*(["Down"] * giu), "Return")
+        destra, sinistra, sopra = (self.punto_disegno(cornice, "program_filo_tonda_vista", x, y)
+                                   for x, y in ((250, 125), (150, 125), (200, 175)))
+        # "Profilo chiuso": one click on the circle.
+        menu_filo(3)
+        self.schermo.clic(*destra)
+        self.schermo.tasti("Escape")
+        # "Profilo(i)": the circle is the first and the last entity of its profile.
+        menu_filo(2)
+        self.schermo.clic(*sinistra)
+        self.schermo.clic(*sopra)
+        self.schermo.tasti("Escape")
+        self.schermo.schermata("program_filo_tonda_passi")
+        self.assertTrue(self.nessuna_domanda(p, 1), "no message about the circle")
+        sezione = self.salva_e_leggi(lambda: sezione_filo(disegno), lambda t: "[FINE]" in t, "the wire steps saved")
+        # Two steps, each with the circle alone as its contour (behind its attribute block).
+        self.assertEqual(len(re.findall(r"\nStep\d=1,", sezione)), 2, sezione)
+        self.assertEqual(len(re.findall(r"\n4,200,125,-?50,", sezione)), 2, sezione)
+        self.assertEqual(sezione.count("EnteXY1="), 0, sezione)
+        self.vivo(p)
 
 
 if __name__ == "__main__":

@@ -5,7 +5,8 @@ lead-ins, "Rapidi automatici" draws the rapids (dark blue) beside the lead-outs 
 seen on the dark view; "Scrive il CLF" writes QDX2.CLF under the user's data folder, made on the
 way, and says once that no post-processor is configured; the cut simulation (Ctrl+T) runs the
 first hole's whole circle, also with the lead-ins' offered values, where lead-in, contour and
-lead-out meet at one point."""
+lead-out meet at one point. A wire machine the new user makes is kept in the user's data folder,
+never beside the program."""
 
 import math
 import os
@@ -370,6 +371,35 @@ class PrimaInstallazione(ProvaProgramma):
         self.assertTrue(infila and record[infila[0] - 1][1] == "Goto RAPIDO", record)
         fx, fy = record[infila[0] - 1][2][:2]
         self.assertAlmostEqual(math.hypot(fx - 200, fy - 125), 48, places=6)
+
+    def test_macchina_filo_nella_cartella_dell_utente(self):
+        """No folder declared: Strumenti > Filo > "Parametri filo...", "Macchine", "Nuova", OK: the
+        machine table lands in the user's data folder and is read back from there."""
+        p, cornice = self.disegno_fresco("filo.qdx", DISEGNO)
+        accanto = os.path.join(os.path.dirname(PROGRAMMA), "VishelM.dat")
+        prima = os.path.getmtime(accanto) if os.path.exists(accanto) else None
+        tabella = os.path.join(self.dati, "Vantrel", "VishelM.dat")
+        for volta in range(2):
+            self.schermo.attiva(cornice)
+            self.menu_filo(1)
+            parametri = self.mostrata(p, "^Parametri filo$")
+            self.quieto(p)
+            self.clic_in_dialogo(parametri, 300, 232, 248, 117)
+            macchine = self.mostrata(p, "^Macchine$")
+            self.quieto(p)
+            self.clic_in_dialogo(macchine, 300, 200, 28, 179)
+            self.quieto(p)
+            self.schermo.schermata("program_prima_filo_macchine_%d" % volta)
+            self.clic_in_dialogo(macchine, 300, 200, 211, 179)
+            attendi(lambda: self.vivo(p) and os.path.exists(tabella), "the machine table in the user's data folder")
+            self.schermo.attiva(parametri)
+            self.schermo.tasti("Escape")
+            attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Parametri filo$", p.pid), "the dialog closed")
+        # The second "Nuova" added to the table read back: two machines.
+        with open(tabella, errors="replace") as f:
+            self.assertEqual(len([r for r in f.read().splitlines() if r.startswith('"')]), 2)
+        self.assertEqual(os.path.getmtime(accanto) if os.path.exists(accanto) else None, prima)
+        self.vivo(p)
 
 
 if __name__ == "__main__":

@@ -4,6 +4,7 @@
 
 #include "SequenzaProva.h"
 #include "commands/CGestoreComandi.h"
+#include "entities/CCerchio.h"
 #include "support/Messaggi.h"
 #include "commands/SupportoComandi.h"
 #include "platform/ui/ProvaDialoghi.h"
@@ -166,6 +167,36 @@ TEST_F(ComandiFilo, ConicoChiusoCatenaXYSubitoESincronizza)
             for (INT_PTR i = 0; i < c->GetSize(); ++i) EXPECT_EQ(c->GetAt(i)->numeroLivello, doc->numeroLivelloFilo);
         // The taper cut deselects what the XY pick highlighted.
         EXPECT_EQ(EvidenziatiFilo(doc), 0);
+        a.G().Esc();
+    }
+}
+
+// A round die drawn as one circle is a contour for the three profile commands: one pick for the
+// closed and the automatic ones, the circle as first and last entity for the open one.
+TEST_F(ComandiFilo, UnCerchioSoloEUnContorno)
+{
+    struct Caso {
+        int comando;
+        int clic;
+    };
+    for (const Caso& caso : {Caso{33067, 1}, Caso{33068, 1}, Caso{33066, 2}}) {
+        SCOPED_TRACE(caso.comando);
+        v = a.NuovoDisegno();
+        doc = v->GetDocument();
+        doc->AggiungiEnte(new CCerchio(50, 50, 0, 10));
+        MessaggiRegistrati messaggi;
+        a.G().AvviaComando(caso.comando);
+        a.Clic(v, CPuntoXYZ(60, 50));
+        if (caso.clic == 2) a.Clic(v, CPuntoXYZ(40, 50));
+        ASSERT_NE(S(), nullptr);
+        CFiloStepCilindrico* cilindrico = nullptr;
+        for (INT_PTR i = 0; i < S()->passi.GetSize() && !cilindrico; ++i)
+            cilindrico = dynamic_cast<CFiloStepCilindrico*>(S()->passi[i]);
+        ASSERT_NE(cilindrico, nullptr);
+        ASSERT_EQ(cilindrico->contorno.GetSize(), 1);
+        EXPECT_EQ(cilindrico->contorno[0]->Tipo(), ENTE_CERCHIO);
+        EXPECT_EQ(cilindrico->contorno[0]->numeroLivello, doc->numeroLivelloFilo);
+        EXPECT_TRUE(messaggi.Testi().empty());
         a.G().Esc();
     }
 }

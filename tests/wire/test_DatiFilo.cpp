@@ -1,11 +1,16 @@
 // The wire tables: lines, files, current names, faults of damaged files.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <random>
 #include <string>
 
 #include "platform/core/LettoreTesto.h"
 #include "AmbienteFilo.h"
+#include "geometry/Percorsi.h"
+#include "integration/ServiziParametri.h"
+#include "integration/ServiziSistema.h"
+#include "platform/core/Hooks.h"
 #include "support/File.h"
 #include "support/LocaleVirgola.h"
 #include "support/Messaggi.h"
@@ -241,4 +246,42 @@ TEST(DatiFilo, LettoriMutati)
             }
         }
     }
+}
+
+// With no folder declared the installation's folder only gives the defaults: the tables a user
+// saves go into the user's own data folder and are read from there; the installation's copy stays.
+TEST(DatiFilo, TabelleDellUtenteNellaCartellaDeiDati)
+{
+    ImpostaPercorsoProgramma();
+    const CString programma = PercorsoProgramma();
+    ASSERT_FALSE(programma.IsEmpty());
+    const CString primaDati = CartellaDiSistema(CartellaSistema::Dati);
+    const CString dati = PercorsoTest("utente_filo/");
+    ImpostaCartellaSistema(CartellaSistema::Dati, dati);
+    for (const char* valore : {"", programma.GetString()}) {
+        SCOPED_TRACE(valore);
+        ScriviRegistroStringa(RadiceRegistro(), valore, "PercorsoDBTornex", "");
+        for (const char* nome : {"VishelM.dat", "VishelP.dat", "VishelL.dat"}) std::remove(dati + nome);
+        RiempiTabelle();
+        const CString predefinito = programma + "VishelM.dat";
+        ASSERT_TRUE(SalvaMacchineFilo(predefinito));
+        for (const char* nome : {"VishelM.dat", "VishelP.dat", "VishelL.dat"})
+            EXPECT_EQ(PercorsoTabellaFilo(nome, true), dati + nome);
+        CaricaTabelleFilo();
+        EXPECT_EQ(Tabelle().macchine.size(), 3u);
+        Tabelle().macchine.pop_back();
+        ASSERT_TRUE(SalvaMacchineFilo(PercorsoTabellaFilo("VishelM.dat", true)));
+        CaricaTabelleFilo();
+        EXPECT_EQ(Tabelle().macchine.size(), 2u);
+        CaricaMacchineFilo(predefinito);
+        EXPECT_EQ(Tabelle().macchine.size(), 3u);
+        std::remove(predefinito);
+    }
+    // A declared folder holds the tables themselves.
+    const CString dichiarata = PercorsoTest("dichiarata/");
+    ScriviRegistroStringa(RadiceRegistro(), dichiarata, "PercorsoDBTornex", "");
+    EXPECT_EQ(PercorsoTabellaFilo("VishelL.dat", true), NormalizzaPercorso(dichiarata) + "VishelL.dat");
+    EXPECT_EQ(PercorsoTabellaFilo("VishelL.dat"), NormalizzaPercorso(dichiarata) + "VishelL.dat");
+    ScriviRegistroStringa(RadiceRegistro(), "", "PercorsoDBTornex", "");
+    ImpostaCartellaSistema(CartellaSistema::Dati, primaDati);
 }
