@@ -322,8 +322,9 @@ TEST_F(CianfriniCLF, SpessoreMancanteSceltoPerChiave)
     CRapidiAutomatici r;
     const std::string testo = Scrivi(r);
     EXPECT_EQ(domande, (std::vector<std::vector<double>>{{8, 10}, {8, 9.5}}));
-    // Each square offset by the half kerf of its own key's chosen rows.
-    EXPECT_NE(testo.find("13,DEF"), std::string::npos) << testo;
+    // Each square offset by the half kerf of its own key's chosen rows: 0.4, 0.45, 0.4.
+    for (const char* lato : {"2,LINE,-0.400000,20.400000", "2,LINE,39.550000,20.450000", "2,LINE,79.600000,20.400000"})
+        EXPECT_NE(testo.find(lato), std::string::npos) << lato << "\n" << testo;
 }
 
 // The key a drawing carries finds its rows whatever the case it was typed in: the dialog offers
