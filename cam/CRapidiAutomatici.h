@@ -3,6 +3,9 @@
 #pragma once
 
 #include <functional>
+#include <map>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/core/CString.h"
@@ -139,6 +142,14 @@ public:
     // lines the run cut: a line drawn again over one named or cut (a contour copied onto another
     // layer) is that line, so that each contour is named once and none that is cut.
     void TogliContorniRipetuti();
+    // The profiles Esegui takes, named by their first members: not those of iniziEsclusi and,
+    // when iniziSoli is not empty, only those of it (a turn of the writer's pass over the layers).
+    std::unordered_set<const CEnte*> iniziEsclusi, iniziSoli;
+    // A layer's first turn: Esegui places the automatic lead-ins and collects the marking chains,
+    // which a later turn of the same layer finds done.
+    bool primoTurno = true;
+    // A refused chain is not highlighted nor said (an order worked out ahead of the run).
+    bool zitto = false;
     // The user stopped the run at a loop of a subprogram that could not be cut.
     bool sottoprogrammiInterrotti = false;
     int contatoreSottoprogrammi = 0;
@@ -153,8 +164,13 @@ public:
     bool offsetAttivo = false;
     // The last point a record moved to.
     double ultimoX = 0, ultimoY = 0;
-    // The neighbour thickness chosen for a missing one, for this run only.
-    double spessoreMancante = -1, spessoreScelto = -1;
+    // The neighbour thickness chosen for a missing one, for this run only: per bevel key (in
+    // capitals), as each key has rows of its own thicknesses.
+    struct SpessoreScelto
+    {
+        double mancante = -1, scelto = -1;
+    };
+    std::map<std::string, SpessoreScelto> spessoriScelti;
     // The bevel table of the run, loaded when a profile names a bevel.
     CTabellaCianfrini* tabellaCianfrini = nullptr;
 
@@ -181,6 +197,23 @@ private:
 // and, for `quanti` profiles, that they will not be cut; false when the user stops the run.
 bool SegnalaProfiliNonTagliati(CVantrelDoc* documento, const std::vector<CEnte*>& membri, const CString& motivo,
                                int quanti);
+
+// One turn of the writer's pass over the layers: the layer, whether it is the layer's first turn
+// (its "20,LAYER" in both files, its subprograms, its marking), and which of the layer's profiles
+// it cuts, named by their first members.
+struct TurnoTaglio
+{
+    CLivello* livello = nullptr;
+    bool primo = true;
+    // The first turn cuts all but esclusi; a later one only soli.
+    std::unordered_set<const CEnte*> esclusi, soli;
+};
+// The turns of the layers the program is written from, in the document's order: one per layer,
+// unless a profile holds one of another layer that would be cut after it. Such an outline waits
+// for a later turn of its own layer, after the turns that cut what it holds, so that no hole is cut
+// after its outline and each layer stays one technology block. The drawing's directions and marks
+// are given back.
+std::vector<TurnoTaglio> TurniTaglio(CVantrelDoc& documento, double tolleranza);
 
 // The chains the program cuts, for the simulation (CVantrelDoc::profiliProgramma).
 void ProfiliDelProgramma(CVantrelDoc& documento, double tolleranza, CArrayProfili& lista);

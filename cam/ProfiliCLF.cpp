@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_set>
 #include <vector>
 
@@ -1062,9 +1063,12 @@ bool CRapidiAutomatici::CercaPassiCianfrino(const CString& chiave, double spesso
     const CTabellaCianfrini& t = *tabellaCianfrini;
     const CString nonTrovata = TraduciTesto("Non trovata corrispondenza nella tabella Regimi/Spessori");
     double cercato = spessoreDocumento;
-    // An earlier answer for this thickness within the run.
-    if (spessoreMancante >= 0 && std::fabs(spessoreMancante - spessoreDocumento) < 1e-9 && spessoreScelto >= 0)
-        cercato = spessoreScelto;
+    // An earlier answer for this key and thickness within the run.
+    CString maiuscola = chiave;
+    maiuscola.MakeUpper();
+    SpessoreScelto& risposta = spessoriScelti[maiuscola.GetString()];
+    if (risposta.mancante >= 0 && std::fabs(risposta.mancante - spessoreDocumento) < 1e-9 && risposta.scelto >= 0)
+        cercato = risposta.scelto;
     for (int giro = 0; giro < 2; ++giro) {
         bool conChiave = false;
         double sotto = -1, sopra = -1;
@@ -1105,8 +1109,7 @@ bool CRapidiAutomatici::CercaPassiCianfrino(const CString& chiave, double spesso
                 scelto = vicini[static_cast<size_t>(lista.m_nScelto)];
         }
         if (scelto < 0) return false;
-        spessoreMancante = spessoreDocumento;
-        spessoreScelto = scelto;
+        risposta = {spessoreDocumento, scelto};
         cercato = scelto;
     }
     CString testo;
@@ -1152,6 +1155,10 @@ int CRapidiAutomatici::ApplicaOffsetPezzo(CProfilo* pezzo, INT_PTR da, double di
         p.reset();
         return false;
     };
+    // A convex corner whose mitre would reach a contour (a neighbour part, another stretch of its
+    // own) is joined round about the drawn corner.
+    std::optional<SpigoliOffset> spigoli;
+    if (contorni) spigoli.emplace(MitraLontanaDaiContorni(*contorni, distanza, std::max(std::fabs(tolleranza), 1e-6)));
     if (soloCopia) nuovo.reset(parte.Clona());
     else {
         if (disegnato.chiusura >= 0) {

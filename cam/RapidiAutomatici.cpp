@@ -325,7 +325,7 @@ bool CRapidiAutomatici::Esegui(CVantrelDoc* documento, double tolleranzaRun, CLi
         }
     }
     EliminaProfili();
-    if (disegna && LeggiProfiloIntero("Attacchi", "Automatici", 0) != 0) AttacchiAutomatici(documento);
+    if (disegna && primoTurno && LeggiProfiloIntero("Attacchi", "Automatici", 0) != 0) AttacchiAutomatici(documento);
 
     bool esito = false;
     if (RaccogliProfili(profili, documento, tolleranza)) {
@@ -371,7 +371,7 @@ bool CRapidiAutomatici::Esegui(CVantrelDoc* documento, double tolleranzaRun, CLi
             documento->UpdateAllViews(nullptr, -1, s);
         }
     }
-    if (RaccogliMarcature(profili)) esito = true;
+    if (primoTurno && RaccogliMarcature(profili)) esito = true;
     for (auto& [l, flag] : salvati) l->flag = flag;
     return esito;
 }
@@ -538,14 +538,18 @@ bool CRapidiAutomatici::RaccogliProfili(CArrayProfili& lista, CVantrelDoc* docum
                                  ChiusaSullAttaccoRapidi(catena, entrata, uscita, raggioCatena);
         if (senzaUscita) finiSenzaUscita.push_back(catena.UltimoEnte());
         if (!senzaUscita && !FineTaglioRapidi(catena.UltimoEnte(), uscita)) {
-            catena.Evidenzia(true);
-            ++cateneRifiutate;
-            AvanzamentoDaParte messaggio(documento);
-            MessaggioDaIdPredefinito(IDS_MANCA_USCITA, "Manca l'uscita dal profilo.", MB_OK | MB_ICONEXCLAMATION);
+            if (!zitto) {
+                catena.Evidenzia(true);
+                ++cateneRifiutate;
+                AvanzamentoDaParte messaggio(documento);
+                MessaggioDaIdPredefinito(IDS_MANCA_USCITA, "Manca l'uscita dal profilo.", MB_OK | MB_ICONEXCLAMATION);
+            }
             for (INT_PTR i = 0; i < lista.GetSize(); ++i) delete lista[i];
             lista.RemoveAll();
             return false;
         }
+        // Another turn of the writer's cuts it.
+        if (iniziEsclusi.count(catena[0]) || (!iniziSoli.empty() && !iniziSoli.count(catena[0]))) continue;
         auto* p = new CProfilo;
         for (INT_PTR m = 0; m < catena.GetSize(); ++m) p->Add(catena[m]);
         lista.Add(p);
@@ -983,31 +987,184 @@ void CRapidiAutomatici::AttacchiAutomatici(CVantrelDoc* documento)
     }
 }
 
-void ProfiliDelProgramma(CVantrelDoc& documento, double tolleranza, CArrayProfili& lista)
+namespace {
+
+// The drawing's lines as they run now, given back when it goes (chaining turns members round),
+// with the marks cleared.
+class VersiDelDisegno
 {
-    // Chaining turns members round: where each started, to give the drawing its directions back.
-    std::vector<std::pair<CEnte*, CPuntoXYZ>> partenze;
-    for (INT_PTR i = 0; i < documento.livelli.GetSize(); ++i) {
-        CLivello* l = documento.livelli[i];
-        for (INT_PTR k = 0; k < l->enti.GetSize(); ++k) {
-            CEnte* e = l->enti[k];
-            CPuntoXYZ p;
-            if (!e->Cancellato() && (e->Tipo() & (ENTE_SEGMENTO | ENTE_ARCO)) && e->PuntoIniziale(p))
-                partenze.emplace_back(e, p);
+public:
+    VersiDelDisegno(CVantrelDoc& d, double tolleranza) : documento(d), raggio(std::max(std::fabs(tolleranza), 1e-9))
+    {
+        for (INT_PTR i = 0; i < documento.livelli.GetSize(); ++i) {
+            CLivello* l = documento.livelli[i];
+            for (INT_PTR k = 0; k < l->enti.GetSize(); ++k) {
+                CEnte* e = l->enti[k];
+                CPuntoXYZ p;
+                if (!e->Cancellato() && (e->Tipo() & (ENTE_SEGMENTO | ENTE_ARCO)) && e->PuntoIniziale(p))
+                    partenze.emplace_back(e, p);
+            }
         }
     }
-    const COLORREF colore = TabellaColori16[IndiceRuoloRapidi(RUOLO_RAPIDO)];
-    bool conFine = false;
-    CPuntoXYZ fine;
-    // The layers the writer writes, in its order, each ordered as its run orders it.
+    ~VersiDelDisegno()
+    {
+        for (auto& [e, p] : partenze) {
+            CPuntoXYZ ora;
+            if (e->PuntoIniziale(ora) && Distanza(ora, p) > raggio) e->Inverti();
+        }
+        documento.MarcaEnti(0);
+    }
+    VersiDelDisegno(const VersiDelDisegno&) = delete;
+    VersiDelDisegno& operator=(const VersiDelDisegno&) = delete;
+
+private:
+    CVantrelDoc& documento;
+    double raggio;
+    std::vector<std::pair<CEnte*, CPuntoXYZ>> partenze;
+};
+
+// The layers the writer writes, in its order.
+std::vector<CLivello*> LivelliDelProgramma(CVantrelDoc& documento)
+{
     std::vector<CLivello*> livelli;
     for (INT_PTR i = 0; i < documento.livelli.GetSize(); ++i) {
         CLivello* l = documento.livelli[i];
         if (l->Selezionabile(nullptr) && l->numero >= 0 && l->HaEnti(false)) livelli.push_back(l);
     }
-    for (CLivello* l : livelli) {
+    return livelli;
+}
+
+} // namespace
+
+std::vector<TurnoTaglio> TurniTaglio(CVantrelDoc& documento, double tolleranza)
+{
+    const std::vector<CLivello*> livelli = LivelliDelProgramma(documento);
+    std::vector<TurnoTaglio> turni;
+    for (CLivello* l : livelli) turni.push_back({l, true, {}, {}});
+    if (livelli.size() < 2) return turni;
+
+    // Each layer's profiles as its own run orders them, closed for the geometry tests.
+    struct Voce
+    {
+        size_t livello;
+        const CEnte* primo;
+        CPuntoXYZ partenza;
+        double area;
+    };
+    std::vector<Voce> voci;
+    // Who holds whom: a larger closed profile around another's start (a contour copied onto
+    // another layer holds nothing).
+    std::vector<std::vector<size_t>> tenuti;
+    bool traLivelli = false;
+    {
+        VersiDelDisegno versi(documento, tolleranza);
+        const int marcatura = IndiceRuoloRapidi(RUOLO_MARCATURA);
+        std::vector<std::unique_ptr<CProfilo>> anelli;
+        std::vector<std::unique_ptr<CSegmento>> chiusure;
+        for (size_t k = 0; k < livelli.size(); ++k) {
+            CRapidiAutomatici run;
+            run.zitto = true;
+            run.primoTurno = false;
+            if (!run.Esegui(&documento, tolleranza, livelli[k], false)) continue;
+            for (INT_PTR i = 0; i < run.profili.GetSize(); ++i) {
+                CProfilo* p = run.profili[i];
+                CPuntoXYZ inizio, fine;
+                if (p->GetSize() == 0 || IndiceColoreCLF(p->PrimoEnte()) == marcatura || !p->PuntoIniziale(inizio) ||
+                    !p->PuntoFinale(fine))
+                    continue;
+                auto anello = std::make_unique<CProfilo>();
+                for (INT_PTR m = 0; m < p->GetSize(); ++m) anello->Add(p->GetAt(m));
+                chiusure.push_back(std::make_unique<CSegmento>(fine, inizio));
+                anello->Add(chiusure.back().get());
+                anello->Ricalcola(tolleranza);
+                voci.push_back({k, p->GetAt(0), inizio, std::fabs(anello->Area)});
+                anelli.push_back(std::move(anello));
+            }
+        }
+        double lato = 0;
+        for (const auto& a : anelli) lato += std::max(a->Ingombro.Larghezza(), a->Ingombro.Altezza());
+        lato = anelli.empty() ? 1 : std::max(lato / static_cast<double>(anelli.size()), 1e-3);
+        CGrigliaIngombri ingombri(lato);
+        for (size_t i = 0; i < anelli.size(); ++i) ingombri.Aggiungi(anelli[i]->Ingombro, static_cast<int>(i));
+        tenuti.resize(voci.size());
+        for (size_t i = 0; i < anelli.size(); ++i) {
+            CProfilo* p = anelli[i].get();
+            if (!p->Chiuso) continue;
+            ingombri.Cerca(p->Ingombro, [&](int id) {
+                const size_t j = static_cast<size_t>(id);
+                if (j == i || voci[j].area >= voci[i].area) return;
+                if (!p->Ingombro.ContieneQuadrotto(anelli[j]->Ingombro, 0) || !p->ContienePunto(voci[j].partenza)) return;
+                tenuti[i].push_back(j);
+                traLivelli |= voci[j].livello != voci[i].livello;
+            });
+        }
+        for (auto& a : anelli) a->RemoveAll();
+    }
+    if (!traLivelli) return turni;
+
+    // Turn after turn over the layers: a profile waits while it holds one not cut yet that this
+    // turn does not cut before it (of another layer, or of its own layer and waiting too). Each
+    // layer's profiles smallest first, so that what a profile holds on its layer is decided first.
+    std::vector<std::vector<size_t>> perLivello(livelli.size());
+    for (size_t i = 0; i < voci.size(); ++i) perLivello[voci[i].livello].push_back(i);
+    for (auto& v : perLivello)
+        std::stable_sort(v.begin(), v.end(), [&](size_t a, size_t b) { return voci[a].area < voci[b].area; });
+    std::vector<char> tagliato(voci.size(), 0), attende(voci.size(), 0);
+    size_t rimasti = voci.size();
+    turni.clear();
+    for (int giro = 0; giro == 0 || rimasti > 0; ++giro) {
+        size_t presi = 0;
+        std::fill(attende.begin(), attende.end(), 0);
+        for (size_t k = 0; k < livelli.size(); ++k) {
+            TurnoTaglio t{livelli[k], giro == 0, {}, {}};
+            std::vector<size_t> oggi;
+            for (size_t i : perLivello[k]) {
+                if (tagliato[i]) continue;
+                for (size_t j : tenuti[i])
+                    if (!tagliato[j] && (voci[j].livello != k || attende[j])) attende[i] = 1;
+                if (attende[i]) t.esclusi.insert(voci[i].primo);
+                else oggi.push_back(i);
+            }
+            for (size_t i : perLivello[k])
+                if (tagliato[i]) t.esclusi.insert(voci[i].primo);
+            for (size_t i : oggi) {
+                tagliato[i] = 1;
+                t.soli.insert(voci[i].primo);
+            }
+            presi += oggi.size();
+            rimasti -= oggi.size();
+            if (giro == 0) t.soli.clear();
+            else t.esclusi.clear();
+            if (giro == 0 || !oggi.empty()) turni.push_back(std::move(t));
+        }
+        if (presi > 0) continue;
+        // Only a hold round in a circle waits now (never between areas that shrink): what is left
+        // is cut in its layer's turn.
+        for (size_t k = 0; k < livelli.size(); ++k) {
+            TurnoTaglio t{livelli[k], false, {}, {}};
+            for (size_t i : perLivello[k])
+                if (!tagliato[i]) t.soli.insert(voci[i].primo);
+            if (!t.soli.empty()) turni.push_back(std::move(t));
+        }
+        break;
+    }
+    return turni;
+}
+
+void ProfiliDelProgramma(CVantrelDoc& documento, double tolleranza, CArrayProfili& lista)
+{
+    const COLORREF colore = TabellaColori16[IndiceRuoloRapidi(RUOLO_RAPIDO)];
+    bool conFine = false;
+    CPuntoXYZ fine;
+    const std::vector<TurnoTaglio> turni = TurniTaglio(documento, tolleranza);
+    VersiDelDisegno versi(documento, tolleranza);
+    // The turns the writer writes, in its order, each ordered as its run orders it.
+    for (const TurnoTaglio& t : turni) {
         CRapidiAutomatici run;
-        run.Esegui(&documento, tolleranza, l, false);
+        run.primoTurno = t.primo;
+        run.iniziEsclusi = t.esclusi;
+        run.iniziSoli = t.soli;
+        run.Esegui(&documento, tolleranza, t.livello, false);
         for (INT_PTR i = 0; i < run.profili.GetSize(); ++i) {
             CProfilo* p = run.profili[i];
             if (p->GetSize() == 0) continue;
@@ -1028,9 +1185,4 @@ void ProfiliDelProgramma(CVantrelDoc& documento, double tolleranza, CArrayProfil
             conFine = p->PuntoFinale(fine);
         }
     }
-    for (auto& [e, p] : partenze) {
-        CPuntoXYZ ora;
-        if (e->PuntoIniziale(ora) && Distanza(ora, p) > std::max(std::fabs(tolleranza), 1e-9)) e->Inverti();
-    }
-    documento.MarcaEnti(0);
 }

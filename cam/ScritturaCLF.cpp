@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <memory>
 #include <system_error>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "cam/CRapidiAutomatici.h"
@@ -205,6 +207,63 @@ bool CRapidiAutomatici::ScriviCLF(CVantrelDoc* documento, double tolleranzaRun, 
 
     bool scrittoT2 = false, abbandonato = false, tagli = false;
     int contatoreParentesi = 0;
+    // The layer's ordered profiles of the turn, with icon records first when subprograms were
+    // written; false when the run is abandoned.
+    auto scriviTurno = [&](CLivello* l, INT_PTR i) {
+        // Every profile of the layer waits for another turn.
+        if (profili.GetSize() == 0 && !(iniziEsclusi.empty() && iniziSoli.empty())) return true;
+        tagli = true;
+        if (conAvanzamento && i >= 0) avanzamento.Avanza(static_cast<int>(5 * i + 3));
+        if (scrittoT2) {
+            // The same profiles are written again below: the icon pass works on copies.
+            CArrayProfili salvati;
+            for (INT_PTR k = 0; k < profili.GetSize(); ++k) {
+                auto* copia = new CProfilo;
+                for (INT_PTR m = 0; m < profili[k]->GetSize(); ++m) copia->Add(profili[k]->GetAt(m));
+                salvati.Add(copia);
+            }
+            ScriviCLFProfili(&qdx2, documento, true);
+            EliminaProfili();
+            for (INT_PTR k = 0; k < salvati.GetSize(); ++k) profili.Add(salvati[k]);
+        }
+        if (conAvanzamento && i >= 0) avanzamento.Avanza(static_cast<int>(5 * i + 4));
+        CodiceCilindro codice;
+        bool ok = true;
+        if (cilindro) {
+            if (LeggiCodiceCilindro(l->nome, codice)) {
+                const std::vector<double> quote = QuotePassate(codice);
+                for (size_t k = 0; k < quote.size(); ++k) {
+                    CArrayProfili copia;
+                    for (INT_PTR p = 0; p < profili.GetSize(); ++p) {
+                        auto* c = new CProfilo;
+                        for (INT_PTR m = 0; m < profili[p]->GetSize(); ++m) c->Add(profili[p]->GetAt(m));
+                        copia.Add(c);
+                    }
+                    ScriviCLFSegmenti(&qdx2, documento, quote[k], codice.s, static_cast<int>(k + 1),
+                                      static_cast<int>(quote.size()), contatoreParentesi);
+                    EliminaProfili();
+                    for (INT_PTR p = 0; p < copia.GetSize(); ++p) profili.Add(copia[p]);
+                }
+                if (codice.finale)
+                    ScriviCLFSegmenti(&qdx2, documento, codice.zFinale, codice.sFinale, 0, 0, contatoreParentesi);
+                ++contatoreParentesi;
+            }
+        } else if (!ScriviCLFProfili(&qdx2, documento, false)) {
+            ok = false;
+        }
+        EliminaProfili();
+        return ok;
+    };
+    // Which profiles each layer's turn cuts: an outline holding what a later layer cuts waits.
+    const std::vector<TurnoTaglio> turni = TurniTaglio(*documento, tolleranzaRun);
+    std::unordered_map<const CLivello*, const TurnoTaglio*> primiTurni;
+    for (const TurnoTaglio& t : turni)
+        if (t.primo) primiTurni[t.livello] = &t;
+    auto preparaTurno = [&](const TurnoTaglio* t) {
+        primoTurno = !t || t->primo;
+        iniziEsclusi = t ? t->esclusi : std::unordered_set<const CEnte*>();
+        iniziSoli = t ? t->soli : std::unordered_set<const CEnte*>();
+    };
     for (INT_PTR i = 0; i < documento->livelli.GetSize() && !abbandonato; ++i) {
         CLivello* l = documento->livelli[i];
         if (interrotto()) {
@@ -268,52 +327,27 @@ bool CRapidiAutomatici::ScriviCLF(CVantrelDoc* documento, double tolleranzaRun, 
             break;
         }
         if (conAvanzamento) avanzamento.Avanza(static_cast<int>(5 * i + 2));
+        const auto primo = primiTurni.find(l);
+        preparaTurno(primo != primiTurni.end() ? primo->second : nullptr);
         const bool eseguito = Esegui(documento, tolleranzaRun, l);
         if (marcatureInterrotte) {
             abbandonato = true;
             break;
         }
         if (!eseguito) continue;
-        tagli = true;
-        if (conAvanzamento) avanzamento.Avanza(static_cast<int>(5 * i + 3));
-        if (scrittoT2) {
-            // The same profiles are written again below: the icon pass works on copies.
-            CArrayProfili salvati;
-            for (INT_PTR k = 0; k < profili.GetSize(); ++k) {
-                auto* copia = new CProfilo;
-                for (INT_PTR m = 0; m < profili[k]->GetSize(); ++m) copia->Add(profili[k]->GetAt(m));
-                salvati.Add(copia);
-            }
-            ScriviCLFProfili(&qdx2, documento, true);
-            EliminaProfili();
-            for (INT_PTR k = 0; k < salvati.GetSize(); ++k) profili.Add(salvati[k]);
-        }
-        if (conAvanzamento) avanzamento.Avanza(static_cast<int>(5 * i + 4));
-        CodiceCilindro codice;
-        if (cilindro) {
-            if (LeggiCodiceCilindro(l->nome, codice)) {
-                const std::vector<double> quote = QuotePassate(codice);
-                for (size_t k = 0; k < quote.size(); ++k) {
-                    CArrayProfili copia;
-                    for (INT_PTR p = 0; p < profili.GetSize(); ++p) {
-                        auto* c = new CProfilo;
-                        for (INT_PTR m = 0; m < profili[p]->GetSize(); ++m) c->Add(profili[p]->GetAt(m));
-                        copia.Add(c);
-                    }
-                    ScriviCLFSegmenti(&qdx2, documento, quote[k], codice.s, static_cast<int>(k + 1),
-                                      static_cast<int>(quote.size()), contatoreParentesi);
-                    EliminaProfili();
-                    for (INT_PTR p = 0; p < copia.GetSize(); ++p) profili.Add(copia[p]);
-                }
-                if (codice.finale)
-                    ScriviCLFSegmenti(&qdx2, documento, codice.zFinale, codice.sFinale, 0, 0, contatoreParentesi);
-                ++contatoreParentesi;
-            }
-        } else if (!ScriviCLFProfili(&qdx2, documento, false)) {
-            abbandonato = true;
-        }
-        EliminaProfili();
+        if (!scriviTurno(l, i)) abbandonato = true;
     }
+    // The outlines that waited, each layer's again under its own "20,LAYER".
+    for (const TurnoTaglio& t : turni) {
+        if (abbandonato) break;
+        if (t.primo) continue;
+        const CString nome = CampoCLF(t.livello->nome);
+        qdx2.Scrivi("20,LAYER,%s(%i)\n", nome.GetString(), t.livello->numero);
+        preparaTurno(&t);
+        const bool eseguito = Esegui(documento, tolleranzaRun, t.livello);
+        if (eseguito && !scriviTurno(t.livello, -1)) abbandonato = true;
+    }
+    preparaTurno(nullptr);
     if (conAvanzamento) avanzamento.Chiudi();
     documento->MarcaEnti(0);
 

@@ -237,6 +237,32 @@ int ScriviAnelliSottoprogramma(CScrittoreTesto* file, CVantrelDoc* documento, CP
     }
     for (INT_PTR j = 0; j < anelli.GetSize(); ++j) anelli[j]->Ricalcola(tolleranza);
     AnnidaProfili(anelli);
+    // A loop led in and out does not close on itself: nested again as copies closed by a line from
+    // its end back to its start, so that the holes it holds are cut before it.
+    bool aperti = false;
+    for (INT_PTR j = 0; j < anelli.GetSize(); ++j) aperti |= !anelli[j]->Chiuso && anelli[j]->GetSize() > 1;
+    if (aperti) {
+        CArrayProfili chiusi;
+        // The nesting sorts and turns its profiles round: each copy kept by its loop's place.
+        std::vector<CProfilo*> copie;
+        for (INT_PTR j = 0; j < anelli.GetSize(); ++j) {
+            auto* c = new CProfilo;
+            for (INT_PTR m = 0; m < anelli[j]->GetSize(); ++m)
+                if (CEnte* e = anelli[j]->GetAt(m)->Clona()) c->Add(e);
+            CPuntoXYZ inizio, fineAnello;
+            if (!anelli[j]->Chiuso && c->PuntoIniziale(inizio) && c->PuntoFinale(fineAnello))
+                c->Add(new CSegmento(fineAnello, inizio));
+            c->Ricalcola(tolleranza);
+            chiusi.Add(c);
+            copie.push_back(c);
+        }
+        AnnidaProfili(chiusi);
+        for (INT_PTR j = 0; j < anelli.GetSize(); ++j) {
+            anelli[j]->Profondita = copie[static_cast<size_t>(j)]->Profondita;
+            copie[static_cast<size_t>(j)]->EliminaEnti();
+            delete copie[static_cast<size_t>(j)];
+        }
+    }
     std::vector<CProfilo*> ordine(anelli.GetData(), anelli.GetData() + anelli.GetSize());
     std::stable_sort(ordine.begin(), ordine.end(),
                      [](const CProfilo* a, const CProfilo* b) { return a->Profondita > b->Profondita; });

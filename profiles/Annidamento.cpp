@@ -254,17 +254,32 @@ void CIndiceContorni::PerOgniVicino(const CQuadrotto& area, double margine, cons
     });
 }
 
-double CIndiceContorni::Distanza(const CPuntoXYZ& punto, double entro)
+double CIndiceContorni::Distanza(const CPuntoXYZ& punto, double entro) { return DistanzaTratto(punto, punto, entro); }
+
+double CIndiceContorni::DistanzaTratto(const CPuntoXYZ& a, const CPuntoXYZ& b, double entro)
 {
     double minima = entro;
     ElementoGeometrico v1, v2;
-    const ElementoGeometrico p = ElementoPunto(punto.x, punto.y);
-    PerOgniVicino(CQuadrotto(punto.x, punto.y, punto.x, punto.y), entro, [&](CEnte* e) {
+    const double lunghezza = std::hypot(b.x - a.x, b.y - a.y);
+    const ElementoGeometrico tratto =
+        lunghezza > 1e-12 ? ElementoSegmento(a.x, a.y, b.x, b.y) : ElementoPunto(a.x, a.y);
+    CQuadrotto area(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
+    PerOgniVicino(area, entro, [&](CEnte* e) {
         const ElementoGeometrico& g = e->geometria;
-        if (e->Tipo() != ENTE_SEGMENTO && (e->Tipo() == ENTE_CERCHIO || std::fabs(g.angolo2 - g.angolo1) < 1e-12))
-            minima = std::min(minima, std::fabs(std::hypot(punto.x - g.xc, punto.y - g.yc) - std::fabs(g.raggio)));
-        else
-            minima = std::min(minima, std::fabs(DistanzaElementi(p, g, &v1, &v2, 0, 1e-9)));
+        if (e->Tipo() != ENTE_SEGMENTO && (e->Tipo() == ENTE_CERCHIO || std::fabs(g.angolo2 - g.angolo1) < 1e-12)) {
+            // The circle: between the stretch's nearest and farthest reach from its centre.
+            double vicino = std::hypot(a.x - g.xc, a.y - g.yc);
+            const double lontano = std::max(vicino, std::hypot(b.x - g.xc, b.y - g.yc));
+            if (lunghezza > 1e-12) {
+                const double t = std::clamp(((g.xc - a.x) * (b.x - a.x) + (g.yc - a.y) * (b.y - a.y)) /
+                                                (lunghezza * lunghezza), 0.0, 1.0);
+                vicino = std::hypot(a.x + t * (b.x - a.x) - g.xc, a.y + t * (b.y - a.y) - g.yc);
+            }
+            const double r = std::fabs(g.raggio);
+            minima = std::min(minima, r < vicino ? vicino - r : r > lontano ? r - lontano : 0.0);
+        } else {
+            minima = std::min(minima, std::fabs(DistanzaElementi(tratto, g, &v1, &v2, 0, 1e-9)));
+        }
     });
     return minima;
 }

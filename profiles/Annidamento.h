@@ -81,6 +81,8 @@ public:
     // How far the point lies from the nearest kept contour, up to entro. A whole-turn arc (equal
     // start and end angles) is the circle it draws.
     double Distanza(const CPuntoXYZ& punto, double entro);
+    // The same for the straight stretch from a to b.
+    double DistanzaTratto(const CPuntoXYZ& a, const CPuntoXYZ& b, double entro);
 
 private:
     void Aggiorna();

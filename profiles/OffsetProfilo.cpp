@@ -14,6 +14,7 @@
 #include "platform/core/RegistriVettoriali.h"
 #include "profiles/CProfilo.h"
 #include "profiles/OffsetProfilo.h"
+#include "profiles/Annidamento.h"
 
 namespace {
 
@@ -142,6 +143,34 @@ void ReimpostaCentroArco(CArco* arco, double)
     }
 }
 
+namespace {
+thread_local const SpigoliOffset* spigoliAttivi = nullptr;
+} // namespace
+
+SpigoliOffset::SpigoliOffset(MitraAmmessa a) : ammessa(std::move(a)), precedente(spigoliAttivi)
+{
+    spigoliAttivi = this;
+}
+
+SpigoliOffset::~SpigoliOffset() { spigoliAttivi = precedente; }
+
+const SpigoliOffset* SpigoliOffset::Attivo() { return spigoliAttivi; }
+
+bool SpigoliOffset::Ammessa(const CPuntoXYZ& fine, const CPuntoXYZ& punta, const CPuntoXYZ& inizio) const
+{
+    return !ammessa || ammessa(fine, punta, inizio);
+}
+
+MitraAmmessa MitraLontanaDaiContorni(CIndiceContorni& contorni, double distanza, double margine)
+{
+    const double d = std::fabs(distanza);
+    return [&contorni, d, margine](const CPuntoXYZ& fine, const CPuntoXYZ& punta, const CPuntoXYZ& inizio) {
+        const double libero = d - margine;
+        return contorni.DistanzaTratto(fine, punta, libero) >= libero &&
+               contorni.DistanzaTratto(punta, inizio, libero) >= libero;
+    };
+}
+
 CEnte* CProfilo::RaccordaOffset(int indice, double x0, double y0, CEnte** precedentePrecedente, CEnte** precedente,
                                 CEnte** corrente, double distanza, int modoRaccordo)
 {
@@ -174,10 +203,11 @@ CEnte* CProfilo::RaccordaOffset(int indice, double x0, double y0, CEnte** preced
     }
 
     bool raccordoAdArco = !h1 && !h2;
-    if (!raccordoAdArco && (modoRaccordo & 0xFF) != 0 &&
+    const SpigoliOffset* spigoli = SpigoliOffset::Attivo();
+    if (!raccordoAdArco && ((modoRaccordo & 0xFF) != 0 || spigoli) &&
         PuntoSuElemento(X, Y, P->geometria, TOLLERANZA_GEOMETRICA) != POSIZIONE_DENTRO &&
         PuntoSuElemento(X, Y, C->geometria, TOLLERANZA_GEOMETRICA) != POSIZIONE_DENTRO)
-        raccordoAdArco = true;
+        raccordoAdArco = (modoRaccordo & 0xFF) != 0 || !spigoli->Ammessa(E, CPuntoXYZ(X, Y, E.z), S);
 
     if (!raccordoAdArco) {
         CEnte* P1 = P->Clona();

@@ -5,7 +5,8 @@ torch's centre path, swept by the kerf radius they make the cut. The sheet less 
 in pieces; the drawn part (loops of points, combined even-odd) must be one of them, within the
 tolerance: the symmetric difference under tolerance x perimeter, no cut deeper than the tolerance
 into the part, no pierce (where a cut starts, its crater wider than the kerf) within the torch's
-radius and the tolerance of the part, and the piece free of the sheet around it.
+radius and the tolerance of the part, and the piece free of the sheet around it; no cut pierced inside a ring
+of the part after the cut that frees that ring (a hole after its outline, an island after its hole).
 
 Arguments: --canonico FILE (rs274's output) --parte FILE ("anello" lines, each followed by "x y"
 lines) --raggio R --tolleranza T [--zona FILE [--macchina]] [--immagine FILE.png]. Prints one line "chiave=valore ..." and exits 0 when the part
@@ -224,11 +225,14 @@ def giudica(parte, tagli, raggio, tolleranza, immagine=None, zona=None, macchina
     # Each move swept on its own: GEOS (3.11) sweeps a long path that runs back beside itself (a
     # slot cut out and back a hair apart, a lead-out over its lead-in) wrongly, an edge of the
     # sweep cutting across the part millimetres from the path.
-    solchi = []
+    solchi, solchiPerTaglio = [], []
     for mosse in tagli:
+        propri = []
         for punti in mosse:
             fermo = all(p == punti[0] for p in punti)
-            solchi.append(Point(punti[0]).buffer(r, 64) if fermo else LineString(punti).buffer(r, 64))
+            propri.append(Point(punti[0]).buffer(r, 64) if fermo else LineString(punti).buffer(r, 64))
+        solchi.extend(propri)
+        solchiPerTaglio.append(propri)
     taglio = unary_union(solchi)
     # The bounds of both, which are those of their union.
     x0, y0, x1, y1 = (f(a, b) for f, a, b in zip((min, min, max, max), parte.bounds, taglio.bounds))
@@ -289,7 +293,33 @@ def giudica(parte, tagli, raggio, tolleranza, immagine=None, zona=None, macchina
                                dove="%.3f,%.3f" % foratura)
     if differenza > limite:
         return False, dict(esito, motivo="parte_diversa")
+    fuori_ordine = dopo_il_contorno(componenti, tagli, solchiPerTaglio, tolleranza)
+    if fuori_ordine:
+        return False, dict(esito, motivo="foro_dopo_il_contorno", dove="%.3f,%.3f" % fuori_ordine)
     return True, dict(esito, motivo="ok")
+
+
+def dopo_il_contorno(componenti, tagli, solchiPerTaglio, tolleranza):
+    """The pierce of a cut made after the cut that frees what holds it (a hole after its part's
+    outline, an island after the hole round it), or None. Each ring of the part is freed by the cut
+    that runs along most of it; every cut pierced inside the ring must come before that one."""
+    anelli = []
+    for componente in componenti:
+        anelli.append(componente.exterior)
+        anelli.extend(componente.interiors)
+    forature = [Point(mosse[0][0]) for mosse in tagli]
+    solchi = [unary_union(propri).buffer(tolleranza) for propri in solchiPerTaglio]
+    for anello in anelli:
+        linea = LineString(anello.coords)
+        lunghezze = [linea.intersection(s).length if sovrapposti(s, linea) else 0.0 for s in solchi]
+        libera = max(range(len(solchi)), key=lambda k: lunghezze[k])
+        if lunghezze[libera] < 0.5 * linea.length:
+            continue
+        dentro = Polygon(anello.coords)
+        for k in range(libera + 1, len(tagli)):
+            if dentro.contains(forature[k]):
+                return forature[k].x, forature[k].y
+    return None
 
 
 def giudizio(argomenti):

@@ -507,7 +507,8 @@ TEST(GiudiceParte, LaParteIlMorsoIlContornoApertoENessunTaglio)
 
 // The judge on a plate 0..20 with a square hole 5..15 and a torch of radius 3: the hole's corners
 // the torch cannot reach are its, not the program's; a hole left uncut is forgiven only in a zone
-// the kerf limits; a cut into the part there only for a kerf 0 program the machine compensates.
+// the kerf limits; a cut into the part there only for a kerf 0 program the machine compensates;
+// the hole cut after the plate is free is a fault.
 TEST(GiudiceParte, SpigoliIrraggiungibiliZoneLimitateEMacchina)
 {
     SALTA_SENZA_RS274();
@@ -526,11 +527,13 @@ TEST(GiudiceParte, SpigoliIrraggiungibiliZoneLimitateEMacchina)
         const char* motivo;
     };
     const Caso casi[] = {
-        {"spigoli", piastra + foro, false, false, 0, "motivo=ok"},
+        {"spigoli", foro + piastra, false, false, 0, "motivo=ok"},
         {"foroLasciato", piastra, false, false, 1, "motivo=parte_diversa"},
         {"foroLasciatoInZona", piastra, true, false, 0, "motivo=ok"},
-        {"morsoInZona", piastra + morso, true, false, 1, "motivo=taglio_nella_parte"},
-        {"morsoDellaMacchina", piastra + morso, true, true, 0, "motivo=ok"},
+        {"morsoInZona", morso + piastra, true, false, 1, "motivo=taglio_nella_parte"},
+        {"morsoDellaMacchina", morso + piastra, true, true, 0, "motivo=ok"},
+        // The plate falls loose before its hole is cut.
+        {"foroDopoLaPiastra", piastra + foro, false, false, 1, "motivo=foro_dopo_il_contorno"},
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.nome);
@@ -642,6 +645,13 @@ Anello ContornoSerratura(double cx, double cy, double r, double h, double l)
     const double xs = cx + std::sqrt(r * r - h * h);
     return Contorno().Da(xs, cy - h).Da(xs + l, cy - h).Arco(xs + l, cy, 90, true).Da(xs, cy + h)
         .Arco(cx, cy, 360 - std::asin(h / r) * 180 / PI, true).punti;
+}
+
+// A triangle pointing up, its apex at (x, y), half its apex angle (degrees) and its height.
+Anello Triangolo(double x, double y, double mezzoAngolo, double altezza)
+{
+    const double b = altezza * std::tan(mezzoAngolo * PI / 180);
+    return {{x - b, y - altezza}, {x + b, y - altezza}, {x, y}};
 }
 
 std::vector<CasoParte>& Casi()
@@ -772,6 +782,44 @@ std::vector<CasoParte>& Casi()
          {Rettangolo(0, 0, 200, 120), Cerchio(60, 60, 20), Rettangolo(120, 40, 160, 80)},
          {{100, 0}, {60, 80}, {140, 40}},
          1,
+         Atteso::Parte},
+        // As a DXF of a shop opens: the outline on its layer, its holes and a slot on a layer after
+        // it. The holes are cut before the outline that holds them, whatever layer each lies on.
+        {"ForiSulLoroLivello",
+         [](ParteTagliata& t) {
+             t.LivelloCorrente(6);
+             t.Rettangolo(0, 0, 200, 100);
+             t.LivelloCorrente(7);
+             t.Cerchio(40, 50, 10);
+             t.Spezzata({{80, 40}, {100, 40}, {100, 60}, {80, 60}});
+             Asola(t, 130, 160, 50, 10);
+         },
+         {Rettangolo(0, 0, 200, 100), Cerchio(40, 50, 10), Rettangolo(80, 40, 100, 60), ContornoAsola(130, 160, 50, 10)},
+         {{100, 0}, {40, 60}, {90, 40}, {145, 40}},
+         1.5,
+         Atteso::Parte},
+        // A triangle of apex 53 degrees 4 below a plate: mitred at the kerf, its apex's cut would
+        // reach 4.86 above the apex, into the plate; the corner is joined round about the apex.
+        {"TriangoloSottoUnaPiastra",
+         [](ParteTagliata& t) {
+             t.Rettangolo(0, 54, 100, 80);
+             t.Spezzata(Triangolo(50, 50, 26.5, 30));
+         },
+         {Rettangolo(0, 54, 100, 80), Triangolo(50, 50, 26.5, 30)},
+         {{50, 80}, {50, 20}},
+         1.5,
+         Atteso::Parte},
+        // A triangular island in a hole, its apex 10.6 below the hole's wall: at kerf 3 its mitre
+        // would reach 11.8 above it, into the plate.
+        {"IsolaTriangolareNelForo",
+         [](ParteTagliata& t) {
+             t.Rettangolo(0, 0, 200, 120);
+             t.Spezzata({{40, 20}, {40, 100}, {160, 100}, {160, 20}});
+             t.Spezzata(Triangolo(100, 89.4, 20, 40));
+         },
+         {Rettangolo(0, 0, 200, 120), Rettangolo(40, 20, 160, 100), Triangolo(100, 89.4, 20, 40)},
+         {{100, 0}, {60, 20}, {100, 49.4}},
+         3,
          Atteso::Parte},
         {"MarcatureAgliSpigoli",
          [](ParteTagliata& t) {

@@ -73,6 +73,66 @@ TEST_F(ProfiliCLF, LavoroConKerfZero)
     EXPECT_LT(dove(62, 10), static_cast<long>(partenze.size()));
 }
 
+// A plate whose top edge steps up 0.3 at x = 20: at the step's outer corner the mitre of the kerf
+// path would stand off the lower edge before the step and leave up to 0.3 of scrap on it; joined
+// round about the corner, the path keeps the kerf from the drawn outline everywhere near the step.
+// A corner with nothing near (the plate's own) keeps its mitre, as it was written.
+TEST_F(ProfiliCLF, GradinoPiuPiccoloDelKerfSenzaMitra)
+{
+    const std::vector<std::pair<double, double>> giro = {{0, 10}, {0, 19.7}, {20, 19.7}, {20, 20}, {40, 20},
+                                                         {40, 0}, {0, 0}, {0, 11}};
+    CEnte* entrata = Segmento(-3, 10, 0, 10, CAM_ENTRATA);
+    entrata->ImpostaAttributoIntero(-15, 1);
+    for (size_t i = 0; i + 1 < giro.size(); ++i)
+        Segmento(giro[i].first, giro[i].second, giro[i + 1].first, giro[i + 1].second, CAM_TAGLIO);
+    Segmento(0, 11, -2, 13, CAM_USCITA)->ImpostaAttributoIntero(-16, 1);
+    kerf = 1.5;
+    CRapidiAutomatici r;
+    const std::string testo = Scrivi(r);
+    SALTA_SENZA_RS274();
+    const std::vector<MotoRs274> moti = MotiCLFDaRs274(testo);
+    ASSERT_FALSE(moti.empty());
+    // How far a point lies from the drawn outline.
+    auto distanza = [&](double x, double y) {
+        double d = 1e300;
+        for (size_t i = 1; i + 1 < giro.size(); ++i) {
+            const auto [x1, y1] = giro[i];
+            const auto [x2, y2] = giro[i + 1];
+            const double l2 = (x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1);
+            const double t = std::clamp(((x - x1) * (x2 - x1) + (y - y1) * (y2 - y1)) / l2, 0.0, 1.0);
+            d = std::min(d, std::hypot(x - x1 - t * (x2 - x1), y - y1 - t * (y2 - y1)));
+        }
+        return d;
+    };
+    double x0 = 0, y0 = 0, vicina = 1e300, lontana = 0, spigolo = 1e300;
+    for (const MotoRs274& m : moti) {
+        if (m.tipo != MotoRs274::Rapido)
+            for (int k = 0; k <= 200; ++k) {
+                double x = x0 + (m.x - x0) * k / 200, y = y0 + (m.y - y0) * k / 200;
+                if (m.tipo == MotoRs274::Arco) {
+                    const double r0 = std::hypot(x0 - m.cx, y0 - m.cy);
+                    const double a0 = std::atan2(y0 - m.cy, x0 - m.cx);
+                    double a = std::atan2(m.y - m.cy, m.x - m.cx) - a0;
+                    if (m.verso > 0 && a <= 0) a += 2 * M_PI;
+                    if (m.verso < 0 && a >= 0) a -= 2 * M_PI;
+                    x = m.cx + r0 * std::cos(a0 + a * k / 200);
+                    y = m.cy + r0 * std::sin(a0 + a * k / 200);
+                }
+                if (y > 20.5 && y < 21.6 && std::hypot(x - 20, y - 20) < 3) {
+                    vicina = std::min(vicina, distanza(x, y));
+                    lontana = std::max(lontana, distanza(x, y));
+                }
+                spigolo = std::min(spigolo, std::hypot(x - 41.5, y - 21.5));
+            }
+        x0 = m.x;
+        y0 = m.y;
+    }
+    EXPECT_NEAR(vicina, 1.5, 0.01) << testo;
+    EXPECT_NEAR(lontana, 1.5, 0.01) << testo;
+    // The plate's free corner at (40, 20) keeps its mitre, the tip at (41.5, 21.5).
+    EXPECT_LT(spigolo, 0.01) << testo;
+}
+
 TEST_F(ProfiliCLF, CerchioOrarioInDueArchiSulCerchio)
 {
     // A clockwise full circle about (10, 0) of radius 5 from (5, 0), its leads from the left.
@@ -232,6 +292,39 @@ TEST_F(CianfriniCLF, SpessoreMancanteSceltoUnaVoltaPerCorsa)
     bool esito = true;
     ScrittoCam([&](CScrittoreTesto* f) { esito = r4.ScriviCLFProfili(f, &doc, false); });
     EXPECT_FALSE(esito);
+}
+
+// A neighbour thickness is chosen for one key: another key with rows of its own is asked again
+// (its nearer row is not passed over for the thickness answered before), and the first key, met
+// again, takes its answer silently.
+TEST_F(CianfriniCLF, SpessoreMancanteSceltoPerChiave)
+{
+    {
+        QFile f(QString::fromLocal8Bit((CartellaTest() + "/DBTornex/chamfer.txt").GetString()));
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write("\"Ferro\",\"Obliquo\"\n\"130A\",8,0,0,0,0.4,0.4,1,0\n"
+                "\"Ferro\",\"Obliquo\"\n\"130A\",9.5,0,0,0,0.45,0.45,1,0\n");
+    }
+    doc.spessoreMateriale = 9;
+    for (const auto& [x, chiave] : {std::pair{0.0, "Ferro 130A Dritto"}, std::pair{40.0, "Ferro 130A Obliquo"},
+                                    std::pair{80.0, "Ferro 130A Dritto"}}) {
+        const INT_PTR primo = doc.livelli[0]->enti.GetSize();
+        TaglioQuadrato(x, 0, 20);
+        CEnte* entrata = doc.livelli[0]->enti[primo];
+        entrata->ImpostaAttributoIntero(-14, 1);
+        entrata->ImpostaAttributoStringa(-60, chiave);
+    }
+    std::vector<std::vector<double>> domande;
+    CRapidiAutomatici::chiediSpessore = [&](const CString&, const std::vector<double>& vicini) {
+        domande.push_back(vicini);
+        return vicini.front() == 8 && vicini.back() == 10 ? 8.0 : 9.5;
+    };
+    CRapidiAutomatici r;
+    const std::string testo = Scrivi(r);
+    EXPECT_EQ(domande, (std::vector<std::vector<double>>{{8, 10}, {8, 9.5}}));
+    // Each square offset by the half kerf of its own key's chosen rows: 0.4, 0.45, 0.4.
+    for (const char* lato : {"2,LINE,-0.400000,20.400000", "2,LINE,39.550000,20.450000", "2,LINE,79.600000,20.400000"})
+        EXPECT_NE(testo.find(lato), std::string::npos) << lato << "\n" << testo;
 }
 
 // The key a drawing carries finds its rows whatever the case it was typed in: the dialog offers

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <functional>
 #include <sstream>
@@ -211,6 +212,60 @@ TEST_F(ScritturaCLF, DueLivelliSenzaSottoprogrammi)
     // Read back by rs274, the program cuts the two squares as drawn.
     SALTA_SENZA_RS274();
     ControllaTaglioSulDisegno(MotiCLFDaRs274(qdx2), disegnati);
+}
+
+// The outline on its layer, its holes on a layer after it (as a shop's DXF keeps them): the holes
+// are cut first, in their layer's turn, and the outline after them, in a turn of its own layer
+// under its "20,LAYER" again; a part apart on the outline's layer is cut in the layer's first turn,
+// as before. The part falls out, and is not loose while its holes are cut.
+TEST_F(ScritturaCLF, ForiDiUnAltroLivelloPrimaDelContorno)
+{
+    doc.livelli[0]->nome = "CUT";
+    doc.livelli[1]->nome = "FORI";
+    // A square hole led in from its middle to the middle of its lower side, round it the other way
+    // from the plate, on past its start and out towards its middle.
+    auto foro = [this](double x, double y, double s, int livello) {
+        const double m = x + s / 2;
+        CEnte* entrata = Segmento(m, y + s / 2, m, y, CAM_ENTRATA, livello);
+        entrata->ImpostaAttributoIntero(-15, 1);
+        entrata->ImpostaAttributoIntero(-18, 1);
+        entrata->ImpostaAttributoReale(-19, s / 2);
+        Segmento(m, y, x + s, y, CAM_TAGLIO, livello);
+        Segmento(x + s, y, x + s, y + s, CAM_TAGLIO, livello);
+        Segmento(x + s, y + s, x, y + s, CAM_TAGLIO, livello);
+        Segmento(x, y + s, x, y, CAM_TAGLIO, livello);
+        Segmento(x, y, m + 1, y, CAM_TAGLIO, livello);
+        Segmento(m + 1, y, m + 2, y + s - 2, CAM_USCITA, livello)->ImpostaAttributoIntero(-16, 1);
+    };
+    TaglioQuadrato(0, 0, 40);
+    TaglioQuadrato(60, 0, 10);
+    foro(8, 10, 10, 1);
+    foro(22, 10, 10, 1);
+    ASSERT_TRUE(Esegui());
+    const std::string qdx2 = LeggiTestoCam(cartella + "QDX2.CLF");
+    // The layers and the starts of the cuts, in the program's order.
+    std::vector<std::string> ordine;
+    std::istringstream righe(qdx2);
+    for (std::string riga; std::getline(righe, riga);) {
+        double x = 0, y = 0;
+        if (riga.rfind("20,LAYER,", 0) == 0) ordine.push_back(riga.substr(9));
+        else if (std::sscanf(riga.c_str(), "1,GOTO RAP,%lf,%lf", &x, &y) == 2)
+            ordine.push_back(std::to_string(static_cast<int>(std::lround(x))) + " " +
+                             std::to_string(static_cast<int>(std::lround(y))));
+    }
+    EXPECT_EQ(ordine, (std::vector<std::string>{"CUT(0)", "57 5", "FORI(1)", "13 15", "27 15", "CUT(0)", "-3 20"}))
+        << qdx2;
+
+    SALTA_SENZA_RS274();
+    const EsitoRs274 e = EseguiRs274(TraduciInIsoConTorcia(qdx2, true, 1));
+    ASSERT_EQ(e.codice, 0) << e.uscita;
+    const GiudizioParte g = GiudicaParteTagliata(e.uscita,
+                                                 {{{0, 0}, {40, 0}, {40, 40}, {0, 40}},
+                                                  {{8, 10}, {18, 10}, {18, 20}, {8, 20}},
+                                                  {{22, 10}, {32, 10}, {32, 20}, {22, 20}},
+                                                  {{60, 0}, {70, 0}, {70, 10}, {60, 10}}},
+                                                 1, QString::fromLocal8Bit(ImmagineCam("fori_altro_livello.png").GetString()));
+    EXPECT_EQ(g.codice, 0) << g.testo << "\n" << qdx2;
 }
 
 TEST_F(ScritturaCLF, BlocchiABAComeSottoprogrammi)

@@ -53,6 +53,16 @@ msp.add_circle((60, 60), 20, dxfattribs={"layer": "FORI"})
 doc.saveas(sys.argv[1])
 """
 
+# The same plate with the outline's layer "CUT" first in the file's layer table, its holes and a
+# slot 20 wide (two lines, two half circles) on "FORI" after it.
+DXF_FORI_DOPO = DXF_LASTRA.replace('doc.layers.add("FORI", color=7)\ndoc.layers.add("CUT", color=7)',
+                                   'doc.layers.add("CUT", color=7)\ndoc.layers.add("FORI", color=7)').replace(
+    "doc.saveas", """msp.add_line((130, 90), (160, 90), dxfattribs={"layer": "FORI"})
+msp.add_arc((160, 100), 10, 270, 90, dxfattribs={"layer": "FORI"})
+msp.add_line((160, 110), (130, 110), dxfattribs={"layer": "FORI"})
+msp.add_arc((130, 100), 10, 90, 270, dxfattribs={"layer": "FORI"})
+doc.saveas""")
+
 # The plate of the first walk, 600 x 400 with two round holes, as a DXF on its layer "CUT".
 DXF_PIASTRA = """
 import sys, ezdxf
@@ -244,6 +254,29 @@ class ParteTagliata(ProvaProgramma):
         self.pronto(p)
         self.attacchi_ctrl3(p, cornice, 3, "program_dxf_lastra")
         self.scrivi_e_giudica(p, cornice, LASTRA, "program_dxf_lastra")
+        self.vivo(p)
+
+    def test_fori_sul_loro_livello_prima_del_contorno(self):
+        """A DXF with the outline on "CUT", first in its layer table, and its holes and a slot on
+        "FORI" after it, opened as it is: Ctrl+3 as offered with End on each profile, Rapidi
+        automatici, Scrive il CLF at a kerf of 1. The program cut layer by layer, the outline before
+        the holes it holds (the part loose while they were cut); the holes come first and the plate
+        falls out with them."""
+        if not shutil.which("rs274"):
+            self.skipTest("rs274 missing (scripts/deps installs linuxcnc-uspace)")
+        dxf = self.file("fori.dxf")
+        scrivi_dxf(DXF_FORI_DOPO, dxf)
+        p = self.avvia(dxf)
+        opzioni = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Import", p.pid), "the import options")[0]
+        self.schermo.attiva(opzioni)
+        self.schermo.tasti("Return")
+        cornice = self.vista_dipinta(p, r"fori", "program_fori_livello_aperta")
+        self.pronto(p)
+        self.attacchi_ctrl3(p, cornice, 4, "program_fori_livello")
+        giro = [(k * math.pi / 90) for k in range(1, 90)]
+        asola = ([(130, 90), (160, 90)] + [(160 + 10 * math.sin(a), 100 - 10 * math.cos(a)) for a in giro] +
+                 [(160, 110), (130, 110)] + [(130 - 10 * math.sin(a), 100 + 10 * math.cos(a)) for a in giro])
+        self.scrivi_e_giudica(p, cornice, LASTRA + [asola], "program_fori_livello")
         self.vivo(p)
 
     def test_correttore_dopo_gli_attacchi(self):
