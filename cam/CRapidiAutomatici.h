@@ -193,8 +193,10 @@ private:
     void ScriviIconaPezzo(CScrittoreTesto* file, CVantrelDoc* documento, CProfilo* pezzo, const CPuntoXYZ& inizio);
 };
 
-// The members shown highlighted over the drawing (on copies, on the check layer) with the reason
+// The members shown highlighted over the drawing (on copies, on the check layer, of the marker
+// kind MARCATORE_NON_TAGLIATO, which the next cutting-program run takes away) with the reason
 // and, for `quanti` profiles, that they will not be cut; false when the user stops the run.
+constexpr unsigned MARCATORE_NON_TAGLIATO = 0x50000000u;
 bool SegnalaProfiliNonTagliati(CVantrelDoc* documento, const std::vector<CEnte*>& membri, const CString& motivo,
                                int quanti);
 

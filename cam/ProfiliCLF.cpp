@@ -559,6 +559,9 @@ bool SegnalaProfiliNonTagliati(CVantrelDoc* documento, const std::vector<CEnte*>
         for (CEnte* e : membri) {
             CEnte* copia = e && !e->Cancellato() ? e->Clona() : nullptr;
             if (!copia) continue;
+            // Marked, so that the next run takes its own run's away.
+            copia->geometria.flag = static_cast<int>((static_cast<unsigned>(copia->geometria.flag) & 0x0FFFFFFFu) |
+                                                     MARCATORE_NON_TAGLIATO);
             if (documento->AggiungiProvvisorio(copia, nullptr)) copia->Evidenzia(true);
         }
         // Seen over the drawing while the message is up.

@@ -315,6 +315,19 @@ bool CRapidiAutomatici::Esegui(CVantrelDoc* documento, double tolleranzaRun, CLi
     tolleranza = tolleranzaRun;
     documentoCorrente = documento;
     rapidiNonAggiunti = 0;
+    // The rapids drawn before (an earlier run, on whichever layer it drew them) are not drawn
+    // again on top of themselves: looked for before the other layers are put aside.
+    const int rapido = IndiceRuoloRapidi(RUOLO_RAPIDO);
+    const double raggio = std::max(std::fabs(tolleranza), 1e-9);
+    IndiceEstremi disegnati(raggio);
+    for (INT_PTR i = 0; disegna && i < documento->livelli.GetSize(); ++i) {
+        CLivello* l = documento->livelli[i];
+        if (!l->Selezionabile(nullptr)) continue;
+        for (INT_PTR k = 0; k < l->enti.GetSize(); ++k) {
+            CEnte* e = l->enti[k];
+            if (!e->Cancellato() && e->Tipo() == ENTE_SEGMENTO && IndiceColoreCLF(e) == rapido) disegnati.Aggiungi(e);
+        }
+    }
     std::vector<std::pair<CLivello*, WORD>> salvati;
     if (livello) {
         for (INT_PTR i = 0; i < documento->livelli.GetSize(); ++i) {
@@ -332,19 +345,7 @@ bool CRapidiAutomatici::Esegui(CVantrelDoc* documento, double tolleranzaRun, CLi
         esito = true;
         CLivello* destinazione = livello ? livello : documento->livelloCorrente;
         const int numero = destinazione ? destinazione->numero : 0;
-        const COLORREF colore = TabellaColori16[IndiceRuoloRapidi(RUOLO_RAPIDO)];
-        // The rapids drawn before (an earlier run) are not drawn again on top of themselves.
-        const int rapido = IndiceRuoloRapidi(RUOLO_RAPIDO);
-        const double raggio = std::max(std::fabs(tolleranza), 1e-9);
-        IndiceEstremi disegnati(raggio);
-        for (INT_PTR i = 0; i < documento->livelli.GetSize(); ++i) {
-            CLivello* l = documento->livelli[i];
-            if (!l->Selezionabile(nullptr)) continue;
-            for (INT_PTR k = 0; k < l->enti.GetSize(); ++k) {
-                CEnte* e = l->enti[k];
-                if (!e->Cancellato() && e->Tipo() == ENTE_SEGMENTO && IndiceColoreCLF(e) == rapido) disegnati.Aggiungi(e);
-            }
-        }
+        const COLORREF colore = TabellaColori16[rapido];
         auto giaDisegnato = [&](const CPuntoXYZ& da, const CPuntoXYZ& a) {
             bool trovato = false;
             disegnati.Cerca(da, raggio, [&](const IndiceEstremi::Estremo& x) {

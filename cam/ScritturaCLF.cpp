@@ -134,18 +134,27 @@ bool CRapidiAutomatici::ScriviCLF(CVantrelDoc* documento, double tolleranzaRun, 
     tolleranza = tolleranzaRun;
     documentoVisualizzazione = documento;
     sottoprogrammiInterrotti = false;
+    const bool eraModificato = documento->IsModified() != FALSE;
     const bool apriPasso = !documento->annulla.IsOpen() && documento->annulla.New(documento, nullptr);
-    auto chiudiPasso = [&] {
+    const INT_PTR aggiuntiPrima = documento->annulla.AggiuntiNelPasso();
+    // A run that writes no program takes back the rapids it drew; the drawing is marked changed
+    // only by what stays in it (the highlights of the profiles named are no change).
+    auto chiudiPasso = [&](bool scritto) {
+        if (!scritto) documento->annulla.RitiraAggiunti(aggiuntiPrima);
+        const bool aggiunti = documento->annulla.AggiuntiNelPasso() > aggiuntiPrima;
         if (apriPasso) documento->annulla.Close();
+        if (!aggiunti) documento->SetModifiedFlag(eraModificato);
         documento->AggiornaSelezione(false);
         documento->UpdateAllViews(nullptr);
     };
 
+    // The profiles an earlier run named are named again by this one, if they still are not cut.
+    if (documento->RimuoviMarcatori(MARCATORE_NON_TAGLIATO) > 0) documento->UpdateAllViews(nullptr);
     contorniSenzaAttacco.clear();
     entiTagliati.clear();
     cateneRifiutate = 0;
     if (!VerificaLivelliAttacchi(documento)) {
-        chiudiPasso();
+        chiudiPasso(false);
         return false;
     }
 
@@ -170,7 +179,7 @@ bool CRapidiAutomatici::ScriviCLF(CVantrelDoc* documento, double tolleranzaRun, 
            "File QDX2.CLF (.CLF)|*.CLF||");
     if (percorsoT2.IsEmpty() || percorsoQDX2.IsEmpty()) {
         MessaggioScritturaCLF(cartella.IsEmpty() ? "CLF" : cartella.GetString());
-        chiudiPasso();
+        chiudiPasso(false);
         return false;
     }
     const bool cilindro =
@@ -184,12 +193,12 @@ bool CRapidiAutomatici::ScriviCLF(CVantrelDoc* documento, double tolleranzaRun, 
     CScrittoreTesto t2, qdx2;
     if (!t2.Apri(percorsoT2)) {
         MessaggioScritturaCLF(percorsoT2);
-        chiudiPasso();
+        chiudiPasso(false);
         return false;
     }
     if (!qdx2.Apri(percorsoQDX2)) {
         MessaggioScritturaCLF(percorsoQDX2);
-        chiudiPasso();
+        chiudiPasso(false);
         return false;
     }
     t2.Segna();
@@ -351,11 +360,18 @@ bool CRapidiAutomatici::ScriviCLF(CVantrelDoc* documento, double tolleranzaRun, 
     if (conAvanzamento) avanzamento.Chiudi();
     documento->MarcaEnti(0);
 
+    // A run the user stopped leaves no program: not even the last one, which another drawing
+    // may have written and the machine would take for this one.
+    auto rimuoviPrecedenti = [&] {
+        RimuoviFileCLF(percorsoT2);
+        RimuoviFileCLF(percorsoQDX2);
+    };
     if (abbandonato || t2.Fallito() || qdx2.Fallito()) {
         t2.Annulla();
         qdx2.Annulla();
-        if (!abbandonato) MessaggioScritturaCLF(t2.Fallito() ? percorsoT2 : percorsoQDX2);
-        chiudiPasso();
+        if (abbandonato) rimuoviPrecedenti();
+        else MessaggioScritturaCLF(t2.Fallito() ? percorsoT2 : percorsoQDX2);
+        chiudiPasso(false);
         return false;
     }
     if (!tagli && !scrittoT2) {
@@ -365,7 +381,7 @@ bool CRapidiAutomatici::ScriviCLF(CVantrelDoc* documento, double tolleranzaRun, 
         AfxMessageBox(TraduciTesto("Nessun profilo da tagliare: il programma di taglio non {e} stato scritto. Ogni "
                                    "profilo comincia con un attacco e finisce con un'uscita."),
                       MB_OK | MB_ICONEXCLAMATION);
-        chiudiPasso();
+        chiudiPasso(false);
         return false;
     }
     TogliContorniRipetuti();
@@ -380,7 +396,8 @@ bool CRapidiAutomatici::ScriviCLF(CVantrelDoc* documento, double tolleranzaRun, 
         if (!SegnalaProfiliNonTagliati(documento, membri, motivo, static_cast<int>(contorniSenzaAttacco.size()))) {
             t2.Annulla();
             qdx2.Annulla();
-            chiudiPasso();
+            rimuoviPrecedenti();
+            chiudiPasso(false);
             return false;
         }
     }
@@ -410,11 +427,11 @@ bool CRapidiAutomatici::ScriviCLF(CVantrelDoc* documento, double tolleranzaRun, 
         if (scrittoT2) RimuoviFileCLF(percorsoT2);
         if (t2Preso) std::filesystem::rename(riserva, percorsoT2.GetString(), errore);
         MessaggioScritturaCLF(percorsoQDX2);
-        chiudiPasso();
+        chiudiPasso(false);
         return false;
     }
     if (t2Preso) RimuoviFileCLF(riserva.c_str());
-    chiudiPasso();
+    chiudiPasso(true);
 
     // Something was refused on the way: the program lacks it, and the machine's file waits for a yes.
     if (cateneRifiutate > 0) {

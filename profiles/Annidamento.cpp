@@ -121,13 +121,23 @@ CQuadrotto IngombroContorno(CEnte* e)
 
 } // namespace
 
+namespace {
+
+// A visible layer's lines are contours; the check layer's are highlights and markers over them.
+bool LivelloVisibileDiContorni(const CLivello* livello)
+{
+    return livello->Visibile(nullptr) && livello->numero != LIVELLO_VERIFICHE;
+}
+
+} // namespace
+
 int AttraversamentiContorni(CVantrelDoc& documento, const CPuntoXYZ& punto, bool (*tieni)(const CEnte*))
 {
     const double px = punto.x, py = punto.y + SCOSTAMENTO_RAGGIO;
     int conta = 0;
     for (INT_PTR l = 0; l < documento.livelli.GetSize(); ++l) {
         CLivello* livello = documento.livelli[l];
-        if (!livello->Visibile(nullptr)) continue;
+        if (!LivelloVisibileDiContorni(livello)) continue;
         for (INT_PTR i = 0; i < livello->enti.GetSize(); ++i) {
             CEnte* e = livello->enti[i];
             if (e->Cancellato() || !TipoContorno(e)) continue;
@@ -148,7 +158,7 @@ CIndiceContorni::~CIndiceContorni() = default;
 
 bool CIndiceContorni::Letto(const CLivello* livello) const
 {
-    if (lettura == LetturaContorni::Visibili) return livello->Visibile(nullptr);
+    if (lettura == LetturaContorni::Visibili) return LivelloVisibileDiContorni(livello);
     return livello != documento.livelloBlocchi && !livello->Sospeso() && livello->numero >= 0;
 }
 

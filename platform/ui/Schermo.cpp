@@ -1,6 +1,7 @@
 #include "platform/ui/Schermo.h"
 
 #include <algorithm>
+#include <vector>
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -10,7 +11,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QEvent>
-#include <QTimer>
+#include <QTimerEvent>
 #include <QVariant>
 #include <QWidget>
 
@@ -105,10 +106,23 @@ public:
 
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        if (o == m_finestra && e->type() == QEvent::Show)
-            for (int ritardo : {60, 300, 900})
-                QTimer::singleShot(ritardo, this, [this] { Correggi(); });
+        if (o != m_finestra) return false;
+        if (e->type() == QEvent::Show) {
+            for (int ritardo : {60, 300, 900}) m_attese.push_back(startTimer(ritardo));
+        } else if (e->type() == QEvent::Hide) {
+            // A closed window (a dialog waiting to be deleted) wakes nobody for nothing.
+            for (int id : m_attese) killTimer(id);
+            m_attese.clear();
+        }
         return false;
+    }
+
+protected:
+    void timerEvent(QTimerEvent* e) override
+    {
+        killTimer(e->timerId());
+        m_attese.erase(std::remove(m_attese.begin(), m_attese.end(), e->timerId()), m_attese.end());
+        Correggi();
     }
 
 private:
@@ -125,6 +139,7 @@ private:
     }
 
     QWidget* m_finestra;
+    std::vector<int> m_attese;
 };
 
 // The window at a rectangle, kept on screen.

@@ -3,8 +3,29 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
+
+// Off in the ordinary run, each with the fault it still finds (VANTREL_GENERATI_VARIAZIONI turns
+// it on).
+const TipoVariazione kVariazioni[NUMERO_VARIAZIONI] = {
+    {"lunghezze", 0.25, false, "not run yet"},
+    {"sovra", 0.25, false, "not run yet"},
+    {"livelloAttacchi", 0.2, false, "not run yet"},
+    {"clic", 0.3, false, "not run yet"},
+    {"dueScritture", 0.15, false, "not run yet"},
+    {"dopoAnnulla", 0.1, false, "not run yet"},
+    {"doppi", 0.1, false, "not run yet"},
+    {"spline", 0.5, false, "not run yet"},
+    {"ellisse", 0.5, false, "not run yet"},
+    {"foriSuLivello", 0.15, false, "not run yet"},
+    {"tracciato", 0.1, false, "not run yet"},
+    {"raccordi", 0.25, false, "not run yet"},
+    {"vicini", 0.15, false, "not run yet"},
+    {"ordine", 1.0, false, "not run yet"},
+};
 
 constexpr double PI_G = 3.14159265358979323846;
 
@@ -109,6 +130,7 @@ AnelloGenerato Quadro(double x0, double y0, double x1, double y1) { return {{x0,
 
 void Inverti(ProfiloGenerato& p)
 {
+    std::reverse(p.poli.begin(), p.poli.end());
     std::reverse(p.pezzi.begin(), p.pezzi.end());
     for (PezzoGenerato& q : p.pezzi) {
         std::swap(q.x1, q.x2);
@@ -132,9 +154,54 @@ void Trasforma(PezzoGenerato& q, double c, double s, double dx, double dy, doubl
     q.a0 += t;
 }
 
+// The point of a closed uniform cubic B-spline: segment i (of the control points wrapped round)
+// at t in [0, 1].
+std::pair<double, double> PuntoSpline(const AnelloGenerato& q, size_t i, double t)
+{
+    const size_t n = q.size();
+    const double b0 = (1 - t) * (1 - t) * (1 - t) / 6, b1 = (3 * t * t * t - 6 * t * t + 4) / 6,
+                 b2 = (-3 * t * t * t + 3 * t * t + 3 * t + 1) / 6, b3 = t * t * t / 6;
+    const auto& p0 = q[i % n];
+    const auto& p1 = q[(i + 1) % n];
+    const auto& p2 = q[(i + 2) % n];
+    const auto& p3 = q[(i + 3) % n];
+    return {b0 * p0.first + b1 * p1.first + b2 * p2.first + b3 * p3.first,
+            b0 * p0.second + b1 * p1.second + b2 * p2.second + b3 * p3.second};
+}
+
+// The curve's point at u in [0, 1) of its parameter.
+std::pair<double, double> PuntoCurva(const ProfiloGenerato& p, double u)
+{
+    if (p.curva == CurvaGenerata::Spline) {
+        const double s = u * static_cast<double>(p.poli.size());
+        const double i = std::floor(s);
+        return PuntoSpline(p.poli, static_cast<size_t>(i), s - i);
+    }
+    const double a = 2 * PI_G * u, r = std::hypot(p.mx, p.my);
+    const double ux = p.mx / r, uy = p.my / r;
+    const double x = r * std::cos(a), y = r * p.rapporto * std::sin(a);
+    return {p.cx + x * ux - y * uy, p.cy + x * uy + y * ux};
+}
+
+void TrasformaCurva(ProfiloGenerato& p, double c, double s, double dx, double dy)
+{
+    for (auto& [x, y] : p.poli) {
+        const double xx = c * x - s * y + dx, yy = s * x + c * y + dy;
+        x = xx, y = yy;
+    }
+    const double cx = c * p.cx - s * p.cy + dx, cy = s * p.cx + c * p.cy + dy;
+    const double mx = c * p.mx - s * p.my, my = s * p.mx + c * p.my;
+    p.cx = cx, p.cy = cy, p.mx = mx, p.my = my;
+}
+
 AnelloGenerato Anello(const ProfiloGenerato& p)
 {
     AnelloGenerato punti;
+    if (p.curva != CurvaGenerata::Nessuna) {
+        const int n = p.curva == CurvaGenerata::Spline ? 24 * static_cast<int>(p.poli.size()) : 1440;
+        for (int k = 0; k < n; ++k) punti.push_back(PuntoCurva(p, static_cast<double>(k) / n));
+        return punti;
+    }
     for (const PezzoGenerato& q : p.pezzi) {
         if (!q.arco) {
             punti.emplace_back(q.x1, q.y1);
@@ -150,6 +217,7 @@ AnelloGenerato Anello(const ProfiloGenerato& p)
 // The point of the profile the menu's pick takes: the middle of its longest piece.
 std::pair<double, double> Pick(const ProfiloGenerato& p)
 {
+    if (p.curva != CurvaGenerata::Nessuna) return PuntoCurva(p, 0);
     const PezzoGenerato* migliore = nullptr;
     double lunghezza = -1;
     for (const PezzoGenerato& q : p.pezzi) {
@@ -259,13 +327,128 @@ ProfiloGenerato Livello(Caso& c, bool tondo, double cx, double cy, double r, con
     return Poligono(Quadro(cx - r, cy - r, cx + r, cy + r), nome);
 }
 
+// A profile as a tracer gives it: points 0.1 apart along it, each moved sideways by 5 to 40 um
+// either way.
+ProfiloGenerato Tracciato(const ProfiloGenerato& p, Caso& c)
+{
+    AnelloGenerato punti;
+    for (const PezzoGenerato& q : p.pezzi) {
+        const double l = q.arco ? std::fabs(q.ampiezza) * q.r : std::hypot(q.x2 - q.x1, q.y2 - q.y1);
+        const int n = std::max(1, static_cast<int>(std::ceil(l / 0.1)));
+        for (int k = 0; k < n; ++k) {
+            const double t = static_cast<double>(k) / n;
+            double x, y, nx, ny;
+            if (q.arco) {
+                const double a = q.a0 + q.ampiezza * t;
+                x = q.cx + q.r * std::cos(a), y = q.cy + q.r * std::sin(a), nx = std::cos(a), ny = std::sin(a);
+            } else {
+                x = q.x1 + (q.x2 - q.x1) * t, y = q.y1 + (q.y2 - q.y1) * t;
+                nx = -(q.y2 - q.y1) / l, ny = (q.x2 - q.x1) / l;
+            }
+            const double scarto = c.U(0.005, 0.04) * (c.P(0.5) ? 1 : -1);
+            punti.emplace_back(x + nx * scarto, y + ny * scarto);
+        }
+    }
+    ProfiloGenerato t = Poligono(punti, "tracciato");
+    t.livello = p.livello;
+    return t;
+}
+
+// A rectangle's outline as a closed spline: control points passo apart along its sides, the
+// curve on the sides but within a few tenths of passo of the corners, which it rounds.
+ProfiloGenerato SplineRettangolo(double W, double H, double passo)
+{
+    ProfiloGenerato p;
+    p.nome = "contorno";
+    p.curva = CurvaGenerata::Spline;
+    auto lato = [&](double x0, double y0, double x1, double y1) {
+        const int n = std::max(2, static_cast<int>(std::ceil(std::hypot(x1 - x0, y1 - y0) / passo)));
+        for (int k = 0; k < n; ++k) p.poli.emplace_back(x0 + (x1 - x0) * k / n, y0 + (y1 - y0) * k / n);
+    };
+    lato(W / 2, 0, W, 0);
+    lato(W, 0, W, H);
+    lato(W, H, 0, H);
+    lato(0, H, 0, 0);
+    lato(0, 0, W / 2, 0);
+    return p;
+}
+
+// The values of the variations, drawn whether they are taken or not, so that each stream stays
+// the same.
+struct ValoriVariazioni
+{
+    bool presa[NUMERO_VARIAZIONI] = {};
+    double entrata = 10, uscita = 10, sovra = 0, raccordo = 0.2, passoSpline = 10;
+    double distanzaVicino = 1, apice = 30, altezzaVicino = 40;
+    unsigned semeTracciato = 0, semeClic = 0;
+};
+
+ValoriVariazioni ScegliVariazioni(unsigned seme)
+{
+    Caso v(seme * 2654435761u + 977u);
+    ValoriVariazioni x;
+    for (int k = 0; k < NUMERO_VARIAZIONI; ++k) x.presa[k] = v.P(kVariazioni[k].probabilita) && VariazioneAccesa(k);
+    x.entrata = std::round(v.U(1, 16) * 10) / 10;
+    x.uscita = std::round(v.U(1, 16) * 10) / 10;
+    static const double sovre[] = {0, 0.002, 1, 2};
+    x.sovra = sovre[v.I(0, 3)];
+    x.raccordo = v.U(0.05, 0.5);
+    x.passoSpline = v.U(5, 15);
+    x.distanzaVicino = v.U(1, 3);
+    x.apice = v.U(20, 50);
+    x.altezzaVicino = v.U(30, 50);
+    x.semeTracciato = static_cast<unsigned>(v.g());
+    x.semeClic = static_cast<unsigned>(v.g());
+    return x;
+}
+
 } // namespace
+
+const TipoVariazione& Variazione(int tipo) { return kVariazioni[tipo]; }
+
+bool VariazioneAccesa(int tipo)
+{
+    bool accesa = kVariazioni[tipo].accesa;
+    const char* elenco = std::getenv("VANTREL_GENERATI_VARIAZIONI");
+    if (!elenco) return accesa;
+    std::string testo(elenco);
+    size_t inizio = 0;
+    while (inizio <= testo.size()) {
+        size_t fine = testo.find(',', inizio);
+        if (fine == std::string::npos) fine = testo.size();
+        std::string nome = testo.substr(inizio, fine - inizio);
+        inizio = fine + 1;
+        const bool spegni = !nome.empty() && nome[0] == '-';
+        if (spegni) nome.erase(0, 1);
+        if (nome == "tutte") accesa = true;
+        else if (nome == "nessuna") accesa = false;
+        else if (nome == kVariazioni[tipo].nome) accesa = !spegni;
+    }
+    return accesa;
+}
+
+std::string NomiVariazioni(const DisegnoGenerato& d)
+{
+    std::string nomi;
+    for (int k = 0; k < NUMERO_VARIAZIONI; ++k)
+        if (d.variazioni[k] && k != VAR_ORDINE) nomi += (nomi.empty() ? "" : ",") + std::string(kVariazioni[k].nome);
+    return nomi;
+}
 
 DisegnoGenerato GeneraDisegno(unsigned seme, double e)
 {
     Caso c(seme);
     DisegnoGenerato d;
     d.seme = seme;
+    const ValoriVariazioni var = ScegliVariazioni(seme);
+    bool* prese = d.variazioni;
+    std::copy(var.presa, var.presa + NUMERO_VARIAZIONI, prese);
+    if (prese[VAR_LUNGHEZZE]) {
+        d.entrata = var.entrata;
+        d.uscita = var.uscita;
+        e = std::max(e, std::max(var.entrata, var.uscita));
+    }
+    if (prese[VAR_SOVRA]) d.sovra = var.sovra;
     d.kerf = c.P(0.15) ? c.U(0.05, 0.5) : c.U(0.1, 5);
     d.kerf = std::round(d.kerf * 100) / 100;
     d.modo = c.I(0, 5);
@@ -279,6 +462,7 @@ DisegnoGenerato GeneraDisegno(unsigned seme, double e)
     // The plate, in its own frame from (0, 0).
     const double W = c.U(150, 400), H = c.U(120, 300);
     const int genere = c.I(0, 5);
+    d.genere = genere;
     const bool vicinoAlBordo = (genere == 0 || genere == 1 || genere == 5) && c.P(0.5);
     double fx0 = 12, fy0 = vicinoAlBordo ? 40 : 12, fx1 = W - 12, fy1 = H - 12;
     ProfiloGenerato contorno;
@@ -335,6 +519,20 @@ DisegnoGenerato GeneraDisegno(unsigned seme, double e)
         break;
     }
     }
+    prese[VAR_SPLINE] = prese[VAR_SPLINE] && genere == 0;
+    prese[VAR_ELLISSE] = prese[VAR_ELLISSE] && genere == 3;
+    if (prese[VAR_SPLINE]) contorno = SplineRettangolo(W, H, var.passoSpline);
+    if (prese[VAR_ELLISSE]) {
+        contorno = ProfiloGenerato();
+        contorno.nome = "contorno";
+        contorno.curva = CurvaGenerata::Ellisse;
+        contorno.cx = W / 2, contorno.cy = H / 2;
+        contorno.mx = W >= H ? W / 2 : 0, contorno.my = W >= H ? 0 : H / 2;
+        contorno.rapporto = W >= H ? H / W : W / H;
+    }
+    if (prese[VAR_SPLINE] || prese[VAR_ELLISSE]) d.dxf = true;
+    const bool piastraRaccordata = prese[VAR_RACCORDI] && genere == 0 && !prese[VAR_SPLINE];
+    if (piastraRaccordata) contorno = RettangoloArrotondato(0, 0, W, H, var.raccordo, "contorno");
     std::vector<ProfiloGenerato> fori;
     std::vector<AnelloGenerato> zone;
     std::vector<std::string> tipi;
@@ -389,6 +587,36 @@ DisegnoGenerato GeneraDisegno(unsigned seme, double e)
             for (ProfiloGenerato& p : f.profili) fori.push_back(p);
             tipi.push_back(f.tipo);
         }
+    // Rectangular holes with fillets of a few hundredths to a few tenths.
+    bool foroRaccordato = false;
+    for (ProfiloGenerato& f : fori) {
+        if (!prese[VAR_RACCORDI] || f.nome != "rettangolo") continue;
+        double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+        for (const PezzoGenerato& q : f.pezzi) {
+            x0 = std::min(x0, q.x1), y0 = std::min(y0, q.y1), x1 = std::max(x1, q.x1), y1 = std::max(y1, q.y1);
+        }
+        f = RettangoloArrotondato(x0, y0, x1, y1, var.raccordo, "rettangoloRaccordato");
+        foroRaccordato = true;
+    }
+    prese[VAR_RACCORDI] = piastraRaccordata || foroRaccordato;
+    // A second part beside the plate, its acute apex one to three cut widths from it.
+    if (prese[VAR_VICINI]) {
+        const double g = var.distanzaVicino * 2 * k, b = var.altezzaVicino * std::tan(var.apice * PI_G / 360);
+        const double yc = genere == 4 ? std::min(W, H) / 2 : H / 2, h = var.altezzaVicino;
+        fori.push_back(Poligono({{-g, yc}, {-g - h, yc + b}, {-g - h, yc - b}}, "vicino"));
+        tipi.push_back("vicino");
+    }
+    // A hole traced.
+    if (prese[VAR_TRACCIATO]) {
+        prese[VAR_TRACCIATO] = false;
+        Caso t(var.semeTracciato);
+        for (ProfiloGenerato& f : fori)
+            if (f.nome == "rettangolo" || f.nome == "poligono" || f.nome == "tondo" || f.nome == "rettangoloRaccordato") {
+                f = Tracciato(f, t);
+                prese[VAR_TRACCIATO] = true;
+                break;
+            }
+    }
     // Each profile either way, starting anywhere; then the whole drawing turned and moved.
     std::vector<ProfiloGenerato> profili{contorno};
     profili.insert(profili.end(), fori.begin(), fori.end());
@@ -399,8 +627,10 @@ DisegnoGenerato GeneraDisegno(unsigned seme, double e)
     const bool ruotato = c.P(0.35);
     const double t = ruotato ? c.U(0, 2 * PI_G) : 0, cs = std::cos(t), sn = std::sin(t);
     const double dx = c.U(-300, 300), dy = c.U(-300, 300);
-    for (ProfiloGenerato& p : profili)
+    for (ProfiloGenerato& p : profili) {
         for (PezzoGenerato& q : p.pezzi) Trasforma(q, cs, sn, dx, dy, t);
+        TrasformaCurva(p, cs, sn, dx, dy);
+    }
     for (AnelloGenerato& z : zone)
         for (auto& [x, y] : z) {
             const double xx = cs * x - sn * y + dx, yy = sn * x + cs * y + dy;
@@ -417,6 +647,11 @@ DisegnoGenerato GeneraDisegno(unsigned seme, double e)
     }
     if (d.dueLivelli)
         for (size_t i = 1; i < profili.size(); ++i) profili[i].livello = c.P(0.7) ? 1 : 0;
+    // The holes on a layer of their own (the parts' outlines on the first).
+    if (prese[VAR_FORI_SU_LIVELLO]) {
+        d.dueLivelli = true;
+        for (size_t i = 0; i < profili.size(); ++i) profili[i].livello = i == 0 || profili[i].nome == "vicino" ? 0 : 1;
+    }
     // The profiles in any order.
     std::shuffle(profili.begin(), profili.end(), c.g);
     for (const ProfiloGenerato& p : profili) {
@@ -425,6 +660,22 @@ DisegnoGenerato GeneraDisegno(unsigned seme, double e)
     }
     d.profili = profili;
     d.zoneLimitate = zone;
+    // A point anywhere on each profile, for the menu's lead-ins clicked there.
+    if (prese[VAR_CLIC]) {
+        Caso cc(var.semeClic);
+        for (const ProfiloGenerato& p : profili) {
+            if (p.curva != CurvaGenerata::Nessuna) {
+                d.clic.push_back(PuntoCurva(p, cc.U(0, 1)));
+                continue;
+            }
+            const PezzoGenerato& q = p.pezzi[static_cast<size_t>(cc.I(0, static_cast<int>(p.pezzi.size()) - 1))];
+            const double u = cc.U(0.02, 0.98);
+            if (q.arco)
+                d.clic.emplace_back(q.cx + q.r * std::cos(q.a0 + q.ampiezza * u), q.cy + q.r * std::sin(q.a0 + q.ampiezza * u));
+            else
+                d.clic.emplace_back(q.x1 + (q.x2 - q.x1) * u, q.y1 + (q.y2 - q.y1) * u);
+        }
+    }
     char testo[200];
     std::snprintf(testo, sizeof testo, " kerf=%g modo=%d%s%s%s%s%s%s fori=", d.kerf, d.modo, d.dxf ? " dxf" : "",
                   d.pollici ? " pollici" : "", d.lineeEArchi ? " lineeEArchi" : "", d.sparso ? " sparso" : "",
@@ -432,6 +683,8 @@ DisegnoGenerato GeneraDisegno(unsigned seme, double e)
     d.descrizione += testo;
     for (const std::string& s : tipi) d.descrizione += s + ",";
     if (!d.marcature.empty()) d.descrizione += " marcature=" + std::to_string(d.marcature.size());
+    const std::string nomi = NomiVariazioni(d);
+    if (!nomi.empty()) d.descrizione += " variazioni=" + nomi;
     return d;
 }
 
@@ -480,6 +733,10 @@ std::string TestoQdx(const DisegnoGenerato& d, int primoLivello, int secondoLive
         std::snprintf(r, sizeof r, "2,%.6f,%.6f,%.6f,%.6f,%ld,1,1,%d", m.x1, m.y1, m.x2, m.y2, COLORE_MARCATURA, primoLivello);
         righe.push_back(r);
     }
+    if (d.variazioni[VAR_DOPPI]) {
+        const size_t n = righe.size();
+        for (size_t i = 0; i < n; ++i) righe.push_back(righe[i]);
+    }
     if (d.sparso) std::shuffle(righe.begin(), righe.end(), std::mt19937(d.seme + 1));
     std::string testo = "*** MIRKOL v 2.0/1998 ***\n";
     std::snprintf(r, sizeof r, "200,%d,43,1,0,14,Pezzi\n200,%d,43,1,0,14,Fori\n", primoLivello, secondoLivello);
@@ -496,6 +753,21 @@ std::string TestoSpecificaDxf(const DisegnoGenerato& d)
     std::mt19937 caso(d.seme + 2);
     for (const ProfiloGenerato& p : d.profili) {
         const char* livello = p.livello == 0 ? "CUT" : "FORI";
+        if (p.curva == CurvaGenerata::Spline) {
+            testo += std::string("spline ") + livello;
+            for (const auto& [x, y] : p.poli) {
+                std::snprintf(r, sizeof r, " %.9f %.9f", x / u, y / u);
+                testo += r;
+            }
+            testo += "\n";
+            continue;
+        }
+        if (p.curva == CurvaGenerata::Ellisse) {
+            std::snprintf(r, sizeof r, "ellisse %s %.9f %.9f %.9f %.9f %.9f\n", livello, p.cx / u, p.cy / u, p.mx / u,
+                          p.my / u, p.rapporto);
+            testo += r;
+            continue;
+        }
         if (p.cerchio) {
             const PezzoGenerato& q = p.pezzi[0];
             std::snprintf(r, sizeof r, "cerchio %s %.9f %.9f %.9f\n", livello, q.cx / u, q.cy / u, q.r / u);
@@ -531,5 +803,8 @@ std::string TestoSpecificaDxf(const DisegnoGenerato& d)
             testo += r;
         }
     }
-    return testo;
+    if (!d.variazioni[VAR_DOPPI]) return testo;
+    // Every entity twice: each line but the units again.
+    const size_t dopoUnita = testo.find('\n') + 1;
+    return testo + testo.substr(dopoUnita);
 }

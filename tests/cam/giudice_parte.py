@@ -21,7 +21,9 @@ kerf 0 for the machine's own compensation, which the writer could not fit to a t
 
 With --dxf SPEC OUT (in the series too) it writes a DXF with ezdxf from SPEC's lines instead:
 "unita N" ($INSUNITS), "lw LAYER x y bulge ..." (a closed LWPOLYLINE), "linea LAYER x1 y1 x2 y2",
-"arco LAYER cx cy r a1 a2" (degrees, counter-clockwise), "cerchio LAYER cx cy r".
+"arco LAYER cx cy r a1 a2" (degrees, counter-clockwise), "cerchio LAYER cx cy r", "spline LAYER x y
+..." (a closed cubic SPLINE of uniform knots on those control points), "ellisse LAYER cx cy mx my
+ratio" (a whole ELLIPSE of that major axis).
 """
 
 import argparse
@@ -93,6 +95,14 @@ def scrivi_dxf(specifica, uscita):
                 msp.add_arc((v[0], v[1]), v[2], v[3], v[4], dxfattribs=attributi)
             elif c[0] == "cerchio":
                 msp.add_circle((v[0], v[1]), v[2], dxfattribs=attributi)
+            elif c[0] == "spline":
+                from ezdxf.math import closed_uniform_bspline
+                curva = closed_uniform_bspline(list(zip(v[0::2], v[1::2])), order=4)
+                spline = msp.add_spline(dxfattribs=attributi)
+                spline.apply_construction_tool(curva)
+                spline.closed = True
+            elif c[0] == "ellisse":
+                msp.add_ellipse((v[0], v[1]), (v[2], v[3], 0), v[4], 0, 2 * math.pi, dxfattribs=attributi)
     doc.saveas(uscita)
     return 0, "motivo=dxf_scritto"
 

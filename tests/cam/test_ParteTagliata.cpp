@@ -269,7 +269,19 @@ protected:
         CString titolo;
         w.GetWindowText(titolo);
         finestre.push_back(titolo.GetString());
-        if (titolo == "Scrittura CLF") {
+        if (titolo == "Scrittura CLF" && annullaKerfRun) {
+            ++domandeKerf;
+            CliccaControllo(w, IDCANCEL);
+            return;
+        }
+        if (titolo == "Parametri dell'attacco") {
+            // The values typed over the offered ones.
+            for (size_t i = 0; i < valoriAttacco.size() && i < 3; ++i) {
+                char testo[40];
+                std::snprintf(testo, sizeof testo, "%.10g", valoriAttacco[i]);
+                ImpostaTestoControllo(w, kRigheDescrizioneFinestra[i].formula, testo);
+            }
+        } else if (titolo == "Scrittura CLF") {
             ++domandeKerf;
             char testo[40];
             std::snprintf(testo, sizeof testo, "%g", kerfRun);
@@ -409,13 +421,14 @@ protected:
 
     // "Scrive il CLF" at the kerf by a cautious user (every question of the run answered No or
     // Cancel): the program written ("" when none) and the messages said.
-    std::string ScriviClf(double kerf, std::vector<CString>& testi)
+    std::string ScriviClf(double kerf, std::vector<CString>& testi, UINT risposta = IDCANCEL)
     {
         kerfRun = kerf;
         const QString qdx2 = QString::fromLocal8Bit((cartella + "QDX2.CLF").GetString());
         QFile::remove(qdx2);
         messaggi.Svuota();
-        for (int i = 0; i < 20; ++i) messaggi.Rispondi(IDCANCEL);
+        messaggi.DimenticaRisposte();
+        for (int i = 0; i < 20; ++i) messaggi.Rispondi(risposta);
         G().AvviaComando(33399);
         testi = messaggi.Testi();
         const std::string clf = LeggiTesto(qdx2);
@@ -449,6 +462,10 @@ protected:
     std::vector<std::string> errori;
     CString cartella;
     double kerfRun = 0;
+    // The kerf question answered Annulla.
+    bool annullaKerfRun = false;
+    // L1, L2 and S typed into the lead-in form (none: taken as offered).
+    std::vector<double> valoriAttacco;
     int domandeKerf = 0;
     // Profiles left without leads, each with a message.
     int rifiuti = 0;
@@ -583,6 +600,99 @@ std::vector<Riga> Righe()
 
 INSTANTIATE_TEST_SUITE_P(Tabella, ParteTagliata, ::testing::ValuesIn(Righe()),
                          [](const ::testing::TestParamInfo<Riga>& i) { return NomeRiga(i.param); });
+
+// "Scrive il CLF" written again on the drawing it refused a profile of: a plate 200 x 100 with a
+// slot 1 wide and a round hole, led in by Ctrl+3 as offered, given its rapids, written at a kerf
+// of 1.5 that the slot cannot take. Answered Annulla or OK, every write says the same and writes
+// the same: the slot named and left out, the rest compensated. The second write wrote the slot on
+// its drawn line without a word, and the first drew the rapids again.
+class ScritturaRipetuta : public ParteTagliata
+{
+protected:
+    // The drawing's layers as they stand (rapids and leads too) and its modified mark.
+    std::string Disegno() const
+    {
+        std::string t = doc->IsModified() ? "modificato\n" : "\n";
+        for (INT_PTR i = 0; i < doc->livelli.GetSize(); ++i) {
+            CLivello* l = doc->livelli[i];
+            for (INT_PTR j = 0; j < l->enti.GetSize(); ++j) {
+                CEnte* e = l->enti[j];
+                if (e->Cancellato()) continue;
+                const GeometriaEnte& g = e->geometria;
+                char r[200];
+                std::snprintf(r, sizeof r, "%d %d %.4f %.4f %.4f %.4f %06x\n", l->numero, e->Tipo(), g.x1, g.y1, g.x2,
+                              g.y2, static_cast<unsigned>(e->colore));
+                t += r;
+            }
+        }
+        return t;
+    }
+};
+
+TEST_F(ScritturaRipetuta, StessoProgrammaEStessiMessaggi)
+{
+    nomeRiga = "scrittura_ripetuta";
+    const CasoParte c{"asola_con_foro",
+                      [](ParteTagliata& t) {
+                          t.Rettangolo(0, 0, 200, 100);
+                          t.Rettangolo(60, 49.5, 140, 50.5);
+                          t.Cerchio(30, 50, 10);
+                      },
+                      {::Rettangolo(0, 0, 200, 100), ::Rettangolo(60, 49.5, 140, 50.5), ::Cerchio(30, 50, 10)},
+                      {},
+                      1.5,
+                      Atteso::ParteORifiuto};
+    // The layers of a new drawing: the profiles named are highlighted on its check layer.
+    doc->CreaLivelliSistema();
+    Inquadra(c);
+    c.disegna(*this);
+    ASSERT_EQ(Attacca(c, Attacco::Ctrl3), "");
+    ASSERT_EQ(rifiuti, 0);
+    G().AvviaComando(33397);
+    doc->SetModifiedFlag(false);
+    const std::string disegno = Disegno();
+
+    // Annulla at the slot's message: nothing written, the drawing as it was, each time.
+    std::vector<CString> primo, secondo;
+    EXPECT_EQ(ScriviClf(1.5, primo), "");
+    ASSERT_EQ(primo.size(), 1u);
+    EXPECT_NE(primo[0].Find("Il kerf \xe8 troppo grande per questo profilo. (X "), -1) << primo[0].GetString();
+    EXPECT_EQ(Disegno(), disegno);
+    EXPECT_EQ(ScriviClf(1.5, secondo), "");
+    EXPECT_EQ(secondo, primo);
+    EXPECT_EQ(Disegno(), disegno);
+
+    // OK: the program without the slot, the same at every write.
+    int lanci = 0;
+    CRapidiAutomatici::lanciaPostProcessor = [&lanci] { return ++lanci; };
+    const std::string programma = ScriviClf(1.5, secondo, IDOK);
+    EXPECT_EQ(secondo, primo);
+    ASSERT_FALSE(programma.empty());
+    for (int volta = 0; volta < 2; ++volta) {
+        std::vector<CString> ancora;
+        EXPECT_EQ(ScriviClf(1.5, ancora, IDOK), programma) << volta;
+        EXPECT_EQ(ancora, primo) << volta;
+    }
+    EXPECT_EQ(lanci, 3);
+    auto conta = [&](const char* record) {
+        size_t n = 0;
+        for (size_t p = programma.find(record); p != std::string::npos; p = programma.find(record, p + 1)) ++n;
+        return n;
+    };
+    // The plate and the hole, each compensated; nothing runs in or beside the slot.
+    EXPECT_EQ(conta("13,DEF,"), 2u + conta("13,DEF,OFF"));
+    EXPECT_EQ(conta("68,OFFSETCAM"), 2u);
+    size_t inizio = 0;
+    while (inizio < programma.size()) {
+        const size_t fine = std::min(programma.find('\n', inizio), programma.size());
+        const std::string r = programma.substr(inizio, fine - inizio);
+        inizio = fine + 1;
+        double x = 0, y = 0;
+        if (std::sscanf(r.c_str(), "2,LINE,%lf,%lf", &x, &y) == 2 || std::sscanf(r.c_str(), "3,CIRCLE,%lf,%lf", &x, &y) == 2) {
+            EXPECT_FALSE(55 < x && x < 145 && 45 < y && y < 55) << r;
+        }
+    }
+}
 
 // A plate with a half-round notch of radius r in its top edge, drawn side by side.
 void PiastraConTacca(ParteTagliata& t, double r)
@@ -1331,12 +1441,16 @@ protected:
         return "the corrector lost entities:" + esito + (detti.empty() ? "" : "; it said:" + detti);
     }
 
-    // The verdict on "Scrive il CLF" at kerf (0 or the drawing's); "" when it is one allowed.
-    std::string Scrittura(const DisegnoGenerato& d, double kerf, bool detto)
+    // The verdict on "Scrive il CLF" at kerf (0 or the drawing's); "" when it is one allowed. The
+    // program and the messages go to scritto and detti when given.
+    std::string Scrittura(const DisegnoGenerato& d, double kerf, bool detto, std::string* scritto = nullptr,
+                          std::vector<CString>* dettiScrittura = nullptr)
     {
         std::vector<CString> testi;
         lanci = 0;
         const std::string clf = ScriviClf(kerf, testi);
+        if (scritto) *scritto = clf;
+        if (dettiScrittura) *dettiScrittura = testi;
         std::string detti;
         for (const CString& t : testi) detti += std::string(" [") + t.GetString() + "]";
         const bool limitato = !d.zoneLimitate.empty();
@@ -1380,10 +1494,18 @@ protected:
         };
         const std::string aperto = Apri(d);
         if (!aperto.empty()) return aperto;
-        const CasoParte c{"generato", nullptr, d.parte, d.pick, d.kerf, Atteso::ParteORifiuto};
+        const bool clic = d.variazioni[VAR_CLIC];
+        const CasoParte c{"generato", nullptr, d.parte, clic ? d.clic : d.pick, d.kerf, Atteso::ParteORifiuto};
         Inquadra(c);
         messaggi.Svuota();
-        const std::string attacco = Attacca(c, static_cast<Attacco>(d.modo));
+        // The command engine lives as long as the program: each drawing starts from the values a
+        // fresh program offers, whatever the last one typed.
+        G().Attacchi = ImpostazioniAttacchi();
+        G().LivelloAttacchi = !d.variazioni[VAR_LIVELLO_ATTACCHI];
+        if (d.variazioni[VAR_LUNGHEZZE] || d.variazioni[VAR_SOVRA]) valoriAttacco = {d.entrata, d.uscita, d.sovra};
+        // Clicked where the user likes: the menu's command of the same lead.
+        const int modo = clic && d.modo < 3 ? d.modo + 3 : d.modo;
+        const std::string attacco = Attacca(c, static_cast<Attacco>(modo));
         if (!attacco.empty()) return attacco;
         std::string detti;
         for (const CString& t : messaggi.Testi()) detti += std::string(" [") + t.GetString() + "]";
@@ -1391,11 +1513,112 @@ protected:
         const bool detto = !messaggi.Testi().empty();
         G().AvviaComando(33397);
         std::string esito = Scrittura(d, 0, detto);
-        const std::string reale = Scrittura(d, d.kerf, detto);
-        if (!reale.empty()) esito += (esito.empty() ? "" : " | ") + reale;
+        auto aggiungi = [&esito](const std::string& altro) {
+            if (!altro.empty()) esito += (esito.empty() ? "" : " | ") + altro;
+        };
+        std::string clf;
+        std::vector<CString> testi;
+        aggiungi(Scrittura(d, d.kerf, detto, &clf, &testi));
+        if (d.variazioni[VAR_ORDINE] && !clf.empty()) aggiungi(Ordine(d, clf));
+        if (d.variazioni[VAR_DOPO_ANNULLA]) {
+            // Annulla at the kerf question leaves no program, nor the one written before.
+            annullaKerfRun = true;
+            lanci = 0;
+            G().AvviaComando(33399);
+            annullaKerfRun = false;
+            const QString qdx2 = QString::fromLocal8Bit((cartella + "QDX2.CLF").GetString());
+            const QString t2 = QString::fromLocal8Bit((cartella + "T2.CLF").GetString());
+            if (QFile::exists(qdx2) || QFile::exists(t2)) aggiungi("Annulla at the kerf question left a program in the folder");
+            if (lanci > 0) aggiungi("Annulla at the kerf question started the post-processor");
+        }
+        if (d.variazioni[VAR_DUE_SCRITTURE] || d.variazioni[VAR_DOPO_ANNULLA]) {
+            // Written again at the same kerf: the same program and the same messages.
+            std::vector<CString> ancora;
+            const std::string di = ScriviClf(d.kerf, ancora);
+            if (di != clf) aggiungi("written again at the same kerf, the program differs");
+            if (ancora != testi) {
+                std::string detti;
+                for (const CString& t : ancora) detti += std::string(" [") + t.GetString() + "]";
+                aggiungi("written again at the same kerf, the messages differ:" + detti);
+            }
+        }
         const std::string corretto = Correttore();
         if (!corretto.empty()) esito += (esito.empty() ? "" : " | ") + corretto;
         return esito;
+    }
+
+    // The order of the cuts: no profile is cut after the one that holds it (a hole after its
+    // outline, an island after its hole). Each cut of the program is the profile most of its
+    // points lie nearest to.
+    static std::string Ordine(const DisegnoGenerato& d, const std::string& clf)
+    {
+        std::vector<std::vector<std::pair<double, double>>> tagli;
+        bool dentroTaglio = false;
+        size_t inizio = 0;
+        while (inizio < clf.size()) {
+            size_t fine = clf.find('\n', inizio);
+            if (fine == std::string::npos) fine = clf.size();
+            std::string r = clf.substr(inizio, fine - inizio);
+            inizio = fine + 1;
+            if (!r.empty() && r.back() == '\r') r.pop_back();
+            if (r.rfind("13,DEF,OFF", 0) == 0) dentroTaglio = false;
+            else if (r.rfind("13,DEF,", 0) == 0 && r != "13,DEF,ON,0") {
+                dentroTaglio = true;
+                tagli.emplace_back();
+            }
+            double x = 0, y = 0;
+            if (dentroTaglio && (std::sscanf(r.c_str(), "2,LINE,%lf,%lf", &x, &y) == 2 ||
+                                 std::sscanf(r.c_str(), "3,CIRCLE,%lf,%lf", &x, &y) == 2))
+                tagli.back().emplace_back(x, y);
+        }
+        const std::vector<Anello>& anelli = d.parte;
+        auto distanza = [](const Anello& a, double x, double y) {
+            double migliore = 1e300;
+            for (size_t i = 0; i < a.size(); ++i) {
+                const auto [x1, y1] = a[i];
+                const auto [x2, y2] = a[(i + 1) % a.size()];
+                const double dx = x2 - x1, dy = y2 - y1, l2 = dx * dx + dy * dy;
+                const double t = l2 > 0 ? std::clamp(((x - x1) * dx + (y - y1) * dy) / l2, 0.0, 1.0) : 0;
+                migliore = std::min(migliore, std::hypot(x - x1 - t * dx, y - y1 - t * dy));
+            }
+            return migliore;
+        };
+        auto dentro = [](const Anello& a, double x, double y) {
+            bool in = false;
+            for (size_t i = 0, j = a.size() - 1; i < a.size(); j = i++)
+                if ((a[i].second > y) != (a[j].second > y) &&
+                    x < (a[j].first - a[i].first) * (y - a[i].second) / (a[j].second - a[i].second) + a[i].first)
+                    in = !in;
+            return in;
+        };
+        // The first cut of each profile.
+        std::vector<int> primo(anelli.size(), -1);
+        for (size_t t = 0; t < tagli.size(); ++t) {
+            std::vector<int> voti(anelli.size(), 0);
+            for (const auto& [x, y] : tagli[t]) {
+                size_t vicino = 0;
+                double dv = 1e300;
+                for (size_t a = 0; a < anelli.size(); ++a) {
+                    const double da = distanza(anelli[a], x, y);
+                    if (da < dv) dv = da, vicino = a;
+                }
+                ++voti[vicino];
+            }
+            const size_t a = static_cast<size_t>(std::max_element(voti.begin(), voti.end()) - voti.begin());
+            if (!tagli[t].empty() && primo[a] < 0) primo[a] = static_cast<int>(t);
+        }
+        for (size_t a = 0; a < anelli.size(); ++a)
+            for (size_t b = 0; b < anelli.size(); ++b) {
+                if (a == b || primo[a] < 0 || primo[b] < 0 || anelli[b].empty()) continue;
+                const auto [x, y] = anelli[b][0];
+                if (dentro(anelli[a], x, y) && primo[b] > primo[a]) {
+                    char testo[200];
+                    std::snprintf(testo, sizeof testo, "the profile through (%.2f %.2f) is cut after the one that holds it",
+                                  x, y);
+                    return testo;
+                }
+            }
+        return "";
     }
 
     int lanci = 0;

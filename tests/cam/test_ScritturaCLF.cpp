@@ -617,7 +617,8 @@ TEST_F(ScritturaCLF, IndiceDeiTagliLeggeIMembriDeiBlocchi)
     {
         double y, taglio, visibili;
     };
-    const Caso casi[] = {{0, 1, 5}, {10, 1, 5}, {20, 5, 1}, {30, 5, 5}, {40, 5, 1}, {50, 1, 5}, {60, 1, 1}};
+    // The check layer's lines (highlights of profiles not cut) are no contours either way.
+    const Caso casi[] = {{0, 1, 5}, {10, 1, 5}, {20, 5, 1}, {30, 5, 5}, {40, 5, 5}, {50, 1, 5}, {60, 1, 1}};
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.y);
         EXPECT_DOUBLE_EQ(taglio.Distanza(CPuntoXYZ(2, c.y + 1), 5), c.taglio);
@@ -700,17 +701,28 @@ TEST_F(ScritturaCLF, CampitureUgualiUnAssiemeCopiato)
     EXPECT_EQ(copie, 15u);
 }
 
+// A run the user stops leaves neither file, not even those another drawing's run wrote before.
 TEST_F(ScritturaCLF, AnnullatoOInterrottoNessunFile)
 {
     TaglioQuadrato(0, 0, 20);
+    auto precedenti = [&] {
+        for (const char* nome : {"QDX2.CLF", "T2.CLF"}) {
+            QFile f(QString::fromLocal8Bit((cartella + nome).GetString()));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("18,END MACRO\r\n11,RWD");
+        }
+    };
+    precedenti();
     annullaKerf = true;
     EXPECT_FALSE(Esegui());
     EXPECT_FALSE(Esiste("QDX2.CLF"));
     EXPECT_FALSE(Esiste("T2.CLF"));
     annullaKerf = false;
+    precedenti();
     esc = true;
     EXPECT_FALSE(Esegui());
     EXPECT_FALSE(Esiste("QDX2.CLF"));
+    EXPECT_FALSE(Esiste("T2.CLF"));
     EXPECT_EQ(lanci, 0);
     // Only temporary files of our own could have been left: the folder holds nothing.
     EXPECT_TRUE(QDir(QString::fromLocal8Bit(cartella.GetString())).entryList(QDir::Files).isEmpty());

@@ -258,6 +258,9 @@ protected:
         app->ExitInstance();
         app.reset();
         ElaboraMessaggiInCoda();
+        // Windows destroyed while a message was being handled go only when a loop runs: gone with
+        // their test, not living on into the next one's loop.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     CProvaDoc* Nuovo()
     {
@@ -966,7 +969,8 @@ TEST_F(Applicazione, CicloDeiMessaggiConInattivitaEUscita)
 TEST_F(Applicazione, InattivitaNonSiRiavviaDaSola)
 {
     // An idle pass that repaints the frame and wakes the loop does not start another: with no input
-    // the loop sleeps until the quit (the pass at start, one for the quit's timer).
+    // the loop sleeps until the quit (the pass at start, one each for the frame's activation and
+    // its first animation).
     app->registraInattivita = true;
     app->inInattivita = [this] {
         cornice->Widget()->update();

@@ -512,6 +512,71 @@ class ParteTagliata(ProvaProgramma):
                 self.assertFalse(37 < float(r[2]) < 63 and 26 < float(r[3]) < 34, r)
         self.vivo(p)
 
+    def test_scritto_due_volte_lo_stesso_programma(self):
+        """A plate 200 x 100 with a slot 1 wide and a round hole R10, led in by Ctrl+3 as offered:
+        Rapidi automatici, Scrive il CLF at a kerf of 1.5 answered Annulla at the slot's message, then
+        twice with the message confirmed. Each time the slot is named and left out, and both programs
+        are the same, the plate falling out with its hole. The second write cut the slot on its drawn line, 1.5 mm into
+        the part, without a word."""
+        if not shutil.which("rs274"):
+            self.skipTest("rs274 missing (scripts/deps installs linuxcnc-uspace)")
+        p = self.avvia()
+        cornice = self.cornice(p, r"Disegno1")
+        self.pronto(p)
+        self.schermo.attiva(cornice)
+        # Crea > Macro > Rettangolo twice (the plate, the slot), Crea > Cerchi > Centro e raggio.
+        for x1, y1, x2, y2 in ((0, 0, 200, 100), (60, 49.5, 140, 50.5)):
+            self.menu_crea(p, cornice, 5, 0)
+            self.punto_da_tastiera(p, x1, y1)
+            self.punto_da_tastiera(p, x2, y2)
+            self.schermo.tasti("Escape")
+        self.menu_crea(p, cornice, 2, 1)
+        self.scrivi_valore(p, "10")
+        self.punto_da_tastiera(p, 30, 50)
+        self.schermo.tasti("Escape")
+        self.schermo.schermata("program_due_volte_disegno")
+        self.attacchi_ctrl3(p, cornice, 3, "program_due_volte")
+        self.voce_attacchi(p, cornice, 8)
+        # The first write answered Annulla at the slot's message: nothing written.
+        self.voce_attacchi(p, cornice, 12)
+        domanda = self.mostrata(p, "^Scrittura CLF$")
+        self.schermo.attiva(domanda)
+        self.schermo.tasti("ctrl+a")
+        self.schermo.scrivi("1.5")
+        self.schermo.tasti("Return")
+        messaggio = self.domanda(p)
+        self.schermo.schermata("program_due_volte_annullato")
+        self.assertIn("Il kerf \u00e8 troppo grande per questo profilo.", " ".join(testo_domanda(self, p, messaggio).split()))
+        self.schermo.attiva(messaggio)
+        self.schermo.tasti("Escape")
+        self.quieto(p)
+        self.assertFalse(os.path.exists(os.path.join(self.cartella, "casa", "data", "CLF", "QDX2.CLF")))
+        programmi = []
+        for volta in range(2):
+            self.voce_attacchi(p, cornice, 12)
+            testi = []
+            messaggi, kerf_chiesto, percorso = self.scrivi_clf_rispondendo(
+                p, testi, "program_due_volte_messaggio_%d" % volta, kerf=1.5)
+            self.schermo.schermata("program_due_volte_scritto_%d" % volta)
+            self.assertTrue(kerf_chiesto, "the kerf was not asked")
+            detti = [t for t in testi if "kerf" in t]
+            self.assertEqual(len(detti), 1, "write %d, messages: %r" % (volta + 1, testi))
+            self.assertIn("Il kerf \u00e8 troppo grande per questo profilo.", detti[0])
+            self.assertTrue(percorso, "no cutting program written: %r" % testi)
+            programmi.append(record(percorso))
+            os.rename(percorso, percorso + ".%d" % volta)
+            # No post-processor is configured: the notice that says so.
+            self.schermo.attiva(self.mostrata(p, "^Post-Processor$"))
+            self.schermo.tasti("Return")
+            attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Post-Processor$", p.pid), "the notice closed")
+            self.quieto(p)
+        self.assertEqual(programmi[1], programmi[0], "the second write gave another program")
+        parte = [[(0, 0), (200, 0), (200, 100), (0, 100)], cerchio(30, 50, 10)]
+        codice, giudizio, testo = parte_caduta(self.cartella, programmi[1], parte, 1.5, "program_due_volte")
+        self.assertEqual(codice, 0, "rs274 refused the program: " + testo)
+        self.assertEqual(giudizio, 0, testo)
+        self.vivo(p)
+
 
 if __name__ == "__main__":
     unittest.main()

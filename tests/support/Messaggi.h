@@ -16,6 +16,8 @@ public:
 
     // The next box answers this; with no answer queued, a box answers its default button.
     void Rispondi(int risposta) { m_risposte.push_back(risposta); }
+    // The answers queued and not taken, forgotten.
+    void DimenticaRisposte() { m_risposte.clear(); }
     const std::vector<RichiestaMessaggio>& Mostrati() const { return m_mostrati; }
     std::vector<CString> Testi() const;
     const std::vector<Suono>& Suoni() const { return m_suoni; }
