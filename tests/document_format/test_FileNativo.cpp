@@ -444,7 +444,9 @@ TEST_F(FileNativo, UnaRigaConNulPerdeSoloIlSuoRecord)
         CString linea;
         linea.Format("Errore di lettura alla linea %i:", c.linea);
         EXPECT_EQ(testo.Find(linea), 0) << testo.GetString();
-        if (c.citata) EXPECT_NE(testo.Find(c.citata), -1) << testo.GetString();
+        if (c.citata) {
+            EXPECT_NE(testo.Find(c.citata), -1) << testo.GetString();
+        }
         EXPECT_EQ(ContaEnti(doc, 1), 1);
         EXPECT_EQ(doc.TrovaLivello(2), nullptr);
         EXPECT_TRUE(doc.lettoConErrori);
