@@ -277,6 +277,8 @@ bool CVantrelDoc::LeggiDisegno(const char* percorso)
     int lunghezzaRiga = -1;
     // The damaged lines already told: one more after a record's reading is in that record.
     unsigned danni = primaRigaRecord ? 0 : file.RigheDanneggiate();
+    // The code of a picture record (1200, 1202) whose line was damaged, while its data lines follow.
+    int immagineDanneggiata = 0;
     while (true) {
         if (++recordSenzaAvanzamento >= passo) {
             recordSenzaAvanzamento = 0;
@@ -320,6 +322,9 @@ bool CVantrelDoc::LeggiDisegno(const char* percorso)
             }
         }
         if (codice == 0 && !rigaDanneggiata) break;
+        // The data lines of a picture whose record line was damaged go with it, unread.
+        if (immagineDanneggiata != 0 && (codice == 1201 || (codice == 1200 && immagineDanneggiata == 1202))) continue;
+        immagineDanneggiata = rigaDanneggiata && (codice == 1200 || codice == 1202) ? codice : 0;
         bool errore = false;
         // The line stays as read while its record is taken: the question quotes it from there,
         // and names its line, wherever the record's reading stopped.

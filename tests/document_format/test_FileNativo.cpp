@@ -430,6 +430,10 @@ TEST_F(FileNativo, UnaRigaConNulPerdeSoloIlSuoRecord)
         {"longer than a record", "1,"s + std::string(300, '1') + "\0"s + std::string(400, '2') + "\n1,1,1,16,1\n0\n",
          nullptr},
         {"last line", "1,1,1,16,1\n1,2\0,2,16,1"s, "(1,2 ...)", 4},
+        // A picture's data lines go with its damaged record line.
+        {"picture", "1200,2\0,4,2,0,0,1,1,0,3\n1201,0000\n1201,0000\n1,1,1,16,1\n0\n"s, "(1200,2 ...)"},
+        {"background", "1202,\"s\0f\",0,0,1,1,0,0,0,0,0,0,0\n1200,1,4,2,0,0,1,1,0,3\n1201,0000\n1,1,1,16,1\n0\n"s,
+         "(1202,\"s ...)"},
     };
     for (const auto& c : casi) {
         SCOPED_TRACE(c.nome);
@@ -444,7 +448,9 @@ TEST_F(FileNativo, UnaRigaConNulPerdeSoloIlSuoRecord)
         CString linea;
         linea.Format("Errore di lettura alla linea %i:", c.linea);
         EXPECT_EQ(testo.Find(linea), 0) << testo.GetString();
-        if (c.citata) EXPECT_NE(testo.Find(c.citata), -1) << testo.GetString();
+        if (c.citata) {
+            EXPECT_NE(testo.Find(c.citata), -1) << testo.GetString();
+        }
         EXPECT_EQ(ContaEnti(doc, 1), 1);
         EXPECT_EQ(doc.TrovaLivello(2), nullptr);
         EXPECT_TRUE(doc.lettoConErrori);
