@@ -142,6 +142,35 @@ TEST_F(ElaboraPelle, LaStradaDellaPelleDaFileDiScambio)
     EXPECT_TRUE(Esiste(T + "SLDirezioni.txt"));
 }
 
+// A hide cut by the photograph's edge, or whose outline runs along it (or one pixel inside it), is
+// closed along the edge, and the operator is told; 2 to 5 pixels clear of the edge it is traced as
+// ever, untold.
+TEST_F(ElaboraPelle, PelleSulBordoDellaFotografiaChiusaLungoIlBordo)
+{
+    // -1: the hide goes on past the left edge, its outline cut there.
+    for (const int margine : {-1, 0, 1, 2, 3, 5}) {
+        SCOPED_TRACE(margine);
+        CVantrelDoc d;
+        if (margine < 0)
+            BitmapPelle(T + "SLBordo.bmp", 400, 300, {{0, 50, 349, 50, 255}, {0, 249, 349, 249, 255}, {349, 50, 349, 249, 255}});
+        else
+            BitmapPelle(T + "SLBordo.bmp", 400, 300, {{margine, 50, 349, 249, 1}});
+        BitmapPelle(T + "SLDifetti.bmp", 400, 300, {});
+        BitmapPelle(T + "SLPelle.bmp", 40, 30, {{0, 0, 39, 29, 128}});
+        Scrivi(T + "SLDirezioni.txt", "0\n");
+        MessaggiRegistrati messaggi;
+        ASSERT_EQ(d.ElaboraPelle(), 1);
+        const std::vector<CEnte*> contorni = Enti(d, 0);
+        ASSERT_EQ(contorni.size(), 1u);
+        const CQuadrotto q = contorni[0]->Estensione();
+        EXPECT_NEAR(q.xmin, std::max(margine, 2), 1.01);
+        EXPECT_NEAR(q.xmax, 350, 1.01);
+        EXPECT_NEAR(Attributo(contorni[0], -24), (349.0 - std::max(margine, 2)) * 199, 600);
+        ASSERT_EQ(messaggi.Testi().size(), margine < 2 ? 1u : 0u);
+        if (margine < 2) EXPECT_NE(messaggi.Testi()[0].Find("bordo della fotografia"), -1) << messaggi.Testi()[0];
+    }
+}
+
 TEST_F(ElaboraPelle, ContornoGiaConfermatoEAnnidamento)
 {
     struct Caso
