@@ -164,6 +164,32 @@ bool PortaDentroLaCornice(CZevBitmap& b, int c)
     return spostati;
 }
 
+// A sign drawn wider than a pixel is brought to its middle line where it is wide (near where its
+// pixels fill a 2 x 2 square), so that its chains are one line and not a tangle of both its edges;
+// the lines already one pixel wide keep every pixel, corners included.
+bool AssottigliaTrattiLarghi(CZevBitmap& b)
+{
+    const int w = b.Larghezza(), h = b.Altezza();
+    auto acceso = [&](int x, int y) { return x >= 0 && y >= 0 && x < w && y < h && b.ValorePixel(x, y) != 0; };
+    // Wide: within a pixel of a filled 2 x 2 square (so that a stroke's rim goes with it).
+    auto largo = [&](int x, int y) {
+        for (int dx = -2; dx <= 1; ++dx)
+            for (int dy = -2; dy <= 1; ++dy)
+                if (acceso(x + dx, y + dy) && acceso(x + dx + 1, y + dy) && acceso(x + dx, y + dy + 1) &&
+                    acceso(x + dx + 1, y + dy + 1))
+                    return true;
+        return false;
+    };
+    CZevBitmap sottile;
+    if (!b.AssottigliaIn(sottile)) return false;
+    std::vector<POINT> tolti;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (acceso(x, y) && !sottile.ValorePixel(x, y) && largo(x, y)) tolti.push_back({x, y});
+    for (const POINT& p : tolti) b.ImpostaPixel(p.x, p.y, 0);
+    return true;
+}
+
 } // namespace
 
 std::vector<int> CTracciatore::GruppiDiCatene() const
@@ -250,7 +276,7 @@ bool CTracciatore::Inizio(CZevBitmap& bitmap, const CString& uscita, int massimo
         if (!bitmap.PotaEstremi(500) || !bitmap.TogliPuntiDoppi() || !bitmap.TogliPuntiMediani() || !bitmap.TogliSpigoli())
             return false;
         if (Anteprima) bitmap.Disegna(Anteprima, 0, 0, LarghezzaAnteprima, AltezzaAnteprima);
-    } else if (!bitmap.TogliPuntiMediani()) {
+    } else if (!AssottigliaTrattiLarghi(bitmap) || !bitmap.TogliPuntiMediani()) {
         return false;
     }
     try {
