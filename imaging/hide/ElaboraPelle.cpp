@@ -265,6 +265,8 @@ int CVantrelDoc::ElaboraPelle()
         }
     } liberaProfili{profili};
 
+    // An outline closed along the photograph's edge is told once it is kept.
+    bool sulBordo = false;
     const CString bordoKvr = T + "SLBordo.kvr";
     if (LeggibilePelle(bordoKvr)) {
         avanzamento.Avanza(1);
@@ -299,7 +301,9 @@ int CVantrelDoc::ElaboraPelle()
             tracciatore.LunghezzaMinimaSegno = MinSignLength;
             tracciatore.LunghezzaMinimaRamo = MinBranchLength;
             tracciatore.RapportoChiusura = ClosedRatio;
+            tracciatore.ChiudiSulBordo = true;
             tracciatore.TracciaFile(T + "SLBordo.bmp", testo, 200000, TollLinkPelle, "TraceHide");
+            sulBordo = tracciatore.ChiusoSulBordo;
         }
         avanzamento.Avanza(2);
         if (!LeggiContorniPelle(testo, profili)) return 0;
@@ -358,6 +362,10 @@ int CVantrelDoc::ElaboraPelle()
             AfxMessageBox("Nessun profilo di pelle valido!", MB_ICONHAND);
             return 0;
         }
+        if (sulBordo)
+            AfxMessageBox(TraduciTesto("La pelle tocca il bordo della fotografia: il suo contorno \xE8 stato chiuso "
+                                       "lungo il bordo."),
+                          MB_OK | MB_ICONINFORMATION);
     }
 
     // Stage 2: the second-quality boundary.

@@ -89,6 +89,107 @@ bool Preferito(const ProfiloTraccia& a, const ProfiloTraccia& b)
     return a.punti.size() > b.punti.size();
 }
 
+// The lines that leave the picture cross the band's inner edge (the ring of pixels c from the
+// border) in short runs: each pair of crossings, taken round the ring the way that draws less, is
+// joined along it.
+void UnisciLungoIlBordo(CZevBitmap& b, int c)
+{
+    const int w = b.Larghezza(), h = b.Altezza();
+    std::vector<POINT> giro;
+    for (int x = c; x < w - c; ++x) giro.push_back({x, c});
+    for (int y = c + 1; y < h - c; ++y) giro.push_back({w - 1 - c, y});
+    for (int x = w - 2 - c; x >= c; --x) giro.push_back({x, h - 1 - c});
+    for (int y = h - 2 - c; y > c; --y) giro.push_back({c, y});
+    const int n = static_cast<int>(giro.size());
+    auto acceso = [&](int i) {
+        const POINT& p = giro[static_cast<std::size_t>(((i % n) + n) % n)];
+        return b.ValorePixel(p.x, p.y) != 0;
+    };
+    int inizio = 0;
+    while (inizio < n && acceso(inizio)) ++inizio;
+    if (inizio == n) return;
+    // The crossings: runs of at most three pixels, by their middle.
+    constexpr int corsaMassima = 3;
+    std::vector<int> incroci;
+    for (int i = inizio + 1; i <= inizio + n;) {
+        if (!acceso(i)) {
+            ++i;
+            continue;
+        }
+        int fine = i;
+        while (fine + 1 <= inizio + n && acceso(fine + 1)) ++fine;
+        if (fine - i + 1 <= corsaMassima) incroci.push_back((i + fine) / 2);
+        i = fine + 1;
+    }
+    const int m = static_cast<int>(incroci.size());
+    if (m < 2 || m % 2 != 0) return;
+    auto tratto = [&](int k) {
+        const int da = incroci[static_cast<std::size_t>(k % m)];
+        int a = incroci[static_cast<std::size_t>((k + 1) % m)];
+        if (a < da) a += n;
+        return std::pair<int, int>(da, a);
+    };
+    long lunghezza[2] = {0, 0};
+    for (int scarto = 0; scarto < 2; ++scarto)
+        for (int k = scarto; k < m; k += 2) lunghezza[scarto] += tratto(k).second - tratto(k).first;
+    const int scelto = lunghezza[1] < lunghezza[0] ? 1 : 0;
+    for (int k = scelto; k < m; k += 2) {
+        const auto [da, a] = tratto(k);
+        for (int i = da; i <= a; ++i) {
+            const POINT& p = giro[static_cast<std::size_t>(i % n)];
+            b.ImpostaPixel(p.x, p.y, 255);
+        }
+    }
+}
+
+// Every set pixel of the border band c pixels wide goes onto the band's inner edge, at its place,
+// and the lines cut by the border are joined along it; true when either happened.
+bool PortaDentroLaCornice(CZevBitmap& b, int c)
+{
+    const int w = b.Larghezza(), h = b.Altezza();
+    if (w <= 2 * c + 2 || h <= 2 * c + 2) return false;
+    bool spostati = false;
+    for (int y = 0; y < h; ++y) {
+        const bool rigaNellaCornice = y < c || y >= h - c;
+        for (int x = 0; x < w; ++x) {
+            if (!rigaNellaCornice && x == c) x = w - c;
+            if (x >= w) break;
+            const BYTE v = b.ValorePixel(x, y);
+            if (!v) continue;
+            b.ImpostaPixel(std::clamp(x, c, w - 1 - c), std::clamp(y, c, h - 1 - c), v);
+            spostati = true;
+        }
+    }
+    if (spostati) UnisciLungoIlBordo(b, c);
+    return spostati;
+}
+
+// A sign drawn wider than a pixel is brought to its middle line where it is wide (near where its
+// pixels fill a 2 x 2 square), so that its chains are one line and not a tangle of both its edges;
+// the lines already one pixel wide keep every pixel, corners included.
+bool AssottigliaTrattiLarghi(CZevBitmap& b)
+{
+    const int w = b.Larghezza(), h = b.Altezza();
+    auto acceso = [&](int x, int y) { return x >= 0 && y >= 0 && x < w && y < h && b.ValorePixel(x, y) != 0; };
+    // Wide: within a pixel of a filled 2 x 2 square (so that a stroke's rim goes with it).
+    auto largo = [&](int x, int y) {
+        for (int dx = -2; dx <= 1; ++dx)
+            for (int dy = -2; dy <= 1; ++dy)
+                if (acceso(x + dx, y + dy) && acceso(x + dx + 1, y + dy) && acceso(x + dx, y + dy + 1) &&
+                    acceso(x + dx + 1, y + dy + 1))
+                    return true;
+        return false;
+    };
+    CZevBitmap sottile;
+    if (!b.AssottigliaIn(sottile)) return false;
+    std::vector<POINT> tolti;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (acceso(x, y) && !sottile.ValorePixel(x, y) && largo(x, y)) tolti.push_back({x, y});
+    for (const POINT& p : tolti) b.ImpostaPixel(p.x, p.y, 0);
+    return true;
+}
+
 } // namespace
 
 std::vector<int> CTracciatore::GruppiDiCatene() const
@@ -168,13 +269,14 @@ bool CTracciatore::Inizio(CZevBitmap& bitmap, const CString& uscita, int massimo
         return false;
     }
     m_tolleranza = tolleranza;
+    ChiusoSulBordo = semplice && ChiudiSulBordo && PortaDentroLaCornice(bitmap, 2);
     if (!bitmap.RiempiCornice(2, 2, 2, 2, 0)) return false;
     if (semplice) {
         if (Anteprima) bitmap.Disegna(Anteprima, 0, 0, LarghezzaAnteprima, AltezzaAnteprima);
         if (!bitmap.PotaEstremi(500) || !bitmap.TogliPuntiDoppi() || !bitmap.TogliPuntiMediani() || !bitmap.TogliSpigoli())
             return false;
         if (Anteprima) bitmap.Disegna(Anteprima, 0, 0, LarghezzaAnteprima, AltezzaAnteprima);
-    } else if (!bitmap.TogliPuntiMediani()) {
+    } else if (!AssottigliaTrattiLarghi(bitmap) || !bitmap.TogliPuntiMediani()) {
         return false;
     }
     try {

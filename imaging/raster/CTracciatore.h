@@ -40,6 +40,11 @@ public:
     int LunghezzaMinimaSegno = 110;
     int LunghezzaMinimaRamo = 10;
     int RapportoChiusura = 20; // percent
+    // Simple tracing: the lines inside the frame that is cleared are first moved onto its inner
+    // edge, so that an outline running along the picture's edge is closed along it instead of
+    // being cut open; ChiusoSulBordo tells afterwards whether any line was moved.
+    bool ChiudiSulBordo = false;
+    bool ChiusoSulBordo = false;
 
     // The bitmap's pixels are consumed.
     bool Traccia(CZevBitmap& bitmap, const CString& uscita, int massimoPunti, int tolleranza, const CString& didascalia);

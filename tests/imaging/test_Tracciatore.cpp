@@ -297,6 +297,34 @@ TEST(Tracciatore, UnSegnoLargoDuePixelEUnProfilo)
     EXPECT_EQ(LeggiTraccia(CartellaTest() + "due.txt", false).size(), 2u);
 }
 
+// Rings two pixels wide at radii 6 to 9, centred on a pixel or between pixels: one closed mark
+// round the ring's hole, never a sliver of its edge.
+TEST(Tracciatore, AnelloLargoDuePixelRacchiudeIlSuoBuco)
+{
+    for (const double scarto : {0.0, 0.5})
+        for (int r = 6; r <= 9; ++r) {
+            SCOPED_TRACE(testing::Message() << "R" << r << " centre +" << scarto);
+            CZevBitmap b(80, 80);
+            for (int y = 0; y < 80; ++y)
+                for (int x = 0; x < 80; ++x) {
+                    const double d = std::hypot(x - 40 - scarto, y - 40 - scarto);
+                    if (d >= r - 1 && d < r + 1) b.ImpostaPixel(x, y, 255);
+                }
+            CTracciatore t;
+            const CString uscita = CartellaTest() + "anello.txt";
+            ASSERT_TRUE(t.TracciaProfili(b, uscita, 10000, 6, "TraceSign"));
+            const auto blocchi = LeggiTraccia(uscita, false);
+            ASSERT_EQ(blocchi.size(), 1u);
+            EXPECT_EQ(blocchi[0].testata[2], -1);
+            const auto& q = blocchi[0].punti;
+            double doppia = 0;
+            for (size_t i = 0; i < q.size(); ++i)
+                doppia += double(q[i].first) * q[(i + 1) % q.size()].second - double(q[(i + 1) % q.size()].first) * q[i].second;
+            EXPECT_GT(std::fabs(doppia) / 2, M_PI * (r - 1.5) * (r - 1.5)) << q.size();
+            EXPECT_LT(std::fabs(doppia) / 2, M_PI * (r + 1) * (r + 1)) << q.size();
+        }
+}
+
 TEST(Tracciatore, LineaAperta150DallUltimoEstremo)
 {
     CZevBitmap b(200, 50);

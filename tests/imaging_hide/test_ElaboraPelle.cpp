@@ -13,6 +13,7 @@
 #include "profiles/CProfilo.h"
 #include "support/Messaggi.h"
 #include "support/Mutazioni.h"
+#include "integration/ServiziParametri.h"
 #include "tests/imaging_hide/SupportoPelle.h"
 
 using namespace supporto_pelle;
@@ -140,6 +141,74 @@ TEST_F(ElaboraPelle, LaStradaDellaPelleDaFileDiScambio)
     EXPECT_TRUE(doc.IsModified());
     for (const char* nome : {"SLPelle.kvr", "SLBordo.txt", "SLDifetti.txt"}) EXPECT_FALSE(Esiste(T + nome)) << nome;
     EXPECT_TRUE(Esiste(T + "SLDirezioni.txt"));
+}
+
+// A hide cut by the photograph's edge, or whose outline runs along it (or one pixel inside it), is
+// closed along the edge, and the operator is told; 2 to 5 pixels clear of the edge it is traced as
+// ever, untold.
+TEST_F(ElaboraPelle, PelleSulBordoDellaFotografiaChiusaLungoIlBordo)
+{
+    // -1: the hide goes on past the left edge, its outline cut there.
+    for (const int margine : {-1, 0, 1, 2, 3, 5}) {
+        SCOPED_TRACE(margine);
+        CVantrelDoc d;
+        if (margine < 0)
+            BitmapPelle(T + "SLBordo.bmp", 400, 300, {{0, 50, 349, 50, 255}, {0, 249, 349, 249, 255}, {349, 50, 349, 249, 255}});
+        else
+            BitmapPelle(T + "SLBordo.bmp", 400, 300, {{margine, 50, 349, 249, 1}});
+        BitmapPelle(T + "SLDifetti.bmp", 400, 300, {});
+        BitmapPelle(T + "SLPelle.bmp", 40, 30, {{0, 0, 39, 29, 128}});
+        Scrivi(T + "SLDirezioni.txt", "0\n");
+        MessaggiRegistrati messaggi;
+        ASSERT_EQ(d.ElaboraPelle(), 1);
+        const std::vector<CEnte*> contorni = Enti(d, 0);
+        ASSERT_EQ(contorni.size(), 1u);
+        const CQuadrotto q = contorni[0]->Estensione();
+        EXPECT_NEAR(q.xmin, std::max(margine, 2), 1.01);
+        EXPECT_NEAR(q.xmax, 350, 1.01);
+        EXPECT_NEAR(Attributo(contorni[0], -24), (349.0 - std::max(margine, 2)) * 199, 600);
+        ASSERT_EQ(messaggi.Testi().size(), margine < 2 ? 1u : 0u);
+        if (margine < 2) EXPECT_NE(messaggi.Testi()[0].Find("bordo della fotografia"), -1) << messaggi.Testi()[0];
+    }
+}
+
+// A defect sign drawn two pixels wide round a small hole reaches the point file as a mark round
+// the hole, as a one-pixel ring does, not as a sliver of its edge.
+TEST_F(ElaboraPelle, SegnoLargoDuePixelNelFileDeiPunti)
+{
+    for (const int raggio : {6, 8})
+        for (const int largo : {1, 2}) {
+            SCOPED_TRACE(testing::Message() << "R" << raggio << " " << largo << " px");
+            CVantrelDoc d;
+            BitmapPelle(T + "SLBordo.bmp", 400, 300, {{50, 50, 349, 249, 1}});
+            CZevBitmap b;
+            ASSERT_TRUE(b.Crea(400, 300));
+            for (int y = 0; y < 300; ++y)
+                for (int x = 0; x < 400; ++x) {
+                    const double r = std::hypot(x - 200.5, y - 150.5);
+                    *b.PuntatorePixel(x, y) = r >= raggio - 0.5 * largo && r < raggio + 0.5 * largo ? 3 : 0;
+                }
+            ASSERT_TRUE(b.Salva(T + "SLDifetti.bmp"));
+            BitmapPelle(T + "SLPelle.bmp", 40, 30, {{0, 0, 39, 29, 128}});
+            Scrivi(T + "SLDirezioni.txt", "0\n");
+            MessaggiRegistrati messaggi;
+            ASSERT_EQ(d.ElaboraPelle(), 1);
+            ASSERT_EQ(d.SalvaPuntiPelle(false), 1);
+            std::FILE* f = std::fopen(LeggiPercorsoTemporaneo() + "SLPelle.kvr", "r");
+            ASSERT_TRUE(f);
+            int contorni = 0, segni = 0, n = 0, a = 0, c = 0, e = 0, g = 0;
+            ASSERT_EQ(std::fscanf(f, "%d %d %d %d", &contorni, &n, &a, &c), 4);
+            for (int i = 0; i < n; ++i) ASSERT_EQ(std::fscanf(f, "%d %d", &a, &c), 2);
+            ASSERT_EQ(std::fscanf(f, "%d %d %d %d %d %d", &segni, &a, &c, &e, &n, &g), 6);
+            ASSERT_EQ(segni, 1);
+            std::vector<std::pair<int, int>> q(static_cast<size_t>(n));
+            for (auto& p : q) ASSERT_EQ(std::fscanf(f, "%d %d", &p.first, &p.second), 2);
+            std::fclose(f);
+            double doppia = 0;
+            for (size_t i = 0; i < q.size(); ++i)
+                doppia += double(q[i].first) * q[(i + 1) % q.size()].second - double(q[(i + 1) % q.size()].first) * q[i].second;
+            EXPECT_GT(std::fabs(doppia) / 2, 2.5 * (raggio - 1) * (raggio - 1)) << n;
+        }
 }
 
 TEST_F(ElaboraPelle, ContornoGiaConfermatoEAnnidamento)

@@ -1366,10 +1366,15 @@ REGIONI = ("*** MIRKOL v 2.0/1998 ***\n"
 
 
 def bmp_grigi(percorso, larghezza, altezza, valore):
-    """An 8-bit grey BMP of one value, as the vision product leaves its pictures."""
+    """An 8-bit grey BMP, as the vision product leaves its pictures: of one value, or of the value
+    valore(x, y) gives for each pixel (rows counted from the bottom)."""
     riga = (larghezza + 3) // 4 * 4
     tavolozza = b"".join(struct.pack("<BBBB", i, i, i, 0) for i in range(256))
-    dati = (bytes([valore]) * larghezza + b"\0" * (riga - larghezza)) * altezza
+    if callable(valore):
+        dati = b"".join(bytes(valore(x, y) for x in range(larghezza)) + b"\0" * (riga - larghezza)
+                        for y in range(altezza))
+    else:
+        dati = (bytes([valore]) * larghezza + b"\0" * (riga - larghezza)) * altezza
     inizio = 14 + 40 + len(tavolozza)
     with open(percorso, "wb") as f:
         f.write(struct.pack("<2sIHHI", b"BM", inizio + len(dati), 0, 0, inizio))
@@ -1378,21 +1383,27 @@ def bmp_grigi(percorso, larghezza, altezza, valore):
         f.write(dati)
 
 
-def scambio_pelle(prova):
-    """The temporary folder of the vision product's exchange files: a confirmed outline (a 200 by
-    100 rectangle), the grey photograph, no signs, one direction mark in the middle."""
+def cartella_scambio(prova):
+    """The temporary folder of the vision product's exchange files, made empty, the program's."""
     runtime = os.path.join(prova.cartella, "runtime")
     os.makedirs(runtime, mode=0o700)
     os.chmod(runtime, 0o700)
     scambio = os.path.join(runtime, "Vantrel")
     os.makedirs(scambio, mode=0o700)
+    prova.schermo.env["XDG_RUNTIME_DIR"] = runtime
+    return scambio
+
+
+def scambio_pelle(prova):
+    """The temporary folder of the vision product's exchange files: a confirmed outline (a 200 by
+    100 rectangle), the grey photograph, no signs, one direction mark in the middle."""
+    scambio = cartella_scambio(prova)
     with open(os.path.join(scambio, "SLBordo.kvr"), "w") as f:
         f.write("1\n5  20000  1\n100  100\n300  100\n300  200\n100  200\n100  100\n0\n")
     bmp_grigi(os.path.join(scambio, "SLPelle.bmp"), 400, 300, 90)
     bmp_grigi(os.path.join(scambio, "SLDifetti.bmp"), 400, 300, 0)
     with open(os.path.join(scambio, "SLDirezioni.txt"), "w") as f:
         f.write("1\n200 150\n")
-    prova.schermo.env["XDG_RUNTIME_DIR"] = runtime
     return scambio
 
 
