@@ -9,22 +9,23 @@
 namespace {
 
 // Off in the ordinary run, each with the fault it still finds (VANTREL_GENERATI_VARIAZIONI turns
-// it on).
+// it on); found over 2,100 drawings (seeds 56433-58532), each failing drawing run again with its
+// kinds one at a time.
 const TipoVariazione kVariazioni[NUMERO_VARIAZIONI] = {
-    {"lunghezze", 0.25, false, "not run yet"},
-    {"sovra", 0.25, false, "not run yet"},
-    {"livelloAttacchi", 0.2, false, "not run yet"},
-    {"clic", 0.3, false, "not run yet"},
-    {"dueScritture", 0.15, false, "not run yet"},
-    {"dopoAnnulla", 0.1, false, "not run yet"},
-    {"doppi", 0.1, false, "not run yet"},
-    {"spline", 0.5, false, "not run yet"},
-    {"ellisse", 0.5, false, "not run yet"},
-    {"foriSuLivello", 0.15, false, "not run yet"},
-    {"tracciato", 0.1, false, "not run yet"},
-    {"raccordi", 0.25, false, "not run yet"},
-    {"vicini", 0.15, false, "not run yet"},
-    {"ordine", 1.0, false, "not run yet"},
+    {"lunghezze", 0.25, false, "kerf 0: a lead shorter than the torch radius, rs274 refuses the machine's compensation"},
+    {"sovra", 0.25, false, "an overlap S turns the kerf check off: the path cuts into the part"},
+    {"livelloAttacchi", 0.2, false, "with the lead-in layer off S is raised to 2 x DistMin: the kerf check is off"},
+    {"clic", 0.3, true, nullptr},
+    {"dueScritture", 0.15, true, nullptr},
+    {"dopoAnnulla", 0.1, true, nullptr},
+    {"doppi", 0.1, false, "every entity twice: both copies led and cut, from inside the part"},
+    {"spline", 0.5, false, "a closed SPLINE outline is not cut"},
+    {"ellisse", 0.5, false, "a closed ELLIPSE outline is not cut"},
+    {"foriSuLivello", 0.15, true, nullptr},
+    {"tracciato", 0.1, true, nullptr},
+    {"raccordi", 0.25, true, nullptr},
+    {"vicini", 0.15, false, "an acute corner's mitre reaches into the neighbour part"},
+    {"ordine", 1.0, false, "holes on another layer than their outline are cut after it"},
 };
 
 constexpr double PI_G = 3.14159265358979323846;

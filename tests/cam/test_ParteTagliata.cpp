@@ -609,12 +609,14 @@ INSTANTIATE_TEST_SUITE_P(Tabella, ParteTagliata, ::testing::ValuesIn(Righe()),
 class ScritturaRipetuta : public ParteTagliata
 {
 protected:
-    // The drawing's layers as they stand (rapids and leads too) and its modified mark.
+    // The drawing's layers as they stand (rapids and leads too) and its modified mark; the check
+    // layer's highlights apart.
     std::string Disegno() const
     {
         std::string t = doc->IsModified() ? "modificato\n" : "\n";
         for (INT_PTR i = 0; i < doc->livelli.GetSize(); ++i) {
             CLivello* l = doc->livelli[i];
+            if (l->numero == LIVELLO_VERIFICHE) continue;
             for (INT_PTR j = 0; j < l->enti.GetSize(); ++j) {
                 CEnte* e = l->enti[j];
                 if (e->Cancellato()) continue;
@@ -626,6 +628,11 @@ protected:
             }
         }
         return t;
+    }
+    INT_PTR Evidenziati() const
+    {
+        CLivello* l = doc->TrovaLivello(LIVELLO_VERIFICHE);
+        return l ? l->enti.GetSize() : -1;
     }
 };
 
@@ -658,9 +665,13 @@ TEST_F(ScritturaRipetuta, StessoProgrammaEStessiMessaggi)
     ASSERT_EQ(primo.size(), 1u);
     EXPECT_NE(primo[0].Find("Il kerf \xe8 troppo grande per questo profilo. (X "), -1) << primo[0].GetString();
     EXPECT_EQ(Disegno(), disegno);
+    const INT_PTR evidenziati = Evidenziati();
+    EXPECT_GT(evidenziati, 0);
     EXPECT_EQ(ScriviClf(1.5, secondo), "");
     EXPECT_EQ(secondo, primo);
     EXPECT_EQ(Disegno(), disegno);
+    // The slot highlighted once, not once more at each write.
+    EXPECT_EQ(Evidenziati(), evidenziati);
 
     // OK: the program without the slot, the same at every write.
     int lanci = 0;
