@@ -248,23 +248,65 @@ double DistanzaDalTaglio(const TaglioDisegnato& t, const ElementoGeometrico& g, 
     return d;
 }
 
+// What no torch of the distance's radius can reach at the ring's point i: a pocket of the ring
+// (a traced contour's noise, a corner, however its sides are split) between two points of it
+// less than the torch's width apart, seen from the side the torch runs on, lets the torch in no
+// deeper than the sag of its circle across the pocket's mouth; what lies deeper below the
+// mouth is left.
+double LasciatoNellaTasca(const TaglioDisegnato& t, size_t i, double distanza)
+{
+    const double d = std::fabs(distanza);
+    const size_t n = t.anello.size();
+    constexpr size_t vicini = 8;
+    if (n < 3) return 0;
+    const CPuntoXYZ& p = t.anello[i];
+    double lasciato = 0;
+    for (size_t a = 1; a <= vicini && a < n; ++a) {
+        const CPuntoXYZ& pa = t.anello[(i + n - a) % n];
+        if (std::hypot(pa.x - p.x, pa.y - p.y) > 2 * d) break;
+        for (size_t b = 1; b <= vicini && a + b < n; ++b) {
+            const CPuntoXYZ& pb = t.anello[(i + b) % n];
+            const double c = std::hypot(pb.x - pa.x, pb.y - pa.y);
+            if (c > 2 * d) break;
+            if (c < 1e-12) continue;
+            // Below the mouth on the part's side: the right of the ring's way when the torch runs left.
+            const double lato = ((pb.x - pa.x) * (p.y - pa.y) - (pb.y - pa.y) * (p.x - pa.x)) / c;
+            const double profondita = distanza > 0 ? -lato : lato;
+            lasciato = std::max(lasciato, profondita - (d - std::sqrt(d * d - c * c / 4)));
+        }
+    }
+    return lasciato;
+}
+
+// How an offset path cuts the drawn cut.
+enum class EsitoPercorso {
+    NonTaglia,
+    Taglia,
+    // Round the ring, but kept off some of it by the kerf (a notch narrower than the cut): what the
+    // torch can cut of an outline.
+    Limitato,
+};
+
 // Whether the offset path cuts the drawn cut at the distance: it comes no nearer the drawn line
 // than the distance, it does not cross itself, it lies on the side the distance gives (inside the
 // ring or round it, winding the same way), and it reaches the whole drawn ring but for what a
 // torch of that size leaves in corners (less than the part's tolerance of the ring's length).
-bool PercorsoTaglia(const TaglioDisegnato& t, CProfilo& percorso, double distanza)
+// Where it runs round the ring and leaves more, Limitato, and lasciato is where it leaves most.
+EsitoPercorso PercorsoTaglia(const TaglioDisegnato& t, CProfilo& percorso, double distanza,
+                             CPuntoXYZ* lasciatoDove = nullptr)
 {
+    const EsitoPercorso NonTaglia = EsitoPercorso::NonTaglia;
     const double d = std::fabs(distanza), margine = 0.01;
     const double passo = std::clamp(d / 4, 0.01, 1.0);
     std::vector<CPuntoXYZ> punti;
     CPuntoXYZ inizio;
-    if (!percorso.PuntoIniziale(inizio)) return false;
+    if (!percorso.PuntoIniziale(inizio)) return NonTaglia;
     punti.emplace_back(inizio.x, inizio.y);
     for (INT_PTR j = 0; j < percorso.GetSize(); ++j) {
         CEnte* e = percorso[j];
         if (e->Tipo() != ENTE_SEGMENTO && e->Tipo() != ENTE_ARCO) continue;
         e->Ricalcola();
-        if (DistanzaDalTaglio(t, e->geometria, e->Estensione(), d) < d - margine) return false;
+        if (DistanzaDalTaglio(t, e->geometria, e->Estensione(), d) < d - margine) return NonTaglia;
         PuntiMembro(e, passo, punti);
     }
     // Crossings found by a sweep over the pieces' boxes along x.
@@ -281,16 +323,16 @@ bool PercorsoTaglia(const TaglioDisegnato& t, CProfilo& percorso, double distanz
             if (j + 1 == i || i + 1 == j || std::max(punti[j].y, punti[j + 1].y) < y0 ||
                 std::min(punti[j].y, punti[j + 1].y) > y1)
                 continue;
-            if (SegmentiSiIncrociano(punti[i], punti[i + 1], punti[j], punti[j + 1])) return false;
+            if (SegmentiSiIncrociano(punti[i], punti[i + 1], punti[j], punti[j + 1])) return NonTaglia;
         }
     }
-    if (t.anello.empty()) return true;
+    if (t.anello.empty()) return EsitoPercorso::Taglia;
     // Positive distances go left: inside a counter-clockwise ring.
     const bool dentro = (distanza > 0) == (t.area > 0);
     for (size_t i = 0; i < punti.size(); i += std::max<size_t>(1, punti.size() / 16))
-        if (DentroAnello(t, punti[i]) != dentro) return false;
+        if (DentroAnello(t, punti[i]) != dentro) return NonTaglia;
     const double area = AreaPoligono(punti);
-    if ((area > 0) != (t.area > 0) || (std::fabs(area) < std::fabs(t.area)) != dentro) return false;
+    if ((area > 0) != (t.area > 0) || (std::fabs(area) < std::fabs(t.area)) != dentro) return NonTaglia;
     // What the torch leaves of the drawn ring, as depth times length, beyond what it leaves in each
     // corner of the scrap it turns in (at u from the corner, hypot(d, g - u) - d, where g is how far
     // along each leg the torch leaves it): less than the part's tolerance of the ring's length.
@@ -321,7 +363,7 @@ bool PercorsoTaglia(const TaglioDisegnato& t, CProfilo& percorso, double distanz
     CGrigliaPunti griglia(std::max(gambaMassima, 1e-9));
     for (size_t k = 0; k < angoli.size(); ++k)
         griglia.Aggiungi(angoli[k].vertice.x, angoli[k].vertice.y, static_cast<int>(k));
-    double resto = 0;
+    double resto = 0, mancaMassimo = 0;
     INT_PTR ultimo = 0;
     const double limite = 0.02 * t.lunghezza;
     for (size_t i = 0; i < t.anello.size(); ++i) {
@@ -349,10 +391,17 @@ bool PercorsoTaglia(const TaglioDisegnato& t, CProfilo& percorso, double distanz
                 const double u = std::hypot(x - a.vertice.x, y - a.vertice.y);
                 if (u < a.gamba) lasciato = std::max(lasciato, std::hypot(d, a.gamba - u) - d);
             });
-        resto += std::max(0.0, vicino - d - lasciato - margine) * std::hypot(x - xp, y - yp);
-        if (resto > limite) return false;
+        if (vicino - d - lasciato - margine > 0) lasciato = std::max(lasciato, LasciatoNellaTasca(t, i, distanza));
+        const double manca = vicino - d - lasciato - margine;
+        resto += std::max(0.0, manca) * std::hypot(x - xp, y - yp);
+        if (manca > mancaMassimo) {
+            mancaMassimo = manca;
+            if (lasciatoDove) *lasciatoDove = t.anello[i];
+        }
+        // Inside the ring the kerf leaves the hole uncut: that is no path for it.
+        if (resto > limite && dentro) return NonTaglia;
     }
-    return true;
+    return resto > limite ? EsitoPercorso::Limitato : EsitoPercorso::Taglia;
 }
 
 // The offset path of a cut that closes on its start: the ring's own offset, its loops cut by
@@ -427,13 +476,19 @@ bool AttaccoDirittoNelloScarto(std::vector<CEnte*>& entrata, const TaglioDisegna
     const int n = std::clamp(static_cast<int>(std::ceil(lunghezza / passo)), 1, 4096);
     bool trovato = false;
     CPuntoXYZ foro;
-    for (int k = 1; k <= n; ++k) {
-        const CPuntoXYZ p(s.x + nx * lunghezza * k / n, s.y + ny * lunghezza * k / n);
-        const double libero = liberoDa(p.x, p.y, d + foratura);
-        if (libero < d - margine) break;
-        if (libero >= d + foratura) {
-            foro = p;
-            trovato = true;
+    // Away from the nearest wall first; where another wall as near keeps the pierce within the
+    // kerf (a path started in a corner), turned step by step towards the open scrap.
+    for (int giro = 0; giro <= 12 && !trovato; ++giro) {
+        const double angolo = (giro % 2 ? 1 : -1) * ((giro + 1) / 2) * 3.14159265358979323846 / 12;
+        const double ux = nx * std::cos(angolo) - ny * std::sin(angolo), uy = nx * std::sin(angolo) + ny * std::cos(angolo);
+        for (int k = 1; k <= n; ++k) {
+            const CPuntoXYZ p(s.x + ux * lunghezza * k / n, s.y + uy * lunghezza * k / n);
+            const double libero = liberoDa(p.x, p.y, d + foratura);
+            if (libero < d - margine) break;
+            if (libero >= d + foratura) {
+                foro = p;
+                trovato = true;
+            }
         }
     }
     if (!trovato) return false;
@@ -552,21 +607,30 @@ INT_PTR ArcoFuoriCerchio(CProfilo* pezzo, INT_PTR da)
 
 } // namespace
 
+namespace {
+
+// The members shown highlighted over the drawing, on copies, while a message is up.
+void EvidenziaProfili(CVantrelDoc* documento, const std::vector<CEnte*>& membri)
+{
+    if (!documento) return;
+    for (CEnte* e : membri) {
+        CEnte* copia = e && !e->Cancellato() ? e->Clona() : nullptr;
+        if (!copia) continue;
+        // Marked, so that the next run takes its own run's away.
+        copia->geometria.flag = static_cast<int>((static_cast<unsigned>(copia->geometria.flag) & 0x0FFFFFFFu) |
+                                                 MARCATORE_NON_TAGLIATO);
+        if (documento->AggiungiProvvisorio(copia, nullptr)) copia->Evidenzia(true);
+    }
+    // Seen over the drawing while the message is up.
+    documento->UpdateAllViews(nullptr);
+}
+
+} // namespace
+
 bool SegnalaProfiliNonTagliati(CVantrelDoc* documento, const std::vector<CEnte*>& membri, const CString& motivo,
                                int quanti)
 {
-    if (documento) {
-        for (CEnte* e : membri) {
-            CEnte* copia = e && !e->Cancellato() ? e->Clona() : nullptr;
-            if (!copia) continue;
-            // Marked, so that the next run takes its own run's away.
-            copia->geometria.flag = static_cast<int>((static_cast<unsigned>(copia->geometria.flag) & 0x0FFFFFFFu) |
-                                                     MARCATORE_NON_TAGLIATO);
-            if (documento->AggiungiProvvisorio(copia, nullptr)) copia->Evidenzia(true);
-        }
-        // Seen over the drawing while the message is up.
-        documento->UpdateAllViews(nullptr);
-    }
+    EvidenziaProfili(documento, membri);
     CString testo;
     testo.Format("%s\n\n%s", motivo.GetString(),
                  TraduciTesto(quanti == 1 ? "Il profilo evidenziato non sar{a} tagliato."
@@ -1152,8 +1216,19 @@ int CRapidiAutomatici::ApplicaOffsetPezzo(CProfilo* pezzo, INT_PTR da, double di
     // A cut that does not close on its start (an open one, or one whose overrun crosses its start)
     // has no part's line to check the path against: it is taken as the offset gives it.
     const bool anello = disegnato.chiusura >= 0;
+    // A path the kerf keeps off part of an outline is kept aside: taken when none cuts it all.
+    std::unique_ptr<CProfilo> limitato;
+    CPuntoXYZ lasciato;
     auto buono = [&](std::unique_ptr<CProfilo>& p) {
-        if (p && p->GetSize() > 0 && (!anello || PercorsoTaglia(disegnato, *p, distanza))) return true;
+        CPuntoXYZ dove;
+        const EsitoPercorso esito = !p || p->GetSize() == 0 ? EsitoPercorso::NonTaglia
+                                    : !anello               ? EsitoPercorso::Taglia
+                                                            : PercorsoTaglia(disegnato, *p, distanza, &dove);
+        if (esito == EsitoPercorso::Taglia) return true;
+        if (esito == EsitoPercorso::Limitato && !limitato) {
+            limitato = std::move(p);
+            lasciato = dove;
+        }
         if (p) p->EliminaEnti();
         p.reset();
         return false;
@@ -1180,6 +1255,9 @@ int CRapidiAutomatici::ApplicaOffsetPezzo(CProfilo* pezzo, INT_PTR da, double di
             }
         }
     }
+    const bool conLimite = !nuovo && limitato;
+    if (conLimite) nuovo = std::move(limitato);
+    if (limitato) limitato->EliminaEnti();
     if (!nuovo || nuovo->GetSize() == 0) {
         if (nuovo) nuovo->EliminaEnti();
         return soloCopia ? 0 : OFFSET_SVANITO;
@@ -1219,6 +1297,18 @@ int CRapidiAutomatici::ApplicaOffsetPezzo(CProfilo* pezzo, INT_PTR da, double di
         for (CEnte* e : usciteSpostate) delete e;
         nuovo->EliminaEnti();
         return OFFSET_SVANITO;
+    }
+    if (conLimite) {
+        // Cut where the torch fits, and said where it leaves the part as it is not drawn.
+        const std::vector<CEnte*> membri(parte.GetData(), parte.GetData() + parte.GetSize());
+        EvidenziaProfili(documentoVisualizzazione, membri);
+        CString testo;
+        testo.Format("%s (X %s Y %s)\n\n%s", TraduciTesto("Il kerf \xE8 troppo grande per questo profilo.").GetString(),
+                     FormattaNumeroDecimali(lasciato.x, 3, true, false).GetString(),
+                     FormattaNumeroDecimali(lasciato.y, 3, true, false).GetString(),
+                     TraduciTesto("Il profilo evidenziato sar{a} tagliato dove il kerf lo permette.").GetString());
+        AvanzamentoDaParte avviso(documentoVisualizzazione);
+        AfxMessageBox(testo, MB_OK | MB_ICONEXCLAMATION);
     }
     for (INT_PTR j = fineUscita - 1; j >= da; --j) delete pezzo->GetAt(j);
     pezzo->RemoveAt(da, fineUscita - da);

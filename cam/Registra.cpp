@@ -629,22 +629,27 @@ void TastoAttaccoTaglio(CGestoreComandi& g, CVistaComandi* v, int id)
         return PosaAttaccoTaglio(g, *stato.contorni, id, ente, precedente, p, lato, membri, stato.attacchi.get(), true);
     };
     int esito = posa(membro, punto, spigolo);
-    // Leads that would meet another profile's: the middle and quarters of each member are tried
-    // in turn, so that an island in a hole is led in beside the hole's lead.
-    for (int m = 0; esito == ATTACCO_SU_ALTRO && m < n; ++m)
+    // Leads that do not fit where offered (meeting another profile's, or out of the scrap of a
+    // narrow hole or near a corner): the middle and quarters of the members are tried in turn, so
+    // that an island in a hole is led in beside the hole's lead and a slot from its round end. A
+    // traced contour's many members are sampled. The form's lengths stay: a lead shorter than the
+    // torch's radius would leave the machine's compensation no room to start.
+    const int passoMembri = std::max(1, n / 64);
+    const bool riprova = esito == ATTACCO_SU_ALTRO || esito == ATTACCO_FUORI_SCARTO;
+    for (int m = 0; (esito == ATTACCO_SU_ALTRO || esito == ATTACCO_FUORI_SCARTO) && m < n; m += passoMembri)
         for (int quarto : {2, 1, 3}) {
             CPuntoXYZ altro;
             if ((m == membro && !spigolo && quarto * g.DivisioniAttacco == 4 * g.PosizioneAttacco) ||
                 !profilo->GetAt(m)->PuntoAParametro(quarto / 4.0, altro))
                 continue;
-            const int prova = posa(m, altro, false);
-            if (prova == ATTACCO_POSATO) {
-                for (CEnte* e : membri())
-                    if (!e->Cancellato()) e->Evidenzia(false);
-                esito = prova;
+            if (posa(m, altro, false) == ATTACCO_POSATO) {
+                esito = ATTACCO_POSATO;
                 break;
             }
         }
+    if (riprova && esito == ATTACCO_POSATO)
+        for (CEnte* e : membri())
+            if (!e->Cancellato()) e->Evidenzia(false);
     g.AttaccoSuSpigolo = spigolo;
     if (apri) d->annulla.Close();
     stato.Lascia();
@@ -722,7 +727,32 @@ void EseguiAttaccoTaglio(CGestoreComandi& g, CVistaComandi* v, int id)
     // The picked profile, highlighted when its leads do not fit (chaining may turn its members).
     auto profilo = [&] { return MembriProfiloTaglio(*d, ente, punto, g.DistMin); };
     CIndiceContorni posati(*d, AttaccoTaglio);
-    if (PosaAttaccoTaglio(g, contorni, id, ente, nullptr, punto, lato, profilo, &posati) == 0) Beep(500, 100);
+    // A lead that does not fit the scrap at the pick (near a corner, in a narrow slot) is tried at
+    // the middle and quarters of the profile's members before the refusal is said.
+    int esito = PosaAttaccoTaglio(g, contorni, id, ente, nullptr, punto, lato, profilo, &posati, true);
+    const bool riprovato = esito == ATTACCO_FUORI_SCARTO || esito == ATTACCO_SU_ALTRO;
+    std::vector<CEnte*> membri;
+    if (riprovato) membri = profilo();
+    const size_t passoMembri = std::max<size_t>(1, membri.size() / 64);
+    for (size_t i = 0; i < membri.size() && (esito == ATTACCO_FUORI_SCARTO || esito == ATTACCO_SU_ALTRO); i += passoMembri)
+        for (int quarto : {2, 1, 3}) {
+            CEnte* m = membri[i];
+            CPuntoXYZ q;
+            if (!m->PuntoAParametro(quarto / 4.0, q)) continue;
+            const int scarto = LatoScartoTaglio(contorni, m, q, std::max(0.01, 10 * g.DistMin));
+            if (scarto == 0) continue;
+            if (PosaAttaccoTaglio(g, contorni, id, m, nullptr, q, LatoCostruzioneTaglio(m, scarto), profilo, &posati,
+                                  true) == ATTACCO_POSATO) {
+                esito = ATTACCO_POSATO;
+                break;
+            }
+        }
+    if (riprovato && esito == ATTACCO_POSATO)
+        for (CEnte* e : profilo())
+            if (!e->Cancellato()) e->Evidenzia(false);
+    if (esito == ATTACCO_FUORI_SCARTO || esito == ATTACCO_SU_ALTRO)
+        esito = PosaAttaccoTaglio(g, contorni, id, ente, nullptr, punto, lato, profilo, &posati);
+    if (esito == 0) Beep(500, 100);
 }
 
 // A script's lead-in as the lead-in commands place it: on the scrap side of the contour (the

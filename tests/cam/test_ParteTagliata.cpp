@@ -33,6 +33,7 @@
 #include "document/ImpostazioniGriglia.h"
 #include "document/format/ConvertitorePathmorph.h"
 #include "entities/CArco.h"
+#include "entities/CSegmento.h"
 #include "integration/ServiziSistema.h"
 #include "platform/com/Com.h"
 #include "platform/core/Hooks.h"
@@ -122,6 +123,9 @@ enum class Atteso {
     Rifiuto,
     // The part falls out as drawn, or the program is refused with a message saying why.
     ParteORifiuto,
+    // The kerf keeps the part from being cut as drawn in its zone (a notch narrower than the cut):
+    // the program cuts what the kerf lets and says so; the kerf 0 program is the machine's.
+    ParteLimitata,
 };
 
 struct CasoParte
@@ -139,6 +143,8 @@ struct CasoParte
     std::function<void(ParteTagliata&)> dopoAttacchi = nullptr;
     // What a program refused at the real kerf must say (the profile left out named), when set.
     const char* detto = nullptr;
+    // Where the kerf may leave the part as it is not drawn (ParteLimitata).
+    std::vector<Anello> zona = {};
 };
 
 struct Riga
@@ -257,6 +263,21 @@ public:
         auto* arco = new CArco(cx, cy, 0, antiorario ? r : -r, angolo * PI / 180, angolo * PI / 180);
         arco->numeroLivello = doc->livelloCorrente ? doc->livelloCorrente->numero : 0;
         if (!doc->AggiungiEnteNelSuoLivello(arco)) errori.push_back("the whole-turn arc was not added");
+    }
+
+    // A contour as a tracer hands it over: its segments added to the drawing as they come.
+    void Tracciato(const Anello& punti)
+    {
+        for (size_t i = 0; i < punti.size(); ++i) {
+            const auto [x1, y1] = punti[i];
+            const auto [x2, y2] = punti[(i + 1) % punti.size()];
+            auto* s = new CSegmento(CPuntoXYZ(x1, y1), CPuntoXYZ(x2, y2));
+            s->numeroLivello = doc->livelloCorrente ? doc->livelloCorrente->numero : 0;
+            if (!doc->AggiungiEnteNelSuoLivello(s)) {
+                errori.push_back("a traced segment was not added");
+                return;
+            }
+        }
     }
 
     CGestoreComandi& G() { return a.G(); }
@@ -410,9 +431,19 @@ protected:
         }
         const EsitoRs274 e = EseguiRs274(TraduciInIsoConTorcia(clf, true, c.kerf));
         if (e.codice != 0) {
-            if (c.atteso != Atteso::Parte && !kerfReale && e.uscita.find("Tool radius not less than arc radius") != std::string::npos)
+            if (c.atteso != Atteso::Parte && !kerfReale &&
+                (e.uscita.find("Tool radius not less than arc radius") != std::string::npos ||
+                 ((c.atteso == Atteso::ParteSottoTorcia || c.atteso == Atteso::ParteLimitata) &&
+                  e.uscita.find("cannot be reached by the tool without gouging") != std::string::npos)))
                 return "";
             return "rs274 refused the program: " + e.uscita.substr(e.uscita.size() > 300 ? e.uscita.size() - 300 : 0);
+        }
+        if (c.atteso == Atteso::ParteLimitata) {
+            // At the real kerf the user is told where the part is not cut as drawn.
+            if (kerfReale && (detti.find("kerf") == std::string::npos || (c.detto && detti.find(c.detto) == std::string::npos)))
+                return "the kerf-limited part was not said:" + detti;
+            const GiudizioParte z = GiudicaParteTagliata(e.uscita, c.parte, c.kerf, Artefatto(".png"), c.zona, !kerfReale);
+            return z.codice == 0 ? "" : "the part does not fall out as the kerf lets: " + z.testo + (detti.empty() ? "" : " messages:" + detti);
         }
         const GiudizioParte g = Giudica(e.uscita, c, c.kerf);
         if (g.codice == 0) return "";
@@ -775,6 +806,28 @@ Anello Triangolo(double x, double y, double mezzoAngolo, double altezza)
     return {{x - b, y - altezza}, {x + b, y - altezza}, {x, y}};
 }
 
+// A round contour traced from a scan: segments of about 0.1, each point off the circle by 5 to 40
+// microns, in or out as a fixed sequence gives.
+Anello CerchioTracciato(double cx, double cy, double r)
+{
+    Anello punti;
+    const int n = static_cast<int>(std::ceil(2 * PI * r / 0.1));
+    unsigned seme = 12345;
+    for (int k = 0; k < n; ++k) {
+        seme = seme * 1103515245u + 12345u;
+        const double rumore = (0.005 + 0.035 * ((seme >> 8) % 1000) / 999.0) * ((seme >> 20) % 2 ? 1 : -1);
+        const double a = 2 * PI * k / n;
+        punti.emplace_back(cx + (r + rumore) * std::cos(a), cy + (r + rumore) * std::sin(a));
+    }
+    return punti;
+}
+
+// A plate 100 x 60 whose top edge has a notch l wide and p deep at x.
+Anello PiastraConIntaglio(double x, double l, double p)
+{
+    return {{0, 0}, {100, 0}, {100, 60}, {x + l, 60}, {x + l, 60 - p}, {x, 60 - p}, {x, 60}, {0, 60}};
+}
+
 std::vector<CasoParte>& Casi()
 {
     static std::vector<CasoParte> casi = {
@@ -1130,6 +1183,73 @@ std::vector<CasoParte>& Casi()
          {{60, 10}},
          1,
          Atteso::Parte},
+        // Rectangular holes at a kerf near a tenth of their width, picked within the kerf of a corner.
+        {"ForoRettangolare30x20Kerf19",
+         [](ParteTagliata& t) {
+             t.Rettangolo(0, 0, 100, 60);
+             t.Rettangolo(35, 20, 65, 40);
+         },
+         {Rettangolo(0, 0, 100, 60), Rettangolo(35, 20, 65, 40)},
+         {{50, 0}, {36.5, 20}},
+         1.9,
+         Atteso::Parte},
+        {"ForoRettangolare227x166Kerf25",
+         [](ParteTagliata& t) {
+             t.Rettangolo(0, 0, 100, 60);
+             t.Rettangolo(40, 20, 62.7, 36.6);
+         },
+         {Rettangolo(0, 0, 100, 60), Rettangolo(40, 20, 62.7, 36.6)},
+         {{50, 0}, {41, 20}},
+         2.5,
+         Atteso::Parte},
+        // A hole whose corner is a fillet of 0.2, the lead offered on it: the lead goes where it
+        // fits. The torch of kerf 0 cannot follow the fillet.
+        {"ForoRaccordo02",
+         [](ParteTagliata& t) {
+             t.Rettangolo(0, 0, 100, 60);
+             t.Spezzata({{35, 20}, {65, 20}, {65, 40}, {35, 40}});
+             t.Raccordo(0.2, 35, 20);
+         },
+         {Rettangolo(0, 0, 100, 60),
+          Contorno().Da(35.2, 20).Da(65, 20).Da(65, 40).Da(35, 40).Da(35, 20.2).Arco(35.2, 20.2, 270, true).punti},
+         {{50, 0}, {35.05, 20.05}},
+         1,
+         Atteso::ParteSottoTorcia},
+        // An obround slot 0.8 wide at a kerf of 0.3: the path is a slot 0.2 wide.
+        {"AsolaOblunga08Kerf03",
+         [](ParteTagliata& t) {
+             t.Rettangolo(0, 0, 100, 60);
+             Asola(t, 40, 60, 30, 0.4);
+         },
+         {Rettangolo(0, 0, 100, 60), ContornoAsola(40, 60, 30, 0.4)},
+         {{50, 0}, {50, 29.6}},
+         0.3,
+         Atteso::Parte},
+        // A hole and a round plate traced from a scan, 0.1 mm segments with noise: the torch of
+        // kerf 0 cannot follow the noise.
+        {"ForoTracciato",
+         [](ParteTagliata& t) {
+             t.Rettangolo(0, 0, 100, 100);
+             t.Tracciato(CerchioTracciato(50, 50, 12));
+         },
+         {Rettangolo(0, 0, 100, 100), CerchioTracciato(50, 50, 12)},
+         {{50, 0}, {50, 62}},
+         1,
+         Atteso::ParteSottoTorcia},
+        {"PiastraTracciata", [](ParteTagliata& t) { t.Tracciato(CerchioTracciato(50, 50, 40)); },
+         {CerchioTracciato(50, 50, 40)},
+         {{50, 10}},
+         1,
+         Atteso::ParteSottoTorcia},
+        // A notch narrower than the cut in the plate's edge: the plate is cut round it, and told.
+        {"IntaglioPiuStrettoDelTaglio", [](ParteTagliata& t) { t.Spezzata(PiastraConIntaglio(54, 1, 10)); },
+         {PiastraConIntaglio(54, 1, 10)},
+         {{50, 0}},
+         1,
+         Atteso::ParteLimitata,
+         nullptr,
+         nullptr,
+         {Rettangolo(53.5, 49.5, 55.5, 60.5)}},
         // The plate's outline drawn once the hole was led in: it is not cut, which must be said.
         {"ContornoDisegnatoDopoGliAttacchi", [](ParteTagliata& t) { t.Cerchio(100, 60, 20); },
          {Rettangolo(0, 0, 200, 120), Cerchio(100, 60, 20)},
@@ -1148,6 +1268,24 @@ const std::vector<Guasto>& Guasti()
          "Ctrl1 Ctrl2 Ctrl3 Menu1 Menu2 Menu3", "0",
          "compensated by the machine at a kerf near the hole's size, the lead-in is shorter than the torch's "
          "radius or the torch cannot enter the hole: rs274 refuses the program or the lead gouges"},
+        {"AsolaOblunga08Kerf03", "Ctrl1 Ctrl2 Ctrl3 Menu1 Menu2 Menu3", "0",
+         "compensated by the machine, a lead along a slot 0.8 wide at a torch of 0.3: the lead gouges"},
+        {"AsolaOblunga08Kerf03", "Ctrl1 Ctrl2 Ctrl3 Menu1 Menu2 Menu3", "R",
+         "the lead along the slot onto its round end: the writer reads the side against the end's circle, which the "
+         "lead comes from outside, and refuses the lead as out of the scrap (the step and arc leads fit nowhere)"},
+        {"ForoRaccordo02", "Menu1 Menu2 Menu3", "0R",
+         "picked on the fillet of 0.2: the lead placed elsewhere on the hole by the pick's fallback is written "
+         "without its lead-out (\"Manca l'uscita dal profilo.\")"},
+        {"ForoTracciato", "Menu1 Menu2", "0R",
+         "the pick's arc lead on a noisy step points into the part, and none of the sampled members takes one"},
+        {"PiastraTracciata", "Ctrl1 Ctrl2", "0R",
+         "the arc leads on a traced outline fit none of the sampled members (a tangent to a noisy step points into "
+         "the part)"},
+        {"ForoRettangolare30x20Kerf19 ForoRettangolare227x166Kerf25", "Menu3", "0",
+         "compensated by the machine, the straight lead picked within the torch's radius of the corner gouges"},
+        {"BucoDellaSerraturaAsolaStretta", "Ctrl2 Ctrl3", "0",
+         "compensated by the machine, the lead that fits the round of 7 at the member tried after the offered one: "
+         "rs274 refuses the arc into the slot or the torch of 4.72 cuts 2.4 into the part"},
         {"BucoDellaSerraturaAsolaStretta", "Menu2", "0",
          "compensated by the machine, the arc lead-in of 5 in the round of 7: the torch pierces at the lead's start "
          "1.6 from the wall and rs274 turns the compensation on along an arc bent into the part"},

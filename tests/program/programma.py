@@ -1539,11 +1539,12 @@ def esegui_rs274(ngc):
                           env=dict(os.environ, HOME=os.path.dirname(os.path.abspath(ngc))))
 
 
-def parte_caduta(cartella, righe, anelli, raggio, nome):
+def parte_caduta(cartella, righe, anelli, raggio, nome, zona=None):
     """The part a cutting program cuts out: its moves through LinuxCNC's rs274 for a torch of the
     radius, judged by tests/cam/giudice_parte.py against the drawn outlines (lists of points,
-    combined even-odd). Gives (rs274's exit code, the judge's exit code, the judge's line); a
-    picture of the sheet goes to the artefacts."""
+    combined even-odd); `zona` (rings) where the kerf may leave the part as it is not drawn. Gives
+    (rs274's exit code, the judge's exit code, the judge's line); a picture of the sheet goes to
+    the artefacts."""
     ngc = os.path.join(cartella, nome + ".ngc")
     with open(ngc, "w") as f:
         f.write(in_iso_con_torcia(righe, raggio))
@@ -1557,10 +1558,16 @@ def parte_caduta(cartella, righe, anelli, raggio, nome):
     with open(parte, "w") as f:
         for anello in anelli:
             f.write("anello\n" + "".join("%.6f %.6f\n" % p for p in anello))
+    limiti = []
+    if zona:
+        limiti = ["--zona", os.path.join(cartella, nome + ".zona")]
+        with open(limiti[1], "w") as f:
+            for anello in zona:
+                f.write("anello\n" + "".join("%.6f %.6f\n" % p for p in anello))
     os.makedirs(ARTEFATTI, exist_ok=True)
     giudice = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "cam", "giudice_parte.py")
     g = subprocess.run(["/usr/bin/python3", giudice, "--canonico", canonico, "--parte", parte, "--raggio", str(raggio),
-                        "--tolleranza", "0.02", "--immagine", os.path.join(ARTEFATTI, nome + ".png")],
+                        "--tolleranza", "0.02", "--immagine", os.path.join(ARTEFATTI, nome + ".png")] + limiti,
                        stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=300)
     return 0, g.returncode, g.stdout.decode(errors="replace").strip()
 

@@ -6,6 +6,7 @@ CLF" at a kerf of 1. The program it writes, run by LinuxCNC's rs274 and its path
 
 import math
 import os
+import re
 import shutil
 import time
 import unittest
@@ -573,6 +574,41 @@ class ParteTagliata(ProvaProgramma):
         self.assertEqual(programmi[1], programmi[0], "the second write gave another program")
         parte = [[(0, 0), (200, 0), (200, 100), (0, 100)], cerchio(30, 50, 10)]
         codice, giudizio, testo = parte_caduta(self.cartella, programmi[1], parte, 1.5, "program_due_volte")
+        self.assertEqual(codice, 0, "rs274 refused the program: " + testo)
+        self.assertEqual(giudizio, 0, testo)
+        self.vivo(p)
+
+    def test_intaglio_piu_stretto_del_kerf_tagliato_intorno_e_detto(self):
+        """A plate 100 x 60 whose top edge has a notch 1 wide and 10 deep, led in by hand: Rapidi
+        automatici, Scrive il CLF at a kerf of 1. The torch cannot enter the notch; the plate was
+        refused whole ("Il kerf e' troppo grande per questo profilo.") and nothing was cut. One message
+        names where the notch is left and says the plate is cut where the kerf lets; the program cuts
+        the plate round the notch."""
+        if not shutil.which("rs274"):
+            self.skipTest("rs274 missing (scripts/deps installs linuxcnc-uspace)")
+        contorno = [(0, 0), (100, 0), (100, 60), (55, 60), (55, 50), (54, 50), (54, 60), (0, 60)]
+        disegno = os.path.join(self.cartella, "intaglio.qdx")
+        with open(disegno, "w") as f:
+            f.write("*** MIRKOL v 2.0/1998 ***\n200,1,43,1,0,14,Uno\n2,-8,0,0,0,65280,1,1,1\n" +
+                    "".join("2,%g,%g,%g,%g,14,1,1,1\n" % (a + b) for a, b in zip(contorno, contorno[1:] + contorno[:1])))
+        p, cornice = self.avvia_disegno(disegno, r"intaglio", "program_intaglio_aperto")
+        self.voce_attacchi(p, cornice, 8)
+        self.voce_attacchi(p, cornice, 12)
+        testi = []
+        messaggi, kerf_chiesto, percorso = self.scrivi_clf_rispondendo(p, testi, "program_intaglio_messaggio")
+        self.schermo.schermata("program_intaglio_scritto")
+        self.assertTrue(kerf_chiesto, "the kerf was not asked")
+        detti = [t for t in testi if "kerf" in t]
+        self.assertEqual(len(detti), 1, "messages: %r" % testi)
+        self.assertIn("Il kerf \u00e8 troppo grande per questo profilo.", detti[0])
+        self.assertIn("Il profilo evidenziato sar\u00e0 tagliato dove il kerf lo permette.", detti[0])
+        # The point named lies in the notch.
+        dove = re.search(r"\(X ([-\d.]+) Y ([-\d.]+)\)", detti[0])
+        self.assertTrue(dove, detti[0])
+        self.assertTrue(54 <= float(dove.group(1)) <= 55 and 50 <= float(dove.group(2)) <= 60, detti[0])
+        self.assertTrue(percorso, "no program written: %r" % testi)
+        codice, giudizio, testo = parte_caduta(self.cartella, record(percorso), [contorno], KERF, "program_intaglio",
+                                               zona=[[(53.5, 49.5), (55.5, 49.5), (55.5, 60.5), (53.5, 60.5)]])
         self.assertEqual(codice, 0, "rs274 refused the program: " + testo)
         self.assertEqual(giudizio, 0, testo)
         self.vivo(p)
