@@ -254,17 +254,24 @@ void CIndiceContorni::PerOgniVicino(const CQuadrotto& area, double margine, cons
     });
 }
 
-double CIndiceContorni::Distanza(const CPuntoXYZ& punto, double entro)
+double CIndiceContorni::Distanza(const CPuntoXYZ& punto, double entro, const std::function<bool(const CEnte*)>& escludi,
+                                 CEnte** piuVicino)
 {
     double minima = entro;
     ElementoGeometrico v1, v2;
     const ElementoGeometrico p = ElementoPunto(punto.x, punto.y);
+    if (piuVicino) *piuVicino = nullptr;
     PerOgniVicino(CQuadrotto(punto.x, punto.y, punto.x, punto.y), entro, [&](CEnte* e) {
+        if (escludi && escludi(e)) return;
         const ElementoGeometrico& g = e->geometria;
-        if (e->Tipo() != ENTE_SEGMENTO && (e->Tipo() == ENTE_CERCHIO || std::fabs(g.angolo2 - g.angolo1) < 1e-12))
-            minima = std::min(minima, std::fabs(std::hypot(punto.x - g.xc, punto.y - g.yc) - std::fabs(g.raggio)));
-        else
-            minima = std::min(minima, std::fabs(DistanzaElementi(p, g, &v1, &v2, 0, 1e-9)));
+        const double d =
+            e->Tipo() != ENTE_SEGMENTO && (e->Tipo() == ENTE_CERCHIO || std::fabs(g.angolo2 - g.angolo1) < 1e-12)
+                ? std::fabs(std::hypot(punto.x - g.xc, punto.y - g.yc) - std::fabs(g.raggio))
+                : std::fabs(DistanzaElementi(p, g, &v1, &v2, 0, 1e-9));
+        if (d < minima) {
+            minima = d;
+            if (piuVicino) *piuVicino = e;
+        }
     });
     return minima;
 }

@@ -20,7 +20,9 @@ kerf 0 for the machine's own compensation, which the writer could not fit to a t
 
 With --dxf SPEC OUT (in the series too) it writes a DXF with ezdxf from SPEC's lines instead:
 "unita N" ($INSUNITS), "lw LAYER x y bulge ..." (a closed LWPOLYLINE), "linea LAYER x1 y1 x2 y2",
-"arco LAYER cx cy r a1 a2" (degrees, counter-clockwise), "cerchio LAYER cx cy r".
+"arco LAYER cx cy r a1 a2" (degrees, counter-clockwise), "cerchio LAYER cx cy r", "spline LAYER x y ..."
+(a closed SPLINE of degree 3 over those control points), "ellisse LAYER cx cy mx my ratio" (a closed
+ELLIPSE, its major axis to (mx, my) from the centre).
 """
 
 import argparse
@@ -92,6 +94,10 @@ def scrivi_dxf(specifica, uscita):
                 msp.add_arc((v[0], v[1]), v[2], v[3], v[4], dxfattribs=attributi)
             elif c[0] == "cerchio":
                 msp.add_circle((v[0], v[1]), v[2], dxfattribs=attributi)
+            elif c[0] == "spline":
+                msp.add_spline(dxfattribs=attributi).set_closed([(v[i], v[i + 1], 0) for i in range(0, len(v), 2)], degree=3)
+            elif c[0] == "ellisse":
+                msp.add_ellipse((v[0], v[1]), (v[2], v[3]), v[4], dxfattribs=attributi)
     doc.saveas(uscita)
     return 0, "motivo=dxf_scritto"
 

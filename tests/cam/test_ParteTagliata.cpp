@@ -261,6 +261,33 @@ public:
 
     CGestoreComandi& G() { return a.G(); }
 
+    // "Corregge le discontinuita'" as the user runs it, at the engine's tolerance and 1.0.
+    void Corregge() { CMakeUp::CorreggiDisegno(*doc, G().DistMin, 1.0, false); }
+
+    // A DXF ezdxf writes from the lines of giudice_parte.py's --dxf, opened as the shop opens it;
+    // "" when it was, else what went wrong.
+    std::string ApriDxf(const std::string& specifica)
+    {
+        const QString base = QString::fromLocal8Bit(CartellaTest().GetString());
+        QFile f(base + "/generato.txt");
+        if (!f.open(QIODevice::WriteOnly)) return "the DXF's lines could not be written";
+        f.write(specifica.data(), static_cast<qint64>(specifica.size()));
+        f.close();
+        const QString dxf = base + "/generato.dxf";
+        QFile::remove(dxf);
+        const GiudizioParte scritto = GiudiceInServizio::Chiedi({"--dxf", base + "/generato.txt", dxf});
+        if (scritto.codice != 0) return "ezdxf did not write the DXF: " + scritto.testo;
+        DimenticaConvertitorePathmorph();
+        if (RegistraLibreriaComponente(PATHMORPH_PATH) != S_OK) return "the DXF converter was not registered";
+        if (!doc->OnOpenDocument(dxf.toLocal8Bit().constData())) return "the DXF was not opened";
+        return "";
+    }
+    void Dxf(const std::string& specifica)
+    {
+        const std::string esito = ApriDxf(specifica);
+        if (!esito.empty()) errori.push_back(esito);
+    }
+
 protected:
     // A value dialog takes the next values; the lead-in form is taken as offered; the kerf question
     // gets the kerf of the run; any notice is confirmed.
@@ -961,6 +988,44 @@ std::vector<CasoParte>& Casi()
          {{60, 10}},
          1,
          Atteso::Parte},
+        // Every side drawn twice, as files from other programs give it: which side is scrap cannot
+        // be told, so both copies are named and left without leads.
+        {"OgniLatoDueVolte",
+         [](ParteTagliata& t) {
+             for (int volta = 0; volta < 2; ++volta) {
+                 t.Spezzata(Rettangolo(0, 0, 100, 60));
+                 t.Spezzata(Rettangolo(40, 20, 60, 40));
+             }
+         },
+         {Rettangolo(0, 0, 100, 60), Rettangolo(40, 20, 60, 40)},
+         {{50, 0}, {50, 20}},
+         1,
+         Atteso::Rifiuto},
+        // The same once the corrector took the copies away: led and cut once.
+        {"OgniLatoDueVolteCorretto",
+         [](ParteTagliata& t) {
+             for (int volta = 0; volta < 2; ++volta) {
+                 t.Spezzata(Rettangolo(0, 0, 100, 60));
+                 t.Spezzata(Rettangolo(40, 20, 60, 40));
+             }
+             t.Corregge();
+         },
+         {Rettangolo(0, 0, 100, 60), Rettangolo(40, 20, 60, 40)},
+         {{50, 0}, {50, 20}},
+         1,
+         Atteso::Parte},
+        // A round hole touching the plate's edge, the drawing corrected first: the corrector splits
+        // both where they touch and the two loops stay the two drawn.
+        {"ForoSulBordoCorretto",
+         [](ParteTagliata& t) {
+             t.Rettangolo(0, 0, 100, 60);
+             t.Cerchio(10, 30, 10);
+             t.Corregge();
+         },
+         {Rettangolo(0, 0, 100, 60), Cerchio(10, 30, 10)},
+         {{50, 0}, {10, 40}},
+         1,
+         Atteso::ParteORifiuto},
         // The plate's outline drawn once the hole was led in: it is not cut, which must be said.
         {"ContornoDisegnatoDopoGliAttacchi", [](ParteTagliata& t) { t.Cerchio(100, 60, 20); },
          {Rettangolo(0, 0, 200, 120), Cerchio(100, 60, 20)},
@@ -1211,19 +1276,7 @@ protected:
             f.close();
             return doc->LeggiDisegno((base + "/generato.qdx").toLocal8Bit().constData()) ? "" : "the drawing was not read";
         }
-        const std::string specifica = TestoSpecificaDxf(d);
-        QFile f(base + "/generato.txt");
-        if (!f.open(QIODevice::WriteOnly)) return "the DXF's lines could not be written";
-        f.write(specifica.data(), static_cast<qint64>(specifica.size()));
-        f.close();
-        const QString dxf = base + "/generato.dxf";
-        QFile::remove(dxf);
-        const GiudizioParte scritto = GiudiceInServizio::Chiedi({"--dxf", base + "/generato.txt", dxf});
-        if (scritto.codice != 0) return "ezdxf did not write the DXF: " + scritto.testo;
-        DimenticaConvertitorePathmorph();
-        if (RegistraLibreriaComponente(PATHMORPH_PATH) != S_OK) return "the DXF converter was not registered";
-        if (!doc->OnOpenDocument(dxf.toLocal8Bit().constData())) return "the DXF was not opened";
-        return "";
+        return ApriDxf(TestoSpecificaDxf(d));
     }
 
     // Each drawn entity by its kind of line (lead-in, lead-out, rapid, marking, cut) and three
