@@ -85,6 +85,20 @@ for anello in (((0, 0), (200, 0), (200, 120), (0, 120)), asola,
 doc.saveas(sys.argv[1])
 """
 
+# A plate 100 x 60 on "CUT" whose round hole R10 touches its left side.
+DXF_FORO_SUL_BORDO = """
+import sys, ezdxf
+doc = ezdxf.new("R2000")
+doc.header["$INSUNITS"] = 4
+msp = doc.modelspace()
+doc.layers.add("CUT", color=7)
+anello = ((0, 0), (100, 0), (100, 60), (0, 60))
+for a, b in zip(anello, anello[1:] + anello[:1]):
+    msp.add_line(a, b, dxfattribs={"layer": "CUT"})
+msp.add_circle((10, 30), 10, dxfattribs={"layer": "CUT"})
+doc.saveas(sys.argv[1])
+"""
+
 LASTRA = [[(0, 0), (200, 0), (200, 120), (0, 120)], cerchio(60, 60, 20),
           [(120, 40), (160, 40), (160, 80), (120, 80)]]
 
@@ -278,6 +292,36 @@ class ParteTagliata(ProvaProgramma):
         self.quieto(p)
         self.assertEqual(self.vista(cornice, "program_correttore_dopo"), prima, "the corrector changed the drawing")
         self.scrivi_e_giudica(p, cornice, LASTRA, "program_correttore")
+        self.vivo(p)
+
+    def test_correttore_prima_degli_attacchi_foro_sul_bordo(self):
+        """A plate whose round hole touches its left side, opened from a DXF, then Verifica >
+        "Corregge le discontinuita'..." as offered ("Il disegno e' perfetto!"), Ctrl+3 with End on
+        both profiles, Scrive il CLF at a kerf of 1: the plate was cut a second time 1 mm inside and
+        the hole never (96 x 56); the corrector leaves the two loops as drawn and the plate falls out."""
+        if not shutil.which("rs274"):
+            self.skipTest("rs274 missing (scripts/deps installs linuxcnc-uspace)")
+        dxf = self.file("foro_sul_bordo.dxf")
+        scrivi_dxf(DXF_FORO_SUL_BORDO, dxf)
+        p = self.avvia(dxf)
+        opzioni = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Import", p.pid), "the import options")[0]
+        self.schermo.attiva(opzioni)
+        self.schermo.tasti("Return")
+        cornice = self.vista_dipinta(p, r"foro_sul_bordo", "program_foro_sul_bordo_aperto")
+        self.pronto(p)
+        self.apri_menu(p, cornice, "alt+r", (526, -10))
+        self.schermo.tasti("Up", "Return")
+        self.menu_chiuso(p)
+        self.conferma(p, "^MakeUp$", "the thresholds' form closed")
+        rapporto = self.domanda(p)
+        self.schermo.schermata("program_foro_sul_bordo_rapporto")
+        self.assertIn("perfetto", " ".join(testo_domanda(self, p, rapporto).split()))
+        self.schermo.attiva(rapporto)
+        self.schermo.tasti("Return")
+        self.quieto(p)
+        self.attacchi_ctrl3(p, cornice, 2, "program_foro_sul_bordo")
+        self.scrivi_e_giudica(p, cornice, [[(0, 0), (100, 0), (100, 60), (0, 60)], cerchio(10, 30, 10)],
+                              "program_foro_sul_bordo")
         self.vivo(p)
 
     def test_correttore_lascia_le_asole_strette(self):
