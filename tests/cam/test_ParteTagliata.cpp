@@ -108,6 +108,14 @@ Anello Rettangolo(double x1, double y1, double x2, double y2)
     return {{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}};
 }
 
+Anello Ellisse(double cx, double cy, double a, double b)
+{
+    Anello punti;
+    for (int k = 0; k < 2000; ++k)
+        punti.emplace_back(cx + a * std::cos(2 * PI * k / 2000), cy + b * std::sin(2 * PI * k / 2000));
+    return punti;
+}
+
 class ParteTagliata;
 
 // What the walk must give.
@@ -1026,6 +1034,25 @@ std::vector<CasoParte>& Casi()
          {{50, 0}, {10, 40}},
          1,
          Atteso::ParteORifiuto},
+        // A DXF whose plate is one closed SPLINE of degree 3 (a box: each corner three times) with a
+        // round hole: the spline is cut as the pieces that draw it.
+        {"SplineChiusaDaDxf",
+         [](ParteTagliata& t) {
+             t.Dxf("unita 4\n"
+                   "spline CUT 0 0 0 0 0 0 100 0 100 0 100 0 100 60 100 60 100 60 0 60 0 60 0 60\n"
+                   "cerchio CUT 50 30 10\n");
+         },
+         {Rettangolo(0, 0, 100, 60), Cerchio(50, 30, 10)},
+         {{50, 0}, {50, 40}},
+         1,
+         Atteso::Parte},
+        // A DXF whose plate is one closed ELLIPSE with a round hole.
+        {"EllisseChiusaDaDxf",
+         [](ParteTagliata& t) { t.Dxf("unita 4\nellisse CUT 50 30 50 0 0.6\ncerchio CUT 50 30 10\n"); },
+         {Ellisse(50, 30, 50, 30), Cerchio(50, 30, 10)},
+         {{50, 0}, {50, 40}},
+         1,
+         Atteso::Parte},
         // The plate's outline drawn once the hole was led in: it is not cut, which must be said.
         {"ContornoDisegnatoDopoGliAttacchi", [](ParteTagliata& t) { t.Cerchio(100, 60, 20); },
          {Rettangolo(0, 0, 200, 120), Cerchio(100, 60, 20)},
@@ -1044,6 +1071,9 @@ const std::vector<Guasto>& Guasti()
          "Ctrl1 Ctrl2 Ctrl3 Menu1 Menu2 Menu3", "0",
          "compensated by the machine at a kerf near the hole's size, the lead-in is shorter than the torch's "
          "radius or the torch cannot enter the hole: rs274 refuses the program or the lead gouges"},
+        {"SplineChiusaDaDxf EllisseChiusaDaDxf", "Ctrl1 Ctrl2 Ctrl3 Menu1 Menu2 Menu3", "0R",
+         "a closed SPLINE or ELLIPSE from a DXF is not cut: the spline arrives as one curve the lead-ins cannot "
+         "split (and its pieces overshoot the file's sharp corners), the ellipse does not arrive at all"},
         {"BucoDellaSerraturaAsolaStretta", "Menu2", "0",
          "compensated by the machine, the arc lead-in of 5 in the round of 7: the torch pierces at the lead's start "
          "1.6 from the wall and rs274 turns the compensation on along an arc bent into the part"},
