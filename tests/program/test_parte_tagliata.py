@@ -99,6 +99,21 @@ msp.add_circle((10, 30), 10, dxfattribs={"layer": "CUT"})
 doc.saveas(sys.argv[1])
 """
 
+# A plate 100 x 60 on "CUT" with a square hole 20 x 20, every LINE written twice, as some programs
+# hand their drawings over.
+DXF_DOPPIO = """
+import sys, ezdxf
+doc = ezdxf.new("R2000")
+doc.header["$INSUNITS"] = 4
+msp = doc.modelspace()
+doc.layers.add("CUT", color=7)
+for anello in (((0, 0), (100, 0), (100, 60), (0, 60)), ((40, 20), (60, 20), (60, 40), (40, 40))):
+    for a, b in zip(anello, anello[1:] + anello[:1]):
+        for _ in range(2):
+            msp.add_line(a, b, dxfattribs={"layer": "CUT"})
+doc.saveas(sys.argv[1])
+"""
+
 LASTRA = [[(0, 0), (200, 0), (200, 120), (0, 120)], cerchio(60, 60, 20),
           [(120, 40), (160, 40), (160, 80), (120, 80)]]
 
@@ -322,6 +337,54 @@ class ParteTagliata(ProvaProgramma):
         self.attacchi_ctrl3(p, cornice, 2, "program_foro_sul_bordo")
         self.scrivi_e_giudica(p, cornice, [[(0, 0), (100, 0), (100, 60), (0, 60)], cerchio(10, 30, 10)],
                               "program_foro_sul_bordo")
+        self.vivo(p)
+
+    def test_ogni_linea_due_volte_nominata_poi_corretta_e_tagliata(self):
+        """A DXF whose every LINE is written twice, opened as it is, Ctrl+3 with End on each of the
+        four profiles offered: the copies were all led, the outline's both from inside the plate, and
+        the program cut 10 mm into the part. No lead is placed; one message names a copy and the one
+        under it and points to "Corregge le discontinuita'..."; once that has run, Ctrl+3 leads the
+        two profiles and the plate falls out at a kerf of 1."""
+        if not shutil.which("rs274"):
+            self.skipTest("rs274 missing (scripts/deps installs linuxcnc-uspace)")
+        dxf = self.file("doppio.dxf")
+        scrivi_dxf(DXF_DOPPIO, dxf)
+        p = self.avvia(dxf)
+        opzioni = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Import", p.pid), "the import options")[0]
+        self.schermo.attiva(opzioni)
+        self.schermo.tasti("Return")
+        cornice = self.vista_dipinta(p, r"doppio", "program_doppio_aperto")
+        self.pronto(p)
+        self.schermo.attiva(cornice)
+        self.schermo.tasti("ctrl+3")
+        self.parametri_attacco(p, schermata="program_doppio_modulo")
+        for _ in range(4):
+            self.schermo.attiva(cornice)
+            self.schermo.tasti("End")
+            self.quieto(p)
+            if self.domande(p):
+                break
+        rifiuto = self.domanda(p)
+        self.schermo.schermata("program_doppio_rifiuto")
+        testo = " ".join(testo_domanda(self, p, rifiuto).split())
+        self.assertIn("altro profilo", testo)
+        self.assertIn("Corregge le discontinuit", testo)
+        self.schermo.attiva(rifiuto)
+        self.schermo.tasti("Return")
+        self.schermo.tasti("Escape")
+        self.quieto(p)
+        self.apri_menu(p, cornice, "alt+r", (526, -10))
+        self.schermo.tasti("Up", "Return")
+        self.menu_chiuso(p)
+        self.conferma(p, "^MakeUp$", "the thresholds' form closed")
+        rapporto = self.domanda(p)
+        self.schermo.schermata("program_doppio_rapporto")
+        self.schermo.attiva(rapporto)
+        self.schermo.tasti("Return")
+        self.quieto(p)
+        self.attacchi_ctrl3(p, cornice, 2, "program_doppio")
+        self.scrivi_e_giudica(p, cornice, [[(0, 0), (100, 0), (100, 60), (0, 60)], [(40, 20), (60, 20), (60, 40), (40, 40)]],
+                              "program_doppio")
         self.vivo(p)
 
     def test_correttore_lascia_le_asole_strette(self):
