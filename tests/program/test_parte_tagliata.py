@@ -228,6 +228,30 @@ class ParteTagliata(ProvaProgramma):
         self.assertEqual(giudizio, 0, testo)
         self.vivo(p)
 
+    def apri_dxf(self, script, nome, schermata):
+        """The DXF the ezdxf script writes, named so, opened from the command line with the import
+        options as offered: the program and its frame, drawn."""
+        dxf = self.file(nome + ".dxf")
+        scrivi_dxf(script, dxf)
+        p = self.avvia(dxf)
+        opzioni = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Import", p.pid), "the import options")[0]
+        self.schermo.attiva(opzioni)
+        self.schermo.tasti("Return")
+        cornice = self.vista_dipinta(p, nome, schermata)
+        self.pronto(p)
+        return p, cornice
+
+    def corregge(self, p, cornice, schermata):
+        """Verifica (its last entry) > "Corregge le discontinuita'...", the thresholds as offered: the
+        report's box, kept as a picture."""
+        self.apri_menu(p, cornice, "alt+r", (526, -10))
+        self.schermo.tasti("Up", "Return")
+        self.menu_chiuso(p)
+        self.conferma(p, "^MakeUp$", "the thresholds' form closed")
+        rapporto = self.domanda(p)
+        self.schermo.schermata(schermata)
+        return rapporto
+
     def attacchi_ctrl3(self, p, cornice, profili, nome):
         """Ctrl+3 as offered, End on each of the profiles in turn (a circle's notice confirmed), Esc."""
         self.schermo.attiva(cornice)
@@ -263,14 +287,7 @@ class ParteTagliata(ProvaProgramma):
         into, and the plate falls out with its two holes."""
         if not shutil.which("rs274"):
             self.skipTest("rs274 missing (scripts/deps installs linuxcnc-uspace)")
-        dxf = self.file("lastra.dxf")
-        scrivi_dxf(DXF_LASTRA, dxf)
-        p = self.avvia(dxf)
-        opzioni = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Import", p.pid), "the import options")[0]
-        self.schermo.attiva(opzioni)
-        self.schermo.tasti("Return")
-        cornice = self.vista_dipinta(p, r"lastra", "program_dxf_lastra_aperta")
-        self.pronto(p)
+        p, cornice = self.apri_dxf(DXF_LASTRA, "lastra", "program_dxf_lastra_aperta")
         self.attacchi_ctrl3(p, cornice, 3, "program_dxf_lastra")
         self.scrivi_e_giudica(p, cornice, LASTRA, "program_dxf_lastra")
         self.vivo(p)
@@ -282,23 +299,10 @@ class ParteTagliata(ProvaProgramma):
         the drawn part."""
         if not shutil.which("rs274"):
             self.skipTest("rs274 missing (scripts/deps installs linuxcnc-uspace)")
-        dxf = self.file("lastra.dxf")
-        scrivi_dxf(DXF_LASTRA, dxf)
-        p = self.avvia(dxf)
-        opzioni = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Import", p.pid), "the import options")[0]
-        self.schermo.attiva(opzioni)
-        self.schermo.tasti("Return")
-        cornice = self.vista_dipinta(p, r"lastra", "program_correttore_aperta")
-        self.pronto(p)
+        p, cornice = self.apri_dxf(DXF_LASTRA, "lastra", "program_correttore_aperta")
         self.attacchi_ctrl3(p, cornice, 3, "program_correttore")
         prima = self.vista(cornice, "program_correttore_attacchi")
-        # Verifica (its last entry) > "Corregge le discontinuita'...", the thresholds as offered.
-        self.apri_menu(p, cornice, "alt+r", (526, -10))
-        self.schermo.tasti("Up", "Return")
-        self.menu_chiuso(p)
-        self.conferma(p, "^MakeUp$", "the thresholds' form closed")
-        rapporto = self.domanda(p)
-        self.schermo.schermata("program_correttore_rapporto")
+        rapporto = self.corregge(p, cornice, "program_correttore_rapporto")
         testo = " ".join(testo_domanda(self, p, rapporto).split())
         self.assertIn("perfetto", testo)
         self.assertNotIn("discontinuit", testo)
@@ -316,20 +320,8 @@ class ParteTagliata(ProvaProgramma):
         the hole never (96 x 56); the corrector leaves the two loops as drawn and the plate falls out."""
         if not shutil.which("rs274"):
             self.skipTest("rs274 missing (scripts/deps installs linuxcnc-uspace)")
-        dxf = self.file("foro_sul_bordo.dxf")
-        scrivi_dxf(DXF_FORO_SUL_BORDO, dxf)
-        p = self.avvia(dxf)
-        opzioni = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Import", p.pid), "the import options")[0]
-        self.schermo.attiva(opzioni)
-        self.schermo.tasti("Return")
-        cornice = self.vista_dipinta(p, r"foro_sul_bordo", "program_foro_sul_bordo_aperto")
-        self.pronto(p)
-        self.apri_menu(p, cornice, "alt+r", (526, -10))
-        self.schermo.tasti("Up", "Return")
-        self.menu_chiuso(p)
-        self.conferma(p, "^MakeUp$", "the thresholds' form closed")
-        rapporto = self.domanda(p)
-        self.schermo.schermata("program_foro_sul_bordo_rapporto")
+        p, cornice = self.apri_dxf(DXF_FORO_SUL_BORDO, "foro_sul_bordo", "program_foro_sul_bordo_aperto")
+        rapporto = self.corregge(p, cornice, "program_foro_sul_bordo_rapporto")
         self.assertIn("perfetto", " ".join(testo_domanda(self, p, rapporto).split()))
         self.schermo.attiva(rapporto)
         self.schermo.tasti("Return")
@@ -347,14 +339,7 @@ class ParteTagliata(ProvaProgramma):
         two profiles and the plate falls out at a kerf of 1."""
         if not shutil.which("rs274"):
             self.skipTest("rs274 missing (scripts/deps installs linuxcnc-uspace)")
-        dxf = self.file("doppio.dxf")
-        scrivi_dxf(DXF_DOPPIO, dxf)
-        p = self.avvia(dxf)
-        opzioni = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Import", p.pid), "the import options")[0]
-        self.schermo.attiva(opzioni)
-        self.schermo.tasti("Return")
-        cornice = self.vista_dipinta(p, r"doppio", "program_doppio_aperto")
-        self.pronto(p)
+        p, cornice = self.apri_dxf(DXF_DOPPIO, "doppio", "program_doppio_aperto")
         self.schermo.attiva(cornice)
         self.schermo.tasti("ctrl+3")
         self.parametri_attacco(p, schermata="program_doppio_modulo")
@@ -373,12 +358,7 @@ class ParteTagliata(ProvaProgramma):
         self.schermo.tasti("Return")
         self.schermo.tasti("Escape")
         self.quieto(p)
-        self.apri_menu(p, cornice, "alt+r", (526, -10))
-        self.schermo.tasti("Up", "Return")
-        self.menu_chiuso(p)
-        self.conferma(p, "^MakeUp$", "the thresholds' form closed")
-        rapporto = self.domanda(p)
-        self.schermo.schermata("program_doppio_rapporto")
+        rapporto = self.corregge(p, cornice, "program_doppio_rapporto")
         self.schermo.attiva(rapporto)
         self.schermo.tasti("Return")
         self.quieto(p)
@@ -391,21 +371,9 @@ class ParteTagliata(ProvaProgramma):
         """A DXF plate with two slots 0.85 wide, then Verifica > "Corregge le discontinuita'..." with
         the offered thresholds: the report says the drawing is perfect and nothing changes (a wall
         of the slot drawn one way round went as an overlap, then its ends as isolated pieces)."""
-        dxf = self.file("asole.dxf")
-        scrivi_dxf(DXF_ASOLE, dxf)
-        p = self.avvia(dxf)
-        opzioni = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Import", p.pid), "the import options")[0]
-        self.schermo.attiva(opzioni)
-        self.schermo.tasti("Return")
-        cornice = self.vista_dipinta(p, r"asole", "program_correttore_asole_aperta")
-        self.pronto(p)
+        p, cornice = self.apri_dxf(DXF_ASOLE, "asole", "program_correttore_asole_aperta")
         prima = self.vista(cornice, "program_correttore_asole_prima")
-        self.apri_menu(p, cornice, "alt+r", (526, -10))
-        self.schermo.tasti("Up", "Return")
-        self.menu_chiuso(p)
-        self.conferma(p, "^MakeUp$", "the thresholds' form closed")
-        rapporto = self.domanda(p)
-        self.schermo.schermata("program_correttore_asole_rapporto")
+        rapporto = self.corregge(p, cornice, "program_correttore_asole_rapporto")
         testo = " ".join(testo_domanda(self, p, rapporto).split())
         self.assertIn("perfetto", testo)
         self.assertNotIn("discontinuit", testo)
@@ -419,14 +387,7 @@ class ParteTagliata(ProvaProgramma):
         """The 600 x 400 plate with two holes led in by Ctrl+3 and given its rapids: Ctrl+T
         simulates the whole program and ends by itself in about ten seconds (it took 100); run
         again, ESC stops it at once."""
-        dxf = self.file("piastra.dxf")
-        scrivi_dxf(DXF_PIASTRA, dxf)
-        p = self.avvia(dxf)
-        opzioni = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Import", p.pid), "the import options")[0]
-        self.schermo.attiva(opzioni)
-        self.schermo.tasti("Return")
-        cornice = self.vista_dipinta(p, r"piastra", "program_simulazione_aperta")
-        self.pronto(p)
+        p, cornice = self.apri_dxf(DXF_PIASTRA, "piastra", "program_simulazione_aperta")
         self.attacchi_ctrl3(p, cornice, 3, "program_simulazione")
         self.voce_attacchi(p, cornice, 8)
         self.quieto(p)
