@@ -248,6 +248,8 @@ constexpr int ATTACCO_POSATO = 1;
 constexpr int ATTACCO_FUORI_SCARTO = 2;
 // The leads would touch or cross a lead already placed.
 constexpr int ATTACCO_SU_ALTRO = 3;
+// The profile lies on another drawn over it: neither is led.
+constexpr int ATTACCO_DOPPIO = 4;
 // Whether the entity is a lead-in or a lead-out.
 bool AttaccoTaglio(const CEnte* e);
 // The leads of lead-in command id at the point of primo (or on the corner where primo ends and
@@ -259,6 +261,11 @@ bool AttaccoTaglio(const CEnte* e);
 int PosaAttaccoNelloScarto(CIndiceContorni& contorni, CEnte* primo, CEnte* secondo, CPuntoXYZ punto, int id,
                            const ValoriAttaccoTaglio& valori, int lato, double distanzaMinima,
                            const std::function<std::vector<CEnte*>()>& profilo, CPuntoXYZ* fineUscita);
+// The contours of other profiles under the profile's every member (the same outline drawn twice,
+// as files from other programs give it), or none: which side is scrap cannot be told there, and
+// the outline would be cut twice.
+std::vector<CEnte*> ProfiloDoppioTaglio(CIndiceContorni& contorni, const std::vector<CEnte*>& membri,
+                                        double distanzaMinima);
 // The drawing's members of the profile through the entity at the point (the entity alone when it
 // chains to none).
 std::vector<CEnte*> MembriProfiloTaglio(CVantrelDoc& d, CEnte* ente, const CPuntoXYZ& punto, double distanzaMinima);

@@ -438,6 +438,27 @@ std::vector<CEnte*> MembriProfiloTaglio(CVantrelDoc& d, CEnte* ente, const CPunt
     return membri;
 }
 
+std::vector<CEnte*> ProfiloDoppioTaglio(CIndiceContorni& contorni, const std::vector<CEnte*>& membri,
+                                        double distanzaMinima)
+{
+    const double tolleranza = std::max(0.001, 10 * distanzaMinima);
+    // The lead-in layer's copies of cuts already led are no drawing of their own.
+    auto proprio = [&membri](const CEnte* e) {
+        return e->numeroLivello < 0 || std::find(membri.begin(), membri.end(), e) != membri.end();
+    };
+    std::vector<CEnte*> altri;
+    for (CEnte* m : membri)
+        for (const double t : {0.25, 0.5, 0.75}) {
+            CPuntoXYZ p;
+            CEnte* sotto = nullptr;
+            if (m->Cancellato() || !m->PuntoAParametro(t, p) || contorni.Distanza(p, tolleranza, proprio, &sotto) >= tolleranza ||
+                !sotto)
+                return {};
+            if (std::find(altri.begin(), altri.end(), sotto) == altri.end()) altri.push_back(sotto);
+        }
+    return altri;
+}
+
 namespace {
 
 // What one profile sequence keeps between End presses: the drawing's contours and the leads
@@ -458,8 +479,8 @@ struct SequenzaTaglio
         std::vector<CEnte*> membri;
     };
     std::vector<Aperto> aperti;
-    int fuoriScarto = 0, suAltri = 0, dentroAperti = 0;
-    CPuntoXYZ primoRifiuto;
+    int fuoriScarto = 0, suAltri = 0, dentroAperti = 0, doppi = 0;
+    CPuntoXYZ primoRifiuto, primoDoppio, sottoDoppio;
     const Aperto* apertoRifiuto = nullptr;
 
     void Indici()
@@ -475,6 +496,46 @@ struct SequenzaTaglio
         passi = documento.annulla.NumeroPassi();
     }
 };
+
+// Where an entity starts (a circle at its angle 0), to name its profile.
+CPuntoXYZ InizioTaglio(CEnte* e)
+{
+    CPuntoXYZ p;
+    if (!e->PuntoIniziale(p)) e->PuntoAParametro(0, p);
+    return p;
+}
+
+// A profile lying on others: all highlighted, none led.
+void EvidenziaDoppioTaglio(CVantrelDoc& d, const std::vector<CEnte*>& membri, const std::vector<CEnte*>& sotto)
+{
+    for (const std::vector<CEnte*>* enti : {&membri, &sotto})
+        for (CEnte* e : *enti)
+            if (!e->Cancellato()) e->Evidenzia(true);
+    d.UpdateAllViews(nullptr);
+}
+
+// What is said of quanti profiles lying on others, the first at suo over the one at altro.
+void DiciDoppiTaglio(int quanti, const CPuntoXYZ& suo, const CPuntoXYZ& altro)
+{
+    const CString xs = FormattaNumero(suo.x, true), ys = FormattaNumero(suo.y, true),
+                  xa = FormattaNumero(altro.x, true), ya = FormattaNumero(altro.y, true);
+    CString testo;
+    if (quanti == 1)
+        testo.Format(TraduciTesto("Il profilo evidenziato (X %s Y %s) giace su un altro profilo disegnato sopra di "
+                                  "esso (X %s Y %s): non si sa da che parte sia lo sfrido e il contorno sarebbe "
+                                  "tagliato due volte. I due profili restano senza attacco; togliere i doppi con "
+                                  "\"Corregge le discontinuit{a}...\" e riprovare.")
+                         .GetString(),
+                     xs.GetString(), ys.GetString(), xa.GetString(), ya.GetString());
+    else
+        testo.Format(TraduciTesto("%i profili evidenziati restano senza attacco: ognuno giace su un altro profilo "
+                                  "disegnato sopra di esso (il primo X %s Y %s, su quello di X %s Y %s), non si sa "
+                                  "da che parte sia lo sfrido e il contorno sarebbe tagliato due volte. Togliere i "
+                                  "doppi con \"Corregge le discontinuit{a}...\" e riprovare.")
+                         .GetString(),
+                     quanti, xs.GetString(), ys.GetString(), xa.GetString(), ya.GetString());
+    AfxMessageBox(testo, MB_OK | MB_ICONEXCLAMATION);
+}
 
 SequenzaTaglio& StatoSequenzaTaglio(CGestoreComandi& g, CVantrelDoc& d)
 {
@@ -542,7 +603,8 @@ void DiciRifiutiSequenza(CGestoreComandi& g)
                      stato->suAltri);
         AfxMessageBox(testo, MB_OK | MB_ICONEXCLAMATION);
     }
-    stato->fuoriScarto = stato->suAltri = stato->dentroAperti = 0;
+    if (stato->doppi > 0) DiciDoppiTaglio(stato->doppi, stato->primoDoppio, stato->sottoDoppio);
+    stato->fuoriScarto = stato->suAltri = stato->dentroAperti = stato->doppi = 0;
     stato->apertoRifiuto = nullptr;
 }
 
@@ -628,7 +690,8 @@ void TastoAttaccoTaglio(CGestoreComandi& g, CVistaComandi* v, int id)
         if (ente->Tipo() == ENTE_CERCHIO && profilo->GetAt(m)->geometria.raggio < 0) lato = -lato;
         return PosaAttaccoTaglio(g, *stato.contorni, id, ente, precedente, p, lato, membri, stato.attacchi.get(), true);
     };
-    int esito = posa(membro, punto, spigolo);
+    const std::vector<CEnte*> sotto = ProfiloDoppioTaglio(*stato.contorni, membri(), g.DistMin);
+    int esito = !sotto.empty() ? ATTACCO_DOPPIO : posa(membro, punto, spigolo);
     // Leads that do not fit where offered (meeting another profile's, or out of the scrap of a
     // narrow hole or near a corner): the middle and quarters of the members are tried in turn, so
     // that an island in a hole is led in beside the hole's lead and a slot from its round end. A
@@ -664,7 +727,13 @@ void TastoAttaccoTaglio(CGestoreComandi& g, CVistaComandi* v, int id)
         const SequenzaTaglio::Aperto* aperto = nullptr;
         for (const SequenzaTaglio::Aperto& ap : stato.aperti)
             if (ap.ingombro.ContieneQuadrotto(profilo->Ingombro, -1e-6)) aperto = &ap;
-        if (aperto) {
+        if (esito == ATTACCO_DOPPIO) {
+            EvidenziaDoppioTaglio(*d, membri(), sotto);
+            if (++stato.doppi == 1) {
+                stato.primoDoppio = InizioTaglio(membri().front());
+                stato.sottoDoppio = InizioTaglio(sotto.front());
+            }
+        } else if (aperto) {
             ++stato.dentroAperti;
             stato.apertoRifiuto = aperto;
         } else if (esito == ATTACCO_SU_ALTRO) {
@@ -721,6 +790,16 @@ void EseguiAttaccoTaglio(CGestoreComandi& g, CVistaComandi* v, int id)
         ente = contorno;
     }
     const CPuntoXYZ punto = piedeSu(ente);
+    // A contour drawn over another is led in neither. (The chaining may turn the members round:
+    // the scrap side is read after it.)
+    {
+        const std::vector<CEnte*> membri = MembriProfiloTaglio(*d, ente, punto, g.DistMin);
+        if (const std::vector<CEnte*> sotto = ProfiloDoppioTaglio(contorni, membri, g.DistMin); !sotto.empty()) {
+            EvidenziaDoppioTaglio(*d, membri, sotto);
+            DiciDoppiTaglio(1, InizioTaglio(membri.front()), InizioTaglio(sotto.front()));
+            return;
+        }
+    }
     // The picked contour's scrap side, whatever way it was drawn; the engine's side on an open one.
     int lato = LatoScartoTaglio(contorni, ente, punto, std::max(0.01, 10 * g.DistMin));
     lato = lato != 0 ? LatoCostruzioneTaglio(ente, lato) : (g.LatoAttacco == 0 ? 1 : g.LatoAttacco);

@@ -122,9 +122,13 @@ void CGestoreComandi::CopiaLivelliTrascinamento(const CArray<CLivello*, CLivello
 {
     for (INT_PTR i = 0; i < LivelliTrascinamento.GetSize(); ++i) delete LivelliTrascinamento[i];
     LivelliTrascinamento.RemoveAll();
+    // A layer keeps its switches (visible, selectable, editable, printed) as the drawing opened
+    // gives them; only what marks its entities for this session is dropped.
     for (INT_PTR i = 0; i < livelli.GetSize(); ++i) {
         const CLivello* l = livelli[i];
-        LivelliTrascinamento.Add(new CLivello(l->numero, l->nome, l->colore, l->spessore, l->stile, 0));
+        auto* copia = new CLivello(l->numero, l->nome, l->colore, l->spessore, l->stile, l->flag);
+        copia->AzzeraMarche();
+        LivelliTrascinamento.Add(copia);
     }
 }
 
@@ -138,7 +142,7 @@ void CGestoreComandi::CreaLivelliTrascinamento()
         for (INT_PTR k = 0; k < LivelliTrascinamento.GetSize(); ++k) {
             const CLivello* l = LivelliTrascinamento[k];
             if (l->numero != e->numeroLivello) continue;
-            CLivello* nuovo = new CLivello(l->numero, l->nome, l->colore, l->spessore, l->stile, 0);
+            CLivello* nuovo = new CLivello(l->numero, l->nome, l->colore, l->spessore, l->stile, l->flag);
             Documento->livelli.Add(nuovo);
             Documento->annulla.InsertNew(nuovo);
             aggiunto = true;

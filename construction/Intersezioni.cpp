@@ -79,6 +79,23 @@ int EstremiComuni(CEnte* a, CEnte* b, double tolleranza, PuntoIncrocio* punti)
     return n;
 }
 
+// Whether the two only touch at the point, each running on through it along the other (a circle
+// touching a side): neither ends there and their directions agree. Cut there, the two drawn loops
+// would meet at one node of four ends, and a chain through it could turn from one loop into the
+// other.
+bool SoloToccoIntersezioni(CEnte* a, CEnte* b, const PuntoIncrocio& p, double vicino)
+{
+    for (CEnte* e : {a, b}) {
+        CPuntoXYZ q;
+        if ((e->PuntoIniziale(q) && std::hypot(q.x - p.x, q.y - p.y) <= vicino) ||
+            (e->PuntoFinale(q) && std::hypot(q.x - p.x, q.y - p.y) <= vicino))
+            return false;
+    }
+    double ta = 0, tb = 0;
+    if (!a->AngoloTangenteInPunto(p.x, p.y, ta) || !b->AngoloTangenteInPunto(p.x, p.y, tb)) return false;
+    return std::fabs(std::sin(ta - tb)) < 1e-3;
+}
+
 // One run's state: the work list, its grid, and for every piece the points it was cut at.
 struct CorsaIntersezioni
 {
@@ -178,7 +195,8 @@ struct CorsaIntersezioni
 } // namespace
 
 int CVantrelDoc::DivideIntersezioni(double tolleranza, double lunghezzaMinima, bool soloSelezionati, bool modifica,
-                                    CView* vista, const CQuadrotto* finestra, CArrayEnti* extra, bool passoProprio)
+                                    CView* vista, const CQuadrotto* finestra, CArrayEnti* extra, bool passoProprio,
+                                    bool lasciaTocchi)
 {
     const bool apertoQui = modifica && passoProprio && !annulla.IsOpen() && annulla.New(this, nullptr);
     CorsaIntersezioni corsa{*this, tolleranza, lunghezzaMinima, soloSelezionati, {}, {}, {}};
@@ -274,6 +292,13 @@ int CVantrelDoc::DivideIntersezioni(double tolleranza, double lunghezzaMinima, b
             int quanti = 0;
             if (corsa.Nuovo(ra, rb, x1, y1)) punti[quanti++] = {x1, y1};
             if (!StessoPuntoIntersezioni(x1, y1, x2, y2) && corsa.Nuovo(ra, rb, x2, y2)) punti[quanti++] = {x2, y2};
+            if (lasciaTocchi && !daExtra) {
+                const double vicino = std::max(lunghezzaMinima, 0.0001);
+                int restano = 0;
+                for (int k = 0; k < quanti; ++k)
+                    if (!SoloToccoIntersezioni(a, b, punti[k], vicino)) punti[restano++] = punti[k];
+                quanti = restano;
+            }
             if (quanti == 0) continue;
             if (vista) {
                 for (int k = 0; k < quanti; ++k) {

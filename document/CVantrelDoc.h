@@ -737,9 +737,12 @@ public:
     CQuadrotto QuotaRaggiProfilo(CProfilo& profilo, double altezzaTesto);
     // Splitting at crossings: the crossings found (1 or 2 a pair), 0 when a modifying run in its
     // own step changed nothing, minus the crossings so far on ESC. The view (or none) gets the
-    // crossing markers; the window limits a checking run; the extra entities are never cut.
+    // crossing markers; the window limits a checking run; the extra entities are never cut. With
+    // lasciaTocchi two entities that only touch (neither ends there, their directions agree) are
+    // left whole there.
     int DivideIntersezioni(double tolleranza, double lunghezzaMinima, bool soloSelezionati, bool modifica,
-                           CView* vista, const CQuadrotto* finestra, CArrayEnti* extra, bool passoProprio);
+                           CView* vista, const CQuadrotto* finestra, CArrayEnti* extra, bool passoProprio,
+                           bool lasciaTocchi = false);
     // Duplicated points, segments, arcs and circles of each layer removed, overlapping ones
     // merged; the number removed, 0 when declined, minus the number so far on ESC.
     int EliminaSovrapposizioni(CView* vista, bool interattivo, bool soloSelezionati, bool unisci, double tolleranza,

@@ -264,18 +264,26 @@ void CIndiceContorni::PerOgniVicino(const CQuadrotto& area, double margine, cons
     });
 }
 
-double CIndiceContorni::Distanza(const CPuntoXYZ& punto, double entro) { return DistanzaTratto(punto, punto, entro); }
+double CIndiceContorni::Distanza(const CPuntoXYZ& punto, double entro, const std::function<bool(const CEnte*)>& escludi,
+                                 CEnte** piuVicino)
+{
+    return DistanzaTratto(punto, punto, entro, escludi, piuVicino);
+}
 
-double CIndiceContorni::DistanzaTratto(const CPuntoXYZ& a, const CPuntoXYZ& b, double entro)
+double CIndiceContorni::DistanzaTratto(const CPuntoXYZ& a, const CPuntoXYZ& b, double entro,
+                                       const std::function<bool(const CEnte*)>& escludi, CEnte** piuVicino)
 {
     double minima = entro;
     ElementoGeometrico v1, v2;
     const double lunghezza = std::hypot(b.x - a.x, b.y - a.y);
     const ElementoGeometrico tratto =
         lunghezza > 1e-12 ? ElementoSegmento(a.x, a.y, b.x, b.y) : ElementoPunto(a.x, a.y);
+    if (piuVicino) *piuVicino = nullptr;
     CQuadrotto area(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
     PerOgniVicino(area, entro, [&](CEnte* e) {
+        if (escludi && escludi(e)) return;
         const ElementoGeometrico& g = e->geometria;
+        double d;
         if (e->Tipo() != ENTE_SEGMENTO && (e->Tipo() == ENTE_CERCHIO || std::fabs(g.angolo2 - g.angolo1) < 1e-12)) {
             // The circle: between the stretch's nearest and farthest reach from its centre.
             double vicino = std::hypot(a.x - g.xc, a.y - g.yc);
@@ -286,9 +294,13 @@ double CIndiceContorni::DistanzaTratto(const CPuntoXYZ& a, const CPuntoXYZ& b, d
                 vicino = std::hypot(a.x + t * (b.x - a.x) - g.xc, a.y + t * (b.y - a.y) - g.yc);
             }
             const double r = std::fabs(g.raggio);
-            minima = std::min(minima, r < vicino ? vicino - r : r > lontano ? r - lontano : 0.0);
+            d = r < vicino ? vicino - r : r > lontano ? r - lontano : 0.0;
         } else {
-            minima = std::min(minima, std::fabs(DistanzaElementi(tratto, g, &v1, &v2, 0, 1e-9)));
+            d = std::fabs(DistanzaElementi(tratto, g, &v1, &v2, 0, 1e-9));
+        }
+        if (d < minima) {
+            minima = d;
+            if (piuVicino) *piuVicino = e;
         }
     });
     return minima;

@@ -79,10 +79,13 @@ public:
     // (and for some farther ones: callers test the real distance).
     void PerOgniVicino(const CQuadrotto& area, double margine, const std::function<void(CEnte*)>& visita);
     // How far the point lies from the nearest kept contour, up to entro. A whole-turn arc (equal
-    // start and end angles) is the circle it draws.
-    double Distanza(const CPuntoXYZ& punto, double entro);
+    // start and end angles) is the circle it draws. The contours escludi names are passed over;
+    // piuVicino receives the nearest one (none when none lies within entro).
+    double Distanza(const CPuntoXYZ& punto, double entro, const std::function<bool(const CEnte*)>& escludi = nullptr,
+                    CEnte** piuVicino = nullptr);
     // The same for the straight stretch from a to b.
-    double DistanzaTratto(const CPuntoXYZ& a, const CPuntoXYZ& b, double entro);
+    double DistanzaTratto(const CPuntoXYZ& a, const CPuntoXYZ& b, double entro,
+                          const std::function<bool(const CEnte*)>& escludi = nullptr, CEnte** piuVicino = nullptr);
 
 private:
     void Aggiorna();

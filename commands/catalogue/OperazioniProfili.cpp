@@ -267,9 +267,10 @@ void RegistraOperazioniProfili()
     m.eliminaSovrapposizioni = [](CVantrelDoc* d, double tolleranza) {
         return d->EliminaSovrapposizioni(nullptr, false, true, true, tolleranza, false, true);
     };
+    // The repair splits where contours cross or end on one another, never where two loops only touch.
     m.divideIntersezioni = [](CVantrelDoc* d, double tolleranzaIntersezione, double tolleranza) {
         CArrayEnti extra;
-        return d->DivideIntersezioni(tolleranzaIntersezione, tolleranza, true, true, nullptr, nullptr, &extra, true);
+        return d->DivideIntersezioni(tolleranzaIntersezione, tolleranza, true, true, nullptr, nullptr, &extra, true, true);
     };
     m.dialogoMatrice = [](bool conAttacchi, ImpostazioniMatrice& i) {
         CDialogoMatrice dialogo(AfxGetMainWnd());

@@ -469,8 +469,9 @@ TEST(ComandiCornice, ElencoDegliStili)
 }
 
 // "Importa disegno" keeps the imported layers' names: a layer "CUT" numbered 15, as a DXF gives it,
-// lands on a layer named "CUT" (it went to the drawing's own layer 15), one that bears the name
-// already takes its entities, and one undo takes back the placement with the layer it made.
+// lands on a layer named "CUT" (it went to the drawing's own layer 15), visible, selectable and
+// editable as the file has it (it came with every switch off), one that bears the name already
+// takes its entities, and one undo takes back the placement with the layer it made.
 TEST(ComandiCornice, ImportaDisegnoTieneINomiDeiLivelli)
 {
     const CString sorgente = CartellaTest() + "livello_cut.qdx";
@@ -483,6 +484,7 @@ TEST(ComandiCornice, ImportaDisegnoTieneINomiDeiLivelli)
             doc.livelli.Add(cut);
         }
         cut->nome = "CUT";
+        cut->flag = LIVELLO_STANDARD;
         CLivello* comune = doc.TrovaLivello(3);
         if (!comune) {
             comune = new CLivello(3, "Comune", 0, 1, 0, 0);
@@ -530,6 +532,7 @@ TEST(ComandiCornice, ImportaDisegnoTieneINomiDeiLivelli)
     for (INT_PTR i = 0; i < d->livelli.GetSize(); ++i)
         if (d->livelli[i]->nome == "CUT") cut = d->livelli[i];
     ASSERT_TRUE(cut) << "no layer named CUT";
+    EXPECT_TRUE(cut->Modificabile(d->livelloCorrente)) << cut->flag;
     EXPECT_EQ(conta(cut), 3);
     EXPECT_EQ(conta(comune), 1);
     if (quindici) EXPECT_EQ(quindici->nome, nomeQuindici);

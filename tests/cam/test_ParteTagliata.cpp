@@ -109,6 +109,14 @@ Anello Rettangolo(double x1, double y1, double x2, double y2)
     return {{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}};
 }
 
+Anello Ellisse(double cx, double cy, double a, double b)
+{
+    Anello punti;
+    for (int k = 0; k < 2000; ++k)
+        punti.emplace_back(cx + a * std::cos(2 * PI * k / 2000), cy + b * std::sin(2 * PI * k / 2000));
+    return punti;
+}
+
 class ParteTagliata;
 
 // What the walk must give.
@@ -281,6 +289,33 @@ public:
     }
 
     CGestoreComandi& G() { return a.G(); }
+
+    // "Corregge le discontinuita'" as the user runs it, at the engine's tolerance and 1.0.
+    void Corregge() { CMakeUp::CorreggiDisegno(*doc, G().DistMin, 1.0, false); }
+
+    // A DXF ezdxf writes from the lines of giudice_parte.py's --dxf, opened as the shop opens it;
+    // "" when it was, else what went wrong.
+    std::string ApriDxf(const std::string& specifica)
+    {
+        const QString base = QString::fromLocal8Bit(CartellaTest().GetString());
+        QFile f(base + "/generato.txt");
+        if (!f.open(QIODevice::WriteOnly)) return "the DXF's lines could not be written";
+        f.write(specifica.data(), static_cast<qint64>(specifica.size()));
+        f.close();
+        const QString dxf = base + "/generato.dxf";
+        QFile::remove(dxf);
+        const GiudizioParte scritto = GiudiceInServizio::Chiedi({"--dxf", base + "/generato.txt", dxf});
+        if (scritto.codice != 0) return "ezdxf did not write the DXF: " + scritto.testo;
+        DimenticaConvertitorePathmorph();
+        if (RegistraLibreriaComponente(PATHMORPH_PATH) != S_OK) return "the DXF converter was not registered";
+        if (!doc->OnOpenDocument(dxf.toLocal8Bit().constData())) return "the DXF was not opened";
+        return "";
+    }
+    void Dxf(const std::string& specifica)
+    {
+        const std::string esito = ApriDxf(specifica);
+        if (!esito.empty()) errori.push_back(esito);
+    }
 
 protected:
     // A value dialog takes the next values; the lead-in form is taken as offered; the kerf question
@@ -1250,6 +1285,63 @@ std::vector<CasoParte>& Casi()
          nullptr,
          nullptr,
          {Rettangolo(53.5, 49.5, 55.5, 60.5)}},
+        // Every side drawn twice, as files from other programs give it: which side is scrap cannot
+        // be told, so both copies are named and left without leads.
+        {"OgniLatoDueVolte",
+         [](ParteTagliata& t) {
+             for (int volta = 0; volta < 2; ++volta) {
+                 t.Spezzata(Rettangolo(0, 0, 100, 60));
+                 t.Spezzata(Rettangolo(40, 20, 60, 40));
+             }
+         },
+         {Rettangolo(0, 0, 100, 60), Rettangolo(40, 20, 60, 40)},
+         {{50, 0}, {50, 20}},
+         1,
+         Atteso::Rifiuto},
+        // The same once the corrector took the copies away: led and cut once.
+        {"OgniLatoDueVolteCorretto",
+         [](ParteTagliata& t) {
+             for (int volta = 0; volta < 2; ++volta) {
+                 t.Spezzata(Rettangolo(0, 0, 100, 60));
+                 t.Spezzata(Rettangolo(40, 20, 60, 40));
+             }
+             t.Corregge();
+         },
+         {Rettangolo(0, 0, 100, 60), Rettangolo(40, 20, 60, 40)},
+         {{50, 0}, {50, 20}},
+         1,
+         Atteso::Parte},
+        // A round hole touching the plate's edge, the drawing corrected first: the corrector splits
+        // both where they touch and the two loops stay the two drawn.
+        {"ForoSulBordoCorretto",
+         [](ParteTagliata& t) {
+             t.Rettangolo(0, 0, 100, 60);
+             t.Cerchio(10, 30, 10);
+             t.Corregge();
+         },
+         {Rettangolo(0, 0, 100, 60), Cerchio(10, 30, 10)},
+         {{50, 0}, {10, 40}},
+         1,
+         Atteso::ParteORifiuto},
+        // A DXF whose plate is one closed SPLINE of degree 3 (a box: each corner three times) with a
+        // round hole: the spline is cut as the pieces that draw it.
+        {"SplineChiusaDaDxf",
+         [](ParteTagliata& t) {
+             t.Dxf("unita 4\n"
+                   "spline CUT 0 0 0 0 0 0 100 0 100 0 100 0 100 60 100 60 100 60 0 60 0 60 0 60\n"
+                   "cerchio CUT 50 30 10\n");
+         },
+         {Rettangolo(0, 0, 100, 60), Cerchio(50, 30, 10)},
+         {{50, 0}, {50, 40}},
+         1,
+         Atteso::Parte},
+        // A DXF whose plate is one closed ELLIPSE with a round hole.
+        {"EllisseChiusaDaDxf",
+         [](ParteTagliata& t) { t.Dxf("unita 4\nellisse CUT 50 30 50 0 0.6\ncerchio CUT 50 30 10\n"); },
+         {Ellisse(50, 30, 50, 30), Cerchio(50, 30, 10)},
+         {{50, 0}, {50, 40}},
+         1,
+         Atteso::Parte},
         // The plate's outline drawn once the hole was led in: it is not cut, which must be said.
         {"ContornoDisegnatoDopoGliAttacchi", [](ParteTagliata& t) { t.Cerchio(100, 60, 20); },
          {Rettangolo(0, 0, 200, 120), Cerchio(100, 60, 20)},
@@ -1286,6 +1378,9 @@ const std::vector<Guasto>& Guasti()
         {"BucoDellaSerraturaAsolaStretta", "Ctrl2 Ctrl3", "0",
          "compensated by the machine, the lead that fits the round of 7 at the member tried after the offered one: "
          "rs274 refuses the arc into the slot or the torch of 4.72 cuts 2.4 into the part"},
+        {"SplineChiusaDaDxf EllisseChiusaDaDxf", "Ctrl1 Ctrl2 Ctrl3 Menu1 Menu2 Menu3", "0R",
+         "a closed SPLINE or ELLIPSE from a DXF is not cut: the spline arrives as one curve the lead-ins cannot "
+         "split (and its pieces overshoot the file's sharp corners), the ellipse does not arrive at all"},
         {"BucoDellaSerraturaAsolaStretta", "Menu2", "0",
          "compensated by the machine, the arc lead-in of 5 in the round of 7: the torch pierces at the lead's start "
          "1.6 from the wall and rs274 turns the compensation on along an arc bent into the part"},
@@ -1518,19 +1613,7 @@ protected:
             f.close();
             return doc->LeggiDisegno((base + "/generato.qdx").toLocal8Bit().constData()) ? "" : "the drawing was not read";
         }
-        const std::string specifica = TestoSpecificaDxf(d);
-        QFile f(base + "/generato.txt");
-        if (!f.open(QIODevice::WriteOnly)) return "the DXF's lines could not be written";
-        f.write(specifica.data(), static_cast<qint64>(specifica.size()));
-        f.close();
-        const QString dxf = base + "/generato.dxf";
-        QFile::remove(dxf);
-        const GiudizioParte scritto = GiudiceInServizio::Chiedi({"--dxf", base + "/generato.txt", dxf});
-        if (scritto.codice != 0) return "ezdxf did not write the DXF: " + scritto.testo;
-        DimenticaConvertitorePathmorph();
-        if (RegistraLibreriaComponente(PATHMORPH_PATH) != S_OK) return "the DXF converter was not registered";
-        if (!doc->OnOpenDocument(dxf.toLocal8Bit().constData())) return "the DXF was not opened";
-        return "";
+        return ApriDxf(TestoSpecificaDxf(d));
     }
 
     // Each drawn entity by its kind of line (lead-in, lead-out, rapid, marking, cut) and three

@@ -243,6 +243,43 @@ TEST_F(SequenzaAttacchi, ContornoApertoNominatoConLaContinuita)
     EXPECT_NE(detti.find("Y 0.05"), std::string::npos) << detti;
 }
 
+// Every side drawn twice, as other programs' files have it: no copy is led in (which side is
+// scrap cannot be told, and the outline would be cut twice); one box names the first copy and the
+// one under it and points to the corrector, by Ctrl and by a pick alike.
+TEST_F(SequenzaAttacchi, UnProfiloDisegnatoDueVolteNonHaAttacchi)
+{
+    for (bool ctrl : {true, false}) {
+        SCOPED_TRACE(ctrl ? "Ctrl" : "pick");
+        PreparaLivelli(*doc, 2);
+        for (int volta = 0; volta < 2; ++volta) {
+            Rettangolo(0, 0, 100, 60);
+            Rettangolo(40, 20, 60, 40);
+        }
+        MessaggiRegistrati messaggi;
+        if (ctrl) {
+            AvviaConCtrl(33393);
+            ASSERT_EQ(a.G().ProfiliSequenza.size(), 4u);
+            Fine();
+        } else {
+            dialoghi.RegistraProssimo([](CWnd& w) { CliccaControllo(w, IDOK); });
+            a.G().AvviaComando(33393);
+            a.Clic(v, CPuntoXYZ(50, 0));
+        }
+        EXPECT_TRUE(DiColore(COLORE_ENTRATA).empty());
+        std::string detti;
+        for (const CString& t : messaggi.Testi()) detti += std::string("[") + t.GetString() + "]";
+        ASSERT_EQ(messaggi.Testi().size(), 1u) << detti;
+        EXPECT_NE(detti.find(ctrl ? "4 profili evidenziati" : "Il profilo evidenziato (X "), std::string::npos) << detti;
+        EXPECT_NE(detti.find("altro profilo"), std::string::npos) << detti;
+        EXPECT_NE(detti.find("Corregge le discontinuit"), std::string::npos) << detti;
+        int evidenziati = 0;
+        for (CEnte* e : DiColore(COLORE_TAGLIO)) evidenziati += e->Evidenziato() ? 1 : 0;
+        if (ctrl) EXPECT_EQ(evidenziati, 16);
+        else EXPECT_GE(evidenziati, 8);
+        a.G().AvviaComando(ID_SELEZIONE_SINGOLA);
+    }
+}
+
 // A drawing that goes takes the sequence with it: nothing of it is kept to be used after.
 TEST_F(SequenzaAttacchi, LaSequenzaFinisceColSuoDisegno)
 {

@@ -101,7 +101,8 @@ class Dxf(ProvaProgramma):
     def test_importa_disegno_tiene_il_nome_del_livello(self):
         """File > Importa disegno (Ctrl+I) of a DXF whose outline lies on its layer "Contorno",
         placed at 0, 0 typed in a new drawing, saved: the outline's four lines lie on a layer named
-        "Contorno", as File > Apri keeps it (they went to "Livello 15")."""
+        "Contorno", as File > Apri keeps it (they went to "Livello 15"), visible, selectable and
+        editable as an opened layer is (it came hidden and switched off, and no lead went on it)."""
         dxf = self.file("pezzo.dxf")
         scrivi_dxf(DXF_CONTORNO, dxf)
         p = self.avvia()
@@ -134,6 +135,8 @@ class Dxf(ProvaProgramma):
         livelli = {r[1]: r[6] for r in righe if r[0] == "200" and len(r) >= 7}
         contorno = [n for n, nome in livelli.items() if nome == "Contorno"]
         self.assertEqual(len(contorno), 1, "layers saved: %r" % livelli)
+        interruttori = [int(r[2]) for r in righe if r[0] == "200" and len(r) >= 7 and r[1] == contorno[0]][0]
+        self.assertEqual(interruttori & 0xF, 0xB, "the imported layer's flags: %#x" % interruttori)
         sul_contorno = [r for r in righe if r[0] == "2" and r[-1] == contorno[0]]
         self.assertEqual(len(sul_contorno), 4, righe)
         self.vivo(p)

@@ -96,6 +96,35 @@ for anello in (((0, 0), (200, 0), (200, 120), (0, 120)), asola,
 doc.saveas(sys.argv[1])
 """
 
+# A plate 100 x 60 on "CUT" whose round hole R10 touches its left side.
+DXF_FORO_SUL_BORDO = """
+import sys, ezdxf
+doc = ezdxf.new("R2000")
+doc.header["$INSUNITS"] = 4
+msp = doc.modelspace()
+doc.layers.add("CUT", color=7)
+anello = ((0, 0), (100, 0), (100, 60), (0, 60))
+for a, b in zip(anello, anello[1:] + anello[:1]):
+    msp.add_line(a, b, dxfattribs={"layer": "CUT"})
+msp.add_circle((10, 30), 10, dxfattribs={"layer": "CUT"})
+doc.saveas(sys.argv[1])
+"""
+
+# A plate 100 x 60 on "CUT" with a square hole 20 x 20, every LINE written twice, as some programs
+# hand their drawings over.
+DXF_DOPPIO = """
+import sys, ezdxf
+doc = ezdxf.new("R2000")
+doc.header["$INSUNITS"] = 4
+msp = doc.modelspace()
+doc.layers.add("CUT", color=7)
+for anello in (((0, 0), (100, 0), (100, 60), (0, 60)), ((40, 20), (60, 20), (60, 40), (40, 40))):
+    for a, b in zip(anello, anello[1:] + anello[:1]):
+        for _ in range(2):
+            msp.add_line(a, b, dxfattribs={"layer": "CUT"})
+doc.saveas(sys.argv[1])
+"""
+
 LASTRA = [[(0, 0), (200, 0), (200, 120), (0, 120)], cerchio(60, 60, 20),
           [(120, 40), (160, 40), (160, 80), (120, 80)]]
 
@@ -210,6 +239,30 @@ class ParteTagliata(ProvaProgramma):
         self.assertEqual(giudizio, 0, testo)
         self.vivo(p)
 
+    def apri_dxf(self, script, nome, schermata):
+        """The DXF the ezdxf script writes, named so, opened from the command line with the import
+        options as offered: the program and its frame, drawn."""
+        dxf = self.file(nome + ".dxf")
+        scrivi_dxf(script, dxf)
+        p = self.avvia(dxf)
+        opzioni = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Import", p.pid), "the import options")[0]
+        self.schermo.attiva(opzioni)
+        self.schermo.tasti("Return")
+        cornice = self.vista_dipinta(p, nome, schermata)
+        self.pronto(p)
+        return p, cornice
+
+    def corregge(self, p, cornice, schermata):
+        """Verifica (its last entry) > "Corregge le discontinuita'...", the thresholds as offered: the
+        report's box, kept as a picture."""
+        self.apri_menu(p, cornice, "alt+r", (526, -10))
+        self.schermo.tasti("Up", "Return")
+        self.menu_chiuso(p)
+        self.conferma(p, "^MakeUp$", "the thresholds' form closed")
+        rapporto = self.domanda(p)
+        self.schermo.schermata(schermata)
+        return rapporto
+
     def attacchi_ctrl3(self, p, cornice, profili, nome):
         """Ctrl+3 as offered, End on each of the profiles in turn (a circle's notice confirmed), Esc."""
         self.schermo.attiva(cornice)
@@ -245,14 +298,7 @@ class ParteTagliata(ProvaProgramma):
         into, and the plate falls out with its two holes."""
         if not shutil.which("rs274"):
             self.skipTest("rs274 missing (scripts/deps installs linuxcnc-uspace)")
-        dxf = self.file("lastra.dxf")
-        scrivi_dxf(DXF_LASTRA, dxf)
-        p = self.avvia(dxf)
-        opzioni = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Import", p.pid), "the import options")[0]
-        self.schermo.attiva(opzioni)
-        self.schermo.tasti("Return")
-        cornice = self.vista_dipinta(p, r"lastra", "program_dxf_lastra_aperta")
-        self.pronto(p)
+        p, cornice = self.apri_dxf(DXF_LASTRA, "lastra", "program_dxf_lastra_aperta")
         self.attacchi_ctrl3(p, cornice, 3, "program_dxf_lastra")
         self.scrivi_e_giudica(p, cornice, LASTRA, "program_dxf_lastra")
         self.vivo(p)
@@ -287,23 +333,10 @@ class ParteTagliata(ProvaProgramma):
         the drawn part."""
         if not shutil.which("rs274"):
             self.skipTest("rs274 missing (scripts/deps installs linuxcnc-uspace)")
-        dxf = self.file("lastra.dxf")
-        scrivi_dxf(DXF_LASTRA, dxf)
-        p = self.avvia(dxf)
-        opzioni = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Import", p.pid), "the import options")[0]
-        self.schermo.attiva(opzioni)
-        self.schermo.tasti("Return")
-        cornice = self.vista_dipinta(p, r"lastra", "program_correttore_aperta")
-        self.pronto(p)
+        p, cornice = self.apri_dxf(DXF_LASTRA, "lastra", "program_correttore_aperta")
         self.attacchi_ctrl3(p, cornice, 3, "program_correttore")
         prima = self.vista(cornice, "program_correttore_attacchi")
-        # Verifica (its last entry) > "Corregge le discontinuita'...", the thresholds as offered.
-        self.apri_menu(p, cornice, "alt+r", (526, -10))
-        self.schermo.tasti("Up", "Return")
-        self.menu_chiuso(p)
-        self.conferma(p, "^MakeUp$", "the thresholds' form closed")
-        rapporto = self.domanda(p)
-        self.schermo.schermata("program_correttore_rapporto")
+        rapporto = self.corregge(p, cornice, "program_correttore_rapporto")
         testo = " ".join(testo_domanda(self, p, rapporto).split())
         self.assertIn("perfetto", testo)
         self.assertNotIn("discontinuit", testo)
@@ -314,25 +347,67 @@ class ParteTagliata(ProvaProgramma):
         self.scrivi_e_giudica(p, cornice, LASTRA, "program_correttore")
         self.vivo(p)
 
+    def test_correttore_prima_degli_attacchi_foro_sul_bordo(self):
+        """A plate whose round hole touches its left side, opened from a DXF, then Verifica >
+        "Corregge le discontinuita'..." as offered ("Il disegno e' perfetto!"), Ctrl+3 with End on
+        both profiles, Scrive il CLF at a kerf of 1: the plate was cut a second time 1 mm inside and
+        the hole never (96 x 56); the corrector leaves the two loops as drawn and the plate falls out."""
+        if not shutil.which("rs274"):
+            self.skipTest("rs274 missing (scripts/deps installs linuxcnc-uspace)")
+        p, cornice = self.apri_dxf(DXF_FORO_SUL_BORDO, "foro_sul_bordo", "program_foro_sul_bordo_aperto")
+        rapporto = self.corregge(p, cornice, "program_foro_sul_bordo_rapporto")
+        self.assertIn("perfetto", " ".join(testo_domanda(self, p, rapporto).split()))
+        self.schermo.attiva(rapporto)
+        self.schermo.tasti("Return")
+        self.quieto(p)
+        self.attacchi_ctrl3(p, cornice, 2, "program_foro_sul_bordo")
+        self.scrivi_e_giudica(p, cornice, [[(0, 0), (100, 0), (100, 60), (0, 60)], cerchio(10, 30, 10)],
+                              "program_foro_sul_bordo")
+        self.vivo(p)
+
+    def test_ogni_linea_due_volte_nominata_poi_corretta_e_tagliata(self):
+        """A DXF whose every LINE is written twice, opened as it is, Ctrl+3 with End on each of the
+        four profiles offered: the copies were all led, the outline's both from inside the plate, and
+        the program cut 10 mm into the part. No lead is placed; one message names a copy and the one
+        under it and points to "Corregge le discontinuita'..."; once that has run, Ctrl+3 leads the
+        two profiles and the plate falls out at a kerf of 1."""
+        if not shutil.which("rs274"):
+            self.skipTest("rs274 missing (scripts/deps installs linuxcnc-uspace)")
+        p, cornice = self.apri_dxf(DXF_DOPPIO, "doppio", "program_doppio_aperto")
+        self.schermo.attiva(cornice)
+        self.schermo.tasti("ctrl+3")
+        self.parametri_attacco(p, schermata="program_doppio_modulo")
+        for _ in range(4):
+            self.schermo.attiva(cornice)
+            self.schermo.tasti("End")
+            self.quieto(p)
+            if self.domande(p):
+                break
+        rifiuto = self.domanda(p)
+        self.schermo.schermata("program_doppio_rifiuto")
+        testo = " ".join(testo_domanda(self, p, rifiuto).split())
+        self.assertIn("altro profilo", testo)
+        self.assertIn("Corregge le discontinuit", testo)
+        self.schermo.attiva(rifiuto)
+        self.schermo.tasti("Return")
+        self.schermo.tasti("Escape")
+        self.quieto(p)
+        rapporto = self.corregge(p, cornice, "program_doppio_rapporto")
+        self.schermo.attiva(rapporto)
+        self.schermo.tasti("Return")
+        self.quieto(p)
+        self.attacchi_ctrl3(p, cornice, 2, "program_doppio")
+        self.scrivi_e_giudica(p, cornice, [[(0, 0), (100, 0), (100, 60), (0, 60)], [(40, 20), (60, 20), (60, 40), (40, 40)]],
+                              "program_doppio")
+        self.vivo(p)
+
     def test_correttore_lascia_le_asole_strette(self):
         """A DXF plate with two slots 0.85 wide, then Verifica > "Corregge le discontinuita'..." with
         the offered thresholds: the report says the drawing is perfect and nothing changes (a wall
         of the slot drawn one way round went as an overlap, then its ends as isolated pieces)."""
-        dxf = self.file("asole.dxf")
-        scrivi_dxf(DXF_ASOLE, dxf)
-        p = self.avvia(dxf)
-        opzioni = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Import", p.pid), "the import options")[0]
-        self.schermo.attiva(opzioni)
-        self.schermo.tasti("Return")
-        cornice = self.vista_dipinta(p, r"asole", "program_correttore_asole_aperta")
-        self.pronto(p)
+        p, cornice = self.apri_dxf(DXF_ASOLE, "asole", "program_correttore_asole_aperta")
         prima = self.vista(cornice, "program_correttore_asole_prima")
-        self.apri_menu(p, cornice, "alt+r", (526, -10))
-        self.schermo.tasti("Up", "Return")
-        self.menu_chiuso(p)
-        self.conferma(p, "^MakeUp$", "the thresholds' form closed")
-        rapporto = self.domanda(p)
-        self.schermo.schermata("program_correttore_asole_rapporto")
+        rapporto = self.corregge(p, cornice, "program_correttore_asole_rapporto")
         testo = " ".join(testo_domanda(self, p, rapporto).split())
         self.assertIn("perfetto", testo)
         self.assertNotIn("discontinuit", testo)
@@ -346,14 +421,7 @@ class ParteTagliata(ProvaProgramma):
         """The 600 x 400 plate with two holes led in by Ctrl+3 and given its rapids: Ctrl+T
         simulates the whole program and ends by itself in about ten seconds (it took 100); run
         again, ESC stops it at once."""
-        dxf = self.file("piastra.dxf")
-        scrivi_dxf(DXF_PIASTRA, dxf)
-        p = self.avvia(dxf)
-        opzioni = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Import", p.pid), "the import options")[0]
-        self.schermo.attiva(opzioni)
-        self.schermo.tasti("Return")
-        cornice = self.vista_dipinta(p, r"piastra", "program_simulazione_aperta")
-        self.pronto(p)
+        p, cornice = self.apri_dxf(DXF_PIASTRA, "piastra", "program_simulazione_aperta")
         self.attacchi_ctrl3(p, cornice, 3, "program_simulazione")
         self.voce_attacchi(p, cornice, 8)
         self.quieto(p)
