@@ -465,37 +465,39 @@ int CVantrelDoc::RimuoviMarcatori(unsigned tipo, CQuadrotto* rettangolo)
     return tolti;
 }
 
+bool RiproduciPassoConAvanzamento(CVantrelDoc& doc, bool ripeti)
+{
+    // A step of a large change shows its progress, as the change did; it runs to its end (a
+    // step replayed in part would leave the drawing in neither state).
+    CAnnullaRipeti& annulla = doc.annulla;
+    const INT_PTR oggetti = ripeti ? annulla.OggettiRipeti() : annulla.OggettiAnnulla();
+    if (oggetti < SogliaAvanzamentoModifica() || doc.avanzamento.Aperto())
+        return ripeti ? annulla.Redo(&CVantrelDoc::ApplicaAnnulla) : annulla.Undo(&CVantrelDoc::ApplicaAnnulla);
+    constexpr INT_PTR kOggettiPerPasso = 16384;
+    doc.avanzamento.Apri(-static_cast<int>(oggetti / kOggettiPerPasso + 2),
+                         TraduciTesto(ripeti ? "Ripristino della modifica..." : "Annullamento della modifica..."));
+    // The window and the area a menu left are painted before the work.
+    ElaboraMessaggiSincronizzati();
+    INT_PTR fatti = 0;
+    const RichiamoAnnulla richiamo = [&](int operazione, CObject* oggetto, CVantrelDoc* documento, int flag) {
+        CVantrelDoc::ApplicaAnnulla(operazione, oggetto, documento, flag);
+        if (++fatti % kOggettiPerPasso == 0) {
+            doc.avanzamento.Avanza(static_cast<int>(fatti / kOggettiPerPasso));
+            // The window shows and paints; keys and clicks meanwhile are dropped.
+            ElaboraMessaggiSenzaInput();
+        }
+    };
+    const bool fatto = ripeti ? annulla.Redo(richiamo) : annulla.Undo(richiamo);
+    doc.avanzamento.Chiudi();
+    return fatto;
+}
+
 bool CVantrelDoc::RipetiPasso(bool ripeti)
 {
     livelliCambiati = false;
     areaCambiata.Azzera();
-    // A step of a large change shows its progress, as the change did; it runs to its end (a
-    // step replayed in part would leave the drawing in neither state).
-    const INT_PTR oggetti = ripeti ? annulla.OggettiRipeti() : annulla.OggettiAnnulla();
-    const bool mostra = oggetti >= SogliaAvanzamentoModifica() && !avanzamento.Aperto();
-    constexpr INT_PTR kOggettiPerPasso = 16384;
-    bool fatto;
-    if (mostra) {
-        avanzamento.Apri(-static_cast<int>(oggetti / kOggettiPerPasso + 2),
-                         TraduciTesto(ripeti ? "Ripristino della modifica..." : "Annullamento della modifica..."));
-        // The window and the area a menu left are painted before the work.
-        ElaboraMessaggiSincronizzati();
-        INT_PTR fatti = 0;
-        const RichiamoAnnulla richiamo = [&](int operazione, CObject* oggetto, CVantrelDoc* documento, int flag) {
-            ApplicaAnnulla(operazione, oggetto, documento, flag);
-            if (++fatti % kOggettiPerPasso == 0) {
-                avanzamento.Avanza(static_cast<int>(fatti / kOggettiPerPasso));
-                // The window shows and paints; keys and clicks meanwhile are dropped.
-                ElaboraMessaggiSenzaInput();
-            }
-        };
-        fatto = ripeti ? annulla.Redo(richiamo) : annulla.Undo(richiamo);
-    } else {
-        fatto = ripeti ? annulla.Redo(&CVantrelDoc::ApplicaAnnulla) : annulla.Undo(&CVantrelDoc::ApplicaAnnulla);
-    }
-    if (fatto) AggiornaSelezione(false);
-    if (mostra) avanzamento.Chiudi();
-    if (!fatto) return false;
+    if (!RiproduciPassoConAvanzamento(*this, ripeti)) return false;
+    AggiornaSelezione(false);
     UpdateAllViews(nullptr, 0, nullptr);
     return true;
 }
