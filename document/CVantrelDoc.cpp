@@ -479,13 +479,17 @@ bool RiproduciPassoConAvanzamento(CVantrelDoc& doc, bool ripeti)
     // The window and the area a menu left are painted before the work.
     ElaboraMessaggiSincronizzati();
     INT_PTR fatti = 0;
+    DWORD pompata = GetTickCount();
     const RichiamoAnnulla richiamo = [&](int operazione, CObject* oggetto, CVantrelDoc* documento, int flag) {
         CVantrelDoc::ApplicaAnnulla(operazione, oggetto, documento, flag);
-        if (++fatti % kOggettiPerPasso == 0) {
-            doc.avanzamento.Avanza(static_cast<int>(fatti / kOggettiPerPasso));
-            // The window shows and paints; keys and clicks meanwhile are dropped.
-            ElaboraMessaggiSenzaInput();
-        }
+        if (++fatti % kOggettiPerPasso != 0) return;
+        doc.avanzamento.Avanza(static_cast<int>(fatti / kOggettiPerPasso));
+        // The window shows and paints every few hundredths of a second; keys and clicks meanwhile
+        // are dropped.
+        const DWORD ora = GetTickCount();
+        if (ora - pompata < CDialogoAvanzamento::kIntervalloRidisegno) return;
+        pompata = ora;
+        ElaboraMessaggiSenzaInput();
     };
     const bool fatto = ripeti ? annulla.Redo(richiamo) : annulla.Undo(richiamo);
     doc.avanzamento.Chiudi();
