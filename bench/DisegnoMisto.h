@@ -49,15 +49,35 @@ inline CEnte* EnteMisto(int i, bool soloTesti, bool corsivi)
     }
 }
 
-// Such a drawing on 8 layers appended to the drawing's, coloured, with texts measured at a fixed size.
-inline void RiempiDisegno(CVantrelDoc& d, int enti, bool soloTesti)
+// The i-th entity of a drawing of segments, arcs, circles and texts 4:3:2:1, the texts those of
+// the mixed drawing: a cutting drawing with its labels.
+inline CEnte* EnteConTesti(int i)
+{
+    const double x = (i % 1000) * 1.37, y = (i / 1000) * 2.11;
+    switch (i % 10) {
+    case 0:
+    case 1:
+    case 2: return new CSegmento(x, y, 0, x + 3.25, y + 1.125, 0);
+    case 3: return new CSegmento(x, y, 0.5, x + 1, y - 1, 0.25);
+    case 4:
+    case 5:
+    case 6: return new CArco(x, y, 0, 1.75, 0.3, 2.9);
+    case 7:
+    case 8: return new CCerchio(x, y, 0, 0.625);
+    default: return EnteMisto(i, false, true);
+    }
+}
+
+// Such a drawing on 8 layers appended to the drawing's, coloured, with texts measured at a fixed
+// size; conTesti: the drawing of EnteConTesti instead.
+inline void RiempiDisegno(CVantrelDoc& d, int enti, bool soloTesti, bool conTesti = false)
 {
     ImpostaMisuraTesto(MisuraFissa);
     const INT_PTR base = d.livelli.GetSize();
     for (int l = 0; l < 8; ++l)
         d.livelli.Add(new CLivello(l, "Livello", 0x102030 * l, 1, 0, LIVELLO_STANDARD | LIVELLO_DEFINITO_DA_FILE));
     for (int i = 0; i < enti; ++i) {
-        CEnte* e = EnteMisto(i, soloTesti, true);
+        CEnte* e = conTesti ? EnteConTesti(i) : EnteMisto(i, soloTesti, true);
         e->colore = RGB(i % 200, (i / 7) % 200, 40);
         d.livelli[base + i % 8]->Aggiungi(e, true);
     }

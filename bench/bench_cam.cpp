@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/FoglioTaglio.h"
 #include "cam/CRapidiAutomatici.h"
 #include "cam/Registra.h"
 #include "commands/CGestoreComandi.h"
@@ -21,9 +22,6 @@
 
 namespace {
 
-constexpr COLORREF BENCH_ENTRATA = 0x00FF00, BENCH_USCITA = 0x000080, BENCH_TAGLIO = 0x0000FF,
-                   BENCH_RAPIDO = 0x800000, BENCH_MARCATURA = 0xFFFFFF;
-
 // An empty drawing with layer 0 current.
 std::unique_ptr<CVantrelDoc> DocumentoBench()
 {
@@ -34,46 +32,10 @@ std::unique_ptr<CVantrelDoc> DocumentoBench()
     return doc;
 }
 
-void SegmentoBench(CVantrelDoc& doc, double x1, double y1, double x2, double y2, COLORREF c)
-{
-    auto* s = new CSegmento(x1, y1, 0, x2, y2, 0);
-    s->numeroLivello = 0;
-    if (doc.AggiungiEnteNelSuoLivello(s)) s->colore = c;
-}
-
-// A square cut of side l from the middle of its left edge, lead-in from the left, lead-out after
-// an overlap.
-void QuadratoBench(CVantrelDoc& doc, double x, double y, double l)
-{
-    const double m = y + l / 2;
-    SegmentoBench(doc, x - l / 8, m, x, m, BENCH_ENTRATA);
-    SegmentoBench(doc, x, m, x, y + l, BENCH_TAGLIO);
-    SegmentoBench(doc, x, y + l, x + l, y + l, BENCH_TAGLIO);
-    SegmentoBench(doc, x + l, y + l, x + l, y, BENCH_TAGLIO);
-    SegmentoBench(doc, x + l, y, x, y, BENCH_TAGLIO);
-    SegmentoBench(doc, x, y, x, m + l / 20, BENCH_TAGLIO);
-    SegmentoBench(doc, x, m + l / 20, x - l / 10, m + l / 10, BENCH_USCITA);
-}
-
-// n profiles: parts of 20 with a hole of 6 each (n / 2 parts), in rows; the holes led in, or plain
-// squares that the run finds left uncut.
 std::unique_ptr<CVantrelDoc> FoglioParti(int n, bool foriConAttacco)
 {
     auto doc = DocumentoBench();
-    const int parti = n / 2;
-    const int colonne = static_cast<int>(std::ceil(std::sqrt(parti)));
-    for (int k = 0; k < parti; ++k) {
-        const double x = (k % colonne) * 30.0, y = (k / colonne) * 30.0;
-        QuadratoBench(*doc, x, y, 20);
-        if (foriConAttacco) {
-            QuadratoBench(*doc, x + 7, y + 7, 6);
-            continue;
-        }
-        SegmentoBench(*doc, x + 7, y + 7, x + 13, y + 7, BENCH_TAGLIO);
-        SegmentoBench(*doc, x + 13, y + 7, x + 13, y + 13, BENCH_TAGLIO);
-        SegmentoBench(*doc, x + 13, y + 13, x + 7, y + 13, BENCH_TAGLIO);
-        SegmentoBench(*doc, x + 7, y + 13, x + 7, y + 7, BENCH_TAGLIO);
-    }
+    RiempiFoglioParti(*doc, n, foriConAttacco);
     return doc;
 }
 

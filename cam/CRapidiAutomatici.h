@@ -50,6 +50,8 @@ public:
     // Orders the profiles (of the layer, or of every selectable layer) and adds the rapids (with
     // disegna false only orders them: no automatic lead-ins, no rapids drawn).
     bool Esegui(CVantrelDoc* documento, double tolleranza, CLivello* livello, bool disegna = true);
+    // Esegui's progress at that percentage (see avanzamentoEsegui).
+    void AvanzaEsegui(CVantrelDoc* documento, int percento);
     bool RaccogliProfili(CArrayProfili& lista, CVantrelDoc* documento, double tolleranza);
     void Ordina();
     // The nearest untaken profile of that depth and key; -1 when others are left, -2 when none.
@@ -124,6 +126,9 @@ public:
     CVantrelDoc* documentoCorrente = nullptr;
     // Rapids the last Esegui could not add.
     int rapidiNonAggiunti = 0;
+    // Esegui moves the drawing's progress bar from 0 to 100 (its caller opened it for the run);
+    // otherwise an open progress window is only kept painted.
+    bool avanzamentoEsegui = false;
     // The last RaccogliProfili found no lead-in to start a profile from.
     bool senzaAttacchi = false;
     // Chains the run refused with a message (no lead-out): the post-processor then waits for a yes.

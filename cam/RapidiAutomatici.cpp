@@ -20,6 +20,7 @@
 #include "ui/DescrizioneFinestra.h"
 #include "geometry/ProfiloApplicazione.h"
 #include "platform/core/Hooks.h"
+#include "platform/ui/PompaMessaggi.h"
 #include "platform/ui/VirtualKeys.h"
 #include "profiles/Annidamento.h"
 #include "profiles/edit/CatenaProfili.h"
@@ -290,6 +291,18 @@ struct GruppoOrdineRapidi
 
 } // namespace
 
+void CRapidiAutomatici::AvanzaEsegui(CVantrelDoc* documento, int percento)
+{
+    if (!documento || !documento->avanzamento.Aperto()) return;
+    if (avanzamentoEsegui) documento->avanzamento.Avanza(percento);
+    // The window (and the view under it) painted every few hundredths of a second; input dropped.
+    static DWORD ultimo = 0;
+    const DWORD ora = GetTickCount();
+    if (ora - ultimo < CDialogoAvanzamento::kIntervalloRidisegno) return;
+    ultimo = ora;
+    ElaboraMessaggiSenzaInput();
+}
+
 CRapidiAutomatici::CRapidiAutomatici() = default;
 
 CRapidiAutomatici::~CRapidiAutomatici()
@@ -339,6 +352,7 @@ bool CRapidiAutomatici::Esegui(CVantrelDoc* documento, double tolleranzaRun, CLi
     }
     EliminaProfili();
     if (disegna && primoTurno && LeggiProfiloIntero("Attacchi", "Automatici", 0) != 0) AttacchiAutomatici(documento);
+    AvanzaEsegui(documento, 5);
 
     bool esito = false;
     if (RaccogliProfili(profili, documento, tolleranza)) {
@@ -356,6 +370,9 @@ bool CRapidiAutomatici::Esegui(CVantrelDoc* documento, double tolleranzaRun, CLi
             });
             return trovato;
         };
+        // The views repaint the rapids' area once: a repaint per rapid copied the whole view to the
+        // screen each time, seconds on a sheet of a few thousand parts.
+        CQuadrotto area;
         for (INT_PTR j = 0; disegna && j + 1 < profili.GetSize(); ++j) {
             CPuntoXYZ fine, inizio;
             if (!profili[j]->PuntoFinale(fine) || !profili[j + 1]->PuntoIniziale(inizio)) continue;
@@ -369,9 +386,11 @@ bool CRapidiAutomatici::Esegui(CVantrelDoc* documento, double tolleranzaRun, CLi
                 continue;
             }
             s->colore = colore;
-            documento->UpdateAllViews(nullptr, -1, s);
+            area.Unisci(s->Estensione());
         }
+        if (!area.Vuoto()) documento->UpdateAllViews(nullptr, 1, area);
     }
+    AvanzaEsegui(documento, 95);
     if (primoTurno && RaccogliMarcature(profili)) esito = true;
     for (auto& [l, flag] : salvati) l->flag = flag;
     return esito;
@@ -525,7 +544,9 @@ bool CRapidiAutomatici::RaccogliProfili(CArrayProfili& lista, CVantrelDoc* docum
         }
         return true;
     };
-    for (CEnte* e : inizi) {
+    for (size_t k = 0; k < inizi.size(); ++k) {
+        CEnte* e = inizi[k];
+        AvanzaEsegui(documento, 10 + static_cast<int>(60 * k / inizi.size()));
         if (presi.count(e)) continue; // already in an earlier chain
         CProfilo catena;
         if (!documento->CostruisciProfilo(e, nullptr, nullptr, catena, tolleranzaRun, -1, false, false, 0, false,
@@ -555,7 +576,9 @@ bool CRapidiAutomatici::RaccogliProfili(CArrayProfili& lista, CVantrelDoc* docum
         for (INT_PTR m = 0; m < catena.GetSize(); ++m) p->Add(catena[m]);
         lista.Add(p);
     }
+    AvanzaEsegui(documento, 70);
     contorniNonPresi();
+    AvanzaEsegui(documento, 75);
     for (INT_PTR i = 0; i < lista.GetSize(); ++i)
         for (INT_PTR m = 0; m < lista[i]->GetSize(); ++m) entiTagliati.push_back(lista[i]->GetAt(m));
 
@@ -612,7 +635,9 @@ bool CRapidiAutomatici::RaccogliProfili(CArrayProfili& lista, CVantrelDoc* docum
     for (CProfilo* p : v)
         if (IndiceColoreCLF(p->PrimoEnte()) == marcatura) p->Profondita += PROFONDITA_MARCATURA;
 
+    AvanzaEsegui(documento, 85);
     Ordina();
+    AvanzaEsegui(documento, 90);
     for (INT_PTR i = 0; i < lista.GetSize(); ++i) {
         CProfilo* p = lista[i];
         if (p->GetSize() > 0) p->RemoveAt(p->GetSize() - 1);

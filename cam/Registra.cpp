@@ -23,6 +23,7 @@
 #include "geometry/Trasformazione.h"
 #include "integration/Traduzione.h"
 #include "platform/core/Hooks.h"
+#include "platform/ui/PompaMessaggi.h"
 #include "document/ImpostazioniGriglia.h"
 #include "profiles/Annidamento.h"
 #include "profiles/CProfilo.h"
@@ -77,6 +78,17 @@ CVantrelDoc* DocumentoTaglio(CGestoreComandi& g)
     return v ? v->GetDocument() : g.Documento;
 }
 
+// Entities of a drawing from which the cutting order shows its progress (a sheet of a thousand
+// parts and more).
+constexpr INT_PTR kEntiAvanzamentoRapidi = 10000;
+
+INT_PTR ContaEntiTaglio(const CVantrelDoc& d)
+{
+    INT_PTR n = 0;
+    for (INT_PTR i = 0; i < d.livelli.GetSize(); ++i) n += d.livelli[i]->enti.GetSize();
+    return n;
+}
+
 void RapidiTaglio(CGestoreComandi& g, bool soloCorrente)
 {
     CVantrelDoc* d = DocumentoTaglio(g);
@@ -85,8 +97,16 @@ void RapidiTaglio(CGestoreComandi& g, bool soloCorrente)
     const bool apri = !d->annulla.IsOpen() && d->annulla.New(d, nullptr);
     {
         CRapidiAutomatici rapidi;
-        if (!rapidi.Esegui(d, g.DistMin, soloCorrente ? d->livelloCorrente : nullptr) && rapidi.senzaAttacchi &&
-            rapidi.profili.GetSize() == 0)
+        // A large sheet shows the run's progress, the screen painted before it starts.
+        const bool mostra = ContaEntiTaglio(*d) >= kEntiAvanzamentoRapidi && !d->avanzamento.Aperto();
+        if (mostra) {
+            d->avanzamento.Apri(-100, TraduciTesto("Rapidi automatici..."));
+            ElaboraMessaggiSincronizzati();
+            rapidi.avanzamentoEsegui = true;
+        }
+        const bool eseguito = rapidi.Esegui(d, g.DistMin, soloCorrente ? d->livelloCorrente : nullptr);
+        if (mostra) d->avanzamento.Chiudi();
+        if (!eseguito && rapidi.senzaAttacchi && rapidi.profili.GetSize() == 0)
             AfxMessageBox(TraduciTesto("Nessun profilo da tagliare: ogni profilo comincia con un attacco e finisce "
                                        "con un'uscita."),
                           MB_OK | MB_ICONEXCLAMATION);

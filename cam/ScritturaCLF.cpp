@@ -30,6 +30,7 @@
 #include "platform/registry/ProfiloApplicazione.h"
 #include "platform/core/ScrittoreTesto.h"
 #include "platform/ui/CFileDialog.h"
+#include "platform/ui/PompaMessaggi.h"
 #include "platform/ui/VirtualKeys.h"
 #include "ui/DialogoAvanzamento.h"
 
@@ -208,7 +209,11 @@ bool CRapidiAutomatici::ScriviCLF(CVantrelDoc* documento, double tolleranzaRun, 
     // The document's progress window: the run's questions put it aside while they are asked.
     CDialogoAvanzamento& avanzamento = documento->avanzamento;
     const bool conAvanzamento = !interrompiCLF;
-    if (conAvanzamento) avanzamento.Apri(static_cast<int>(5 * numeroLivelli + 1), TraduciTesto("Scrittura CLF"));
+    if (conAvanzamento) {
+        avanzamento.Apri(static_cast<int>(5 * numeroLivelli + 1), TraduciTesto("Scrittura CLF"));
+        // The window painted, and the area the menu left, before the run's long steps.
+        ElaboraMessaggiSincronizzati();
+    }
     auto interrotto = [&] {
         if (interrompiCLF) return interrompiCLF();
         return (GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0;

@@ -85,6 +85,9 @@ public:
     // The first object added by the step Undo / Redo would replay; none while recording is off.
     CObject* PeekUndo() const;
     CObject* PeekRedo() const;
+    // The objects Undo / Redo would replay (0 with nothing to replay).
+    INT_PTR OggettiAnnulla() const { return OggettiPasso(indiceAnnulla); }
+    INT_PTR OggettiRipeti() const { return OggettiPasso(indiceRipeti); }
     bool CanUndo() const { return indiceAnnulla >= 0; }
     bool CanRedo() const { return indiceRipeti >= 0; }
     bool IsOpen() const { return aperto; }
@@ -111,6 +114,12 @@ public:
     int IndiceRipeti() const { return indiceRipeti; }
 
 private:
+    INT_PTR OggettiPasso(int indice) const
+    {
+        if (!abilitato || indice < 0 || indice >= NumeroPassi()) return 0;
+        const CPassoAnnulla* p = passi[indice];
+        return p->aggiunti.GetSize() + p->cancellati.GetSize() + p->sostituiti.GetSize();
+    }
     bool Inserisci(CObArray CPassoAnnulla::*lista, CObject* oggetto);
     void EliminaPasso(int indice);
 

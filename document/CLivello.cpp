@@ -220,8 +220,9 @@ void PerOgniDaDisegnare(CLivello& livello, const CQuadrotto& visibile, int masch
     // building the index (a first picture, as a save's preview) would only find all of it.
     const bool tuttoInVista = tieneIngombro && !tieneIngombro->Vuoto() && visibile.ContieneQuadrotto(*tieneIngombro, 0);
     // A change that outdates the index (a move, its undo) on a layer the last scan found wholly in
-    // the window: scanned again rather than indexed whole; once it is not all in sight, the next
-    // picture builds the index.
+    // the window, or a quarter of it there (the index would answer that many and be scanned all
+    // the same): scanned again rather than indexed whole; once less is in sight, the next picture
+    // builds the index.
     const bool scansione = tuttoInVista || (livello.scansioneTuttaInVista && livello.IndiceDaRicostruire());
     if (n >= SogliaIndiceEnti() && !scansione) {
         CQuadrotto area = visibile;
@@ -258,13 +259,16 @@ void PerOgniDaDisegnare(CLivello& livello, const CQuadrotto& visibile, int masch
         }
     }
     bool dentro = true;
+    INT_PTR visti = 0;
     for (INT_PTR i = 0; i < n; ++i) {
         // The visibility test reads kind, state and extents of scattered entities: ask early.
         if (i + 12 < n) PrecaricaIngombroEnte(enti[i + 12]);
         if (dentro && !visibile.ContieneQuadrotto(enti[i]->ingombro, 0)) dentro = false;
+        // Of any kind: the pass that draws only hatches judges for the one after it.
+        visti += visibile.Interseca(enti[i]->ingombro, 0);
         if (DaDisegnare(enti[i], visibile, mascheraTipi)) disegna(enti[i]);
     }
-    livello.scansioneTuttaInVista = dentro;
+    livello.scansioneTuttaInVista = dentro || visti >= n / 4;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "document/AvanzamentoModifica.h"
 #include "document/EntiComposti.h"
 #include "integration/Traduzione.h"
 #include "platform/core/CArchive.h"
@@ -10,6 +11,7 @@
 #include "platform/ui/CMenu.h"
 #include "platform/ui/CView.h"
 #include "platform/ui/CWinApp.h"
+#include "platform/ui/PompaMessaggi.h"
 
 IMPLEMENT_DYNCREATE(CVantrelDoc, CDocument)
 
@@ -463,25 +465,50 @@ int CVantrelDoc::RimuoviMarcatori(unsigned tipo, CQuadrotto* rettangolo)
     return tolti;
 }
 
-bool CVantrelDoc::Annulla()
+bool RiproduciPassoConAvanzamento(CVantrelDoc& doc, bool ripeti)
+{
+    // A step of a large change shows its progress, as the change did; it runs to its end (a
+    // step replayed in part would leave the drawing in neither state).
+    CAnnullaRipeti& annulla = doc.annulla;
+    const INT_PTR oggetti = ripeti ? annulla.OggettiRipeti() : annulla.OggettiAnnulla();
+    if (oggetti < SogliaAvanzamentoModifica() || doc.avanzamento.Aperto())
+        return ripeti ? annulla.Redo(&CVantrelDoc::ApplicaAnnulla) : annulla.Undo(&CVantrelDoc::ApplicaAnnulla);
+    constexpr INT_PTR kOggettiPerPasso = 16384;
+    doc.avanzamento.Apri(-static_cast<int>(oggetti / kOggettiPerPasso + 2),
+                         TraduciTesto(ripeti ? "Ripristino della modifica..." : "Annullamento della modifica..."));
+    // The window and the area a menu left are painted before the work.
+    ElaboraMessaggiSincronizzati();
+    INT_PTR fatti = 0;
+    DWORD pompata = GetTickCount();
+    const RichiamoAnnulla richiamo = [&](int operazione, CObject* oggetto, CVantrelDoc* documento, int flag) {
+        CVantrelDoc::ApplicaAnnulla(operazione, oggetto, documento, flag);
+        if (++fatti % kOggettiPerPasso != 0) return;
+        doc.avanzamento.Avanza(static_cast<int>(fatti / kOggettiPerPasso));
+        // The window shows and paints every few hundredths of a second; keys and clicks meanwhile
+        // are dropped.
+        const DWORD ora = GetTickCount();
+        if (ora - pompata < CDialogoAvanzamento::kIntervalloRidisegno) return;
+        pompata = ora;
+        ElaboraMessaggiSenzaInput();
+    };
+    const bool fatto = ripeti ? annulla.Redo(richiamo) : annulla.Undo(richiamo);
+    doc.avanzamento.Chiudi();
+    return fatto;
+}
+
+bool CVantrelDoc::RipetiPasso(bool ripeti)
 {
     livelliCambiati = false;
     areaCambiata.Azzera();
-    if (!annulla.Undo(&CVantrelDoc::ApplicaAnnulla)) return false;
+    if (!RiproduciPassoConAvanzamento(*this, ripeti)) return false;
     AggiornaSelezione(false);
     UpdateAllViews(nullptr, 0, nullptr);
     return true;
 }
 
-bool CVantrelDoc::Ripristina()
-{
-    livelliCambiati = false;
-    areaCambiata.Azzera();
-    if (!annulla.Redo(&CVantrelDoc::ApplicaAnnulla)) return false;
-    AggiornaSelezione(false);
-    UpdateAllViews(nullptr, 0, nullptr);
-    return true;
-}
+bool CVantrelDoc::Annulla() { return RipetiPasso(false); }
+
+bool CVantrelDoc::Ripristina() { return RipetiPasso(true); }
 
 void CVantrelDoc::AzzeraFlagEnti(int maschera)
 {

@@ -549,6 +549,8 @@ public:
     int massimoConversione = -1;
 
 private:
+    // Undo (ripeti false) or redo of one step, with its progress when large.
+    bool RipetiPasso(bool ripeti);
     BOOL ApriPercorso(CString percorso, int profondita);
     BOOL LeggiNativo(const CString& percorso, bool temporaneo, bool convertito, int preferito);
     bool ConvertiDWGDXF(const CString& percorso, const CString& temporaneo, const CString& testoLettura);

@@ -5,18 +5,32 @@
 #include "document/format/ConvertitorePathmorph.h"
 #include "pathmorph/Pathmorph.h"
 #include "platform/com/ServerCom.h"
+#include "platform/core/MemoriaGrande.h"
 
 #define ESPORTA extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+// The library keeps its own object pool (its entities never reach the program's): the pages a
+// conversion's drawing held go back to the system once it is done, or the program would keep a
+// DXF's drawing twice for as long as it runs.
+int RendeLaMemoria(int esito)
+{
+    memoria::RendiMemoriaLiberata();
+    return esito;
+}
+
+} // namespace
 
 ESPORTA int ConvertiDWGDXF_QDX(const char* sorgente, const char* destinazione, int opzioni,
                                int (*progresso)(int, void*), void* contesto)
 {
-    return ImportaDXF(sorgente, destinazione, opzioni, progresso, contesto);
+    return RendeLaMemoria(ImportaDXF(sorgente, destinazione, opzioni, progresso, contesto));
 }
 
 ESPORTA int ConvertiQDX_DWGDXF(const char* sorgente, const char* destinazione, int versione, int, int)
 {
-    return EsportaDXF(sorgente, destinazione, versione);
+    return RendeLaMemoria(EsportaDXF(sorgente, destinazione, versione));
 }
 
 namespace {
@@ -55,11 +69,11 @@ public:
     int ConvertiDWGDXF_QDX(const char* sorgente, const char* destinazione, int opzioni, int (*progresso)(int, void*),
                            void* contesto) override
     {
-        return ImportaDXF(sorgente, destinazione, opzioni, progresso, contesto);
+        return RendeLaMemoria(ImportaDXF(sorgente, destinazione, opzioni, progresso, contesto));
     }
     int ConvertiQDX_DWGDXF(const char* sorgente, const char* destinazione, int versione, int, int) override
     {
-        return EsportaDXF(sorgente, destinazione, versione);
+        return RendeLaMemoria(EsportaDXF(sorgente, destinazione, versione));
     }
 
 private:

@@ -7,6 +7,7 @@
 #include "commands/CGestoreComandi.h"
 #include "commands/IdComandi.h"
 #include "commands/view/LogicaVista.h"
+#include "document/AvanzamentoModifica.h"
 #include "document/ImmagineSfondo.h"
 #include "entities/CArco.h"
 #include "entities/CSegmento.h"
@@ -106,7 +107,7 @@ bool CVantrelView::Annulla(int modo)
     // Markers are no journal entries, yet undo clears them all.
     doc->RimuoviMarcatori(0xF0000000u);
     doc->areaCambiata.Azzera();
-    if (!doc->annulla.Undo(&CVantrelDoc::ApplicaAnnulla)) return false;
+    if (!RiproduciPassoConAvanzamento(*doc, false)) return false;
     doc->AggiornaSelezione(false);
     if (modo) doc->UpdateAllViews(nullptr, 1, doc->areaCambiata);
     RiempiComboDopoAnnulla(doc);
@@ -140,7 +141,7 @@ bool CVantrelView::Ripeti()
     RipresaNavigatore ripresa;
     if (!PreparaAnnullaRipeti(doc, false, g, ripresa)) return false;
     doc->areaCambiata.Azzera();
-    if (!doc->annulla.Redo(&CVantrelDoc::ApplicaAnnulla)) return false;
+    if (!RiproduciPassoConAvanzamento(*doc, true)) return false;
     doc->SelezionaEnti(false, false, false, TUTTI_I_TIPI, false, false, 0, 0);
     doc->AggiornaSelezione(false);
     doc->UpdateAllViews(nullptr, 1, doc->areaCambiata);

@@ -324,6 +324,13 @@ BOOL CVantrelDoc::ApriPercorso(CString percorso, int profondita)
     dimensioneBlocchi = static_cast<int>(LunghezzaFile(percorso) / 256 + 1);
     CString nome, estensione;
     NomeEdEstensione(percorso, nome, estensione);
+    // The import form is answered before the progress window shows: it would lie over the form.
+    CString tipoFile = estensione;
+    tipoFile.MakeUpper();
+    if ((tipoFile == ".DWG" || tipoFile == ".DXF") && avvisaErroriLettura &&
+        LeggiProfiloIntero("", "RichiediParametriDWGDXF", 1) == 1 && Apertura().dialogoImportaDWGDXF &&
+        !Apertura().dialogoImportaDWGDXF())
+        return FALSE;
     CString testoLettura;
     testoLettura.Format("%s : '%s%s'", static_cast<const char*>(TraduciTesto("Lettura file")),
                         static_cast<const char*>(nome), static_cast<const char*>(estensione));
@@ -382,9 +389,6 @@ bool CVantrelDoc::ConvertiDWGDXF(const CString& percorso, const CString& tempora
          spline = true;
     int viste = 1;
     if (avvisaErroriLettura) {
-        if (LeggiProfiloIntero("", "RichiediParametriDWGDXF", 1) == 1 && Apertura().dialogoImportaDWGDXF &&
-            !Apertura().dialogoImportaDWGDXF())
-            return false;
         esplodi = LeggiProfiloIntero("", "EspBlocchiDWGDXF", 0) == 1;
         definizioni = LeggiProfiloIntero("", "ImpDefBlocchiDWGDXF", 1) == 1;
         testi = LeggiProfiloIntero("", "ImpTestiDWGDXF", 1) == 1;

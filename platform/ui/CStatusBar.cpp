@@ -105,10 +105,18 @@ void CStatusBar::Applica(Riquadro& r)
     r.etichetta->setText((r.stile & SBPS_DISABLED) ? QString() : InQString(r.testo));
     r.etichetta->setFrameShape((r.stile & SBPS_NOBORDERS) ? QFrame::NoFrame : QFrame::StyledPanel);
     r.etichetta->setFrameShadow((r.stile & SBPS_POPOUT) ? QFrame::Raised : QFrame::Sunken);
+    // A fixed pane is never narrower than its text: a number cut to the pane's width reads as
+    // another. The stretching pane takes what is left and may cut its message.
+    int larghezza = std::max(r.larghezza, 0);
+    if (!(r.stile & (SBPS_DISABLED | SBPS_STRETCH)) && !r.testo.IsEmpty()) {
+        const int margini = r.etichetta->contentsMargins().left() + r.etichetta->contentsMargins().right() +
+                            2 * r.etichetta->frameWidth() + 2 * r.etichetta->margin() + 6;
+        larghezza = std::max(larghezza, r.etichetta->fontMetrics().horizontalAdvance(InQString(r.testo)) + margini);
+    }
     if (!(r.stile & SBPS_STRETCH))
-        r.etichetta->setFixedWidth(std::max(r.larghezza, 0));
+        r.etichetta->setFixedWidth(larghezza);
     else
-        r.etichetta->setMinimumWidth(std::max(r.larghezza, 0));
+        r.etichetta->setMinimumWidth(larghezza);
 }
 
 int CStatusBar::CommandToIndex(UINT nIDFind) const

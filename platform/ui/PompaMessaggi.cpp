@@ -87,7 +87,7 @@ private:
 
 QObject* FiltroPompa::QApplicationFocus() { return QApplication::focusWidget(); }
 
-void Pompa(HWND tastiDi, bool tuttiITasti)
+void Pompa(HWND tastiDi, bool tuttiITasti, bool sincronizza = false)
 {
     QCoreApplication* app = QCoreApplication::instance();
     if (!app || g_inCorso) return;
@@ -106,12 +106,15 @@ void Pompa(HWND tastiDi, bool tuttiITasti)
     } fine{app, &filtro};
     CicloAnnidato annidato;
     QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (sincronizza && qobject_cast<QGuiApplication*>(app)) QGuiApplication::sync();
+    else QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
 } // namespace
 
 void ElaboraMessaggiSenzaInput() { Pompa(nullptr, false); }
+
+void ElaboraMessaggiSincronizzati() { Pompa(nullptr, false, true); }
 
 void AmmettiInputDurantePompa(HWND hWnd, bool ammetti)
 {

@@ -67,6 +67,34 @@ TEST_F(DisegnoCam, IlForoPrimaDelContornoPoiIlPiuVicino)
     EXPECT_EQ(Dump(doc), prima);
 }
 
+// The views are told once, of the area of all the rapids drawn (told of each rapid, the view
+// copied itself to the screen once per rapid: seconds on a sheet of thousands of parts).
+TEST_F(DisegnoCam, IRapidiSiRidisegnanoInUnaVolta)
+{
+    TaglioQuadrato(40, 0, 10);
+    TaglioQuadrato(0, 0, 20);
+    TaglioQuadrato(7, 7, 6);
+    TaglioQuadrato(-30, 0, 10);
+    std::vector<CQuadrotto> aree;
+    int altri = 0;
+    const int chiave = doc.AggiungiOsservatore([&](LPARAM, CObject* oggetto) {
+        if (auto* a = dynamic_cast<CAreaAggiornata*>(oggetto)) aree.push_back(a->area);
+        else ++altri;
+    });
+    CRapidiAutomatici r;
+    ASSERT_TRUE(r.Esegui(&doc, 0.001, nullptr));
+    doc.TogliOsservatore(chiave);
+    ASSERT_EQ(ContaColore(doc, CAM_RAPIDO), 3);
+    EXPECT_EQ(altri, 0);
+    ASSERT_EQ(aree.size(), 1u);
+    for (INT_PTR j = 0; j < doc.livelli[0]->enti.GetSize(); ++j) {
+        CEnte* e = doc.livelli[0]->enti[j];
+        if (e->colore == CAM_RAPIDO) {
+            EXPECT_TRUE(aree[0].ContieneQuadrotto(e->ingombro, -1e-9));
+        }
+    }
+}
+
 TEST_F(DisegnoCam, APariDistanzaVinceIlPrimoPerArea)
 {
     // Two equal squares at the same distance from the origin, the larger first by area.

@@ -172,8 +172,9 @@ TEST(DisegnoLivello, ZoomDisegnaEsattamenteGliEntiNellaFinestra)
 
 TEST(DisegnoLivello, DopoUnoSpostamentoTuttoInVistaScandisceSenzaIndice)
 {
-    // A layer the last picture showed whole is drawn again by scanning after its geometry changed,
-    // its index left unbuilt; a window showing part of it builds the index at the next picture.
+    // A layer the last picture showed whole, or a good share of (a move's picture, the part moved
+    // out of the window), is drawn again by scanning after its geometry changed, its index left
+    // unbuilt; a window showing a small part of it builds the index at the next picture.
     CVantrelDoc doc;
     RiempiGrigliaContata(doc);
     CLivello* livello = doc.livelli[0];
@@ -191,8 +192,12 @@ TEST(DisegnoLivello, DopoUnoSpostamentoTuttoInVistaScandisceSenzaIndice)
         livello->Disegna(&dc, scala, doc.livelloCorrente, TUTTI_I_TIPI);
         EXPECT_EQ(EntiDisegnatiContati(), attesi);
     };
-    const CQuadrotto tutto(-50, -50, 1050, 1050), angolo(-20, -20, 43, 43);
+    const CQuadrotto tutto(-50, -50, 1050, 1050), angolo(-20, -20, 43, 43), meta(-50, -50, 600, 600);
     disegna(tutto);
+    EXPECT_TRUE(livello->scansioneTuttaInVista);
+    GeometriaEntiCambiata();
+    disegna(meta);
+    EXPECT_TRUE(livello->IndiceDaRicostruire());
     EXPECT_TRUE(livello->scansioneTuttaInVista);
     GeometriaEntiCambiata();
     disegna(tutto);

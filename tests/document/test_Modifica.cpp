@@ -262,7 +262,7 @@ TEST_F(Modifica, SpostaInAltroDocumentoSegnaEntrambi)
 
 // A move of a selection past the progress threshold shows the progress window and goes to its end
 // whatever ESC says (a stop halfway would leave part of the selection moved); the one undo step
-// brings every entity back and redo moves them all again.
+// brings every entity back and redo moves them all again, each with its progress and to its end.
 TEST_F(Modifica, SpostamentoGrandeMostraAvanzamentoNonSiFermaConEscEAnnullaTutto)
 {
     for (int i = 0; i < 200; ++i) {
@@ -287,9 +287,6 @@ TEST_F(Modifica, SpostamentoGrandeMostraAvanzamentoNonSiFermaConEscEAnnullaTutto
         return ora += 60;
     });
     const int mossi = Comando([&] { return doc.TrasformaSelezione(1, Sposta(0, 100), false, false, false, nullptr, false); });
-    ImpostaGestoreTick(orologio);
-    SogliaAvanzamentoModifica() = soglia;
-    AzzeraStatoTasti();
     EXPECT_EQ(mossi, 202);
     EXPECT_GT(mostrato, 0);
     EXPECT_FALSE(doc.avanzamento.Aperto());
@@ -304,8 +301,21 @@ TEST_F(Modifica, SpostamentoGrandeMostraAvanzamentoNonSiFermaConEscEAnnullaTutto
         }
     EXPECT_EQ(sopra, 202);
     const std::string dopo = Dump(doc);
+    mostrato = 0;
     ASSERT_TRUE(doc.Annulla());
+    EXPECT_GT(mostrato, 0);
+    EXPECT_FALSE(doc.avanzamento.Aperto());
     EXPECT_EQ(Dump(doc), primaDelGrande);
+    mostrato = 0;
     ASSERT_TRUE(doc.Ripristina());
+    EXPECT_GT(mostrato, 0);
+    EXPECT_FALSE(doc.avanzamento.Aperto());
     EXPECT_EQ(Dump(doc), dopo);
+    // Below the threshold a step shows none.
+    SogliaAvanzamentoModifica() = soglia;
+    mostrato = 0;
+    ASSERT_TRUE(doc.Annulla());
+    EXPECT_EQ(mostrato, 0);
+    ImpostaGestoreTick(orologio);
+    AzzeraStatoTasti();
 }

@@ -413,6 +413,30 @@ TEST_F(ApriDocumento, DwgDxfPassaPerIlConvertitoreERestaModificato)
     EXPECT_TRUE(messaggi.Mostrati().empty());
 }
 
+// The import form of a large DXF is answered with no progress window over it; the window shows
+// for the conversion and the read once the form is closed.
+TEST_F(ApriDocumento, AvanzamentoDelDxfSoloDopoIlModulo)
+{
+    const CString sorgente = PercorsoTest("grande.dxf");
+    ScriviFile(sorgente, std::string(40000, 'x'));
+    bool avanzamentoColModulo = true, avanzamentoConvertendo = false;
+    // An open with its progress window, as the program's.
+    CVantrelDoc doc(false, true, true, true, false, false);
+    CVantrelDoc::Apertura().dialogoImportaDWGDXF = [&] {
+        avanzamentoColModulo = doc.avanzamento.Aperto() != FALSE;
+        return true;
+    };
+    CVantrelDoc::Apertura().convertiDWGDXF_QDX = [&](const char*, const char* dest, int, int (*)(int, void*), void*) {
+        avanzamentoConvertendo = doc.avanzamento.Aperto() != FALSE;
+        ScriviDisegnoProva(dest, 2);
+        return 0;
+    };
+    ASSERT_TRUE(doc.OnOpenDocument(sorgente));
+    EXPECT_FALSE(avanzamentoColModulo);
+    EXPECT_TRUE(avanzamentoConvertendo);
+    EXPECT_FALSE(doc.avanzamento.Aperto());
+}
+
 TEST_F(ApriDocumento, CodiciDelConvertitore)
 {
     profilo.WriteProfileInt("", "RichiediParametriDWGDXF", 0);

@@ -569,6 +569,26 @@ TEST_F(Applicazione, BarraDaRisorsaEStatoDeiComandiAllInattivita)
     EXPECT_FALSE(b.IsVisible());
 }
 
+// A fixed pane widens to its whole text and comes back to its own width for a short one.
+TEST_F(Applicazione, IlRiquadroDellaBarraDiStatoContieneIlSuoTesto)
+{
+    CStatusBar& barra = cornice->m_stato;
+    auto* etichetta = barra.Widget()->findChild<QLabel*>(QStringLiteral("Riquadro1"));
+    ASSERT_NE(etichetta, nullptr);
+    RECT r{};
+    barra.GetItemRect(1, &r);
+    const int propria = r.right - r.left;
+    for (const char* testo : {"Enti selezionati: 1000000", "[X]=12345.6789 [Y]=98765.4321"}) {
+        SCOPED_TRACE(testo);
+        barra.SetPaneText(1, testo);
+        barra.GetItemRect(1, &r);
+        EXPECT_GE(r.right - r.left, etichetta->fontMetrics().horizontalAdvance(QString::fromLatin1(testo)));
+    }
+    barra.SetPaneText(1, "");
+    barra.GetItemRect(1, &r);
+    EXPECT_EQ(r.right - r.left, propria);
+}
+
 TEST_F(Applicazione, StampaDuePagineSuPdf)
 {
     DialoghiRegistrati dialoghi;
