@@ -273,6 +273,7 @@ bool CRapidiAutomatici::ScriviCLF(CVantrelDoc* documento, double tolleranzaRun, 
     std::unordered_map<const CLivello*, const TurnoTaglio*> primiTurni;
     for (const TurnoTaglio& t : turni)
         if (t.primo) primiTurni[t.livello] = &t;
+    std::unordered_set<const CLivello*> iniziati;
     auto preparaTurno = [&](const TurnoTaglio* t) {
         primoTurno = !t || t->primo;
         iniziEsclusi = t ? t->esclusi : std::unordered_set<const CEnte*>();
@@ -343,6 +344,7 @@ bool CRapidiAutomatici::ScriviCLF(CVantrelDoc* documento, double tolleranzaRun, 
         if (conAvanzamento) avanzamento.Avanza(static_cast<int>(5 * i + 2));
         const auto primo = primiTurni.find(l);
         preparaTurno(primo != primiTurni.end() ? primo->second : nullptr);
+        iniziati.insert(l);
         const bool eseguito = Esegui(documento, tolleranzaRun, l);
         if (marcatureInterrotte) {
             abbandonato = true;
@@ -351,10 +353,11 @@ bool CRapidiAutomatici::ScriviCLF(CVantrelDoc* documento, double tolleranzaRun, 
         if (!eseguito) continue;
         if (!scriviTurno(l, i)) abbandonato = true;
     }
-    // The outlines that waited, each layer's again under its own "20,LAYER".
+    // The outlines that waited, each layer's again under its own "20,LAYER" (not of the layers the
+    // icon layer left unwritten).
     for (const TurnoTaglio& t : turni) {
         if (abbandonato) break;
-        if (t.primo) continue;
+        if (t.primo || !iniziati.count(t.livello)) continue;
         const CString nome = CampoCLF(t.livello->nome);
         qdx2.Scrivi("20,LAYER,%s(%i)\n", nome.GetString(), t.livello->numero);
         preparaTurno(&t);

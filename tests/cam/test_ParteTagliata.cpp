@@ -1932,6 +1932,9 @@ const std::vector<SemeGenerato>& SemiFissi()
         {6017, "a stepped plate on two layers with a square island at kerf 0.07: Ctrl+1's lead of L1 10 and L2 10 "
                "refused as not in the scrap where the judge finds room", true},
         {2869, "kerf 0: rs274 refuses a lead into a concave corner the torch cannot reach (a DXF stepped plate)", true},
+        // Found by the judge's order verdict; still open.
+        {1053, "an ellipse plate on two layers with a round island in a hole: a cut pierced inside a ring after the "
+               "cut that frees it (at (269.3, 163.7))", true},
     };
     return semi;
 }
