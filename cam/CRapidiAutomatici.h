@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/core/CString.h"
@@ -11,6 +12,7 @@
 
 class CVantrelDoc;
 class CIndiceContorni;
+class CTagliChiusi;
 class CLivello;
 class CScrittoreTesto;
 class CTabellaCianfrini;
@@ -157,6 +159,8 @@ public:
     double spessoreMancante = -1, spessoreScelto = -1;
     // The bevel table of the run, loaded when a profile names a bevel.
     CTabellaCianfrini* tabellaCianfrini = nullptr;
+    // The closed cuts the run wrote, whatever their layer: nothing is cut inside one after it.
+    std::shared_ptr<CTagliChiusi> tagliChiusi;
 
 private:
     // The ends of the marking strokes, built once per collection of marking chains.
@@ -195,6 +199,9 @@ private:
     bool AttaccoNelPezzo(ScritturaProfili& s, CProfilo* pezzo, INT_PTR primoTaglio, int latoCam);
     static TorceMembro LeggiTorce(CEnte* e);
     void ScriviTorce(ScritturaProfili& s, const TorceMembro& t, const CPuntoXYZ& inizio);
+    // taglio: the points of the cut between the leads.
+    double IncursionePezzo(ScritturaProfili& s, CProfilo* pezzo, INT_PTR m, double raggio, CPuntoXYZ& dove,
+                           std::vector<CPuntoXYZ>& taglio);
     EsitoMembro ApriDefinizione(ScritturaProfili& s, CProfilo* pezzo, INT_PTR m, int c, int tipoAttacco,
                                 double lunghezzaAttacco);
 };
@@ -203,6 +210,10 @@ private:
 // and, for `quanti` profiles, that they will not be cut; false when the user stops the run.
 bool SegnalaProfiliNonTagliati(CVantrelDoc* documento, const std::vector<CEnte*>& membri, const CString& motivo,
                                int quanti);
+
+// The segments, arcs and circles of the cut layers that are no lead, rapid or marking: what the
+// parts' contours are drawn with.
+std::vector<CEnte*> MembriContorniTaglio(CVantrelDoc& documento);
 
 // The chains the program cuts, for the simulation (CVantrelDoc::profiliProgramma).
 void ProfiliDelProgramma(CVantrelDoc& documento, double tolleranza, CArrayProfili& lista);

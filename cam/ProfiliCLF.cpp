@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cam/CRapidiAutomatici.h"
+#include "cam/MaterialePezzi.h"
 #include "cam/TabellaCianfrini.h"
 #include "document/CVantrelDoc.h"
 #include "document/ImpostazioniGriglia.h"
@@ -145,6 +146,14 @@ struct TaglioDisegnato
     // The member of the cut that closes the ring, and the length the cut runs on past it.
     INT_PTR chiusura = -1;
     double oltre = 0;
+    // The closing member cut where it passes the start, when the cut runs on within it (a lead's
+    // overlap that lengthened it).
+    std::shared_ptr<CEnte> fineAnello;
+    // The cut's member j, or the closing one as far as the ring goes.
+    CEnte* MembroAnello(CProfilo& parte, INT_PTR j) const
+    {
+        return j == chiusura && fineAnello ? fineAnello.get() : parte[j];
+    }
 };
 
 // Points along the member, no farther apart than passo, its end included and its start not. An
@@ -199,28 +208,47 @@ TaglioDisegnato DescriviTaglio(CProfilo& parte, double passo)
             continue;
         }
         if (e->Tipo() != ENTE_SEGMENTO && e->Tipo() != ENTE_ARCO) continue;
+        // A cut lengthened past its start runs over it within a member: the ring ends there, and
+        // the rest of the member is run on past it.
+        CPuntoXYZ fine;
+        ElementoGeometrico v1, v2;
+        if (lunghezza > 1e-3 && e->PuntoFinale(fine) && fine.DistanzaPiana(inizio) > 1e-3 &&
+            std::fabs(DistanzaElementi(ElementoPunto(inizio.x, inizio.y), e->geometria, &v1, &v2, 0, 1e-9)) <= 1e-3) {
+            std::shared_ptr<CEnte> parziale(e->Clona());
+            if (parziale) {
+                // Cut on the member itself, where it passes nearest the start.
+                parziale->geometria.Modifica([&](auto& el) { return ImpostaFineElemento(el, v2.xc, v2.yc); });
+                parziale->Ricalcola();
+                t.oltre = std::max(0.0, std::fabs(e->geometria.lunghezza) - std::fabs(parziale->geometria.lunghezza));
+                t.fineAnello = parziale;
+                e = parziale.get();
+            }
+        }
         PuntiMembro(e, passo, punti);
         lunghezza += std::fabs(e->geometria.lunghezza);
-        CPuntoXYZ fine;
         if (lunghezza > 1e-6 && e->PuntoFinale(fine) && fine.DistanzaPiana(inizio) <= 1e-3) {
             punti.pop_back();
             t.anello = std::move(punti);
             t.area = AreaPoligono(t.anello);
             t.lunghezza = lunghezza;
             t.chiusura = j;
+        } else if (t.fineAnello) {
+            t.fineAnello.reset();
+            t.oltre = 0;
         }
     }
     if (std::fabs(t.area) < 1e-9) {
         t.anello.clear();
         t.chiusura = -1;
         t.oltre = 0;
+        t.fineAnello.reset();
     }
     // The part's line is the ring: what runs on past it retraces it or lies in the scrap.
     if (t.chiusura >= 0) {
         t.membri.clear();
         t.scatole.clear();
         for (INT_PTR j = 0; j <= t.chiusura; ++j) {
-            CEnte* e = parte[j];
+            CEnte* e = t.MembroAnello(parte, j);
             if (e->Tipo() != ENTE_SEGMENTO && e->Tipo() != ENTE_ARCO) continue;
             t.membri.push_back(e);
             t.scatole.push_back(e->Estensione());
@@ -354,6 +382,22 @@ bool PercorsoTaglia(const TaglioDisegnato& t, CProfilo& percorso, double distanz
     return true;
 }
 
+// Whether b runs on from a's end along a's own line or circle, the same way.
+bool ProsegueMembro(CEnte* a, CEnte* b)
+{
+    CPuntoXYZ a0, a1, b0, b1;
+    if (!a || !b || a->Tipo() != b->Tipo() || !Estremi(a, a0, a1) || !Estremi(b, b0, b1) ||
+        a1.DistanzaPiana(b0) > 1e-6)
+        return false;
+    const GeometriaEnte& ga = a->geometria;
+    const GeometriaEnte& gb = b->geometria;
+    if (a->Tipo() == ENTE_ARCO)
+        return std::hypot(ga.xc - gb.xc, ga.yc - gb.yc) < 1e-6 && std::fabs(ga.raggio - gb.raggio) < 1e-6;
+    const double ux = a1.x - a0.x, uy = a1.y - a0.y, vx = b1.x - b0.x, vy = b1.y - b0.y;
+    const double la = std::hypot(ux, uy), lb = std::hypot(vx, vy);
+    return la > 1e-9 && lb > 1e-9 && std::fabs(ux * vy - uy * vx) < 1e-9 * la * lb && ux * vx + uy * vy > 0;
+}
+
 // The offset path of a cut that closes on its start: the ring's own offset, its loops cut by
 // winding, run again from its start for as long as the drawn cut runs on past its start. Offset
 // as one open path instead, a cut started on a corner crosses itself there, and cutting that loop
@@ -361,7 +405,7 @@ bool PercorsoTaglia(const TaglioDisegnato& t, CProfilo& percorso, double distanz
 CProfilo* OffsetAnello(CProfilo& parte, const TaglioDisegnato& t, double distanza, double tolleranza)
 {
     CProfilo anello;
-    for (INT_PTR j = 0; j <= t.chiusura; ++j) anello.Add(parte[j]);
+    for (INT_PTR j = 0; j <= t.chiusura; ++j) anello.Add(t.MembroAnello(parte, j));
     anello.Ricalcola(tolleranza);
     CProfilo* r = anello.Offset(distanza, 0, true, false, false);
     anello.RemoveAll();
@@ -377,11 +421,29 @@ CProfilo* OffsetAnello(CProfilo& parte, const TaglioDisegnato& t, double distanz
         if (!c) break;
         CPuntoXYZ p;
         if (l > resto && c->PuntoAParametro(resto / l, p)) {
+            // The path ends across from where the drawn cut ends (a length run along a circle of
+            // another radius would not).
+            ElementoGeometrico v1, v2;
+            CPuntoXYZ fineDisegnata;
+            if (t.fineAnello && parte.PuntoFinale(fineDisegnata) &&
+                std::fabs(std::fabs(DistanzaElementi(ElementoPunto(fineDisegnata.x, fineDisegnata.y), e->geometria,
+                                                     &v1, &v2, 0, 1e-9)) - std::fabs(distanza)) < 1e-3)
+                p = CPuntoXYZ(v2.xc, v2.yc);
             c->geometria.Modifica([&](auto& el) { return ImpostaFineElemento(el, p.x, p.y); });
             c->Ricalcola();
         }
-        r->Add(c);
         resto -= l;
+        // The drawn member ran on past the start: its path does too, in one piece.
+        CEnte* ultimo = r->GetSize() > 0 ? r->GetAt(r->GetSize() - 1) : nullptr;
+        if (j == 0 && t.fineAnello && ProsegueMembro(ultimo, c)) {
+            CPuntoXYZ fine;
+            c->PuntoFinale(fine);
+            delete c;
+            ultimo->geometria.Modifica([&](auto& el) { return ImpostaFineElemento(el, fine.x, fine.y); });
+            ultimo->Ricalcola();
+            continue;
+        }
+        r->Add(c);
     }
     return r;
 }
@@ -617,10 +679,18 @@ struct CRapidiAutomatici::ScritturaProfili
     // bevel starts where its offset path does, not where it was drawn.
     bool rapidoPendente = false;
 
+    // The parts the drawing gives, read the first time a piece is checked against them.
+    std::unique_ptr<CMaterialePezzi> materiale;
+
     CIndiceContorni& Contorni()
     {
         if (!contorni) contorni = std::make_unique<CIndiceContorni>(*documento, ContornoTaglio);
         return *contorni;
+    }
+    CMaterialePezzi& Materiale(double tolleranza)
+    {
+        if (!materiale) materiale = std::make_unique<CMaterialePezzi>(MembriContorniTaglio(*documento), tolleranza);
+        return *materiale;
     }
 };
 
@@ -1046,6 +1116,35 @@ void CRapidiAutomatici::ScriviTorce(ScritturaProfili& s, const TorceMembro& t, c
                        (maschera >> k) & 1);
 }
 
+// How deep the kerf's sweep of what the piece writes from its lead-in on (lead-in, cut, lead-out,
+// as they will be written) reaches into the parts the drawing gives, and where; 0 when it keeps
+// out of them.
+double CRapidiAutomatici::IncursionePezzo(ScritturaProfili& s, CProfilo* pezzo, INT_PTR m, double raggio,
+                                          CPuntoXYZ& dove, std::vector<CPuntoXYZ>& taglio)
+{
+    std::vector<CPuntoXYZ> percorso;
+    CPuntoXYZ inizio;
+    if (!pezzo->GetAt(m)->PuntoIniziale(inizio)) return 0;
+    percorso.push_back(inizio);
+    const INT_PTR primoTaglio = m + AttacchiPezzo(pezzo, m, s.entrata);
+    for (INT_PTR j = m; j < pezzo->GetSize(); ++j) {
+        CEnte* f = pezzo->GetAt(j);
+        bool esplicito = false;
+        int v = 0;
+        const int c = ColoreMembroCLF(f, &esplicito);
+        if (c == s.rapido || c == s.marcatura) break;
+        if (f->Tipo() != ENTE_SEGMENTO && f->Tipo() != ENTE_ARCO) continue;
+        f->Ricalcola();
+        const size_t prima = percorso.size();
+        CMaterialePezzi::Corde(f, percorso);
+        const bool diUscita = c == s.uscita || (HaIntero(f, -16, &v) && v > 0);
+        if (j < primoTaglio || diUscita) continue;
+        if (taglio.empty()) taglio.push_back(percorso[prima - 1]);
+        taglio.insert(taglio.end(), percorso.begin() + static_cast<std::ptrdiff_t>(prima), percorso.end());
+    }
+    return s.Materiale(tolleranza).Incursione(percorso, raggio, &dove);
+}
+
 // The lead-in that opens a cut: the side and the offset of the piece, the leads moved with its
 // path, then its start (icon, rapid, torches, connection) and definition records. Its members from
 // m on may be replaced by their offset.
@@ -1058,8 +1157,8 @@ CRapidiAutomatici::EsitoMembro CRapidiAutomatici::ApriDefinizione(ScritturaProfi
     // As they were, for a piece left out.
     const int statoPrima = s.stato;
     const bool taglioPrima = s.taglioAttivo, drawPrima = s.drawPendente;
-    auto nonTagliato = [&, punto = inizio](const CString& motivo) {
-        if (!PezzoNonTagliato(s.documento, pezzo, punto, motivo)) return EsitoMembro::Interrotto;
+    auto nonTagliato = [&, punto = inizio](const CString& motivo, const CPuntoXYZ* qui = nullptr) {
+        if (!PezzoNonTagliato(s.documento, pezzo, qui ? *qui : punto, motivo)) return EsitoMembro::Interrotto;
         s.stato = statoPrima;
         s.taglioAttivo = taglioPrima;
         s.drawPendente = drawPrima;
@@ -1109,6 +1208,27 @@ CRapidiAutomatici::EsitoMembro CRapidiAutomatici::ApriDefinizione(ScritturaProfi
     // No arc is written off its circle (the machine would refuse the program).
     if (ArcoFuoriCerchio(pezzo, m) >= 0)
         return nonTagliato(TraduciTesto("Un arco di questo profilo non ha gli estremi sul suo cerchio."));
+    // What the piece writes, however it was made, keeps out of every part (a bevel's tilted cut
+    // is the table's to size); a program the machine compensates is checked on its drawn path.
+    if (!tabellaCianfrini) {
+        CPuntoXYZ dove;
+        std::vector<CPuntoXYZ> taglio;
+        const bool allaMacchina = (flag & static_cast<int>(FlagCianfrino::SenzaCompensazione)) != 0;
+        const double profondita = IncursionePezzo(s, pezzo, m, allaMacchina ? 0 : std::fabs(kerf), dove, taglio);
+        if (profondita > 0) {
+            CString motivo;
+            motivo.Format(TraduciTesto("Il taglio di questo profilo entrerebbe nel pezzo di %s mm.").GetString(),
+                          FormattaNumeroDecimali(profondita, 3, true, false).GetString());
+            return nonTagliato(motivo, &dove);
+        }
+        // The icon pass writes the layer's pieces again: the order is the real pass's.
+        if (!s.icone) {
+            if (!tagliChiusi) tagliChiusi = std::make_shared<CTagliChiusi>();
+            if (tagliChiusi->Dentro(inizio))
+                return nonTagliato(TraduciTesto("Questo profilo sarebbe tagliato dopo il profilo che lo contiene."));
+            tagliChiusi->Aggiungi(taglio);
+        }
+    }
     ScriviRapidoPendente(s, inizio);
     ScriviTorce(s, torce, inizio);
 
