@@ -3,7 +3,6 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 #include <vector>
 
 #include "platform/core/CString.h"
@@ -12,7 +11,6 @@
 
 class CVantrelDoc;
 class CIndiceContorni;
-class CTagliChiusi;
 class CLivello;
 class CScrittoreTesto;
 class CTabellaCianfrini;
@@ -159,8 +157,6 @@ public:
     double spessoreMancante = -1, spessoreScelto = -1;
     // The bevel table of the run, loaded when a profile names a bevel.
     CTabellaCianfrini* tabellaCianfrini = nullptr;
-    // The closed cuts the run wrote, whatever their layer: nothing is cut inside one after it.
-    std::shared_ptr<CTagliChiusi> tagliChiusi;
 
 private:
     // The ends of the marking strokes, built once per collection of marking chains.

@@ -681,6 +681,8 @@ struct CRapidiAutomatici::ScritturaProfili
 
     // The parts the drawing gives, read the first time a piece is checked against them.
     std::unique_ptr<CMaterialePezzi> materiale;
+    // The closed cuts written so far: nothing is cut inside one after it.
+    CTagliChiusi tagliChiusi;
 
     CIndiceContorni& Contorni()
     {
@@ -1221,13 +1223,9 @@ CRapidiAutomatici::EsitoMembro CRapidiAutomatici::ApriDefinizione(ScritturaProfi
                           FormattaNumeroDecimali(profondita, 3, true, false).GetString());
             return nonTagliato(motivo, &dove);
         }
-        // The icon pass writes the layer's pieces again: the order is the real pass's.
-        if (!s.icone) {
-            if (!tagliChiusi) tagliChiusi = std::make_shared<CTagliChiusi>();
-            if (tagliChiusi->Dentro(inizio))
-                return nonTagliato(TraduciTesto("Questo profilo sarebbe tagliato dopo il profilo che lo contiene."));
-            tagliChiusi->Aggiungi(taglio);
-        }
+        if (s.tagliChiusi.Dentro(inizio))
+            return nonTagliato(TraduciTesto("Questo profilo sarebbe tagliato dopo il profilo che lo contiene."));
+        s.tagliChiusi.Aggiungi(taglio);
     }
     ScriviRapidoPendente(s, inizio);
     ScriviTorce(s, torce, inizio);

@@ -1122,6 +1122,18 @@ TEST_P(SovrapposizioneAttacco, AsolaStrettaNominata)
     Inquadra(c);
     Rettangolo(0, 0, 200, 100);
     Rettangolo(90, 48.75, 110, 51.25);
+    // The lead values live as long as the program: the next rows get theirs back.
+    struct Ripristina
+    {
+        CGestoreComandi& g;
+        const ImpostazioniAttacchi attacchi;
+        const bool livello;
+        ~Ripristina()
+        {
+            g.Attacchi = attacchi;
+            g.LivelloAttacchi = livello;
+        }
+    } ripristina{G(), G().Attacchi, G().LivelloAttacchi};
     G().Attacchi.Entrata = 1;
     G().Attacchi.Uscita = 1;
     G().Attacchi.Sovra = sovra[riga.caso];
