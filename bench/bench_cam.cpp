@@ -1,6 +1,7 @@
 // Benchmarks of the cutting order: CRapidiAutomatici::Esegui on a nested sheet (parts with
 // holes, led in or not) and on a scatter, with the rapid length against a 2-opt tour as a figure; the
-// automatic lead-ins on a sheet of plates with round holes.
+// automatic lead-ins on a sheet of plates with round holes; the check of a sheet's kerf paths
+// against its parts.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 
 #include "bench/FoglioTaglio.h"
 #include "cam/CRapidiAutomatici.h"
+#include "cam/MaterialePezzi.h"
 #include "cam/Registra.h"
 #include "commands/CGestoreComandi.h"
 #include "document/CVantrelDoc.h"
@@ -244,6 +246,102 @@ void BM_SequenzaAttacchi(benchmark::State& state)
     state.counters["attacchi"] = static_cast<double>(attacchi);
 }
 
+// A part of the checked sheet: a plate 24 x 18 with corners rounded by 2 at (x, y), a round hole
+// of radius 3 and, when asked, a square hole of 6; and the paths a kerf of k cuts them along,
+// each from its lead-in.
+void ParteControllata(CVantrelDoc& doc, double x, double y, bool conQuadro, double k,
+                      std::vector<std::vector<std::unique_ptr<CEnte>>>& percorsi)
+{
+    auto arco = [](double cx, double cy, double r, double a, double b) {
+        auto* e = new CArco(cx, cy, 0, r, a * M_PI / 180, b * M_PI / 180);
+        e->Ricalcola();
+        return e;
+    };
+    auto segmento = [](double x1, double y1, double x2, double y2) {
+        auto* e = new CSegmento(x1, y1, 0, x2, y2, 0);
+        e->Ricalcola();
+        return e;
+    };
+    // The plate, counter-clockwise from the middle of its left edge, and its path r outside it.
+    auto piastra = [&](double r, auto&& aggiungi) {
+        aggiungi(segmento(x - r, y + 9, x - r, y + 2));
+        aggiungi(arco(x + 2, y + 2, 2 + r, 180, 270));
+        aggiungi(segmento(x + 2, y - r, x + 22, y - r));
+        aggiungi(arco(x + 22, y + 2, 2 + r, 270, 360));
+        aggiungi(segmento(x + 24 + r, y + 2, x + 24 + r, y + 16));
+        aggiungi(arco(x + 22, y + 16, 2 + r, 0, 90));
+        aggiungi(segmento(x + 22, y + 18 + r, x + 2, y + 18 + r));
+        aggiungi(arco(x + 2, y + 16, 2 + r, 90, 180));
+        aggiungi(segmento(x - r, y + 16, x - r, y + 9));
+    };
+    auto nelDisegno = [&](CEnte* e) {
+        e->numeroLivello = 0;
+        if (doc.AggiungiEnteNelSuoLivello(e)) e->colore = BENCH_TAGLIO;
+    };
+    piastra(0, nelDisegno);
+    nelDisegno(arco(x + 7, y + 9, 3, 0, 180));
+    nelDisegno(arco(x + 7, y + 9, 3, 180, 360));
+    const double q0x = x + 13, q0y = y + 6;
+    if (conQuadro) {
+        nelDisegno(segmento(q0x, q0y, q0x + 6, q0y));
+        nelDisegno(segmento(q0x + 6, q0y, q0x + 6, q0y + 6));
+        nelDisegno(segmento(q0x + 6, q0y + 6, q0x, q0y + 6));
+        nelDisegno(segmento(q0x, q0y + 6, q0x, q0y));
+    }
+    percorsi.emplace_back();
+    auto& esterno = percorsi.back();
+    esterno.emplace_back(segmento(x - k - 3, y + 9, x - k, y + 9));
+    piastra(k, [&](CEnte* e) { esterno.emplace_back(e); });
+    esterno.emplace_back(segmento(x - k, y + 9, x - k - 2, y + 11));
+    percorsi.emplace_back();
+    auto& tondo = percorsi.back();
+    tondo.emplace_back(segmento(x + 7, y + 9, x + 10 - k, y + 9));
+    tondo.emplace_back(arco(x + 7, y + 9, 3 - k, 0, 360));
+    tondo.emplace_back(segmento(x + 10 - k, y + 9, x + 7, y + 9));
+    if (!conQuadro) return;
+    percorsi.emplace_back();
+    auto& quadro = percorsi.back();
+    quadro.emplace_back(segmento(q0x + 3, q0y + 3, q0x + k, q0y + 3));
+    quadro.emplace_back(segmento(q0x + k, q0y + 3, q0x + k, q0y + k));
+    quadro.emplace_back(segmento(q0x + k, q0y + k, q0x + 6 - k, q0y + k));
+    quadro.emplace_back(segmento(q0x + 6 - k, q0y + k, q0x + 6 - k, q0y + 6 - k));
+    quadro.emplace_back(segmento(q0x + 6 - k, q0y + 6 - k, q0x + k, q0y + 6 - k));
+    quadro.emplace_back(segmento(q0x + k, q0y + 6 - k, q0x + k, q0y + 3));
+    quadro.emplace_back(segmento(q0x + k, q0y + 3, q0x + 3, q0y + 3));
+}
+
+// The guard of a cutting program on a sheet of n parts (half of them with a second hole: 2.5 n
+// profiles): the parts read from the drawing's closed contours, then each kerf path (a kerf of 1,
+// and 0 where the machine compensates) swept against them. Timed by hand around the check.
+void BM_ControlloMateriale(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    const double k = static_cast<double>(state.range(1)) / 1000;
+    auto doc = DocumentoBench();
+    std::vector<std::vector<std::unique_ptr<CEnte>>> percorsi;
+    const int colonne = static_cast<int>(std::ceil(std::sqrt(n)));
+    for (int i = 0; i < n; ++i)
+        ParteControllata(*doc, (i % colonne) * 30.0, (i / colonne) * 24.0, i % 2 == 0, k, percorsi);
+    int nominati = 0;
+    for (auto _ : state) {
+        const auto inizio = std::chrono::steady_clock::now();
+        CMaterialePezzi materiale(MembriContorniTaglio(*doc), 0.001);
+        nominati = 0;
+        std::vector<CPuntoXYZ> punti;
+        for (auto& p : percorsi) {
+            punti.clear();
+            CPuntoXYZ a;
+            p.front()->PuntoIniziale(a);
+            punti.push_back(a);
+            for (auto& e : p) CMaterialePezzi::Corde(e.get(), punti);
+            if (materiale.Incursione(punti, k) > 0) ++nominati;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - inizio).count());
+    }
+    state.counters["profili"] = static_cast<double>(percorsi.size());
+    state.counters["nominati"] = nominati;
+}
+
 } // namespace
 
 // Timed by hand around the run alone: making and freeing the drawing are not part of it.
@@ -254,3 +352,5 @@ BENCHMARK(BM_Marcature)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RapidiAutomatici<FoglioAnnidato>)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RapidiAutomatici<Sparsi>)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RapidiAutomatici<ForiSenzaAttacco>)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+// A sheet of 2,000 parts (5,000 profiles) is checked well within 2 s.
+BENCHMARK(BM_ControlloMateriale)->Args({2000, 1000})->Args({2000, 0})->Unit(benchmark::kMillisecond)->UseManualTime();

@@ -196,6 +196,31 @@ private:
     void ScriviConnessioneArco(CScrittoreTesto* file, const CPuntoXYZ& verso, int modo, double raggio, int colore,
                                double valore);
     void ScriviIconaPezzo(CScrittoreTesto* file, CVantrelDoc* documento, CProfilo* pezzo, const CPuntoXYZ& inizio);
+
+    // The steps of ScriviCLFProfili, over the state of one call.
+    struct ScritturaProfili;
+    struct TorceMembro;
+    // What a member's step tells the piece: go on, leave the piece's other members, or stop.
+    enum class EsitoMembro { Geometria, Scritto, FinePezzo, Interrotto };
+    void DividiProfiliInPezzi(ScritturaProfili& s);
+    void CaricaCianfriniNominati();
+    bool ChiediKerfScrittura(CVantrelDoc* documento);
+    void ScriviRapidoPendente(ScritturaProfili& s, const CPuntoXYZ& verso);
+    void FineTaglio(ScritturaProfili& s);
+    bool PezzoNonTagliato(CVantrelDoc* documento, CProfilo* pezzo, const CPuntoXYZ& punto, const CString& motivo);
+    bool ScriviPezzo(ScritturaProfili& s, INT_PTR k);
+    EsitoMembro ScriviMembro(ScritturaProfili& s, CProfilo* pezzo, INT_PTR m);
+    void ScriviGeometriaMembro(ScritturaProfili& s, CEnte* e, int c, int gruppo);
+    bool ValoriCianfrinoPezzo(ScritturaProfili& s, int latoPezzo, double angolo58, double angolo59);
+    int LatoCamDaGeometria(ScritturaProfili& s, CProfilo* pezzo, INT_PTR m, INT_PTR primoTaglio);
+    bool AttaccoNelPezzo(ScritturaProfili& s, CProfilo* pezzo, INT_PTR primoTaglio, int latoCam);
+    static TorceMembro LeggiTorce(CEnte* e);
+    void ScriviTorce(ScritturaProfili& s, const TorceMembro& t, const CPuntoXYZ& inizio);
+    // taglio: the points of the cut between the leads.
+    double IncursionePezzo(ScritturaProfili& s, CProfilo* pezzo, INT_PTR m, double raggio, CPuntoXYZ& dove,
+                           std::vector<CPuntoXYZ>& taglio);
+    EsitoMembro ApriDefinizione(ScritturaProfili& s, CProfilo* pezzo, INT_PTR m, int c, int tipoAttacco,
+                                double lunghezzaAttacco);
 };
 
 // The members shown highlighted over the drawing (on copies, on the check layer, of the marker
@@ -221,6 +246,9 @@ struct TurnoTaglio
 // after its outline and each layer stays one technology block. The drawing's directions and marks
 // are given back.
 std::vector<TurnoTaglio> TurniTaglio(CVantrelDoc& documento, double tolleranza);
+// The segments, arcs and circles of the cut layers that are no lead, rapid or marking: what the
+// parts' contours are drawn with.
+std::vector<CEnte*> MembriContorniTaglio(CVantrelDoc& documento);
 
 // The chains the program cuts, for the simulation (CVantrelDoc::profiliProgramma).
 void ProfiliDelProgramma(CVantrelDoc& documento, double tolleranza, CArrayProfili& lista);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cam/CRapidiAutomatici.h"
+#include "cam/MaterialePezzi.h"
 #include "cam/TabellaCianfrini.h"
 #include "document/CVantrelDoc.h"
 #include "document/ImpostazioniGriglia.h"
@@ -146,6 +147,14 @@ struct TaglioDisegnato
     // The member of the cut that closes the ring, and the length the cut runs on past it.
     INT_PTR chiusura = -1;
     double oltre = 0;
+    // The closing member cut where it passes the start, when the cut runs on within it (a lead's
+    // overlap that lengthened it).
+    std::shared_ptr<CEnte> fineAnello;
+    // The cut's member j, or the closing one as far as the ring goes.
+    CEnte* MembroAnello(CProfilo& parte, INT_PTR j) const
+    {
+        return j == chiusura && fineAnello ? fineAnello.get() : parte[j];
+    }
 };
 
 // Points along the member, no farther apart than passo, its end included and its start not. An
@@ -200,28 +209,47 @@ TaglioDisegnato DescriviTaglio(CProfilo& parte, double passo)
             continue;
         }
         if (e->Tipo() != ENTE_SEGMENTO && e->Tipo() != ENTE_ARCO) continue;
+        // A cut lengthened past its start runs over it within a member: the ring ends there, and
+        // the rest of the member is run on past it.
+        CPuntoXYZ fine;
+        ElementoGeometrico v1, v2;
+        if (lunghezza > 1e-3 && e->PuntoFinale(fine) && fine.DistanzaPiana(inizio) > 1e-3 &&
+            std::fabs(DistanzaElementi(ElementoPunto(inizio.x, inizio.y), e->geometria, &v1, &v2, 0, 1e-9)) <= 1e-3) {
+            std::shared_ptr<CEnte> parziale(e->Clona());
+            if (parziale) {
+                // Cut on the member itself, where it passes nearest the start.
+                parziale->geometria.Modifica([&](auto& el) { return ImpostaFineElemento(el, v2.xc, v2.yc); });
+                parziale->Ricalcola();
+                t.oltre = std::max(0.0, std::fabs(e->geometria.lunghezza) - std::fabs(parziale->geometria.lunghezza));
+                t.fineAnello = parziale;
+                e = parziale.get();
+            }
+        }
         PuntiMembro(e, passo, punti);
         lunghezza += std::fabs(e->geometria.lunghezza);
-        CPuntoXYZ fine;
         if (lunghezza > 1e-6 && e->PuntoFinale(fine) && fine.DistanzaPiana(inizio) <= 1e-3) {
             punti.pop_back();
             t.anello = std::move(punti);
             t.area = AreaPoligono(t.anello);
             t.lunghezza = lunghezza;
             t.chiusura = j;
+        } else if (t.fineAnello) {
+            t.fineAnello.reset();
+            t.oltre = 0;
         }
     }
     if (std::fabs(t.area) < 1e-9) {
         t.anello.clear();
         t.chiusura = -1;
         t.oltre = 0;
+        t.fineAnello.reset();
     }
     // The part's line is the ring: what runs on past it retraces it or lies in the scrap.
     if (t.chiusura >= 0) {
         t.membri.clear();
         t.scatole.clear();
         for (INT_PTR j = 0; j <= t.chiusura; ++j) {
-            CEnte* e = parte[j];
+            CEnte* e = t.MembroAnello(parte, j);
             if (e->Tipo() != ENTE_SEGMENTO && e->Tipo() != ENTE_ARCO) continue;
             t.membri.push_back(e);
             t.scatole.push_back(e->Estensione());
@@ -404,6 +432,22 @@ EsitoPercorso PercorsoTaglia(const TaglioDisegnato& t, CProfilo& percorso, doubl
     return resto > limite ? EsitoPercorso::Limitato : EsitoPercorso::Taglia;
 }
 
+// Whether b runs on from a's end along a's own line or circle, the same way.
+bool ProsegueMembro(CEnte* a, CEnte* b)
+{
+    CPuntoXYZ a0, a1, b0, b1;
+    if (!a || !b || a->Tipo() != b->Tipo() || !Estremi(a, a0, a1) || !Estremi(b, b0, b1) ||
+        a1.DistanzaPiana(b0) > 1e-6)
+        return false;
+    const GeometriaEnte& ga = a->geometria;
+    const GeometriaEnte& gb = b->geometria;
+    if (a->Tipo() == ENTE_ARCO)
+        return std::hypot(ga.xc - gb.xc, ga.yc - gb.yc) < 1e-6 && std::fabs(ga.raggio - gb.raggio) < 1e-6;
+    const double ux = a1.x - a0.x, uy = a1.y - a0.y, vx = b1.x - b0.x, vy = b1.y - b0.y;
+    const double la = std::hypot(ux, uy), lb = std::hypot(vx, vy);
+    return la > 1e-9 && lb > 1e-9 && std::fabs(ux * vy - uy * vx) < 1e-9 * la * lb && ux * vx + uy * vy > 0;
+}
+
 // The offset path of a cut that closes on its start: the ring's own offset, its loops cut by
 // winding, run again from its start for as long as the drawn cut runs on past its start. Offset
 // as one open path instead, a cut started on a corner crosses itself there, and cutting that loop
@@ -411,7 +455,7 @@ EsitoPercorso PercorsoTaglia(const TaglioDisegnato& t, CProfilo& percorso, doubl
 CProfilo* OffsetAnello(CProfilo& parte, const TaglioDisegnato& t, double distanza, double tolleranza)
 {
     CProfilo anello;
-    for (INT_PTR j = 0; j <= t.chiusura; ++j) anello.Add(parte[j]);
+    for (INT_PTR j = 0; j <= t.chiusura; ++j) anello.Add(t.MembroAnello(parte, j));
     anello.Ricalcola(tolleranza);
     CProfilo* r = anello.Offset(distanza, 0, true, false, false);
     anello.RemoveAll();
@@ -427,11 +471,29 @@ CProfilo* OffsetAnello(CProfilo& parte, const TaglioDisegnato& t, double distanz
         if (!c) break;
         CPuntoXYZ p;
         if (l > resto && c->PuntoAParametro(resto / l, p)) {
+            // The path ends across from where the drawn cut ends (a length run along a circle of
+            // another radius would not).
+            ElementoGeometrico v1, v2;
+            CPuntoXYZ fineDisegnata;
+            if (t.fineAnello && parte.PuntoFinale(fineDisegnata) &&
+                std::fabs(std::fabs(DistanzaElementi(ElementoPunto(fineDisegnata.x, fineDisegnata.y), e->geometria,
+                                                     &v1, &v2, 0, 1e-9)) - std::fabs(distanza)) < 1e-3)
+                p = CPuntoXYZ(v2.xc, v2.yc);
             c->geometria.Modifica([&](auto& el) { return ImpostaFineElemento(el, p.x, p.y); });
             c->Ricalcola();
         }
-        r->Add(c);
         resto -= l;
+        // The drawn member ran on past the start: its path does too, in one piece.
+        CEnte* ultimo = r->GetSize() > 0 ? r->GetAt(r->GetSize() - 1) : nullptr;
+        if (j == 0 && t.fineAnello && ProsegueMembro(ultimo, c)) {
+            CPuntoXYZ fine;
+            c->PuntoFinale(fine);
+            delete c;
+            ultimo->geometria.Modifica([&](auto& el) { return ImpostaFineElemento(el, fine.x, fine.y); });
+            ultimo->Ricalcola();
+            continue;
+        }
+        r->Add(c);
     }
     return r;
 }
@@ -645,20 +707,93 @@ CRapidiAutomatici::AvanzamentoDaParte::AvanzamentoDaParte(CVantrelDoc* documento
 {
 }
 
+// The writer's state over one call: the roles' colours, what is being cut and what waits to be
+// written.
+struct CRapidiAutomatici::TorceMembro
+{
+    int torce = 0, maschera = 0;
+    double passo1 = 0, passo2 = 0;
+};
+
+CRapidiAutomatici::TorceMembro CRapidiAutomatici::LeggiTorce(CEnte* e)
+{
+    TorceMembro t;
+    if (!HaIntero(e, -10, &t.torce)) t.torce = 0;
+    t.maschera = IntOppure(e, -11, 0);
+    t.passo1 = RealeOppure(e, -12, 0);
+    t.passo2 = RealeOppure(e, -13, 0);
+    return t;
+}
+
+struct CRapidiAutomatici::ScritturaProfili
+{
+    CScrittoreTesto* file = nullptr;
+    CVantrelDoc* documento = nullptr;
+    bool icone = false;
+    int entrata = 0, uscita = 0, rapido = 0, marcatura = 0;
+    // The drawing's contours, indexed the first time a profile's side has to be read from them.
+    std::unique_ptr<CIndiceContorni> contorni;
+    // Whether each piece is the first of its profile.
+    std::vector<char> inizioProfilo;
+    int stato = 0;
+    bool taglioAttivo = false, primoRapido = false, cuttingPendente = true, drawPendente = false;
+    CString ultimoCianfrino;
+    std::vector<const RigaCianfrino*> passi;
+    int modoConnessione = 0;
+    double raggioConnessione = 0;
+    double correzioneAngolo = 0, offsetCianfrino = 0, definizione = 0;
+    bool cianfrinoAttivo = false;
+    // The rapid to a piece's start waits for its first element: a piece offset by the kerf or a
+    // bevel starts where its offset path does, not where it was drawn.
+    bool rapidoPendente = false;
+
+    // The parts the drawing gives, read the first time a piece is checked against them.
+    std::unique_ptr<CMaterialePezzi> materiale;
+    // The closed cuts written so far: nothing is cut inside one after it.
+    CTagliChiusi tagliChiusi;
+
+    CIndiceContorni& Contorni()
+    {
+        if (!contorni) contorni = std::make_unique<CIndiceContorni>(*documento, ContornoTaglio);
+        return *contorni;
+    }
+    CMaterialePezzi& Materiale(double tolleranza)
+    {
+        if (!materiale) materiale = std::make_unique<CMaterialePezzi>(MembriContorniTaglio(*documento), tolleranza);
+        return *materiale;
+    }
+};
+
 bool CRapidiAutomatici::ScriviCLFProfili(CScrittoreTesto* file, CVantrelDoc* documento, bool icone)
 {
     if (!file || !documento) return false;
     offsetAttivo = false;
+    ScritturaProfili s;
+    s.file = file;
+    s.documento = documento;
+    s.icone = icone;
     const int* ruoli = Visualizzazione().indiciAttacchi;
-    const int entrata = ruoli[RUOLO_ENTRATA], uscita = ruoli[RUOLO_USCITA], rapido = ruoli[RUOLO_RAPIDO],
-              marcatura = ruoli[RUOLO_MARCATURA];
-    // The drawing's contours, indexed the first time a profile's side has to be read from them.
-    std::unique_ptr<CIndiceContorni> contorni;
+    s.entrata = ruoli[RUOLO_ENTRATA];
+    s.uscita = ruoli[RUOLO_USCITA];
+    s.rapido = ruoli[RUOLO_RAPIDO];
+    s.marcatura = ruoli[RUOLO_MARCATURA];
 
-    // Split by marks, on copies: the drawing's entities are never touched. The first piece of each
-    // profile is remembered, so that the torch never cuts from one profile into the next.
+    DividiProfiliInPezzi(s);
+    CaricaCianfriniNominati();
+    if (profili.GetSize() > 0 && !icone && chiediKerfAncora && !ChiediKerfScrittura(documento)) return false;
+
+    for (INT_PTR k = 0; k < profili.GetSize(); ++k)
+        if (!ScriviPezzo(s, k)) return false;
+    FineTaglio(s);
+    ScriviFineMacro(file);
+    return !file->Fallito();
+}
+
+// Split by marks, on copies: the drawing's entities are never touched. The first piece of each
+// profile is remembered, so that the torch never cuts from one profile into the next.
+void CRapidiAutomatici::DividiProfiliInPezzi(ScritturaProfili& s)
+{
     CArrayProfili pezzi;
-    std::vector<char> inizioProfilo;
     const std::unordered_set<const CEnte*> senzaUscita(finiSenzaUscita.begin(), finiSenzaUscita.end());
     for (INT_PTR i = 0; i < profili.GetSize(); ++i) {
         CProfilo copia;
@@ -685,8 +820,8 @@ bool CRapidiAutomatici::ScriviCLFProfili(CScrittoreTesto* file, CVantrelDoc* doc
             bool esplicito = false;
             const int c = ColoreMembroCLF(e, &esplicito);
             e->marca = std::abs(gruppo);
-            if (c == rapido) e->marca = MARCA_RAPIDO;
-            else if (c == marcatura) {
+            if (c == s.rapido) e->marca = MARCA_RAPIDO;
+            else if (c == s.marcatura) {
                 if (m == 0) e->marca = MARCA_MARCATURA;
                 else {
                     CPuntoXYZ a, b, fine;
@@ -699,14 +834,17 @@ bool CRapidiAutomatici::ScriviCLFProfili(CScrittoreTesto* file, CVantrelDoc* doc
         copia.Chiuso = false;
         const INT_PTR prima = pezzi.GetSize();
         copia.DividiPerMarca(pezzi, false);
-        for (INT_PTR k = prima; k < pezzi.GetSize(); ++k) inizioProfilo.push_back(k == prima ? 1 : 0);
+        for (INT_PTR k = prima; k < pezzi.GetSize(); ++k) s.inizioProfilo.push_back(k == prima ? 1 : 0);
         copia.EliminaEnti();
     }
     EliminaProfili();
     for (INT_PTR k = 0; k < pezzi.GetSize(); ++k) profili.Add(pezzi[k]);
     profiliPropri = true;
+}
 
-    // A bevel named anywhere loads the table; its kerf then comes from the table alone.
+// A bevel named anywhere loads the table; its kerf then comes from the table alone.
+void CRapidiAutomatici::CaricaCianfriniNominati()
+{
     for (INT_PTR k = 0; k < profili.GetSize() && !tabellaCianfrini; ++k) {
         CString chiave;
         CEnte* primo = profili[k]->PrimoEnte();
@@ -717,410 +855,474 @@ bool CRapidiAutomatici::ScriviCLFProfili(CScrittoreTesto* file, CVantrelDoc* doc
             kerf = 0;
         }
     }
+}
 
-    if (profili.GetSize() > 0 && !icone && chiediKerfAncora) {
-        double valore = kerf;
-        bool ok;
-        AvanzamentoDaParte domanda(documento);
-        if (chiediKerf) ok = chiediKerf(valore);
-        else {
-            CString etichetta;
-            etichetta.Format("%s %s", TraduciTesto("Kerf").GetString(), TraduciTesto("Raggio").GetString());
-            CDescrizioneValore dialogo;
-            ok = dialogo.ChiediReale(etichetta, 0, &valore, "Scrittura CLF");
-        }
-        if (!ok) return false;
-        kerf = valore;
-        chiediKerfAncora = false;
+// The kerf of the run, asked once; false when the user cancels.
+bool CRapidiAutomatici::ChiediKerfScrittura(CVantrelDoc* documento)
+{
+    double valore = kerf;
+    bool ok;
+    AvanzamentoDaParte domanda(documento);
+    if (chiediKerf) ok = chiediKerf(valore);
+    else {
+        CString etichetta;
+        etichetta.Format("%s %s", TraduciTesto("Kerf").GetString(), TraduciTesto("Raggio").GetString());
+        CDescrizioneValore dialogo;
+        ok = dialogo.ChiediReale(etichetta, 0, &valore, "Scrittura CLF");
+    }
+    if (!ok) return false;
+    kerf = valore;
+    chiediKerfAncora = false;
+    return true;
+}
+
+void CRapidiAutomatici::ScriviRapidoPendente(ScritturaProfili& s, const CPuntoXYZ& verso)
+{
+    if (!s.rapidoPendente) return;
+    ScriviRapido(s.file, verso.x, verso.y);
+    s.rapidoPendente = false;
+}
+
+void CRapidiAutomatici::FineTaglio(ScritturaProfili& s)
+{
+    if (!s.taglioAttivo) return;
+    if (s.stato == 4) ScriviFineDefinizione(s.file);
+    else {
+        ScriviFineLavorazione(s.file);
+        s.correzioneAngolo = 0;
+        s.offsetCianfrino = 0;
+        s.cianfrinoAttivo = false;
+    }
+    s.taglioAttivo = false;
+}
+
+// The piece named where it starts, highlighted, and left out: never written on its drawn line as
+// if compensated, nor wider than drawn. False when the user stops.
+bool CRapidiAutomatici::PezzoNonTagliato(CVantrelDoc* documento, CProfilo* pezzo, const CPuntoXYZ& punto,
+                                         const CString& motivo)
+{
+    CString testo;
+    testo.Format("%s (X %s Y %s)", motivo.GetString(), FormattaNumeroDecimali(punto.x, 3, true, false).GetString(),
+                 FormattaNumeroDecimali(punto.y, 3, true, false).GetString());
+    const std::vector<CEnte*> membri(pezzo->GetData(), pezzo->GetData() + pezzo->GetSize());
+    return SegnalaProfiliNonTagliati(documentoVisualizzazione ? documentoVisualizzazione : documento, membri, testo, 1);
+}
+
+// One piece: its rapid, then member by member. False when the user stops the run.
+bool CRapidiAutomatici::ScriviPezzo(ScritturaProfili& s, INT_PTR k)
+{
+    CProfilo* pezzo = profili[k];
+    if (pezzo->GetSize() == 0) return true;
+    s.correzioneAngolo = 0;
+    // A drawn arc off its circle is never written (the machine would refuse the program).
+    if (ArcoFuoriCerchio(pezzo, 0) >= 0) {
+        CPuntoXYZ a, b;
+        Estremi(pezzo->PrimoEnte(), a, b);
+        return PezzoNonTagliato(s.documento, pezzo, a,
+                                TraduciTesto("Un arco di questo profilo non ha gli estremi sul suo cerchio."));
     }
 
-    int stato = 0;
-    bool taglioAttivo = false, primoRapido = false, cuttingPendente = true, drawPendente = false;
-    CString ultimoCianfrino;
-    std::vector<const RigaCianfrino*> passi;
-    int modoConnessione = 0;
-    double raggioConnessione = 0;
-    double correzioneAngolo = 0, offsetCianfrino = 0, definizione = 0;
-    bool cianfrinoAttivo = false;
-
-    // The rapid to a piece's start waits for its first element: a piece offset by the kerf or a
-    // bevel starts where its offset path does, not where it was drawn.
-    bool rapidoPendente = false;
-    auto scriviRapidoPendente = [&](const CPuntoXYZ& verso) {
-        if (!rapidoPendente) return;
-        ScriviRapido(file, verso.x, verso.y);
-        rapidoPendente = false;
-    };
-
-    auto fineTaglio = [&] {
-        if (!taglioAttivo) return;
-        if (stato == 4) ScriviFineDefinizione(file);
-        else {
-            ScriviFineLavorazione(file);
-            correzioneAngolo = 0;
-            offsetCianfrino = 0;
-            cianfrinoAttivo = false;
-        }
-        taglioAttivo = false;
-    };
-
-    for (INT_PTR k = 0; k < profili.GetSize(); ++k) {
-        CProfilo* pezzo = profili[k];
-        if (pezzo->GetSize() == 0) continue;
-        correzioneAngolo = 0;
-        // A drawn arc off its circle is never written (the machine would refuse the program).
-        if (ArcoFuoriCerchio(pezzo, 0) >= 0) {
-            CPuntoXYZ a, b;
-            Estremi(pezzo->PrimoEnte(), a, b);
-            CString testo;
-            testo.Format("%s (X %s Y %s)",
-                         TraduciTesto("Un arco di questo profilo non ha gli estremi sul suo cerchio.").GetString(),
-                         FormattaNumeroDecimali(a.x, 3, true, false).GetString(),
-                         FormattaNumeroDecimali(a.y, 3, true, false).GetString());
-            const std::vector<CEnte*> membri(pezzo->GetData(), pezzo->GetData() + pezzo->GetSize());
-            if (!SegnalaProfiliNonTagliati(documentoVisualizzazione ? documentoVisualizzazione : documento, membri,
-                                           testo, 1))
-                return false;
-            continue;
-        }
-
-        // A piece that starts away from where the last one ended is reached by a rapid, whatever
-        // the drawing holds between them.
-        {
-            CPuntoXYZ a, b;
-            CEnte* primo = pezzo->PrimoEnte();
-            bool esplicito = false;
-            const bool perRapido = ColoreMembroCLF(primo, &esplicito) == rapido;
-            if (primoRapido && !perRapido && Estremi(primo, a, b) &&
-                (inizioProfilo[static_cast<size_t>(k)] ||
-                 std::hypot(a.x - ultimoX, a.y - ultimoY) > std::max(tolleranza, 1e-6))) {
-                if (taglioAttivo) {
-                    fineTaglio();
-                    rapidoPendente = true;
-                    stato = 3;
-                } else if (std::hypot(a.x - ultimoX, a.y - ultimoY) > std::max(tolleranza, 1e-6)) {
-                    rapidoPendente = true;
-                    stato = 3;
-                }
+    // A piece that starts away from where the last one ended is reached by a rapid, whatever the
+    // drawing holds between them.
+    {
+        CPuntoXYZ a, b;
+        CEnte* primo = pezzo->PrimoEnte();
+        bool esplicito = false;
+        const bool perRapido = ColoreMembroCLF(primo, &esplicito) == s.rapido;
+        if (s.primoRapido && !perRapido && Estremi(primo, a, b) &&
+            (s.inizioProfilo[static_cast<size_t>(k)] ||
+             std::hypot(a.x - ultimoX, a.y - ultimoY) > std::max(tolleranza, 1e-6))) {
+            if (s.taglioAttivo) {
+                FineTaglio(s);
+                s.rapidoPendente = true;
+                s.stato = 3;
+            } else if (std::hypot(a.x - ultimoX, a.y - ultimoY) > std::max(tolleranza, 1e-6)) {
+                s.rapidoPendente = true;
+                s.stato = 3;
             }
-        }
-
-        if (tabellaCianfrini && pezzo->GetSize() == 1) {
-            CEnte* e = pezzo->PrimoEnte();
-            bool esplicito = false;
-            if (ColoreMembroCLF(e, &esplicito) == rapido) {
-                fineTaglio();
-                primoRapido = false;
-                rapidoPendente = false;
-                continue;
-            }
-            int gruppo = 0;
-            // A mark that is not cut: a rapid waiting goes on to the next piece's start.
-            if (HaIntero(e, -57, &gruppo) && gruppo != 0) {
-                modoConnessione = gruppo;
-                if (gruppo == 1 || gruppo == -1) raggioConnessione = e->geometria.raggio;
-                continue;
-            }
-        }
-
-        for (INT_PTR m = 0; m < pezzo->GetSize(); ++m) {
-            CEnte* e = pezzo->GetAt(m);
-            CPuntoXYZ inizio, fine;
-            if (!Estremi(e, inizio, fine)) {
-                stato = stato == 3 ? 3 : stato;
-                continue;
-            }
-
-            // Bevel lookup, once per bevel name.
-            CString nomeCianfrino;
-            if (tabellaCianfrini && e->LeggiAttributoStringa(-60, nomeCianfrino) >= 0 && !nomeCianfrino.IsEmpty() &&
-                nomeCianfrino != ultimoCianfrino && documento->spessoreMateriale > 0.0002) {
-                ultimoCianfrino = nomeCianfrino;
-                if (!CercaPassiCianfrino(nomeCianfrino, documento->spessoreMateriale, passi)) return false;
-            }
-
-            bool esplicito = false;
-            int c = ColoreMembroCLF(e, &esplicito);
-            int tipoAttacco = esplicito ? 1 : 0;
-            double lunghezzaAttacco = 0;
-            bool uscitaPendente = false;
-            int valoreUscita = 0;
-            if (c != marcatura) {
-                if (HaIntero(e, -15)) {
-                    c = entrata;
-                    tipoAttacco = IntOppure(e, -18, tipoAttacco);
-                    lunghezzaAttacco = RealeOppure(e, -19, 0);
-                } else if (HaIntero(e, -16, &valoreUscita)) {
-                    uscitaPendente = true;
-                    if (valoreUscita > 0) c = uscita;
-                } else if (c == entrata) {
-                    // Drawn by hand in the lead-in colour: a lead-in all the same, its side written.
-                    tipoAttacco = 1;
-                }
-            }
-            const int gruppo = IntOppure(e, -57, 0);
-            const bool apreDefinizione =
-                c != marcatura && (c == entrata || (m == 0 && c != rapido && gruppo == 0 && HaIntero(e, -14))) &&
-                stato != 1;
-            if (!apreDefinizione) scriviRapidoPendente(inizio);
-
-            if (c == marcatura) {
-                if (stato != 4) {
-                    stato = 4;
-                    taglioAttivo = true;
-                    // The start away in either direction needs the move.
-                    if (!primoRapido &&
-                        (std::fabs(inizio.x - ultimoX) > 0.1 || std::fabs(inizio.y - ultimoY) > 0.001)) {
-                        ScriviRapido(file, inizio.x, inizio.y);
-                        primoRapido = true;
-                    }
-                    ScriviInizioTracciatura(file, drawPendente);
-                    drawPendente = false;
-                    cuttingPendente = true;
-                }
-            } else if (c == entrata || (m == 0 && c != rapido && gruppo == 0 && HaIntero(e, -14))) {
-                // As they were, for a piece left out.
-                const int statoPrima = stato;
-                const bool taglioPrima = taglioAttivo, drawPrima = drawPendente;
-                // The piece named where it starts, highlighted, and left out: never written on its
-                // drawn line as if compensated, nor wider than drawn. False when the user stops.
-                auto NonTagliato = [&, punto = inizio](const CString& motivo) {
-                    CString testo;
-                    testo.Format("%s (X %s Y %s)", motivo.GetString(),
-                                 FormattaNumeroDecimali(punto.x, 3, true, false).GetString(),
-                                 FormattaNumeroDecimali(punto.y, 3, true, false).GetString());
-                    const std::vector<CEnte*> membri(pezzo->GetData(), pezzo->GetData() + pezzo->GetSize());
-                    if (!SegnalaProfiliNonTagliati(documentoVisualizzazione ? documentoVisualizzazione : documento,
-                                                   membri, testo, 1))
-                        return false;
-                    stato = statoPrima;
-                    taglioAttivo = taglioPrima;
-                    drawPendente = drawPrima;
-                    return true;
-                };
-                drawPendente = true;
-                if (stato != 1) {
-                    stato = 1;
-                    taglioAttivo = true;
-                    const bool conColoreEntrata = c == entrata;
-                    // The torches as the drawn member names them; written once the start is known.
-                    int torce = 0;
-                    if (!HaIntero(e, -10, &torce)) torce = 0;
-                    const int maschera = IntOppure(e, -11, 0);
-                    const double passo1 = RealeOppure(e, -12, 0), passo2 = RealeOppure(e, -13, 0);
-                    const int attacchi = AttacchiPezzo(pezzo, m, entrata);
-                    int latoPezzo = 0;
-                    const bool conLato = HaIntero(e, -14, &latoPezzo);
-                    int latoCam = 0;
-                    double angolo58 = 0, angolo59 = 0;
-                    const INT_PTR primoTaglio = std::min<INT_PTR>(m + attacchi, pezzo->GetSize() - 1);
-                    CEnte* taglio = pezzo->GetAt(primoTaglio);
-                    cianfrinoAttivo = false;
-                    definizione = 0;
-                    if (conLato && tabellaCianfrini) {
-                        latoCam = latoPezzo > 0 ? 1 : latoPezzo < 0 ? -1 : 0;
-                        angolo58 = RealeOppure(taglio, -58, 0);
-                        angolo59 = RealeOppure(taglio, -59, 0);
-                        const ValoriPassata v1 = ValoriAngolo(passi, angolo58, latoPezzo);
-                        const ValoriPassata v2 = ValoriAngolo(passi, angolo59, latoPezzo);
-                        const bool manca1 = std::fabs(angolo58) > 0.0002 && !v1.trovato;
-                        const bool manca2 = std::fabs(angolo59) > 0.0002 && !v2.trovato;
-                        if (manca1 || manca2) {
-                            CString righe;
-                            CString r;
-                            if (manca1) {
-                                r.Format("--> %s = %s\xB0 <--\n", TraduciTesto("Angolo di partenza").GetString(),
-                                         FormattaNumero(angolo58, true).GetString());
-                                righe += r;
-                            }
-                            if (manca2) {
-                                r.Format("--> %s = %s\xB0 <--\n", TraduciTesto("Angolo di arrivo").GetString(),
-                                         FormattaNumero(angolo59, true).GetString());
-                                righe += r;
-                            }
-                            CString testo;
-                            testo.Format("%s\n\n%s = %s\n\n%s\n%s",
-                                         TraduciTesto("Non trovata corrispondenza nella tabella Regimi/Spessori")
-                                             .GetString(),
-                                         TraduciTesto("Intensit{a}").GetString(), ultimoCianfrino.GetString(), "",
-                                         righe.GetString());
-                            AvanzamentoDaParte domanda(documentoVisualizzazione);
-                            if (AfxMessageBox(testo, MB_OKCANCEL | MB_ICONSTOP) == IDCANCEL) return false;
-                        }
-                        offsetCianfrino = (v1.offset + v2.offset) / 2;
-                        correzioneAngolo = (v1.correzione + v2.correzione) / 2;
-                        definizione = v1.definizione;
-                        cianfrinoAttivo = !passi.empty();
-                    } else {
-                        // The side from the geometry: where the lead-in runs against the first cut.
-                        CEnte* ultimoAttacco = pezzo->GetAt(std::max<INT_PTR>(primoTaglio - 1, m));
-                        CPuntoXYZ p;
-                        if (ultimoAttacco->PuntoAParametro(0.9, p) || ultimoAttacco->PuntoIniziale(p)) {
-                            ElementoGeometrico vicino1, vicino2;
-                            double d = 0;
-                            if (taglio != ultimoAttacco && !DistanzaLatoTaglio(taglio->geometria, p.x, p.y, d))
-                                d = DistanzaElementi(ElementoPunto(p.x, p.y), taglio->geometria, &vicino1, &vicino2, 0,
-                                                     1e-9);
-                            const double soglia = std::fabs(tolleranza) / 100;
-                            latoCam = d >= soglia && d < 1e299 ? 1 : d <= -soglia ? -1 : 0;
-                        }
-                        // A lead-in along the cut's own line tells no side: the contour's scrap side.
-                        CPuntoXYZ q;
-                        if (latoCam == 0 && taglio != ultimoAttacco && taglio->PuntoAParametro(0.5, q))
-                        {
-                            if (!contorni) contorni = std::make_unique<CIndiceContorni>(*documento, ContornoTaglio);
-                            latoCam = LatoScartoTaglio(*contorni, taglio, q, 0.01);
-                        }
-                        angolo58 = RealeOppure(taglio, -58, 0);
-                        angolo59 = RealeOppure(taglio, -59, 0);
-                    }
-                    const double distanzaOffset = cianfrinoAttivo ? offsetCianfrino : latoCam * kerf;
-                    // A lead-in outside its closed contour and within a part (a slot too narrow for
-                    // the lead, led from the plate) would have the part cut as scrap, wider than
-                    // drawn. A contour alone, or an island, is what its lead makes it.
-                    bool nelPezzo = false;
-                    CPuntoXYZ q, q1, q2;
-                    if (!cianfrinoAttivo && latoCam != 0 && std::fabs(distanzaOffset) > std::fabs(tolleranza) &&
-                        taglio->PuntoAParametro(0.5, q) && taglio->PuntoAParametro(0.49, q1) &&
-                        taglio->PuntoAParametro(0.51, q2) && q1.DistanzaPiana(q2) > 1e-9) {
-                        const double l = q1.DistanzaPiana(q2) / 0.01 * latoCam;
-                        const CPuntoXYZ lato(q.x - (q2.y - q1.y) / l, q.y + (q2.x - q1.x) / l);
-                        CProfilo parte;
-                        for (INT_PTR j = primoTaglio; j < pezzo->GetSize(); ++j) {
-                            CEnte* f = pezzo->GetAt(j);
-                            bool x = false;
-                            int v = 0;
-                            if (ColoreMembroCLF(f, &x) == uscita || (HaIntero(f, -16, &v) && v > 0)) break;
-                            f->Ricalcola();
-                            parte.Add(f);
-                        }
-                        const TaglioDisegnato disegnato = DescriviTaglio(parte, 0.5);
-                        parte.RemoveAll();
-                        if (!disegnato.anello.empty() && !DentroAnello(disegnato, lato)) {
-                            if (!contorni) contorni = std::make_unique<CIndiceContorni>(*documento, ContornoTaglio);
-                            nelPezzo = contorni->Attraversamenti(lato) % 2 != 0;
-                        }
-                    }
-                    int flag = IntOppure(e, -51, 0);
-                    if (std::fabs(angolo58) > 0.01 || std::fabs(angolo59) > 0.01) flag ^= static_cast<int>(FlagCianfrino::TangenzialeVerticali);
-
-                    // The path offset by the kerf; the size decides, whichever side.
-                    if (nelPezzo) {
-                        if (!NonTagliato(TraduciTesto("L'attacco di questo profilo non sta nello sfrido.")))
-                            return false;
-                        break;
-                    }
-                    if (std::fabs(distanzaOffset) > std::fabs(tolleranza)) {
-                        if (!contorni) contorni = std::make_unique<CIndiceContorni>(*documento, ContornoTaglio);
-                        const int r = ApplicaOffsetPezzo(
-                            pezzo, m, distanzaOffset,
-                            (flag & static_cast<int>(FlagCianfrino::SenzaCompensazione)) != 0, contorni.get());
-                        if (r == OFFSET_SVANITO) {
-                            // No path at the kerf cuts the piece as drawn (a hole narrower than it).
-                            if (!NonTagliato(TraduciTesto("Il kerf \xE8 troppo grande per questo profilo.")))
-                                return false;
-                            break;
-                        }
-                        e = pezzo->GetAt(m);
-                        Estremi(e, inizio, fine);
-                    }
-                    // No arc is written off its circle (the machine would refuse the program).
-                    if (ArcoFuoriCerchio(pezzo, m) >= 0) {
-                        if (!NonTagliato(TraduciTesto("Un arco di questo profilo non ha gli estremi sul suo cerchio.")))
-                            return false;
-                        break;
-                    }
-                    scriviRapidoPendente(inizio);
-                    if (torce > 0) {
-                        if (!primoRapido) {
-                            ScriviRapido(file, inizio.x, inizio.y);
-                            primoRapido = true;
-                        }
-                        file->Scrivi("33,NPASSOCANNELLI,%i,%i\n", torce, maschera & 1);
-                        for (int t = 1; t < torce && t < 31; ++t)
-                            file->Scrivi("34,NPASSOCANNELLI,%g,%g,%g,%i\n", std::max(passo1, passo2), t * passo2,
-                                         t * passo1, (maschera >> t) & 1);
-                    }
-
-                    if (!primoRapido) {
-                        if (icone) ScriviIconaPezzo(file, documento, pezzo, inizio);
-                        ScriviRapido(file, inizio.x, inizio.y);
-                        primoRapido = true;
-                    }
-                    const double angoloScritto = angolo58 != 0 ? angolo58 + correzioneAngolo : angolo58;
-                    // A rapid that has just reached the start leaves nothing to connect.
-                    const bool daCollegare = std::hypot(inizio.x - ultimoX, inizio.y - ultimoY) > 1e-9;
-                    if (daCollegare && modoConnessione == 2) {
-                        ScriviSegmento(file, inizio.x, inizio.y, CProfilo::PrimaClasseColore(c),
-                                       CProfilo::SecondaClasseColore(c), angoloScritto, 2);
-                    } else if (daCollegare && (modoConnessione == 1 || modoConnessione == -1)) {
-                        ScriviConnessioneArco(file, inizio, modoConnessione, raggioConnessione, c, angoloScritto);
-                    }
-                    const int tipoCianfrino = IntOppure(e, -50, 0);
-                    const bool automatico = (flag & static_cast<int>(FlagCianfrino::AttaccoAutomatico)) && tipoAttacco == -3 && std::fabs(angolo58) > 0.001 &&
-                                            (tipoCianfrino == 5 || tipoCianfrino == 6 || tipoCianfrino == 10 ||
-                                             tipoCianfrino == 11 || tipoCianfrino == 12);
-                    ScriviDefinizionePezzo(file, inizio.x, inizio.y, latoCam, attacchi, cuttingPendente,
-                                           conLato ? latoPezzo : 0, flag, angoloScritto,
-                                           conColoreEntrata ? tipoAttacco : 0, lunghezzaAttacco,
-                                           conColoreEntrata && automatico ? 1 : 0, tipoCianfrino, IntOppure(e, -54, 0),
-                                           RealeOppure(e, -61, 0), RealeOppure(e, -55, 0), RealeOppure(e, -56, 0),
-                                           definizione);
-                    cuttingPendente = false;
-                }
-            } else if (c == uscita) {
-                if (stato != 2) {
-                    stato = 2;
-                    int n = 0;
-                    for (INT_PTR j = m; j < pezzo->GetSize(); ++j) {
-                        bool x = false;
-                        CEnte* f = pezzo->GetAt(j);
-                        int v = 0;
-                        const bool uscitaJ = ColoreMembroCLF(f, &x) == uscita || (HaIntero(f, -16, &v) && v > 0);
-                        if (!uscitaJ) break;
-                        ++n;
-                    }
-                    ScriviAttaccoUscita(file, n);
-                }
-            } else if (c == rapido) {
-                fineTaglio();
-                ScriviRapido(file, fine.x, fine.y);
-                stato = 3;
-                continue;
-            } else {
-                stato = 0;
-            }
-
-            // Geometry.
-            double valore = 0;
-            if (e->LeggiAttributoReale(-59, valore) < 0) {
-                valore = stato == 0 ? ValoreNumericoIniziale(documento->testiDocumento[c]) : 0;
-            }
-            if (cianfrinoAttivo && stato != 2) valore += correzioneAngolo;
-            const int cc = stato == 2 ? 14 : c;
-            const int c1 = CProfilo::PrimaClasseColore(cc), c2 = CProfilo::SecondaClasseColore(cc);
-            const GeometriaEnte& g = e->geometria;
-            if (e->Tipo() == ENTE_SEGMENTO) {
-                ScriviSegmento(file, g.x2, g.y2, c1, c2, valore, gruppo);
-            } else if (e->Tipo() == ENTE_ARCO) {
-                if (std::fabs(g.angolo1 - g.angolo2) < 1e-12 ||
-                    (std::hypot(g.x1 - g.x2, g.y1 - g.y2) < 1e-9 && std::fabs(g.lunghezza) > 1e-9)) {
-                    // A full turn: two records, through the point opposite the start.
-                    ScriviArco(file, 2 * g.xc - g.x1, 2 * g.yc - g.y1, g.xc, g.yc, g.raggio, c1, c2, valore, gruppo);
-                }
-                ScriviArco(file, g.x2, g.y2, g.xc, g.yc, g.raggio, c1, c2, valore, gruppo);
-            }
-            if (uscitaPendente && valoreUscita <= 0 && stato != 2) {
-                ScriviAttaccoUscita(file, 0);
-                stato = 2;
-            }
-            int rotazione = 0;
-            if (HaIntero(e, -63, &rotazione)) file->Scrivi("50,ROTATION,%i\n", rotazione);
         }
     }
-    fineTaglio();
-    ScriviFineMacro(file);
-    return !file->Fallito();
+
+    if (tabellaCianfrini && pezzo->GetSize() == 1) {
+        CEnte* e = pezzo->PrimoEnte();
+        bool esplicito = false;
+        if (ColoreMembroCLF(e, &esplicito) == s.rapido) {
+            FineTaglio(s);
+            s.primoRapido = false;
+            s.rapidoPendente = false;
+            return true;
+        }
+        int gruppo = 0;
+        // A mark that is not cut: a rapid waiting goes on to the next piece's start.
+        if (HaIntero(e, -57, &gruppo) && gruppo != 0) {
+            s.modoConnessione = gruppo;
+            if (gruppo == 1 || gruppo == -1) s.raggioConnessione = e->geometria.raggio;
+            return true;
+        }
+    }
+
+    for (INT_PTR m = 0; m < pezzo->GetSize(); ++m) {
+        const EsitoMembro esito = ScriviMembro(s, pezzo, m);
+        if (esito == EsitoMembro::Interrotto) return false;
+        if (esito == EsitoMembro::FinePezzo) break;
+    }
+    return true;
+}
+
+// One member of a piece: its role, the records it opens or closes, then its geometry.
+CRapidiAutomatici::EsitoMembro CRapidiAutomatici::ScriviMembro(ScritturaProfili& s, CProfilo* pezzo, INT_PTR m)
+{
+    CEnte* e = pezzo->GetAt(m);
+    CPuntoXYZ inizio, fine;
+    if (!Estremi(e, inizio, fine)) return EsitoMembro::Scritto;
+
+    // Bevel lookup, once per bevel name.
+    CString nomeCianfrino;
+    if (tabellaCianfrini && e->LeggiAttributoStringa(-60, nomeCianfrino) >= 0 && !nomeCianfrino.IsEmpty() &&
+        nomeCianfrino != s.ultimoCianfrino && s.documento->spessoreMateriale > 0.0002) {
+        s.ultimoCianfrino = nomeCianfrino;
+        if (!CercaPassiCianfrino(nomeCianfrino, s.documento->spessoreMateriale, s.passi))
+            return EsitoMembro::Interrotto;
+    }
+
+    bool esplicito = false;
+    int c = ColoreMembroCLF(e, &esplicito);
+    int tipoAttacco = esplicito ? 1 : 0;
+    double lunghezzaAttacco = 0;
+    bool uscitaPendente = false;
+    int valoreUscita = 0;
+    if (c != s.marcatura) {
+        if (HaIntero(e, -15)) {
+            c = s.entrata;
+            tipoAttacco = IntOppure(e, -18, tipoAttacco);
+            lunghezzaAttacco = RealeOppure(e, -19, 0);
+        } else if (HaIntero(e, -16, &valoreUscita)) {
+            uscitaPendente = true;
+            if (valoreUscita > 0) c = s.uscita;
+        } else if (c == s.entrata) {
+            // Drawn by hand in the lead-in colour: a lead-in all the same, its side written.
+            tipoAttacco = 1;
+        }
+    }
+    const int gruppo = IntOppure(e, -57, 0);
+    const bool apreDefinizione =
+        c != s.marcatura && (c == s.entrata || (m == 0 && c != s.rapido && gruppo == 0 && HaIntero(e, -14))) &&
+        s.stato != 1;
+    if (!apreDefinizione) ScriviRapidoPendente(s, inizio);
+
+    if (c == s.marcatura) {
+        if (s.stato != 4) {
+            s.stato = 4;
+            s.taglioAttivo = true;
+            // The start away in either direction needs the move.
+            if (!s.primoRapido && (std::fabs(inizio.x - ultimoX) > 0.1 || std::fabs(inizio.y - ultimoY) > 0.001)) {
+                ScriviRapido(s.file, inizio.x, inizio.y);
+                s.primoRapido = true;
+            }
+            ScriviInizioTracciatura(s.file, s.drawPendente);
+            s.drawPendente = false;
+            s.cuttingPendente = true;
+        }
+    } else if (c == s.entrata || (m == 0 && c != s.rapido && gruppo == 0 && HaIntero(e, -14))) {
+        s.drawPendente = true;
+        if (s.stato != 1) {
+            const EsitoMembro esito = ApriDefinizione(s, pezzo, m, c, tipoAttacco, lunghezzaAttacco);
+            if (esito != EsitoMembro::Geometria) return esito;
+            e = pezzo->GetAt(m);
+        }
+    } else if (c == s.uscita) {
+        if (s.stato != 2) {
+            s.stato = 2;
+            int n = 0;
+            for (INT_PTR j = m; j < pezzo->GetSize(); ++j) {
+                bool x = false;
+                CEnte* f = pezzo->GetAt(j);
+                int v = 0;
+                const bool uscitaJ = ColoreMembroCLF(f, &x) == s.uscita || (HaIntero(f, -16, &v) && v > 0);
+                if (!uscitaJ) break;
+                ++n;
+            }
+            ScriviAttaccoUscita(s.file, n);
+        }
+    } else if (c == s.rapido) {
+        FineTaglio(s);
+        ScriviRapido(s.file, fine.x, fine.y);
+        s.stato = 3;
+        return EsitoMembro::Scritto;
+    } else {
+        s.stato = 0;
+    }
+
+    ScriviGeometriaMembro(s, e, c, gruppo);
+    if (uscitaPendente && valoreUscita <= 0 && s.stato != 2) {
+        ScriviAttaccoUscita(s.file, 0);
+        s.stato = 2;
+    }
+    int rotazione = 0;
+    if (HaIntero(e, -63, &rotazione)) s.file->Scrivi("50,ROTATION,%i\n", rotazione);
+    return EsitoMembro::Scritto;
+}
+
+// The element's own record: its cut value, its colour codes (a lead-out's its own).
+void CRapidiAutomatici::ScriviGeometriaMembro(ScritturaProfili& s, CEnte* e, int c, int gruppo)
+{
+    double valore = 0;
+    if (e->LeggiAttributoReale(-59, valore) < 0) {
+        valore = s.stato == 0 ? ValoreNumericoIniziale(s.documento->testiDocumento[c]) : 0;
+    }
+    if (s.cianfrinoAttivo && s.stato != 2) valore += s.correzioneAngolo;
+    const int cc = s.stato == 2 ? 14 : c;
+    const int c1 = CProfilo::PrimaClasseColore(cc), c2 = CProfilo::SecondaClasseColore(cc);
+    const GeometriaEnte& g = e->geometria;
+    if (e->Tipo() == ENTE_SEGMENTO) {
+        ScriviSegmento(s.file, g.x2, g.y2, c1, c2, valore, gruppo);
+    } else if (e->Tipo() == ENTE_ARCO) {
+        if (std::fabs(g.angolo1 - g.angolo2) < 1e-12 ||
+            (std::hypot(g.x1 - g.x2, g.y1 - g.y2) < 1e-9 && std::fabs(g.lunghezza) > 1e-9)) {
+            // A full turn: two records, through the point opposite the start.
+            ScriviArco(s.file, 2 * g.xc - g.x1, 2 * g.yc - g.y1, g.xc, g.yc, g.raggio, c1, c2, valore, gruppo);
+        }
+        ScriviArco(s.file, g.x2, g.y2, g.xc, g.yc, g.raggio, c1, c2, valore, gruppo);
+    }
+}
+
+// The bevel's passes at the piece's two angles: its offset, angle correction and definition value
+// (the user told of an angle no pass covers). False when the user stops.
+bool CRapidiAutomatici::ValoriCianfrinoPezzo(ScritturaProfili& s, int latoPezzo, double angolo58, double angolo59)
+{
+    const ValoriPassata v1 = ValoriAngolo(s.passi, angolo58, latoPezzo);
+    const ValoriPassata v2 = ValoriAngolo(s.passi, angolo59, latoPezzo);
+    const bool manca1 = std::fabs(angolo58) > 0.0002 && !v1.trovato;
+    const bool manca2 = std::fabs(angolo59) > 0.0002 && !v2.trovato;
+    if (manca1 || manca2) {
+        CString righe;
+        CString r;
+        if (manca1) {
+            r.Format("--> %s = %s\xB0 <--\n", TraduciTesto("Angolo di partenza").GetString(),
+                     FormattaNumero(angolo58, true).GetString());
+            righe += r;
+        }
+        if (manca2) {
+            r.Format("--> %s = %s\xB0 <--\n", TraduciTesto("Angolo di arrivo").GetString(),
+                     FormattaNumero(angolo59, true).GetString());
+            righe += r;
+        }
+        CString testo;
+        testo.Format("%s\n\n%s = %s\n\n%s\n%s",
+                     TraduciTesto("Non trovata corrispondenza nella tabella Regimi/Spessori").GetString(),
+                     TraduciTesto("Intensit{a}").GetString(), s.ultimoCianfrino.GetString(), "", righe.GetString());
+        AvanzamentoDaParte domanda(documentoVisualizzazione);
+        if (AfxMessageBox(testo, MB_OKCANCEL | MB_ICONSTOP) == IDCANCEL) return false;
+    }
+    s.offsetCianfrino = (v1.offset + v2.offset) / 2;
+    s.correzioneAngolo = (v1.correzione + v2.correzione) / 2;
+    s.definizione = v1.definizione;
+    s.cianfrinoAttivo = !s.passi.empty();
+    return true;
+}
+
+// The compensation side from the geometry: where the lead-in runs against the first cut, or, for
+// a lead-in along the cut's own line, the contour's scrap side.
+int CRapidiAutomatici::LatoCamDaGeometria(ScritturaProfili& s, CProfilo* pezzo, INT_PTR m, INT_PTR primoTaglio)
+{
+    int latoCam = 0;
+    CEnte* taglio = pezzo->GetAt(primoTaglio);
+    CEnte* ultimoAttacco = pezzo->GetAt(std::max<INT_PTR>(primoTaglio - 1, m));
+    CPuntoXYZ p;
+    if (ultimoAttacco->PuntoAParametro(0.9, p) || ultimoAttacco->PuntoIniziale(p)) {
+        ElementoGeometrico vicino1, vicino2;
+        double d = 0;
+        if (taglio != ultimoAttacco && !DistanzaLatoTaglio(taglio->geometria, p.x, p.y, d))
+            d = DistanzaElementi(ElementoPunto(p.x, p.y), taglio->geometria, &vicino1, &vicino2, 0, 1e-9);
+        const double soglia = std::fabs(tolleranza) / 100;
+        latoCam = d >= soglia && d < 1e299 ? 1 : d <= -soglia ? -1 : 0;
+    }
+    CPuntoXYZ q;
+    if (latoCam == 0 && taglio != ultimoAttacco && taglio->PuntoAParametro(0.5, q))
+        latoCam = LatoScartoTaglio(s.Contorni(), taglio, q, 0.01);
+    return latoCam;
+}
+
+// A lead-in outside its closed contour and within a part (a slot too narrow for the lead, led
+// from the plate) would have the part cut as scrap, wider than drawn. A contour alone, or an
+// island, is what its lead makes it.
+bool CRapidiAutomatici::AttaccoNelPezzo(ScritturaProfili& s, CProfilo* pezzo, INT_PTR primoTaglio, int latoCam)
+{
+    CEnte* taglio = pezzo->GetAt(primoTaglio);
+    CPuntoXYZ q, q1, q2;
+    if (!taglio->PuntoAParametro(0.5, q) || !taglio->PuntoAParametro(0.49, q1) ||
+        !taglio->PuntoAParametro(0.51, q2) || !(q1.DistanzaPiana(q2) > 1e-9))
+        return false;
+    const double l = q1.DistanzaPiana(q2) / 0.01 * latoCam;
+    const CPuntoXYZ lato(q.x - (q2.y - q1.y) / l, q.y + (q2.x - q1.x) / l);
+    CProfilo parte;
+    for (INT_PTR j = primoTaglio; j < pezzo->GetSize(); ++j) {
+        CEnte* f = pezzo->GetAt(j);
+        bool x = false;
+        int v = 0;
+        if (ColoreMembroCLF(f, &x) == s.uscita || (HaIntero(f, -16, &v) && v > 0)) break;
+        f->Ricalcola();
+        parte.Add(f);
+    }
+    const TaglioDisegnato disegnato = DescriviTaglio(parte, 0.5);
+    parte.RemoveAll();
+    if (disegnato.anello.empty() || DentroAnello(disegnato, lato)) return false;
+    return s.Contorni().Attraversamenti(lato) % 2 != 0;
+}
+
+// The torches as the drawn member names them, written once the start is known.
+void CRapidiAutomatici::ScriviTorce(ScritturaProfili& s, const TorceMembro& t, const CPuntoXYZ& inizio)
+{
+    const int torce = t.torce, maschera = t.maschera;
+    const double passo1 = t.passo1, passo2 = t.passo2;
+    if (torce <= 0) return;
+    if (!s.primoRapido) {
+        ScriviRapido(s.file, inizio.x, inizio.y);
+        s.primoRapido = true;
+    }
+    s.file->Scrivi("33,NPASSOCANNELLI,%i,%i\n", torce, maschera & 1);
+    for (int k = 1; k < torce && k < 31; ++k)
+        s.file->Scrivi("34,NPASSOCANNELLI,%g,%g,%g,%i\n", std::max(passo1, passo2), k * passo2, k * passo1,
+                       (maschera >> k) & 1);
+}
+
+// How deep the kerf's sweep of what the piece writes from its lead-in on (lead-in, cut, lead-out,
+// as they will be written) reaches into the parts the drawing gives, and where; 0 when it keeps
+// out of them.
+double CRapidiAutomatici::IncursionePezzo(ScritturaProfili& s, CProfilo* pezzo, INT_PTR m, double raggio,
+                                          CPuntoXYZ& dove, std::vector<CPuntoXYZ>& taglio)
+{
+    std::vector<CPuntoXYZ> percorso;
+    CPuntoXYZ inizio;
+    if (!pezzo->GetAt(m)->PuntoIniziale(inizio)) return 0;
+    percorso.push_back(inizio);
+    const INT_PTR primoTaglio = m + AttacchiPezzo(pezzo, m, s.entrata);
+    for (INT_PTR j = m; j < pezzo->GetSize(); ++j) {
+        CEnte* f = pezzo->GetAt(j);
+        bool esplicito = false;
+        int v = 0;
+        const int c = ColoreMembroCLF(f, &esplicito);
+        if (c == s.rapido || c == s.marcatura) break;
+        if (f->Tipo() != ENTE_SEGMENTO && f->Tipo() != ENTE_ARCO) continue;
+        f->Ricalcola();
+        const size_t prima = percorso.size();
+        CMaterialePezzi::Corde(f, percorso);
+        const bool diUscita = c == s.uscita || (HaIntero(f, -16, &v) && v > 0);
+        if (j < primoTaglio || diUscita) continue;
+        if (taglio.empty()) taglio.push_back(percorso[prima - 1]);
+        taglio.insert(taglio.end(), percorso.begin() + static_cast<std::ptrdiff_t>(prima), percorso.end());
+    }
+    return s.Materiale(tolleranza).Incursione(percorso, raggio, &dove);
+}
+
+// The lead-in that opens a cut: the side and the offset of the piece, the leads moved with its
+// path, then its start (icon, rapid, torches, connection) and definition records. Its members from
+// m on may be replaced by their offset.
+CRapidiAutomatici::EsitoMembro CRapidiAutomatici::ApriDefinizione(ScritturaProfili& s, CProfilo* pezzo, INT_PTR m,
+                                                                  int c, int tipoAttacco, double lunghezzaAttacco)
+{
+    CEnte* e = pezzo->GetAt(m);
+    CPuntoXYZ inizio, fine;
+    Estremi(e, inizio, fine);
+    // As they were, for a piece left out.
+    const int statoPrima = s.stato;
+    const bool taglioPrima = s.taglioAttivo, drawPrima = s.drawPendente;
+    auto nonTagliato = [&, punto = inizio](const CString& motivo, const CPuntoXYZ* qui = nullptr) {
+        if (!PezzoNonTagliato(s.documento, pezzo, qui ? *qui : punto, motivo)) return EsitoMembro::Interrotto;
+        s.stato = statoPrima;
+        s.taglioAttivo = taglioPrima;
+        s.drawPendente = drawPrima;
+        return EsitoMembro::FinePezzo;
+    };
+    s.stato = 1;
+    s.taglioAttivo = true;
+    const bool conColoreEntrata = c == s.entrata;
+    const TorceMembro torce = LeggiTorce(e);
+    const int attacchi = AttacchiPezzo(pezzo, m, s.entrata);
+    int latoPezzo = 0;
+    const bool conLato = HaIntero(e, -14, &latoPezzo);
+    int latoCam = 0;
+    double angolo58 = 0, angolo59 = 0;
+    const INT_PTR primoTaglio = std::min<INT_PTR>(m + attacchi, pezzo->GetSize() - 1);
+    CEnte* taglio = pezzo->GetAt(primoTaglio);
+    s.cianfrinoAttivo = false;
+    s.definizione = 0;
+    if (conLato && tabellaCianfrini) {
+        latoCam = latoPezzo > 0 ? 1 : latoPezzo < 0 ? -1 : 0;
+        angolo58 = RealeOppure(taglio, -58, 0);
+        angolo59 = RealeOppure(taglio, -59, 0);
+        if (!ValoriCianfrinoPezzo(s, latoPezzo, angolo58, angolo59)) return EsitoMembro::Interrotto;
+    } else {
+        latoCam = LatoCamDaGeometria(s, pezzo, m, primoTaglio);
+        angolo58 = RealeOppure(taglio, -58, 0);
+        angolo59 = RealeOppure(taglio, -59, 0);
+    }
+    const double distanzaOffset = s.cianfrinoAttivo ? s.offsetCianfrino : latoCam * kerf;
+    const bool nelPezzo = !s.cianfrinoAttivo && latoCam != 0 && std::fabs(distanzaOffset) > std::fabs(tolleranza) &&
+                          AttaccoNelPezzo(s, pezzo, primoTaglio, latoCam);
+    int flag = IntOppure(e, -51, 0);
+    if (std::fabs(angolo58) > 0.01 || std::fabs(angolo59) > 0.01)
+        flag ^= static_cast<int>(FlagCianfrino::TangenzialeVerticali);
+
+    // The path offset by the kerf; the size decides, whichever side.
+    if (nelPezzo) return nonTagliato(TraduciTesto("L'attacco di questo profilo non sta nello sfrido."));
+    if (std::fabs(distanzaOffset) > std::fabs(tolleranza)) {
+        const int r = ApplicaOffsetPezzo(pezzo, m, distanzaOffset,
+                                         (flag & static_cast<int>(FlagCianfrino::SenzaCompensazione)) != 0,
+                                         &s.Contorni());
+        // No path at the kerf cuts the piece as drawn (a hole narrower than it).
+        if (r == OFFSET_SVANITO) return nonTagliato(TraduciTesto("Il kerf \xE8 troppo grande per questo profilo."));
+        e = pezzo->GetAt(m);
+        Estremi(e, inizio, fine);
+    }
+    // No arc is written off its circle (the machine would refuse the program).
+    if (ArcoFuoriCerchio(pezzo, m) >= 0)
+        return nonTagliato(TraduciTesto("Un arco di questo profilo non ha gli estremi sul suo cerchio."));
+    // What the piece writes, however it was made, keeps out of every part (a bevel's tilted cut
+    // is the table's to size); a program the machine compensates is checked on its drawn path.
+    if (!tabellaCianfrini) {
+        CPuntoXYZ dove;
+        std::vector<CPuntoXYZ> taglio;
+        const bool allaMacchina = (flag & static_cast<int>(FlagCianfrino::SenzaCompensazione)) != 0;
+        const double profondita = IncursionePezzo(s, pezzo, m, allaMacchina ? 0 : std::fabs(kerf), dove, taglio);
+        if (profondita > 0) {
+            CString motivo;
+            motivo.Format(TraduciTesto("Il taglio di questo profilo entrerebbe nel pezzo di %s mm.").GetString(),
+                          FormattaNumeroDecimali(profondita, 3, true, false).GetString());
+            return nonTagliato(motivo, &dove);
+        }
+        if (s.tagliChiusi.Dentro(inizio))
+            return nonTagliato(TraduciTesto("Questo profilo sarebbe tagliato dopo il profilo che lo contiene."));
+        s.tagliChiusi.Aggiungi(taglio);
+    }
+    ScriviRapidoPendente(s, inizio);
+    ScriviTorce(s, torce, inizio);
+
+    if (!s.primoRapido) {
+        if (s.icone) ScriviIconaPezzo(s.file, s.documento, pezzo, inizio);
+        ScriviRapido(s.file, inizio.x, inizio.y);
+        s.primoRapido = true;
+    }
+    const double angoloScritto = angolo58 != 0 ? angolo58 + s.correzioneAngolo : angolo58;
+    // A rapid that has just reached the start leaves nothing to connect.
+    const bool daCollegare = std::hypot(inizio.x - ultimoX, inizio.y - ultimoY) > 1e-9;
+    if (daCollegare && s.modoConnessione == 2) {
+        ScriviSegmento(s.file, inizio.x, inizio.y, CProfilo::PrimaClasseColore(c), CProfilo::SecondaClasseColore(c),
+                       angoloScritto, 2);
+    } else if (daCollegare && (s.modoConnessione == 1 || s.modoConnessione == -1)) {
+        ScriviConnessioneArco(s.file, inizio, s.modoConnessione, s.raggioConnessione, c, angoloScritto);
+    }
+    const int tipoCianfrino = IntOppure(e, -50, 0);
+    const bool automatico = (flag & static_cast<int>(FlagCianfrino::AttaccoAutomatico)) && tipoAttacco == -3 &&
+                            std::fabs(angolo58) > 0.001 &&
+                            (tipoCianfrino == 5 || tipoCianfrino == 6 || tipoCianfrino == 10 || tipoCianfrino == 11 ||
+                             tipoCianfrino == 12);
+    ScriviDefinizionePezzo(s.file, inizio.x, inizio.y, latoCam, attacchi, s.cuttingPendente, conLato ? latoPezzo : 0,
+                           flag, angoloScritto, conColoreEntrata ? tipoAttacco : 0, lunghezzaAttacco,
+                           conColoreEntrata && automatico ? 1 : 0, tipoCianfrino, IntOppure(e, -54, 0),
+                           RealeOppure(e, -61, 0), RealeOppure(e, -55, 0), RealeOppure(e, -56, 0), s.definizione);
+    s.cuttingPendente = false;
+    return EsitoMembro::Geometria;
 }
 
 bool CRapidiAutomatici::CercaPassiCianfrino(const CString& chiave, double spessoreDocumento,

@@ -1013,6 +1013,21 @@ void CRapidiAutomatici::AttacchiAutomatici(CVantrelDoc* documento)
     }
 }
 
+std::vector<CEnte*> MembriContorniTaglio(CVantrelDoc& documento)
+{
+    std::vector<CEnte*> membri;
+    for (INT_PTR i = 0; i < documento.livelli.GetSize(); ++i) {
+        CLivello* l = documento.livelli[i];
+        if (!l->Selezionabile(nullptr) || l->numero < 0) continue;
+        for (INT_PTR k = 0; k < l->enti.GetSize(); ++k) {
+            CEnte* e = l->enti[k];
+            if (!e->Cancellato() && (e->Tipo() & (ENTE_SEGMENTO | ENTE_ARCO | ENTE_CERCHIO)) && ContornoTaglio(e))
+                membri.push_back(e);
+        }
+    }
+    return membri;
+}
+
 namespace {
 
 // The drawing's lines as they run now, given back when it goes (chaining turns members round),

@@ -117,6 +117,31 @@ Anello Ellisse(double cx, double cy, double a, double b)
     return punti;
 }
 
+// The triangle of 53 degrees at its apex (50, -4), 20 high, below the plate 100 x 40.
+Anello TriangoloSpigolo()
+{
+    const double b = 20 * std::tan(26.5 * PI / 180);
+    return {{50 - b, -24}, {50 + b, -24}, {50, -4}};
+}
+
+// The plate and the triangle as a drawing file, each with a lead-in drawn by hand in the lead-in
+// colour ending where its outline starts.
+std::string TestoSpigoloVersoIlVicino()
+{
+    std::string testo = "*** MIRKOL v 2.0/1998 ***\n200,1,43,1,0,14,Uno\n"
+                        "2,0,0,100,0,14,1,1,1\n2,100,0,100,40,14,1,1,1\n2,100,40,0,40,14,1,1,1\n2,0,40,0,0,14,1,1,1\n"
+                        "2,-5,0,0,0,65280,1,1,1\n2,50,-27,50,-24,65280,1,1,1\n";
+    const Anello t = TriangoloSpigolo();
+    const Anello giro = {{50, -24}, t[1], t[2], t[0], {50, -24}};
+    char riga[200];
+    for (size_t i = 0; i + 1 < giro.size(); ++i) {
+        std::snprintf(riga, sizeof riga, "2,%.6f,%.6f,%.6f,%.6f,14,1,1,1\n", giro[i].first, giro[i].second,
+                      giro[i + 1].first, giro[i + 1].second);
+        testo += riga;
+    }
+    return testo;
+}
+
 class ParteTagliata;
 
 // What the walk must give.
@@ -1480,6 +1505,80 @@ INSTANTIATE_TEST_SUITE_P(Attacchi, CorrettoreDopoGliAttacchi,
                          [](const ::testing::TestParamInfo<Riga>& i) {
                              return std::string(Casi()[i.param.caso].nome) + "_" + NomeAttacco(i.param.attacco);
                          });
+
+// A slot narrower than two kerfs led in with an overlap: whatever the overlap (none, the form's
+// 2, or the 2 x DistMin it becomes with "LivelloAttacchi" off), the slot is named and left out.
+// With an overlap its path crossed itself and the torch reached both walls, 1.5 mm into the part.
+class SovrapposizioneAttacco : public ParteTagliata
+{
+};
+
+TEST_P(SovrapposizioneAttacco, AsolaStrettaNominata)
+{
+    SALTA_SENZA_RS274();
+    const Riga riga = GetParam();
+    const double sovra[] = {0, 2, 0};
+    nomeRiga = std::string("sovrapposizione_") + std::to_string(riga.caso) + "_" + NomeAttacco(riga.attacco);
+    const CasoParte c{"asola_sovrapposta", nullptr, {::Rettangolo(0, 0, 200, 100), ::Rettangolo(90, 48.75, 110, 51.25)},
+                      {}, 1.5, Atteso::Rifiuto, nullptr, "Il kerf"};
+    Inquadra(c);
+    Rettangolo(0, 0, 200, 100);
+    Rettangolo(90, 48.75, 110, 51.25);
+    // The lead values live as long as the program: the next rows get theirs back.
+    struct Ripristina
+    {
+        CGestoreComandi& g;
+        const ImpostazioniAttacchi attacchi;
+        const bool livello;
+        ~Ripristina()
+        {
+            g.Attacchi = attacchi;
+            g.LivelloAttacchi = livello;
+        }
+    } ripristina{G(), G().Attacchi, G().LivelloAttacchi};
+    G().Attacchi.Entrata = 1;
+    G().Attacchi.Uscita = 1;
+    G().Attacchi.Sovra = sovra[riga.caso];
+    G().LivelloAttacchi = riga.caso != 2;
+    ASSERT_EQ(Attacca(c, riga.attacco), "") << nomeRiga;
+    ASSERT_EQ(rifiuti, 0) << nomeRiga;
+    EXPECT_EQ(ScriviEGiudica(c, true), "") << nomeRiga;
+}
+
+INSTANTIATE_TEST_SUITE_P(Attacchi, SovrapposizioneAttacco,
+                         ::testing::Values(Riga{0, Attacco::Ctrl3, true}, Riga{1, Attacco::Ctrl3, true},
+                                           Riga{2, Attacco::Ctrl3, true}, Riga{2, Attacco::Ctrl1, true}),
+                         [](const ::testing::TestParamInfo<Riga>& i) {
+                             return std::string(i.param.caso == 0 ? "S0" : i.param.caso == 1 ? "S2" : "S2DistMin") +
+                                    "_" + NomeAttacco(i.param.attacco);
+                         });
+
+// A triangle whose apex of 53 degrees points at a plate 4 mm away, each led in by hand: at a kerf
+// of 1.5 the triangle's path, mitred at the apex, would take the torch 0.85 mm into the plate. The
+// check of the written cuts against the drawing names it with the depth and leaves it out; it was
+// written without a word.
+class GuardiaTaglio : public ParteTagliata
+{
+};
+
+TEST_P(GuardiaTaglio, SpigoloVersoIlVicinoNominato)
+{
+    SALTA_SENZA_RS274();
+    nomeRiga = "guardia_spigolo";
+    const CString percorso = CartellaTest() + "/guardia_spigolo.qdx";
+    {
+        QFile f(QString::fromLocal8Bit(percorso.GetString()));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        const std::string testo = TestoSpigoloVersoIlVicino();
+        f.write(testo.data(), static_cast<qint64>(testo.size()));
+    }
+    ASSERT_TRUE(doc->LeggiDisegno(percorso));
+    const CasoParte c{"guardia_spigolo", nullptr, {::Rettangolo(0, 0, 100, 40), TriangoloSpigolo()}, {}, 1.5,
+                      Atteso::Rifiuto, nullptr, "Il taglio di questo profilo entrerebbe nel pezzo di 0.8"};
+    EXPECT_EQ(ScriviEGiudica(c, true), "") << nomeRiga;
+}
+
+INSTANTIATE_TEST_SUITE_P(Attacchi, GuardiaTaglio, ::testing::Values(Riga{0, Attacco::Ctrl3, true}));
 
 // The simulation traces what the program cuts: each chain's points, in the program's order and
 // direction, against the moves of the program written at kerf 0.

@@ -1,0 +1,122 @@
+// The parts a cutting program is checked against: how deep a torch's sweep along a path reaches
+// past their lines, for a plate with a square hole, a round hole and an island in it, every path
+// also run backwards; and the closed cuts a run wrote, which hold what lies inside them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cam/MaterialePezzi.h"
+#include "entities/CArco.h"
+#include "entities/CSegmento.h"
+
+namespace {
+
+class MaterialePezzi : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // Plate 100 x 60; square hole 20 x 20 at (10, 20); round hole of radius 10 about (70, 30)
+        // drawn as two arcs; in the square hole an island 10 x 10 at (15, 25).
+        Rettangolo(0, 0, 100, 60);
+        Rettangolo(10, 20, 30, 40);
+        Arco(70, 30, 10, 0, M_PI);
+        Arco(70, 30, 10, M_PI, 2 * M_PI);
+        Rettangolo(15, 25, 25, 35);
+        std::vector<CEnte*> membri;
+        for (auto& e : enti) membri.push_back(e.get());
+        materiale = std::make_unique<CMaterialePezzi>(membri, 0.001);
+    }
+    void Rettangolo(double x0, double y0, double x1, double y1)
+    {
+        const double p[][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+        for (int i = 0; i < 4; ++i)
+            enti.emplace_back(new CSegmento(p[i][0], p[i][1], 0, p[(i + 1) % 4][0], p[(i + 1) % 4][1], 0));
+        for (int i = 0; i < 4; ++i) enti[enti.size() - 1 - static_cast<size_t>(i)]->Ricalcola();
+    }
+    void Arco(double cx, double cy, double r, double a, double b)
+    {
+        enti.emplace_back(new CArco(cx, cy, 0, r, a, b));
+        enti.back()->Ricalcola();
+    }
+    std::vector<std::unique_ptr<CEnte>> enti;
+    std::unique_ptr<CMaterialePezzi> materiale;
+};
+
+// A path as points: a circle of radius r about (cx, cy) as the chords an arc path gives.
+std::vector<CPuntoXYZ> Cerchio(double cx, double cy, double r)
+{
+    CArco a(cx, cy, 0, r, 0, M_PI);
+    CArco b(cx, cy, 0, r, M_PI, 2 * M_PI);
+    a.Ricalcola();
+    b.Ricalcola();
+    std::vector<CPuntoXYZ> p{CPuntoXYZ(cx + r, cy)};
+    CMaterialePezzi::Corde(&a, p);
+    CMaterialePezzi::Corde(&b, p);
+    return p;
+}
+
+std::vector<CPuntoXYZ> Linee(std::vector<std::pair<double, double>> punti)
+{
+    std::vector<CPuntoXYZ> p;
+    for (const auto& [x, y] : punti) p.emplace_back(x, y);
+    return p;
+}
+
+// Each path with the torch's radius and how deep the sweep reaches into a part (0: it keeps out,
+// within the tolerance); the same backwards.
+TEST_F(MaterialePezzi, IncursioneDelSolco)
+{
+    struct Caso
+    {
+        const char* nome;
+        std::vector<CPuntoXYZ> percorso;
+        double raggio, profondita;
+    } casi[] = {
+        {"plate's path at the kerf outside it, with its lead-in",
+         Linee({{-4, 30}, {-1.5, 30}, {-1.5, -1.5}, {101.5, -1.5}, {101.5, 61.5}, {-1.5, 61.5}, {-1.5, 30}}), 1.5, 0},
+        {"the same path half a millimetre too near", Linee({{-1, 30}, {-1, -1}, {101, -1}}), 1.5, 0.5},
+        {"kerf 0 on the plate's drawn line", Linee({{-3, 30}, {0, 30}, {0, 0}, {100, 0}, {100, 60}, {0, 60}, {0, 30}}), 0, 0},
+        {"kerf 0 led in from the scrap", Linee({{-5, 10}, {0, 10}, {0, 0}, {100, 0}}), 0, 0},
+        {"kerf 0 led in across the plate's line", Linee({{-5, 10}, {10, 10}}), 0, 10.001},
+        {"kerf 0 just inside the line", Linee({{0.01, 5}, {0.01, 50}}), 0, 0},
+        {"round hole's path at the kerf", Cerchio(70, 30, 8.5), 1.5, 0},
+        {"round hole's path a tenth too wide", Cerchio(70, 30, 8.6), 1.5, 0.1},
+        {"kerf 0 on the round hole", Cerchio(70, 30, 10), 0, 0},
+        {"square hole's path round the island at the kerf",
+         Linee({{11.5, 30}, {11.5, 21.5}, {28.5, 21.5}, {28.5, 23.5}}), 1.5, 0},
+        {"half a millimetre into the island", Linee({{14, 22}, {14, 30}}), 1.5, 0.5},
+        {"a pierce on the plate's line", Linee({{50, 60.2}}), 1, 0.8},
+        {"a cut across the plate", Linee({{-5, 50}, {105, 50}}), 1, 1},
+    };
+    for (const Caso& c : casi)
+        for (bool indietro : {false, true}) {
+            std::vector<CPuntoXYZ> p = c.percorso;
+            if (indietro) std::reverse(p.begin(), p.end());
+            CPuntoXYZ dove;
+            const double d = materiale->Incursione(p, c.raggio, &dove);
+            const std::string nome = std::string(c.nome) + (indietro ? ", backwards" : "");
+            if (c.profondita == 0) EXPECT_EQ(d, 0) << nome;
+            else EXPECT_NEAR(d, c.profondita, 0.01) << nome;
+        }
+}
+
+// A run's closed cuts: a cut that comes back to its start (or runs on past it) holds what lies
+// inside it; an open one holds nothing.
+TEST(TagliChiusi, TengonoCioCheContengono)
+{
+    CTagliChiusi tagli;
+    tagli.Aggiungi(Linee({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}));
+    tagli.Aggiungi(Linee({{20, 0}, {30, 0}, {30, 10}, {20, 10}, {20, 0}, {22, 0}}));
+    tagli.Aggiungi(Linee({{40, 0}, {50, 0}, {50, 10}, {40, 10}}));
+    EXPECT_TRUE(tagli.Dentro(CPuntoXYZ(5, 5)));
+    EXPECT_TRUE(tagli.Dentro(CPuntoXYZ(25, 5)));
+    EXPECT_FALSE(tagli.Dentro(CPuntoXYZ(45, 5)));
+    EXPECT_FALSE(tagli.Dentro(CPuntoXYZ(15, 5)));
+}
+
+} // namespace
