@@ -165,6 +165,13 @@ MitraAmmessa MitraLontanaDaiContorni(CIndiceContorni& contorni, double distanza,
 {
     const double d = std::fabs(distanza);
     return [&contorni, d, margine](const CPuntoXYZ& fine, const CPuntoXYZ& punta, const CPuntoXYZ& inizio) {
+        // A corner that turns less than a right angle less a few degrees (a traced contour's noisy
+        // steps turn up to about 80): its mitre reaches past the round join by less than a third
+        // of the distance and is kept as it was; the check of the written cuts finds a neighbour
+        // that close.
+        const double sporge = std::max(std::hypot(punta.x - fine.x, punta.y - fine.y),
+                                       std::hypot(punta.x - inizio.x, punta.y - inizio.y));
+        if (std::hypot(d, sporge) - d < std::max(0.01, 0.35 * d)) return true;
         const double libero = d - margine;
         return contorni.DistanzaTratto(fine, punta, libero) >= libero &&
                contorni.DistanzaTratto(punta, inizio, libero) >= libero;
