@@ -13,6 +13,7 @@
 #include "document/format/RecordDocumento.h"
 #include "document/format/RegistroFormato.h"
 #include "integration/Traduzione.h"
+#include "platform/core/InfoFile.h"
 #include "platform/core/Hooks.h"
 #include "platform/core/CFile.h"
 #include "platform/core/LettoreTesto.h"
@@ -370,7 +371,8 @@ bool CVantrelDoc::LeggiDisegno(const char* percorso)
     if (!versione20 && !vecchiaVersione && recordLetti == 0) {
         // Another kind of file, or an empty one: opening it as an empty drawing would let a save
         // replace it.
-        if (avvisaErroriLettura) {
+        // A folder under the name is no file at all, as an unreadable one is read silently.
+        if (avvisaErroriLettura && !EUnaCartella(percorso)) {
             CString testo = TraduciTesto("Il file non contiene un disegno.") + "\n\n";
             testo += percorso;
             AfxMessageBox(testo, MB_OK | MB_ICONSTOP);

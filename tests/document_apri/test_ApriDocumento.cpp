@@ -575,10 +575,11 @@ TEST(ProgressoConversione, FasiPassiEPercentualeMassima)
 
 namespace {
 
-// A native file of `lunghezza` bytes that holds no record: blank lines only.
+// A native file of `lunghezza` bytes that holds no record: its header, then blank lines.
 void ScriviDisegnoLungo(const char* percorso, long lunghezza)
 {
-    ScriviFile(percorso, std::string(static_cast<size_t>(lunghezza), '\n'));
+    const std::string testata = "*** MIRKOL v 2.0/1998 ***\n";
+    ScriviFile(percorso, testata + std::string(static_cast<size_t>(lunghezza) - testata.size(), '\n'));
 }
 
 TEST_F(ApriDocumento, IlDialogoDiAvanzamentoSoloDaCentoBlocchiInSu)
