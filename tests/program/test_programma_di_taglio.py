@@ -96,14 +96,13 @@ class ProgrammaDiTaglio(ProvaTaglio):
             self.assertIn(punto_lamiera, [(c[2], c[3]) for c in inizi[2][2]])
         self.rs274_accetta(righe, "taglio.ngc")
 
-        # Esc at the kerf question: the program written before stays as it was.
+        # Esc at the kerf question: no program is left behind, not even the one written before
+        # (a machine must not be handed it as this run's).
         with open(qdx2, "rb") as f:
             prima = f.read()
         self.chiedi_kerf(p, cornice, None, "program_programma_di_taglio_kerf_esc")
         self.assertTrue(self.nessuna_domanda(p, 2))
-        with open(qdx2, "rb") as f:
-            self.assertEqual(f.read(), prima)
-        self.assertEqual(os.listdir(self.clf), ["QDX2.CLF"])
+        self.assertEqual(os.listdir(self.clf), [])
 
         # Without rapids drawn the run draws them (the same program); Ctrl+Z takes them back.
         self.schermo.attiva(cornice)
