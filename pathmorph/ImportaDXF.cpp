@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 #include <system_error>
 #include <cstdio>
 #include <cstdlib>
@@ -1657,8 +1658,45 @@ private:
         return p.nodi[p.grado] < p.nodi[n];
     }
 
+    // Whether the curve built through the points keeps near the chords between them: a curve
+    // through a spline's sharp corners swings past them, where the chords are the spline.
+    bool SeguePunti(const CCurva& c, const std::vector<CPuntoXYZ>& punti, bool chiusa) const
+    {
+        const CArray<PuntoTabulato>& tab = c.PuntiTabulati();
+        const int n = static_cast<int>(punti.size()), corde = chiusa ? n : n - 1;
+        if (tab.GetSize() == 0 || corde < 1) return true;
+        const double limite = 3 * m_tolleranza;
+        auto distanza = [&](const PuntoTabulato& q, int j) {
+            const CPuntoXYZ &a = punti[j], &b = punti[(j + 1) % n];
+            return DistanzaDallaCorda(q.x, q.y, a.x, a.y, b.x, b.y);
+        };
+        // The tabulated points run along the chords: each is looked for near the last one's
+        // chord, and over all of them only where it is not there.
+        int j = 0;
+        for (INT_PTR i = 0; i < tab.GetSize(); ++i) {
+            double migliore = std::numeric_limits<double>::infinity();
+            int dove = j;
+            for (int d = -8; d <= 8; ++d) {
+                int k = j + d;
+                if (chiusa) k = ((k % corde) + corde) % corde;
+                else if (k < 0 || k >= corde) continue;
+                const double v = distanza(tab[i], k);
+                if (v < migliore) migliore = v, dove = k;
+            }
+            if (migliore > limite)
+                for (int k = 0; k < corde; ++k) {
+                    const double v = distanza(tab[i], k);
+                    if (v < migliore) migliore = v, dove = k;
+                }
+            if (!(migliore <= limite)) return false;
+            j = dove;
+        }
+        return true;
+    }
+
     // A spline becomes the program's curve through its fit points, or through points taken on
-    // it; a curve that cannot be built falls back to segments through the same points.
+    // it; a curve that cannot be built, or a closed one that strays from the points taken on the
+    // spline (past its sharp corners), falls back to segments through the same points.
     template <class Metti>
     void EmettiSpline(const Primitiva& p, const Affine& m, Metti& metti)
     {
@@ -1673,7 +1711,8 @@ private:
         // The control points and knots, where the file gives them, are the spline itself; its fit
         // points only where they are all it has.
         const bool controllo = !p.controllo.empty() && NodiValidi(p, p.controllo);
-        if (!controllo && (p.puntiPassaggio || !NodiValidi(p, p.vertici))) {
+        const bool suSpline = controllo || (!p.puntiPassaggio && NodiValidi(p, p.vertici));
+        if (!suSpline) {
             for (const auto& v : p.vertici) aggiungi(v.x, v.y);
             if (!p.puntiPassaggio && !p.vertici.empty()) ++m_scartati["SPLINE (control polygon)"];
         } else {
@@ -1744,7 +1783,8 @@ private:
             // The curve takes its nodes last first.
             std::reverse(punti.begin(), punti.end());
             auto* c = new CCurva(punti.data(), static_cast<int>(punti.size()), m_tipoCurva, chiusa, m_tolleranza, 0.01, 5, true);
-            if (c->Tipo() == ENTE_CURVA) {
+            // A closed spline is an outline to cut: taken as the file draws it, not swung past it.
+            if (c->Tipo() == ENTE_CURVA && (!chiusa || !suSpline || SeguePunti(*c, punti, chiusa))) {
                 metti(c);
                 return;
             }
