@@ -1694,6 +1694,28 @@ private:
         return true;
     }
 
+    // The points lying on the line of their neighbours (within a hair: no tolerance spent) left out.
+    static void TogliPuntiAllineati(std::vector<CPuntoXYZ>& punti, bool chiusa)
+    {
+        auto allineato = [](const CPuntoXYZ& a, const CPuntoXYZ& p, const CPuntoXYZ& b) {
+            const double lato = std::hypot(b.x - a.x, b.y - a.y);
+            return lato > 0 && DistanzaDallaCorda(p.x, p.y, a.x, a.y, b.x, b.y) <= 1e-9 * std::max(1.0, lato) &&
+                   (p.x - a.x) * (b.x - p.x) + (p.y - a.y) * (b.y - p.y) > 0;
+        };
+        std::vector<CPuntoXYZ> tenuti;
+        for (const CPuntoXYZ& p : punti) {
+            while (tenuti.size() >= 2 && allineato(tenuti[tenuti.size() - 2], tenuti.back(), p)) tenuti.pop_back();
+            tenuti.push_back(p);
+        }
+        if (chiusa)
+            while (tenuti.size() > 3) {
+                if (allineato(tenuti[tenuti.size() - 2], tenuti.back(), tenuti.front())) tenuti.pop_back();
+                else if (allineato(tenuti.back(), tenuti.front(), tenuti[1])) tenuti.erase(tenuti.begin());
+                else break;
+            }
+        punti.swap(tenuti);
+    }
+
     // A spline becomes the program's curve through its fit points, or through points taken on
     // it; a curve that cannot be built, or a closed one that strays from the points taken on the
     // spline (past its sharp corners), falls back to segments through the same points.
@@ -1784,11 +1806,14 @@ private:
             std::reverse(punti.begin(), punti.end());
             auto* c = new CCurva(punti.data(), static_cast<int>(punti.size()), m_tipoCurva, chiusa, m_tolleranza, 0.01, 5, true);
             // A closed spline is an outline to cut: taken as the file draws it, not swung past it.
-            if (c->Tipo() == ENTE_CURVA && (!chiusa || !suSpline || SeguePunti(*c, punti, chiusa))) {
+            const bool costruita = c->Tipo() == ENTE_CURVA;
+            if (costruita && (!chiusa || !suSpline || SeguePunti(*c, punti, chiusa))) {
                 metti(c);
                 return;
             }
             delete c;
+            // Its straight runs as one segment each, as a drawn outline has them.
+            if (costruita) TogliPuntiAllineati(punti, chiusa);
         }
         std::reverse(punti.begin(), punti.end());
         for (std::size_t i = 0; i + 1 < punti.size(); ++i)

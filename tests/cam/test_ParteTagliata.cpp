@@ -1073,7 +1073,6 @@ const std::vector<Guasto>& Guasti()
          "radius or the torch cannot enter the hole: rs274 refuses the program or the lead gouges"},
         {"EllisseChiusaDaDxf", "Ctrl1 Ctrl2 Ctrl3 Menu1 Menu2 Menu3", "0R",
          "a closed ELLIPSE from a DXF is not cut: it arrives as the ellipse's block, which the lead-ins do not take"},
-        {"SplineChiusaDaDxf", "Ctrl3", "0", "the spline's plate led in by Ctrl+3: rs274 refuses the kerf 0 program"},
         {"BucoDellaSerraturaAsolaStretta", "Menu2", "0",
          "compensated by the machine, the arc lead-in of 5 in the round of 7: the torch pierces at the lead's start "
          "1.6 from the wall and rs274 turns the compensation on along an arc bent into the part"},
