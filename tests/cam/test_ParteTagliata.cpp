@@ -23,6 +23,7 @@
 
 #include "GeneratoreDisegni.h"
 #include "SupportoCam.h"
+#include "blocks/RecordBlocchi.h"
 #include "cam/CRapidiAutomatici.h"
 #include "cam/Registra.h"
 #include "commands/SupportoComandi.h"
@@ -178,6 +179,8 @@ public:
         RegistraCatalogo();
         RegistraTaglio();
         RegistraOperazioniProfili();
+        // A DXF's ellipse is read back as the program's ellipse, as in the program.
+        RegistraRecordBlocchi();
         ASSERT_NE(a.cornice, nullptr);
         SvuotaRegistroSoftware();
         cartella = CartellaTest() + "/CLF/";
@@ -1071,8 +1074,11 @@ const std::vector<Guasto>& Guasti()
          "Ctrl1 Ctrl2 Ctrl3 Menu1 Menu2 Menu3", "0",
          "compensated by the machine at a kerf near the hole's size, the lead-in is shorter than the torch's "
          "radius or the torch cannot enter the hole: rs274 refuses the program or the lead gouges"},
-        {"EllisseChiusaDaDxf", "Ctrl1 Ctrl2 Ctrl3 Menu1 Menu2 Menu3", "0R",
-         "a closed ELLIPSE from a DXF is not cut: it arrives as the ellipse's block, which the lead-ins do not take"},
+        {"EllisseChiusaDaDxf", "Menu1 Menu2 Menu3", "0R",
+         "a closed ELLIPSE from a DXF picked with the menu's lead-in: the pick finds no piece of the chords the "
+         "ellipse becomes, and the ellipse is left without a lead (named \"Contorni chiusi senza attacco\")"},
+        {"EllisseChiusaDaDxf", "Ctrl3", "0",
+         "compensated by the machine, Ctrl+3's lead on one of the ellipse's short chords: rs274 refuses the program"},
         {"BucoDellaSerraturaAsolaStretta", "Menu2", "0",
          "compensated by the machine, the arc lead-in of 5 in the round of 7: the torch pierces at the lead's start "
          "1.6 from the wall and rs274 turns the compensation on along an arc bent into the part"},
