@@ -859,7 +859,7 @@ void EseguiAttaccoTaglio(CGestoreComandi& g, CVistaComandi* v, int id)
         ProiettaPuntoDentroElemento(&piede, e->geometria);
         return CPuntoXYZ(piede.xc, piede.yc, 0);
     };
-    CIndiceContorni contorni(*d, ContornoTaglio);
+    auto contorni = std::make_unique<CIndiceContorni>(*d, ContornoTaglio);
     // A marking stroke, a rapid or a lead crossing a contour is never led into: the pick takes
     // the nearest contour within the pick's reach instead.
     if (!ContornoTaglio(ente)) {
@@ -870,7 +870,7 @@ void EseguiAttaccoTaglio(CGestoreComandi& g, CVistaComandi* v, int id)
             std::max(g.DistMin, 1e-6);
         CEnte* contorno = nullptr;
         double migliore = portata;
-        contorni.PerOgniVicino(CQuadrotto(clic.x, clic.y, clic.x, clic.y), portata, [&](CEnte* e) {
+        contorni->PerOgniVicino(CQuadrotto(clic.x, clic.y, clic.x, clic.y), portata, [&](CEnte* e) {
             if (!(e->Tipo() & (ENTE_SEGMENTO | ENTE_ARCO | ENTE_CERCHIO))) return;
             const double distanza = piedeSu(e).DistanzaPiana(clic);
             if (distanza <= migliore) migliore = distanza, contorno = e;
@@ -888,7 +888,9 @@ void EseguiAttaccoTaglio(CGestoreComandi& g, CVistaComandi* v, int id)
         const bool esplosa = EsplodiCurvaTaglio(*d, curva);
         if (apri) d->annulla.Close();
         CEnte* pezzo = nullptr;
-        if (!esplosa || (contorni.Distanza(clic, portata, nullptr, &pezzo), !pezzo)) {
+        // The pieces are contours of their own now.
+        if (esplosa) contorni = std::make_unique<CIndiceContorni>(*d, ContornoTaglio);
+        if (!esplosa || (contorni->Distanza(clic, portata, nullptr, &pezzo), !pezzo)) {
             Beep(500, 100);
             return;
         }
@@ -899,19 +901,19 @@ void EseguiAttaccoTaglio(CGestoreComandi& g, CVistaComandi* v, int id)
     // the scrap side is read after it.)
     {
         const std::vector<CEnte*> membri = MembriProfiloTaglio(*d, ente, punto, g.DistMin);
-        if (const std::vector<CEnte*> sotto = ProfiloDoppioTaglio(contorni, membri, g.DistMin); !sotto.empty()) {
+        if (const std::vector<CEnte*> sotto = ProfiloDoppioTaglio(*contorni, membri, g.DistMin); !sotto.empty()) {
             EvidenziaDoppioTaglio(*d, membri, sotto);
             DiciDoppiTaglio(1, InizioTaglio(membri.front()), InizioTaglio(sotto.front()));
             return;
         }
     }
     // The picked contour's scrap side, whatever way it was drawn; the engine's side on an open one.
-    int lato = LatoScartoTaglio(contorni, ente, punto, std::max(0.01, 10 * g.DistMin));
+    int lato = LatoScartoTaglio(*contorni, ente, punto, std::max(0.01, 10 * g.DistMin));
     lato = lato != 0 ? LatoCostruzioneTaglio(ente, lato) : (g.LatoAttacco == 0 ? 1 : g.LatoAttacco);
     // The picked profile, highlighted when its leads do not fit (chaining may turn its members).
     auto profilo = [&] { return MembriProfiloTaglio(*d, ente, punto, g.DistMin); };
     CIndiceContorni posati(*d, AttaccoTaglio);
-    if (PosaAttaccoTaglio(g, contorni, id, ente, nullptr, punto, lato, profilo, &posati) == 0) Beep(500, 100);
+    if (PosaAttaccoTaglio(g, *contorni, id, ente, nullptr, punto, lato, profilo, &posati) == 0) Beep(500, 100);
 }
 
 // A script's lead-in as the lead-in commands place it: on the scrap side of the contour (the

@@ -1075,8 +1075,9 @@ const std::vector<Guasto>& Guasti()
          "compensated by the machine at a kerf near the hole's size, the lead-in is shorter than the torch's "
          "radius or the torch cannot enter the hole: rs274 refuses the program or the lead gouges"},
         {"EllisseChiusaDaDxf", "Menu1 Menu2 Menu3", "0R",
-         "a closed ELLIPSE from a DXF picked with the menu's lead-in: the pick finds no piece of the chords the "
-         "ellipse becomes, and the ellipse is left without a lead (named \"Contorni chiusi senza attacco\")"},
+         "a closed ELLIPSE from a DXF picked with the menu's lead-in: the lead goes to the part's side of the "
+         "chords the ellipse becomes and is refused; the ellipse is named, not cut (\"Contorni chiusi senza "
+         "attacco\", \"non sta nello sfrido\")"},
         {"EllisseChiusaDaDxf", "Ctrl3", "0",
          "compensated by the machine, Ctrl+3's lead on one of the ellipse's short chords: rs274 refuses the program"},
         {"BucoDellaSerraturaAsolaStretta", "Menu2", "0",
