@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "blocks/CBlocco.h"
 #include "cam/CRapidiAutomatici.h"
 #include "cam/Registra.h"
 #include "commands/CGestoreComandi.h"
@@ -14,7 +15,10 @@
 #include "commands/VistaComandi.h"
 #include "document/CLivello.h"
 #include "document/CVantrelDoc.h"
+#include "document/EntiComposti.h"
 #include "entities/CEnte.h"
+#include "entities/CSegmento.h"
+#include "geometry/ProfiloApplicazione.h"
 #include "geometry/ElementoGeometrico.h"
 #include "geometry/FormatoNumeri.h"
 #include "geometry/IntersecaElementi.h"
@@ -178,6 +182,96 @@ void AnnullaAttacchiTaglio(CGestoreComandi& g)
     if (g.LivelloAttacchi && vivi() == prima) AnnullaAttacchiLivello(*d, livello);
 }
 
+// A spline or an ellipse to cut (the ellipse is a block of its pieces): the entity itself, or
+// the ellipse a piece picked through it belongs to; none for anything else.
+CEnte* CurvaTaglio(CEnte* e)
+{
+    double asse = 0;
+    if (!e || e->Cancellato() || !ContornoTaglio(e)) return nullptr;
+    if (e->Tipo() == ENTE_CURVA) return e;
+    if (e->Tipo() == ENTE_BLOCCO) return e->LeggiAttributoReale(ATTRIBUTO_ELLISSE_ASSE_X, asse) >= 0 ? e : nullptr;
+    return e->proprietario && e->proprietario != e ? CurvaTaglio(e->proprietario) : nullptr;
+}
+
+// An ellipse replaced by chords within a tenth of the drawing import's tolerance, taken from its
+// axes, turn and end angles: the arcs that draw it on screen may stray from it by more than a cut may.
+bool CordeEllisseTaglio(CVantrelDoc& d, CEnte& ellisse)
+{
+    auto* blocco = dynamic_cast<CBlocco*>(&ellisse);
+    double v[5] = {};
+    if (!blocco) return false;
+    for (int i = 0; i < 5; ++i)
+        if (ellisse.LeggiAttributoReale(ATTRIBUTO_ELLISSE_ASSE_X - i, v[i]) < 0 || !std::isfinite(v[i])) return false;
+    const double a = std::fabs(v[0]) / 2, b = std::fabs(v[1]) / 2, rho = v[2] * PI_GRECO / 180;
+    double tolleranza = std::atof(LeggiProfiloStringa("", "TolleranzaDWGDXF", "0.01"));
+    if (!(tolleranza >= 1e-6 && tolleranza <= 1e3)) tolleranza = 0.01;
+    // A tenth of it: the kerf's path along the chords strays from the ellipse by more than they do.
+    tolleranza /= 10;
+    if (!(a > 0) || !(b > 0)) return false;
+    // Polar angles on its own axes to the ellipse's parameter; equal ends a whole turn.
+    auto parametro = [&](double gradi) {
+        const double f = gradi * PI_GRECO / 180;
+        return std::atan2(a * std::sin(f), b * std::cos(f));
+    };
+    const double ampiezzaGradi = std::fabs(v[4] - v[3]);
+    const bool intera = ampiezzaGradi < 1e-9 || std::fabs(ampiezzaGradi - 360) < 1e-9;
+    const double t1 = intera ? 0 : parametro(v[3]);
+    double t2 = intera ? 2 * PI_GRECO : parametro(v[4]);
+    while (t2 <= t1) t2 += 2 * PI_GRECO;
+    // Chords sized for the sharpest bend, the radius b²/a (or a²/b) at the ends of the longer axis.
+    const double curvatura = std::min(a, b) * std::min(a, b) / std::max(a, b);
+    const double passo = curvatura > tolleranza ? 2 * std::acos(1 - tolleranza / curvatura) : PI_GRECO / 2;
+    const int n = std::clamp(static_cast<int>(std::ceil((t2 - t1) / passo)), 4, 100000);
+    const CPuntoXYZ c = blocco->Inserimento();
+    const double cr = std::cos(rho), sr = std::sin(rho);
+    auto punto = [&](double t) {
+        const double x = a * std::cos(t), y = b * std::sin(t);
+        return CPuntoXYZ(c.x + x * cr - y * sr, c.y + x * sr + y * cr, 0);
+    };
+    CPuntoXYZ precedente = punto(t1);
+    for (int i = 1; i <= n; ++i) {
+        const CPuntoXYZ p = i == n && intera ? punto(t1) : punto(t1 + (t2 - t1) * i / n);
+        auto* s = new CSegmento(precedente, p);
+        s->numeroLivello = ellisse.numeroLivello;
+        s->colore = ellisse.colore;
+        s->stile = ellisse.stile;
+        s->spessore = ellisse.spessore;
+        d.AggiungiEnteNelSuoLivello(s);
+        precedente = p;
+    }
+    d.EliminaEnte(&ellisse);
+    return true;
+}
+
+// The curve replaced by the segments and arcs that draw it (within the tolerance it was built
+// with), in the open undo step: a lead splits a member, and the cut follows segments and arcs.
+bool EsplodiCurvaTaglio(CVantrelDoc& d, CEnte* curva)
+{
+    if (curva->Tipo() == ENTE_CURVA) return d.EsplodiEnte(curva) > 0;
+    if (CordeEllisseTaglio(d, *curva)) return true;
+    if (!EntiComposti().esplodiBlocco) return false;
+    EntiComposti().esplodiBlocco(&d, curva, nullptr);
+    return curva->Cancellato();
+}
+
+// The curves of the layers a profile sequence reads, as their pieces, in one undo step.
+void EsplodiCurveSequenzaTaglio(CVantrelDoc& d)
+{
+    std::vector<CEnte*> curve;
+    for (INT_PTR l = 0; l < d.livelli.GetSize(); ++l) {
+        CLivello* livello = d.livelli[l];
+        if (!livello->Modificabile(d.livelloCorrente) || livello->numero < 0) continue;
+        for (INT_PTR i = 0; i < livello->enti.GetSize(); ++i)
+            if (CEnte* e = livello->enti[i]; e->Tipo() & (ENTE_CURVA | ENTE_BLOCCO))
+                if (CurvaTaglio(e) == e) curve.push_back(e);
+    }
+    if (curve.empty()) return;
+    const bool apri = !d.annulla.IsOpen() && d.annulla.New(&d, nullptr);
+    for (CEnte* c : curve) EsplodiCurvaTaglio(d, c);
+    if (apri) d.annulla.Close();
+    d.UpdateAllViews(nullptr);
+}
+
 // The lead-in values form of 33391-33394; false when cancelled.
 bool ValoriAttacco(CGestoreComandi& g, int id)
 {
@@ -217,6 +311,8 @@ bool ValoriAttacco(CGestoreComandi& g, int id)
         if (std::fabs(a.Uscita) < m) a.Uscita = 4 * m;
         if (id != 33394 && a.Sovra < m) a.Sovra = 2 * m;
     }
+    if (g.SequenzaProfili && id != 33394)
+        if (CVantrelDoc* d = DocumentoTaglio(g)) EsplodiCurveSequenzaTaglio(*d);
     return true;
 }
 
@@ -675,6 +771,7 @@ void TastoAttaccoTaglio(CGestoreComandi& g, CVistaComandi* v, int id)
         g.DisegnaAnteprima(nullptr, true, true);
         if (!g.Documento) g.Documento = d;
         g.SequenzaProfili = true;
+        EsplodiCurveSequenzaTaglio(*d);
         g.CostruisciSequenzaProfili(nullptr);
         if (g.ProfiliSequenza.empty()) {
             g.SequenzaProfili = false;
@@ -787,7 +884,7 @@ void EseguiAttaccoTaglio(CGestoreComandi& g, CVistaComandi* v, int id)
         ProiettaPuntoDentroElemento(&piede, e->geometria);
         return CPuntoXYZ(piede.xc, piede.yc, 0);
     };
-    CIndiceContorni contorni(*d, ContornoTaglio);
+    auto contorni = std::make_unique<CIndiceContorni>(*d, ContornoTaglio);
     // A marking stroke, a rapid or a lead crossing a contour is never led into: the pick takes
     // the nearest contour within the pick's reach instead.
     if (!ContornoTaglio(ente)) {
@@ -798,7 +895,7 @@ void EseguiAttaccoTaglio(CGestoreComandi& g, CVistaComandi* v, int id)
             std::max(g.DistMin, 1e-6);
         CEnte* contorno = nullptr;
         double migliore = portata;
-        contorni.PerOgniVicino(CQuadrotto(clic.x, clic.y, clic.x, clic.y), portata, [&](CEnte* e) {
+        contorni->PerOgniVicino(CQuadrotto(clic.x, clic.y, clic.x, clic.y), portata, [&](CEnte* e) {
             if (!(e->Tipo() & (ENTE_SEGMENTO | ENTE_ARCO | ENTE_CERCHIO))) return;
             const double distanza = piedeSu(e).DistanzaPiana(clic);
             if (distanza <= migliore) migliore = distanza, contorno = e;
@@ -809,26 +906,41 @@ void EseguiAttaccoTaglio(CGestoreComandi& g, CVistaComandi* v, int id)
         }
         ente = contorno;
     }
+    // A picked spline or ellipse is led as its pieces: the one under the click.
+    if (CEnte* curva = CurvaTaglio(ente)) {
+        const double portata = std::max(1.0, curva->Estensione().LatoMaggiore());
+        const bool apri = !d->annulla.IsOpen() && d->annulla.New(d, nullptr);
+        const bool esplosa = EsplodiCurvaTaglio(*d, curva);
+        if (apri) d->annulla.Close();
+        CEnte* pezzo = nullptr;
+        // The pieces are contours of their own now.
+        if (esplosa) contorni = std::make_unique<CIndiceContorni>(*d, ContornoTaglio);
+        if (!esplosa || (contorni->Distanza(clic, portata, nullptr, &pezzo), !pezzo)) {
+            Beep(500, 100);
+            return;
+        }
+        ente = pezzo;
+    }
     const CPuntoXYZ punto = piedeSu(ente);
     // A contour drawn over another is led in neither. (The chaining may turn the members round:
     // the scrap side is read after it.)
     {
         const std::vector<CEnte*> membri = MembriProfiloTaglio(*d, ente, punto, g.DistMin);
-        if (const std::vector<CEnte*> sotto = ProfiloDoppioTaglio(contorni, membri, g.DistMin); !sotto.empty()) {
+        if (const std::vector<CEnte*> sotto = ProfiloDoppioTaglio(*contorni, membri, g.DistMin); !sotto.empty()) {
             EvidenziaDoppioTaglio(*d, membri, sotto);
             DiciDoppiTaglio(1, InizioTaglio(membri.front()), InizioTaglio(sotto.front()));
             return;
         }
     }
     // The picked contour's scrap side, whatever way it was drawn; the engine's side on an open one.
-    int lato = LatoScartoTaglio(contorni, ente, punto, std::max(0.01, 10 * g.DistMin));
+    int lato = LatoScartoTaglio(*contorni, ente, punto, std::max(0.01, 10 * g.DistMin));
     lato = lato != 0 ? LatoCostruzioneTaglio(ente, lato) : (g.LatoAttacco == 0 ? 1 : g.LatoAttacco);
     // The picked profile, highlighted when its leads do not fit (chaining may turn its members).
     auto profilo = [&] { return MembriProfiloTaglio(*d, ente, punto, g.DistMin); };
     CIndiceContorni posati(*d, AttaccoTaglio);
     // A lead that does not fit the scrap at the pick (near a corner, in a narrow slot) is tried at
     // the middle and quarters of the profile's members before the refusal is said.
-    int esito = PosaAttaccoTaglio(g, contorni, id, ente, nullptr, punto, lato, profilo, &posati, true);
+    int esito = PosaAttaccoTaglio(g, *contorni, id, ente, nullptr, punto, lato, profilo, &posati, true);
     const bool riprovato = esito == ATTACCO_FUORI_SCARTO || esito == ATTACCO_SU_ALTRO;
     std::vector<CEnte*> membri;
     if (riprovato) membri = profilo();
@@ -838,9 +950,9 @@ void EseguiAttaccoTaglio(CGestoreComandi& g, CVistaComandi* v, int id)
             CEnte* m = membri[i];
             CPuntoXYZ q;
             if (!m->PuntoAParametro(quarto / 4.0, q)) continue;
-            const int scarto = LatoScartoTaglio(contorni, m, q, std::max(0.01, 10 * g.DistMin));
+            const int scarto = LatoScartoTaglio(*contorni, m, q, std::max(0.01, 10 * g.DistMin));
             if (scarto == 0) continue;
-            if (PosaAttaccoTaglio(g, contorni, id, m, nullptr, q, LatoCostruzioneTaglio(m, scarto), profilo, &posati,
+            if (PosaAttaccoTaglio(g, *contorni, id, m, nullptr, q, LatoCostruzioneTaglio(m, scarto), profilo, &posati,
                                   true) == ATTACCO_POSATO) {
                 esito = ATTACCO_POSATO;
                 break;
@@ -850,7 +962,7 @@ void EseguiAttaccoTaglio(CGestoreComandi& g, CVistaComandi* v, int id)
         for (CEnte* e : profilo())
             if (!e->Cancellato()) e->Evidenzia(false);
     if (esito == ATTACCO_FUORI_SCARTO || esito == ATTACCO_SU_ALTRO)
-        esito = PosaAttaccoTaglio(g, contorni, id, ente, nullptr, punto, lato, profilo, &posati);
+        esito = PosaAttaccoTaglio(g, *contorni, id, ente, nullptr, punto, lato, profilo, &posati);
     if (esito == 0) Beep(500, 100);
 }
 
@@ -980,12 +1092,12 @@ void RegistraTaglio()
     c.chiediValori = [](CGestoreComandi& g) { return ValoriAttacco(g, 33394); };
     c.avvia = [](CGestoreComandi&) {};
     RegistraComando(33394, c);
-    // 33391-33393 then place lead-ins: a pick on a segment, arc or circle; with the profile
+    // 33391-33393 then place lead-ins: a pick on a segment, arc, circle or curve; with the profile
     // sequence (Ctrl) the key End places one at the position the arrows chose, Tab changes profile.
     for (int id : {33391, 33392, 33393}) {
         c = ComportamentoComando();
         c.chiediValori = [id](CGestoreComandi& g) { return ValoriAttacco(g, id); };
-        c.avvia = [](CGestoreComandi& g) { g.AggiungiPasso(PASSO_ENTE | 0xE); };
+        c.avvia = [](CGestoreComandi& g) { g.AggiungiPasso(PASSO_ENTE | 0xE | ENTE_CURVA); };
         c.esegui = [id](CGestoreComandi& g, CVistaComandi* v) { EseguiAttaccoTaglio(g, v, id); };
         c.tasto = [id](CGestoreComandi& g, CVistaComandi* v) { TastoAttaccoTaglio(g, v, id); };
         c.anteprima = [](CGestoreComandi& g, CVistaComandi* v, int, bool disegna) {

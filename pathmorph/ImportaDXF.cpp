@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 #include <system_error>
 #include <cstdio>
 #include <cstdlib>
@@ -1669,8 +1670,67 @@ private:
         return p.nodi[p.grado] < p.nodi[n];
     }
 
+    // Whether the curve built through the points keeps near the chords between them: a curve
+    // through a spline's sharp corners swings past them, where the chords are the spline.
+    bool SeguePunti(const CCurva& c, const std::vector<CPuntoXYZ>& punti, bool chiusa) const
+    {
+        const CArray<PuntoTabulato>& tab = c.PuntiTabulati();
+        const int n = static_cast<int>(punti.size()), corde = chiusa ? n : n - 1;
+        if (tab.GetSize() == 0 || corde < 1) return true;
+        const double limite = 3 * m_tolleranza;
+        auto distanza = [&](const PuntoTabulato& q, int j) {
+            const CPuntoXYZ &a = punti[j], &b = punti[(j + 1) % n];
+            return DistanzaDallaCorda(q.x, q.y, a.x, a.y, b.x, b.y);
+        };
+        // The tabulated points run along the chords: each is looked for near the last one's
+        // chord, and over all of them only where it is not there.
+        int j = 0;
+        for (INT_PTR i = 0; i < tab.GetSize(); ++i) {
+            double migliore = std::numeric_limits<double>::infinity();
+            int dove = j;
+            for (int d = -8; d <= 8; ++d) {
+                int k = j + d;
+                if (chiusa) k = ((k % corde) + corde) % corde;
+                else if (k < 0 || k >= corde) continue;
+                const double v = distanza(tab[i], k);
+                if (v < migliore) migliore = v, dove = k;
+            }
+            if (migliore > limite)
+                for (int k = 0; k < corde; ++k) {
+                    const double v = distanza(tab[i], k);
+                    if (v < migliore) migliore = v, dove = k;
+                }
+            if (!(migliore <= limite)) return false;
+            j = dove;
+        }
+        return true;
+    }
+
+    // The points lying on the line of their neighbours (within a hair: no tolerance spent) left out.
+    static void TogliPuntiAllineati(std::vector<CPuntoXYZ>& punti, bool chiusa)
+    {
+        auto allineato = [](const CPuntoXYZ& a, const CPuntoXYZ& p, const CPuntoXYZ& b) {
+            const double lato = std::hypot(b.x - a.x, b.y - a.y);
+            return lato > 0 && DistanzaDallaCorda(p.x, p.y, a.x, a.y, b.x, b.y) <= 1e-9 * std::max(1.0, lato) &&
+                   (p.x - a.x) * (b.x - p.x) + (p.y - a.y) * (b.y - p.y) > 0;
+        };
+        std::vector<CPuntoXYZ> tenuti;
+        for (const CPuntoXYZ& p : punti) {
+            while (tenuti.size() >= 2 && allineato(tenuti[tenuti.size() - 2], tenuti.back(), p)) tenuti.pop_back();
+            tenuti.push_back(p);
+        }
+        if (chiusa)
+            while (tenuti.size() > 3) {
+                if (allineato(tenuti[tenuti.size() - 2], tenuti.back(), tenuti.front())) tenuti.pop_back();
+                else if (allineato(tenuti.back(), tenuti.front(), tenuti[1])) tenuti.erase(tenuti.begin());
+                else break;
+            }
+        punti.swap(tenuti);
+    }
+
     // A spline becomes the program's curve through its fit points, or through points taken on
-    // it; a curve that cannot be built falls back to segments through the same points.
+    // it; a curve that cannot be built, or a closed one that strays from the points taken on the
+    // spline (past its sharp corners), falls back to segments through the same points.
     template <class Metti>
     void EmettiSpline(const Primitiva& p, const Affine& m, Metti& metti)
     {
@@ -1685,7 +1745,8 @@ private:
         // The control points and knots, where the file gives them, are the spline itself; its fit
         // points only where they are all it has.
         const bool controllo = !p.controllo.empty() && NodiValidi(p, p.controllo);
-        if (!controllo && (p.puntiPassaggio || !NodiValidi(p, p.vertici))) {
+        const bool suSpline = controllo || (!p.puntiPassaggio && NodiValidi(p, p.vertici));
+        if (!suSpline) {
             for (const auto& v : p.vertici) aggiungi(v.x, v.y);
             if (!p.puntiPassaggio && !p.vertici.empty()) ++m_scartati["SPLINE (control polygon)"];
         } else {
@@ -1756,11 +1817,15 @@ private:
             // The curve takes its nodes last first.
             std::reverse(punti.begin(), punti.end());
             auto* c = new CCurva(punti.data(), static_cast<int>(punti.size()), m_tipoCurva, chiusa, m_tolleranza, 0.01, 5, true);
-            if (c->Tipo() == ENTE_CURVA) {
+            // A closed spline is an outline to cut: taken as the file draws it, not swung past it.
+            const bool costruita = c->Tipo() == ENTE_CURVA;
+            if (costruita && (!chiusa || !suSpline || SeguePunti(*c, punti, chiusa))) {
                 metti(c);
                 return;
             }
             delete c;
+            // Its straight runs as one segment each, as a drawn outline has them.
+            if (costruita) TogliPuntiAllineati(punti, chiusa);
         }
         std::reverse(punti.begin(), punti.end());
         for (std::size_t i = 0; i + 1 < punti.size(); ++i)

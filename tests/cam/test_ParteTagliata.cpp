@@ -23,6 +23,7 @@
 
 #include "GeneratoreDisegni.h"
 #include "SupportoCam.h"
+#include "blocks/RecordBlocchi.h"
 #include "cam/CRapidiAutomatici.h"
 #include "cam/Registra.h"
 #include "commands/SupportoComandi.h"
@@ -209,6 +210,8 @@ public:
         RegistraCatalogo();
         RegistraTaglio();
         RegistraOperazioniProfili();
+        // A DXF's ellipse is read back as the program's ellipse, as in the program.
+        RegistraRecordBlocchi();
         ASSERT_NE(a.cornice, nullptr);
         SvuotaRegistroSoftware();
         cartella = CartellaTest() + "/CLF/";
@@ -1403,9 +1406,12 @@ const std::vector<Guasto>& Guasti()
         {"BucoDellaSerraturaAsolaStretta", "Ctrl2 Ctrl3", "0",
          "compensated by the machine, the lead that fits the round of 7 at the member tried after the offered one: "
          "rs274 refuses the arc into the slot or the torch of 4.72 cuts 2.4 into the part"},
-        {"SplineChiusaDaDxf EllisseChiusaDaDxf", "Ctrl1 Ctrl2 Ctrl3 Menu1 Menu2 Menu3", "0R",
-         "a closed SPLINE or ELLIPSE from a DXF is not cut: the spline arrives as one curve the lead-ins cannot "
-         "split (and its pieces overshoot the file's sharp corners), the ellipse does not arrive at all"},
+        {"EllisseChiusaDaDxf", "Menu1 Menu2 Menu3", "0R",
+         "a closed ELLIPSE from a DXF picked with the menu's lead-in: the lead goes to the part's side of the "
+         "chords the ellipse becomes and is refused; the ellipse is named, not cut (\"Contorni chiusi senza "
+         "attacco\", \"non sta nello sfrido\")"},
+        {"EllisseChiusaDaDxf", "Ctrl3", "0",
+         "compensated by the machine, Ctrl+3's lead on one of the ellipse's short chords: rs274 refuses the program"},
         {"BucoDellaSerraturaAsolaStretta", "Menu2", "0",
          "compensated by the machine, the arc lead-in of 5 in the round of 7: the torch pierces at the lead's start "
          "1.6 from the wall and rs274 turns the compensation on along an arc bent into the part"},

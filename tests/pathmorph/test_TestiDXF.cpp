@@ -162,6 +162,13 @@ TEST(TestiDXF, TabellaDiFileScrittiAMano)
              }
              EXPECT_EQ(angoli, 2);
          }},
+        // A closed spline with sharp corners (each control point three times): the curve through
+        // points taken on it would swing past them, so it arrives as its straight sides; a smooth
+        // closed one stays a curve.
+        {"spline chiusa a spigoli", Enti("0\nSPLINE\n8\n0\n70\n3\n71\n3\n72\n19\n73\n15\n74\n0\n40\n0\n40\n1\n40\n2\n40\n3\n40\n4\n40\n5\n40\n6\n40\n7\n40\n8\n40\n9\n40\n10\n40\n11\n40\n12\n40\n13\n40\n14\n40\n15\n40\n16\n40\n17\n40\n18\n10\n0\n20\n0\n10\n0\n20\n0\n10\n0\n20\n0\n10\n100\n20\n0\n10\n100\n20\n0\n10\n100\n20\n0\n10\n100\n20\n60\n10\n100\n20\n60\n10\n100\n20\n60\n10\n0\n20\n60\n10\n0\n20\n60\n10\n0\n20\n60\n10\n0\n20\n0\n10\n0\n20\n0\n10\n0\n20\n0\n"),
+         PATHMORPH_OK, 0, 4, 0, 0, 0, 0, nullptr},
+        {"spline chiusa liscia", Enti("0\nSPLINE\n8\n0\n70\n3\n71\n3\n72\n11\n73\n7\n74\n0\n40\n0\n40\n1\n40\n2\n40\n3\n40\n4\n40\n5\n40\n6\n40\n7\n40\n8\n40\n9\n40\n10\n10\n0\n20\n0\n10\n4\n20\n0\n10\n4\n20\n3\n10\n0\n20\n3\n10\n0\n20\n0\n10\n4\n20\n0\n10\n4\n20\n3\n"),
+         PATHMORPH_OK, 0, 0, 0, 0, 1, 0, nullptr},
         {"LWPOLYLINE chiusa", Enti("0\nLWPOLYLINE\n8\n0\n90\n3\n70\n1\n10\n0\n20\n0\n10\n4\n20\n0\n10\n0\n20\n3\n"),
          PATHMORPH_OK, 0, 3, 0, 0, 0, 0, nullptr},
         {"conteggio di vertici enorme", Enti("0\nLWPOLYLINE\n8\n0\n90\n2000000000\n70\n0\n10\n0\n20\n0\n10\n4\n20\n0\n"),
