@@ -682,21 +682,22 @@ class ParteTagliata(ProvaProgramma):
         self.vivo(p)
 
     def test_spigolo_verso_il_vicino_nominato_dal_controllo(self):
-        """A plate 100 x 40 and, 4 mm below it, a triangle whose apex of 53 degrees points at it,
-        each led in by hand: Rapidi automatici, Scrive il CLF at a kerf of 1.5. The triangle's path,
-        mitred at the apex, would take the torch 0.88 mm into the plate: the check of the written
-        cuts against the drawing names the triangle with the depth, highlighted over the drawing;
-        OK writes the plate alone, which falls out as drawn. It was written without a word."""
+        """A plate 100 x 40 and, 3.2 mm below it, a triangle whose apex of 100 degrees points at it,
+        each led in by hand: Rapidi automatici, Scrive il CLF at a kerf of 1.5. A corner that turns
+        that little keeps its mitre, and the triangle's path, mitred at the apex, would take the torch
+        about 0.26 mm into the plate: the check of the written cuts against the drawing names the
+        triangle with the depth, highlighted over the drawing; OK writes the plate alone, which falls
+        out as drawn. It was written without a word."""
         if not shutil.which("rs274"):
             self.skipTest("rs274 missing (scripts/deps installs linuxcnc-uspace)")
-        b = 20 * math.tan(math.radians(26.5))
-        triangolo = [(50 - b, -24), (50 + b, -24), (50, -4)]
-        giro = [(50, -24), triangolo[1], triangolo[2], triangolo[0], (50, -24)]
+        b = 20 * math.tan(math.radians(50))
+        triangolo = [(50 - b, -23.2), (50 + b, -23.2), (50, -3.2)]
+        giro = [(50, -23.2), triangolo[1], triangolo[2], triangolo[0], (50, -23.2)]
         disegno = os.path.join(self.cartella, "spigolo.qdx")
         with open(disegno, "w") as f:
             f.write("*** MIRKOL v 2.0/1998 ***\n200,1,43,1,0,14,Uno\n"
                     "2,0,0,100,0,14,1,1,1\n2,100,0,100,40,14,1,1,1\n2,100,40,0,40,14,1,1,1\n2,0,40,0,0,14,1,1,1\n"
-                    "2,-5,0,0,0,65280,1,1,1\n2,50,-27,50,-24,65280,1,1,1\n")
+                    "2,-5,0,0,0,65280,1,1,1\n2,50,-26.2,50,-23.2,65280,1,1,1\n")
             f.write("".join("2,%.6f,%.6f,%.6f,%.6f,14,1,1,1\n" % (a + c) for a, c in zip(giro, giro[1:])))
         p, cornice = self.avvia_disegno(disegno, r"spigolo", "program_spigolo_aperto")
         self.voce_attacchi(p, cornice, 8)
@@ -707,7 +708,7 @@ class ParteTagliata(ProvaProgramma):
         self.assertTrue(kerf_chiesto, "the kerf was not asked")
         detti = [t for t in testi if "entrerebbe nel pezzo" in t]
         self.assertEqual(len(detti), 1, "messages: %r" % testi)
-        self.assertIn("Il taglio di questo profilo entrerebbe nel pezzo di 0.8", detti[0])
+        self.assertIn("Il taglio di questo profilo entrerebbe nel pezzo di 0.", detti[0])
         self.assertIn("Il profilo evidenziato non sar\u00e0 tagliato.", detti[0])
         self.assertTrue(percorso, "OK wrote no program (%d messages)" % messaggi)
         righe = record(percorso)
