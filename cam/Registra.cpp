@@ -935,8 +935,14 @@ void EseguiAttaccoTaglio(CGestoreComandi& g, CVistaComandi* v, int id)
     // The picked contour's scrap side, whatever way it was drawn; the engine's side on an open one.
     int lato = LatoScartoTaglio(*contorni, ente, punto, std::max(0.01, 10 * g.DistMin));
     lato = lato != 0 ? LatoCostruzioneTaglio(ente, lato) : (g.LatoAttacco == 0 ? 1 : g.LatoAttacco);
-    // The picked profile, highlighted when its leads do not fit (chaining may turn its members).
-    auto profilo = [&] { return MembriProfiloTaglio(*d, ente, punto, g.DistMin); };
+    // The picked profile, highlighted when its leads do not fit. Chained once, before any lead is
+    // placed: chaining turns the entities it takes, and a lead placed would be chained and turned
+    // round with the members, leaving its lead-in without a lead-out.
+    std::optional<std::vector<CEnte*>> catena;
+    auto profilo = [&] {
+        if (!catena) catena = MembriProfiloTaglio(*d, ente, punto, g.DistMin);
+        return *catena;
+    };
     CIndiceContorni posati(*d, AttaccoTaglio);
     // A lead that does not fit the scrap at the pick (near a corner, in a narrow slot) is tried at
     // the middle and quarters of the profile's members before the refusal is said.

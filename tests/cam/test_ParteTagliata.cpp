@@ -1393,9 +1393,8 @@ const std::vector<Guasto>& Guasti()
         {"AsolaOblunga08Kerf03", "Ctrl1 Ctrl2 Ctrl3 Menu1 Menu2 Menu3", "R",
          "the lead along the slot onto its round end: the writer reads the side against the end's circle, which the "
          "lead comes from outside, and refuses the lead as out of the scrap (the step and arc leads fit nowhere)"},
-        {"ForoRaccordo02", "Menu1 Menu2 Menu3", "0R",
-         "picked on the fillet of 0.2: the lead placed elsewhere on the hole by the pick's fallback is written "
-         "without its lead-out (\"Manca l'uscita dal profilo.\")"},
+        {"ForoRaccordo02", "Menu1 Menu2 Menu3", "0",
+         "picked on the fillet of 0.2, compensated by the machine: the cut runs 2.4 mm into the part"},
         {"ForoTracciato", "Menu1 Menu2", "0R",
          "the pick's arc lead on a noisy step points into the part, and none of the sampled members takes one"},
         {"PiastraTracciata", "Ctrl1 Ctrl2", "0R",
