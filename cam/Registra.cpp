@@ -367,10 +367,11 @@ bool PezziMicrogiunzione(CGestoreComandi& g, CVantrelDoc* d, CArrayEnti* antepri
                                       a.DisUscita, a.DisAttacco, g.DistMin, anteprima);
 }
 
-// The drawing's entity of a sequence profile's copy, running the copy's way (replaced by a
-// turned clone when it ran the other way); none when it is gone.
-CEnte* OriginaleOrientatoTaglio(CGestoreComandi& g, CVantrelDoc* d, CEnte* copia)
+// The drawing's entity of a sequence profile's copy, and whether it runs the other way; none
+// when it is gone.
+CEnte* OriginaleTaglio(CGestoreComandi& g, CEnte* copia, bool& girare)
 {
+    girare = false;
     if (!copia || g.IndiceProfilo < 0 || g.IndiceProfilo >= static_cast<int>(g.OriginaliSequenza.size())) return nullptr;
     // A circle has no start to compare: it is the drawing's circle of the same centre and radius,
     // as it is (the lead-in splits it).
@@ -400,9 +401,18 @@ CEnte* OriginaleOrientatoTaglio(CGestoreComandi& g, CVantrelDoc* d, CEnte* copia
     if (!migliore || distanza > 10 * g.DistMin + 1e-6) return nullptr;
     // The way each runs at the middle: a whole-turn arc starts where it ends either way round.
     double suo = 0, copiato = 0;
-    if (migliore->Tipo() == ENTE_CERCHIO || !migliore->AngoloTangente(0.5, suo) || !copia->AngoloTangente(0.5, copiato) ||
-        std::cos(suo - copiato) > 0)
-        return migliore;
+    girare = migliore->Tipo() != ENTE_CERCHIO && migliore->AngoloTangente(0.5, suo) &&
+             copia->AngoloTangente(0.5, copiato) && std::cos(suo - copiato) <= 0;
+    return migliore;
+}
+
+// The drawing's entity of a sequence profile's copy, running the copy's way (replaced by a
+// turned clone when it ran the other way); none when it is gone.
+CEnte* OriginaleOrientatoTaglio(CGestoreComandi& g, CVantrelDoc* d, CEnte* copia)
+{
+    bool girare = false;
+    CEnte* migliore = OriginaleTaglio(g, copia, girare);
+    if (!migliore || !girare) return migliore;
     CEnte* girato = migliore->Clona();
     if (!girato) return nullptr;
     girato->Inverti();
@@ -537,6 +547,7 @@ int PosaAttaccoNelloScarto(CIndiceContorni& contorni, CEnte* primo, CEnte* secon
             return esito;
         }
     }
+    if (a.prepara && !a.prepara(primo, secondo)) return 0;
     if (!d.CreaAttacco(primo, secondo, punto, id, a.entrata, a.percentuale, a.uscita, a.sovra, a.torce, a.maschera,
                        a.passoX, a.passoY, secondo != nullptr, lato, a.evidenzia, &inizio, &fine))
         return 0;
@@ -728,13 +739,15 @@ void DiciRifiutiSequenza(CGestoreComandi& g)
 // previous one ends), with the engine's values; the end of the lead-out starts the next rapid.
 int PosaAttaccoTaglio(CGestoreComandi& g, CIndiceContorni& contorni, int id, CEnte* ente, CEnte* precedente,
                       CPuntoXYZ punto, int lato, const std::function<std::vector<CEnte*>()>& profilo,
-                      CIndiceContorni* posati = nullptr, bool zitto = false)
+                      CIndiceContorni* posati = nullptr, bool zitto = false,
+                      std::function<bool(CEnte*&, CEnte*&)> prepara = nullptr)
 {
     const ImpostazioniAttacchi& a = g.Attacchi;
     ValoriAttaccoTaglio valori{a.Entrata, a.Percentuale, a.Uscita, a.Sovra, a.Multi, g.TesteAbilitate, a.PassoX,
                                a.PassoY};
     valori.posati = posati;
     valori.zitto = zitto;
+    valori.prepara = std::move(prepara);
     CPuntoXYZ fine;
     const int esito = PosaAttaccoNelloScarto(contorni, precedente ? precedente : ente, precedente ? ente : nullptr,
                                              punto, id, valori, lato, g.DistMin, profilo, &fine);
@@ -793,19 +806,38 @@ void TastoAttaccoTaglio(CGestoreComandi& g, CVistaComandi* v, int id)
     const int n = static_cast<int>(profilo->GetSize());
     auto membri = [&g] { return g.OriginaliSequenza[static_cast<size_t>(g.IndiceProfilo)]; };
     // The lead at a member's point (on the corner where the previous member ends when spigolo).
+    // The trial runs on detached turned clones of members drawn the other way; they are turned
+    // in the drawing only when the lead fits, so a try that fails leaves the drawing as it was.
     auto posa = [&](int m, const CPuntoXYZ& p, bool angolo) {
         g.AttaccoSuSpigolo = angolo;
-        CEnte* ente = OriginaleOrientatoTaglio(g, d, profilo->GetAt(m));
+        std::unique_ptr<CEnte> girati[2];
+        auto originale = [&](int k, int i) -> CEnte* {
+            bool girare = false;
+            CEnte* e = OriginaleTaglio(g, profilo->GetAt(k), girare);
+            if (!e || !girare) return e;
+            girati[i].reset(e->Clona());
+            if (girati[i]) girati[i]->Inverti();
+            return girati[i].get();
+        };
+        CEnte* ente = originale(m, 0);
         if (!ente) return 0;
-        CEnte* precedente = nullptr;
         // A corner needs the member ending there: the previous one, round a closed profile.
-        if (angolo && (m > 0 || profilo->Chiuso) && n > 1)
-            precedente = OriginaleOrientatoTaglio(g, d, profilo->GetAt((m + n - 1) % n));
+        const int prima = angolo && (m > 0 || profilo->Chiuso) && n > 1 ? (m + n - 1) % n : -1;
+        CEnte* precedente = prima >= 0 ? originale(prima, 1) : nullptr;
         // The engine's side runs against the profile's copy; a drawing's circle keeps its own
         // way, and the construction reads a circle's side against the counter-clockwise way.
         int lato = g.LatoAttacco;
         if (ente->Tipo() == ENTE_CERCHIO && profilo->GetAt(m)->geometria.raggio < 0) lato = -lato;
-        return PosaAttaccoTaglio(g, *stato.contorni, id, ente, precedente, p, lato, membri, stato.attacchi.get(), true);
+        auto prepara = [&](CEnte*& primo, CEnte*& secondo) {
+            CEnte* e = OriginaleOrientatoTaglio(g, d, profilo->GetAt(m));
+            CEnte* pr = precedente ? OriginaleOrientatoTaglio(g, d, profilo->GetAt(prima)) : nullptr;
+            if (!e || (precedente && !pr)) return false;
+            primo = pr ? pr : e;
+            secondo = pr ? e : nullptr;
+            return true;
+        };
+        return PosaAttaccoTaglio(g, *stato.contorni, id, ente, precedente, p, lato, membri, stato.attacchi.get(), true,
+                                 prepara);
     };
     const std::vector<CEnte*> sotto = ProfiloDoppioTaglio(*stato.contorni, membri(), g.DistMin);
     int esito = !sotto.empty() ? ATTACCO_DOPPIO : posa(membro, punto, spigolo);
