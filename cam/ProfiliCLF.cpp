@@ -3,7 +3,6 @@
 #include <cmath>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <unordered_set>
 #include <vector>
 
@@ -452,12 +451,13 @@ bool ProsegueMembro(CEnte* a, CEnte* b)
 // winding, run again from its start for as long as the drawn cut runs on past its start. Offset
 // as one open path instead, a cut started on a corner crosses itself there, and cutting that loop
 // leaves a path that starts on the drawn line or is the overrun alone.
-CProfilo* OffsetAnello(CProfilo& parte, const TaglioDisegnato& t, double distanza, double tolleranza)
+CProfilo* OffsetAnello(CProfilo& parte, const TaglioDisegnato& t, double distanza, double tolleranza,
+                       const MitraAmmessa& mitra)
 {
     CProfilo anello;
     for (INT_PTR j = 0; j <= t.chiusura; ++j) anello.Add(t.MembroAnello(parte, j));
     anello.Ricalcola(tolleranza);
-    CProfilo* r = anello.Offset(distanza, 0, true, false, false);
+    CProfilo* r = anello.Offset(distanza, 0, true, false, false, mitra);
     anello.RemoveAll();
     if (!r) return nullptr;
     double resto = t.oltre;
@@ -1437,20 +1437,20 @@ int CRapidiAutomatici::ApplicaOffsetPezzo(CProfilo* pezzo, INT_PTR da, double di
     };
     // A convex corner whose mitre would reach a contour (a neighbour part, another stretch of its
     // own) is joined round about the drawn corner.
-    std::optional<SpigoliOffset> spigoli;
-    if (contorni) spigoli.emplace(MitraLontanaDaiContorni(*contorni, distanza, std::max(std::fabs(tolleranza), 1e-6)));
+    const MitraAmmessa mitra =
+        contorni ? MitraLontanaDaiContorni(*contorni, distanza, std::max(std::fabs(tolleranza), 1e-6)) : MitraAmmessa();
     if (soloCopia) nuovo.reset(parte.Clona());
     else {
         if (disegnato.chiusura >= 0) {
-            nuovo.reset(OffsetAnello(parte, disegnato, distanza, std::max(std::fabs(tolleranza), 1e-6)));
+            nuovo.reset(OffsetAnello(parte, disegnato, distanza, std::max(std::fabs(tolleranza), 1e-6), mitra));
             buono(nuovo);
         }
         if (!nuovo) {
-            std::unique_ptr<CProfilo> tagliato(parte.Offset(distanza, 0, true, false, false));
+            std::unique_ptr<CProfilo> tagliato(parte.Offset(distanza, 0, true, false, false, mitra));
             const bool corto = tagliato && LunghezzaPercorso(*tagliato) < 0.5 * LunghezzaPercorso(parte);
             if (!corto && buono(tagliato)) nuovo = std::move(tagliato);
             else {
-                std::unique_ptr<CProfilo> intero(parte.Offset(distanza, 0, false, false, false));
+                std::unique_ptr<CProfilo> intero(parte.Offset(distanza, 0, false, false, false, mitra));
                 if (buono(intero)) nuovo = std::move(intero);
                 else if (corto && buono(tagliato)) nuovo = std::move(tagliato);
                 if (tagliato) tagliato->EliminaEnti();

@@ -3,6 +3,8 @@
 // deletes them (EliminaEnti deletes them explicitly).
 #pragma once
 
+#include <functional>
+
 #include "entities/CEnte.h"
 #include "geometry/CPuntoXYZ.h"
 #include "geometry/CQuadrotto.h"
@@ -21,6 +23,12 @@ class CProfilo;
 using CArrayProfili = CArray<CProfilo*, CProfilo*>;
 using CArrayPunti = CArray<CPuntoXYZ, const CPuntoXYZ&>;
 using CArrayPuntiSchermo = CArray<POINT, POINT>;
+
+// Whether the mitre of a convex corner of an offset may be cut: from the end of the member before
+// the corner to the point where the two members' lines meet (its tip) and on to the start of the
+// member after it. Where it says no, the corner is joined round about the source corner: the drawn
+// corner stays sharp either way, only the scrap's tip is cut shorter.
+using MitraAmmessa = std::function<bool(const CPuntoXYZ& fine, const CPuntoXYZ& punta, const CPuntoXYZ& inizio)>;
 
 // Orientation values of Verso.
 constexpr int VERSO_ANTIORARIO = -1;
@@ -91,10 +99,11 @@ public:
     bool Concatena(const CPuntoXYZ* puntoIniziale, double tolleranza);
 
     // Offsets and corner rounding
+    // mitra, when given, is asked at each convex corner the offset would mitre.
     CProfilo* Offset(double distanza, int modoRaccordo, bool tagliaAnelli, bool perMarchePositive,
-                     bool perMarcheNegative);
+                     bool perMarcheNegative, const MitraAmmessa& mitra = {});
     CEnte* RaccordaOffset(int indice, double x0, double y0, CEnte** precedentePrecedente, CEnte** precedente,
-                          CEnte** corrente, double distanza, int modoRaccordo);
+                          CEnte** corrente, double distanza, int modoRaccordo, const MitraAmmessa& mitra = {});
     bool RaccordaSpigoli(double raggio, double sogliaAngolo, bool marcaSpigoli, bool soloInterni);
 
     // Nesting and point test

@@ -143,24 +143,6 @@ void ReimpostaCentroArco(CArco* arco, double)
     }
 }
 
-namespace {
-thread_local const SpigoliOffset* spigoliAttivi = nullptr;
-} // namespace
-
-SpigoliOffset::SpigoliOffset(MitraAmmessa a) : ammessa(std::move(a)), precedente(spigoliAttivi)
-{
-    spigoliAttivi = this;
-}
-
-SpigoliOffset::~SpigoliOffset() { spigoliAttivi = precedente; }
-
-const SpigoliOffset* SpigoliOffset::Attivo() { return spigoliAttivi; }
-
-bool SpigoliOffset::Ammessa(const CPuntoXYZ& fine, const CPuntoXYZ& punta, const CPuntoXYZ& inizio) const
-{
-    return !ammessa || ammessa(fine, punta, inizio);
-}
-
 MitraAmmessa MitraLontanaDaiContorni(CIndiceContorni& contorni, double distanza, double margine)
 {
     const double d = std::fabs(distanza);
@@ -179,7 +161,7 @@ MitraAmmessa MitraLontanaDaiContorni(CIndiceContorni& contorni, double distanza,
 }
 
 CEnte* CProfilo::RaccordaOffset(int indice, double x0, double y0, CEnte** precedentePrecedente, CEnte** precedente,
-                                CEnte** corrente, double distanza, int modoRaccordo)
+                                CEnte** corrente, double distanza, int modoRaccordo, const MitraAmmessa& mitra)
 {
     if (!precedente || !corrente || !*precedente || !*corrente || *precedente == *corrente) return nullptr;
     CEnte* P = *precedente;
@@ -210,11 +192,10 @@ CEnte* CProfilo::RaccordaOffset(int indice, double x0, double y0, CEnte** preced
     }
 
     bool raccordoAdArco = !h1 && !h2;
-    const SpigoliOffset* spigoli = SpigoliOffset::Attivo();
-    if (!raccordoAdArco && ((modoRaccordo & 0xFF) != 0 || spigoli) &&
+    if (!raccordoAdArco && ((modoRaccordo & 0xFF) != 0 || mitra) &&
         PuntoSuElemento(X, Y, P->geometria, TOLLERANZA_GEOMETRICA) != POSIZIONE_DENTRO &&
         PuntoSuElemento(X, Y, C->geometria, TOLLERANZA_GEOMETRICA) != POSIZIONE_DENTRO)
-        raccordoAdArco = (modoRaccordo & 0xFF) != 0 || !spigoli->Ammessa(E, CPuntoXYZ(X, Y, E.z), S);
+        raccordoAdArco = (modoRaccordo & 0xFF) != 0 || !mitra(E, CPuntoXYZ(X, Y, E.z), S);
 
     if (!raccordoAdArco) {
         CEnte* P1 = P->Clona();
@@ -229,7 +210,8 @@ CEnte* CProfilo::RaccordaOffset(int indice, double x0, double y0, CEnte** preced
             *precedentePrecedente && *precedentePrecedente != C) {
             delete P1;
             P->geometria.tipo = 0;
-            return RaccordaOffset(indice, x0, y0, nullptr, precedentePrecedente, corrente, distanza, modoRaccordo);
+            return RaccordaOffset(indice, x0, y0, nullptr, precedentePrecedente, corrente, distanza, modoRaccordo,
+                                  mitra);
         }
         // A member shrunk to a point, before or by this trim, has no direction that could turn round.
         const bool rovesciaP =
@@ -1141,7 +1123,7 @@ bool RaccordaSopraSvanito(CEnte* P, CEnte* C, const CPuntoXYZ& A, const CPuntoXY
 } // namespace
 
 CProfilo* CProfilo::Offset(double distanza, int modoRaccordo, bool tagliaAnelli, bool perMarchePositive,
-                           bool perMarcheNegative)
+                           bool perMarcheNegative, const MitraAmmessa& mitra)
 {
     bool segnaTagli = false;
     if (tagliaAnelli) {
@@ -1282,7 +1264,7 @@ CProfilo* CProfilo::Offset(double distanza, int modoRaccordo, bool tagliaAnelli,
                 } else {
                     CEnte** pp = precPrec ? &precPrec : nullptr;
                     CEnte* J = sorgente.RaccordaOffset(static_cast<int>(j), x0, y0, pp, &prec, &copia, distanza,
-                                                       modoRaccordo);
+                                                       modoRaccordo, mitra);
                     const bool precValido = prec && !Invalido(prec);
                     ConsegnaPrecedente(copia, CPuntoXYZ(x0, y0));
                     AggiungiGiunto(J, j, true);
@@ -1319,7 +1301,7 @@ CProfilo* CProfilo::Offset(double distanza, int modoRaccordo, bool tagliaAnelli,
         if (!sopraSvanito && Chiuso && n > 1 && prec != primo) {
             CEnte** pp = precPrec ? &precPrec : nullptr;
             J = sorgente.RaccordaOffset(static_cast<int>(n), inizioPrimo.x, inizioPrimo.y, pp, &prec, &primo,
-                                        distanza, modoRaccordo);
+                                        distanza, modoRaccordo, mitra);
             // The first member's start could not reach the closing corner, and no later join will take it
             // there: the member shrinks to its end, where the next one already starts.
             if (primo->geometria.flag & FLAG_COLLASSO) {
