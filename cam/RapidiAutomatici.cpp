@@ -282,6 +282,32 @@ std::vector<std::vector<CEnte*>> ContorniChiusi(const IndiceEstremi& indice, dou
     return chiusi;
 }
 
+// Each pair of a closed profile and one it holds (its extent within the holder's, its start
+// inside the holder) among the pairs puoTenere(holder, held) admits, through a grid of the extents
+// sized by their mean side so that a profile tests only those near it.
+template <class PuoTenere, class Tenuto>
+void VisitaProfiliTenuti(const std::vector<CProfilo*>& profili, PuoTenere puoTenere, Tenuto tenuto)
+{
+    double lato = 0;
+    for (CProfilo* p : profili) lato += std::max(p->Ingombro.Larghezza(), p->Ingombro.Altezza());
+    lato = profili.empty() ? 1 : std::max(lato / static_cast<double>(profili.size()), 1e-3);
+    CGrigliaIngombri ingombri(lato);
+    std::vector<CPuntoXYZ> partenze(profili.size());
+    for (size_t i = 0; i < profili.size(); ++i) {
+        profili[i]->PuntoIniziale(partenze[i]);
+        ingombri.Aggiungi(profili[i]->Ingombro, static_cast<int>(i));
+    }
+    for (size_t i = 0; i < profili.size(); ++i) {
+        CProfilo* p = profili[i];
+        if (!p->Chiuso) continue;
+        ingombri.Cerca(p->Ingombro, [&](int id) {
+            const size_t j = static_cast<size_t>(id);
+            if (j == i || !puoTenere(i, j)) return;
+            if (p->Ingombro.ContieneQuadrotto(profili[j]->Ingombro, 0) && p->ContienePunto(partenze[j])) tenuto(i, j);
+        });
+    }
+}
+
 // The lines of the ordering: profiles of one depth and layer key, by their start points.
 struct GruppoOrdineRapidi
 {
@@ -611,27 +637,9 @@ bool CRapidiAutomatici::RaccogliProfili(CArrayProfili& lista, CVantrelDoc* docum
     OrdinaPerScambio(v, [](const CProfilo* a, const CProfilo* b) { return a->Area > b->Area; });
     for (size_t i = 0; i < v.size(); ++i) lista[static_cast<INT_PTR>(i)] = v[i];
 
-    // Nesting, through a grid of the extents so that a profile tests only those near it.
-    double lato = 0;
-    for (CProfilo* p : v) lato += std::max(p->Ingombro.Larghezza(), p->Ingombro.Altezza());
-    lato = v.empty() ? 1 : std::max(lato / static_cast<double>(v.size()), 1e-3);
-    CGrigliaIngombri ingombri(lato);
-    std::vector<CPuntoXYZ> partenze(v.size());
-    for (size_t i = 0; i < v.size(); ++i) {
-        v[i]->Profondita = 0;
-        v[i]->PuntoIniziale(partenze[i]);
-        ingombri.Aggiungi(v[i]->Ingombro, static_cast<int>(i));
-    }
-    for (size_t i = 0; i < v.size(); ++i) {
-        CProfilo* p = v[i];
-        if (!p->Chiuso) continue;
-        ingombri.Cerca(p->Ingombro, [&](int id) {
-            const size_t j = static_cast<size_t>(id);
-            if (j <= i) return;
-            if (p->Ingombro.ContieneQuadrotto(v[j]->Ingombro, 0) && p->ContienePunto(partenze[j]))
-                ++v[j]->Profondita;
-        });
-    }
+    // Nesting: a profile holds those after it (of no larger area).
+    for (CProfilo* p : v) p->Profondita = 0;
+    VisitaProfiliTenuti(v, [](size_t i, size_t j) { return j > i; }, [&](size_t, size_t j) { ++v[j]->Profondita; });
     for (CProfilo* p : v)
         if (IndiceColoreCLF(p->PrimoEnte()) == marcatura) p->Profondita += PROFONDITA_MARCATURA;
 
@@ -1089,7 +1097,6 @@ std::vector<TurnoTaglio> TurniTaglio(CVantrelDoc& documento, double tolleranza)
     {
         size_t livello;
         const CEnte* primo;
-        CPuntoXYZ partenza;
         double area;
     };
     std::vector<Voce> voci;
@@ -1118,27 +1125,19 @@ std::vector<TurnoTaglio> TurniTaglio(CVantrelDoc& documento, double tolleranza)
                 chiusure.push_back(std::make_unique<CSegmento>(fine, inizio));
                 anello->Add(chiusure.back().get());
                 anello->Ricalcola(tolleranza);
-                voci.push_back({k, p->GetAt(0), inizio, std::fabs(anello->Area)});
+                voci.push_back({k, p->GetAt(0), std::fabs(anello->Area)});
                 anelli.push_back(std::move(anello));
             }
         }
-        double lato = 0;
-        for (const auto& a : anelli) lato += std::max(a->Ingombro.Larghezza(), a->Ingombro.Altezza());
-        lato = anelli.empty() ? 1 : std::max(lato / static_cast<double>(anelli.size()), 1e-3);
-        CGrigliaIngombri ingombri(lato);
-        for (size_t i = 0; i < anelli.size(); ++i) ingombri.Aggiungi(anelli[i]->Ingombro, static_cast<int>(i));
+        std::vector<CProfilo*> chiusi;
+        for (const auto& a : anelli) chiusi.push_back(a.get());
         tenuti.resize(voci.size());
-        for (size_t i = 0; i < anelli.size(); ++i) {
-            CProfilo* p = anelli[i].get();
-            if (!p->Chiuso) continue;
-            ingombri.Cerca(p->Ingombro, [&](int id) {
-                const size_t j = static_cast<size_t>(id);
-                if (j == i || voci[j].area >= voci[i].area) return;
-                if (!p->Ingombro.ContieneQuadrotto(anelli[j]->Ingombro, 0) || !p->ContienePunto(voci[j].partenza)) return;
+        VisitaProfiliTenuti(
+            chiusi, [&](size_t i, size_t j) { return voci[j].area < voci[i].area; },
+            [&](size_t i, size_t j) {
                 tenuti[i].push_back(j);
                 traLivelli |= voci[j].livello != voci[i].livello;
             });
-        }
         for (auto& a : anelli) a->RemoveAll();
     }
     if (!traLivelli) return turni;
