@@ -36,97 +36,58 @@ def testo_senza_attacco(aggiunte=""):
     return testo + aggiunte
 
 
-# An ezdxf script: a plate 200 x 120 in millimetres on the file's own layer "CUT", its round hole
-# (a CIRCLE) and square one on a layer "FORI", as other CAD programs hand them over: whatever layer
-# is current, some profile lies on another.
-DXF_LASTRA = """
-import sys, ezdxf
-doc = ezdxf.new("R2000")
-doc.header["$INSUNITS"] = 4
-msp = doc.modelspace()
-doc.layers.add("FORI", color=7)
-doc.layers.add("CUT", color=7)
-for anello, livello in ((((0, 0), (200, 0), (200, 120), (0, 120)), "CUT"),
-                        (((120, 40), (160, 40), (160, 80), (120, 80)), "FORI")):
-    for a, b in zip(anello, anello[1:] + anello[:1]):
-        msp.add_line(a, b, dxfattribs={"layer": livello})
-msp.add_circle((60, 60), 20, dxfattribs={"layer": "FORI"})
-doc.saveas(sys.argv[1])
-"""
+def script_dxf(livelli, enti):
+    """An ezdxf script that writes a DXF in millimetres: the layers (colour 7) in the file's table in
+    that order, then the entities in order, each ("LINE", layer, a, b), ("CIRCLE", layer, centre, r)
+    or ("ARC", layer, centre, r, from, to)."""
+    righe = ["import sys, ezdxf", 'doc = ezdxf.new("R2000")', 'doc.header["$INSUNITS"] = 4',
+             "msp = doc.modelspace()"]
+    righe += ["doc.layers.add(%r, color=7)" % livello for livello in livelli]
+    aggiunte = {"LINE": "add_line", "CIRCLE": "add_circle", "ARC": "add_arc"}
+    for tipo, livello, *valori in enti:
+        righe.append("msp.%s(%s, dxfattribs={'layer': %r})" % (aggiunte[tipo], ", ".join(map(repr, valori)), livello))
+    return "\n".join(righe + ["doc.saveas(sys.argv[1])", ""])
+
+
+def lati(anello, livello, volte=1):
+    """The ring's sides as LINEs on the layer, each written that many times."""
+    return [("LINE", livello, a, b) for a, b in zip(anello, anello[1:] + anello[:1]) for _ in range(volte)]
+
+
+LASTRA_200 = [(0, 0), (200, 0), (200, 120), (0, 120)]
+QUADRO_FORI = [(120, 40), (160, 40), (160, 80), (120, 80)]
+LAMIERA_100 = [(0, 0), (100, 0), (100, 60), (0, 60)]
+# A plate 200 x 120 on the file's own layer "CUT", its round hole (a CIRCLE) and square one on a
+# layer "FORI", as other CAD programs hand them over: whatever layer is current, some profile lies
+# on another.
+ENTI_LASTRA = lati(LASTRA_200, "CUT") + lati(QUADRO_FORI, "FORI") + [("CIRCLE", "FORI", (60, 60), 20)]
+DXF_LASTRA = script_dxf(["FORI", "CUT"], ENTI_LASTRA)
 
 # The same plate with the outline's layer "CUT" first in the file's layer table, its holes and a
 # slot 20 wide (two lines, two half circles) on "FORI" after it.
-DXF_FORI_DOPO = DXF_LASTRA.replace('doc.layers.add("FORI", color=7)\ndoc.layers.add("CUT", color=7)',
-                                   'doc.layers.add("CUT", color=7)\ndoc.layers.add("FORI", color=7)').replace(
-    "doc.saveas", """msp.add_line((130, 90), (160, 90), dxfattribs={"layer": "FORI"})
-msp.add_arc((160, 100), 10, 270, 90, dxfattribs={"layer": "FORI"})
-msp.add_line((160, 110), (130, 110), dxfattribs={"layer": "FORI"})
-msp.add_arc((130, 100), 10, 90, 270, dxfattribs={"layer": "FORI"})
-doc.saveas""")
-
-# The plate of the first walk, 600 x 400 with two round holes, as a DXF on its layer "CUT".
-DXF_PIASTRA = """
-import sys, ezdxf
-doc = ezdxf.new("R2000")
-doc.header["$INSUNITS"] = 4
-msp = doc.modelspace()
-doc.layers.add("CUT", color=7)
-anello = ((0, 0), (600, 0), (600, 400), (0, 400))
-for a, b in zip(anello, anello[1:] + anello[:1]):
-    msp.add_line(a, b, dxfattribs={"layer": "CUT"})
-for x in (150, 450):
-    msp.add_circle((x, 200), 30, dxfattribs={"layer": "CUT"})
-doc.saveas(sys.argv[1])
-"""
+DXF_FORI_DOPO = script_dxf(["CUT", "FORI"], ENTI_LASTRA + [
+    ("LINE", "FORI", (130, 90), (160, 90)), ("ARC", "FORI", (160, 100), 10, 270, 90),
+    ("LINE", "FORI", (160, 110), (130, 110)), ("ARC", "FORI", (130, 100), 10, 90, 270)])
 
 # A plate 200 x 120 on "CUT" with two slots 0.85 wide across the axes, one drawn each way round,
 # each wall shorter at both ends than the one across: drawn geometry, closer than the corrector's
 # offered threshold of 1 but lying on nothing.
-DXF_ASOLE = """
-import sys, ezdxf
-doc = ezdxf.new("R2000")
-doc.header["$INSUNITS"] = 4
-msp = doc.modelspace()
-doc.layers.add("CUT", color=7)
-asola = [(120, 100), (60, 40), (59.5, 40.7), (119.3, 100.5)]
-for anello in (((0, 0), (200, 0), (200, 120), (0, 120)), asola,
-               [(x + 60, y - 30) for x, y in reversed(asola)]):
-    for a, b in zip(anello, anello[1:] + anello[:1]):
-        msp.add_line(a, b, dxfattribs={"layer": "CUT"})
-doc.saveas(sys.argv[1])
-"""
+ASOLA = [(120, 100), (60, 40), (59.5, 40.7), (119.3, 100.5)]
+DXF_ASOLE = script_dxf(["CUT"], lati(LASTRA_200, "CUT") + lati(ASOLA, "CUT") +
+                       lati([(x + 60, y - 30) for x, y in reversed(ASOLA)], "CUT"))
 
 # A plate 100 x 60 on "CUT" whose round hole R10 touches its left side.
-DXF_FORO_SUL_BORDO = """
-import sys, ezdxf
-doc = ezdxf.new("R2000")
-doc.header["$INSUNITS"] = 4
-msp = doc.modelspace()
-doc.layers.add("CUT", color=7)
-anello = ((0, 0), (100, 0), (100, 60), (0, 60))
-for a, b in zip(anello, anello[1:] + anello[:1]):
-    msp.add_line(a, b, dxfattribs={"layer": "CUT"})
-msp.add_circle((10, 30), 10, dxfattribs={"layer": "CUT"})
-doc.saveas(sys.argv[1])
-"""
+DXF_FORO_SUL_BORDO = script_dxf(["CUT"], lati(LAMIERA_100, "CUT") + [("CIRCLE", "CUT", (10, 30), 10)])
 
 # A plate 100 x 60 on "CUT" with a square hole 20 x 20, every LINE written twice, as some programs
 # hand their drawings over.
-DXF_DOPPIO = """
-import sys, ezdxf
-doc = ezdxf.new("R2000")
-doc.header["$INSUNITS"] = 4
-msp = doc.modelspace()
-doc.layers.add("CUT", color=7)
-for anello in (((0, 0), (100, 0), (100, 60), (0, 60)), ((40, 20), (60, 20), (60, 40), (40, 40))):
-    for a, b in zip(anello, anello[1:] + anello[:1]):
-        for _ in range(2):
-            msp.add_line(a, b, dxfattribs={"layer": "CUT"})
-doc.saveas(sys.argv[1])
-"""
+FORO_QUADRO_20 = [(40, 20), (60, 20), (60, 40), (40, 40)]
+DXF_DOPPIO = script_dxf(["CUT"], lati(LAMIERA_100, "CUT", 2) + lati(FORO_QUADRO_20, "CUT", 2))
 
-LASTRA = [[(0, 0), (200, 0), (200, 120), (0, 120)], cerchio(60, 60, 20),
-          [(120, 40), (160, 40), (160, 80), (120, 80)]]
+LASTRA = [LASTRA_200, cerchio(60, 60, 20), QUADRO_FORI]
+
+# The plate of the first walk, 600 x 400 with two round holes, as a DXF on its layer "CUT".
+DXF_PIASTRA = script_dxf(["CUT"], lati(PIASTRA[0], "CUT") + [("CIRCLE", "CUT", (x, 200), 30) for x in (150, 450)])
 
 
 class ParteTagliata(ProvaProgramma):
@@ -234,9 +195,7 @@ class ParteTagliata(ProvaProgramma):
         self.assertTrue(kerf_chiesto, "the kerf was not asked")
         self.assertTrue(percorso, "no cutting program written on a fresh install (%d messages)" % messaggi)
         righe = record(percorso)
-        codice, giudizio, testo = parte_caduta(self.cartella, righe, PIASTRA, KERF, "program_parte_piastra")
-        self.assertEqual(codice, 0, "rs274 refused the program: " + testo)
-        self.assertEqual(giudizio, 0, testo)
+        self.giudica(righe, PIASTRA, KERF, "program_parte_piastra")
         self.vivo(p)
 
     def apri_dxf(self, script, nome, schermata):
@@ -278,18 +237,37 @@ class ParteTagliata(ProvaProgramma):
         self.schermo.tasti("Escape")
         self.quieto(p)
 
-    def scrivi_e_giudica(self, p, cornice, anelli, nome):
-        """Rapidi automatici, Scrive il CLF at a kerf of 1: the part that falls out must be the drawn one."""
+    def apri_qdx(self, nome, testo):
+        """The drawing file of that text, named so, opened from the command line."""
+        disegno = os.path.join(self.cartella, nome + ".qdx")
+        with open(disegno, "w") as f:
+            f.write(testo)
+        return self.avvia_disegno(disegno, nome, "program_%s_aperto" % nome)
+
+    def rapidi_e_clf(self, p, cornice, nome, kerf=KERF):
+        """Rapidi automatici, Scrive il CLF at the kerf, each message confirmed: the messages' texts
+        and the program's path or None."""
         self.voce_attacchi(p, cornice, 8)
         self.voce_attacchi(p, cornice, 12)
         testi = []
-        messaggi, kerf_chiesto, percorso = self.scrivi_clf_rispondendo(p, testi, nome + "_messaggio")
+        _, kerf_chiesto, percorso = self.scrivi_clf_rispondendo(p, testi, nome + "_messaggio", kerf=kerf)
         self.schermo.schermata(nome + "_scritto")
         self.assertTrue(kerf_chiesto, "the kerf was not asked")
-        self.assertTrue(percorso, "no cutting program written: %r" % testi)
-        codice, giudizio, testo = parte_caduta(self.cartella, record(percorso), anelli, KERF, nome)
+        return testi, percorso
+
+    def giudica(self, righe, anelli, kerf, nome, **opzioni):
+        """The part that falls out of the program's records must be the drawn one."""
+        codice, giudizio, testo = parte_caduta(self.cartella, righe, anelli, kerf, nome, **opzioni)
         self.assertEqual(codice, 0, "rs274 refused the program: " + testo)
         self.assertEqual(giudizio, 0, testo)
+
+    def scrivi_e_giudica(self, p, cornice, anelli, nome, kerf=KERF):
+        """Rapidi automatici, Scrive il CLF at the kerf: the part that falls out must be the drawn one;
+        the messages' texts."""
+        testi, percorso = self.rapidi_e_clf(p, cornice, nome, kerf)
+        self.assertTrue(percorso, "no cutting program written: %r" % testi)
+        self.giudica(record(percorso), anelli, kerf, nome)
+        return testi
 
     def test_dxf_sul_suo_livello_cade_come_disegnato(self):
         """A DXF whose contours lie on its own layers "CUT" and "FORI", opened as it is: Ctrl+3 as
@@ -311,14 +289,7 @@ class ParteTagliata(ProvaProgramma):
         falls out with them."""
         if not shutil.which("rs274"):
             self.skipTest("rs274 missing (scripts/deps installs linuxcnc-uspace)")
-        dxf = self.file("fori.dxf")
-        scrivi_dxf(DXF_FORI_DOPO, dxf)
-        p = self.avvia(dxf)
-        opzioni = attendi(lambda: self.vivo(p) and self.schermo.finestre("^Import", p.pid), "the import options")[0]
-        self.schermo.attiva(opzioni)
-        self.schermo.tasti("Return")
-        cornice = self.vista_dipinta(p, r"fori", "program_fori_livello_aperta")
-        self.pronto(p)
+        p, cornice = self.apri_dxf(DXF_FORI_DOPO, "fori", "program_fori_livello_aperta")
         self.attacchi_ctrl3(p, cornice, 4, "program_fori_livello")
         giro = [(k * math.pi / 90) for k in range(1, 90)]
         asola = ([(130, 90), (160, 90)] + [(160 + 10 * math.sin(a), 100 - 10 * math.cos(a)) for a in giro] +
@@ -361,8 +332,7 @@ class ParteTagliata(ProvaProgramma):
         self.schermo.tasti("Return")
         self.quieto(p)
         self.attacchi_ctrl3(p, cornice, 2, "program_foro_sul_bordo")
-        self.scrivi_e_giudica(p, cornice, [[(0, 0), (100, 0), (100, 60), (0, 60)], cerchio(10, 30, 10)],
-                              "program_foro_sul_bordo")
+        self.scrivi_e_giudica(p, cornice, [LAMIERA_100, cerchio(10, 30, 10)], "program_foro_sul_bordo")
         self.vivo(p)
 
     def test_ogni_linea_due_volte_nominata_poi_corretta_e_tagliata(self):
@@ -397,8 +367,7 @@ class ParteTagliata(ProvaProgramma):
         self.schermo.tasti("Return")
         self.quieto(p)
         self.attacchi_ctrl3(p, cornice, 2, "program_doppio")
-        self.scrivi_e_giudica(p, cornice, [[(0, 0), (100, 0), (100, 60), (0, 60)], [(40, 20), (60, 20), (60, 40), (40, 40)]],
-                              "program_doppio")
+        self.scrivi_e_giudica(p, cornice, [LAMIERA_100, FORO_QUADRO_20], "program_doppio")
         self.vivo(p)
 
     def test_correttore_lascia_le_asole_strette(self):
@@ -445,25 +414,12 @@ class ParteTagliata(ProvaProgramma):
         1. The part must fall out as drawn: the hand-drawn leads are lead-ins, the cut compensated."""
         if not shutil.which("rs274"):
             self.skipTest("rs274 missing (scripts/deps installs linuxcnc-uspace)")
-        disegno = os.path.join(self.cartella, "a_mano.qdx")
-        with open(disegno, "w") as f:
-            f.write("*** MIRKOL v 2.0/1998 ***\n200,1,43,1,0,14,Uno\n"
-                    "2,0,0,100,0,14,1,1,1\n2,100,0,100,60,14,1,1,1\n2,100,60,0,60,14,1,1,1\n2,0,60,0,0,14,1,1,1\n"
-                    "2,-5,0,0,0,65280,1,1,1\n2,50,35,50,40,65280,1,1,1\n"
-                    "2,50,40,60,40,14,1,1,1\n2,60,40,60,20,14,1,1,1\n2,60,20,40,20,14,1,1,1\n"
-                    "2,40,20,40,40,14,1,1,1\n2,40,40,50,40,14,1,1,1\n")
-        p, cornice = self.avvia_disegno(disegno, r"a_mano", "program_a_mano_aperto")
-        self.voce_attacchi(p, cornice, 8)
-        self.schermo.schermata("program_a_mano_rapidi")
-        self.voce_attacchi(p, cornice, 12)
-        messaggi, kerf_chiesto, percorso = self.scrivi_clf_rispondendo(p)
-        self.schermo.schermata("program_a_mano_scritto")
-        self.assertTrue(kerf_chiesto, "the kerf was not asked")
-        self.assertTrue(percorso, "no cutting program written (%d messages)" % messaggi)
-        parte = [[(0, 0), (100, 0), (100, 60), (0, 60)], [(40, 20), (60, 20), (60, 40), (40, 40)]]
-        codice, giudizio, testo = parte_caduta(self.cartella, record(percorso), parte, KERF, "program_a_mano")
-        self.assertEqual(codice, 0, "rs274 refused the program: " + testo)
-        self.assertEqual(giudizio, 0, testo)
+        p, cornice = self.apri_qdx("a_mano", "*** MIRKOL v 2.0/1998 ***\n200,1,43,1,0,14,Uno\n"
+                                   "2,0,0,100,0,14,1,1,1\n2,100,0,100,60,14,1,1,1\n2,100,60,0,60,14,1,1,1\n"
+                                   "2,0,60,0,0,14,1,1,1\n2,-5,0,0,0,65280,1,1,1\n2,50,35,50,40,65280,1,1,1\n"
+                                   "2,50,40,60,40,14,1,1,1\n2,60,40,60,20,14,1,1,1\n2,60,20,40,20,14,1,1,1\n"
+                                   "2,40,20,40,40,14,1,1,1\n2,40,40,50,40,14,1,1,1\n")
+        self.scrivi_e_giudica(p, cornice, [LAMIERA_100, FORO_QUADRO_20], "program_a_mano")
         self.vivo(p)
 
     def test_foro_quadro_a_kerf_largo_tagliato(self):
@@ -473,27 +429,14 @@ class ParteTagliata(ProvaProgramma):
         message, and the part falls out as drawn."""
         if not shutil.which("rs274"):
             self.skipTest("rs274 missing (scripts/deps installs linuxcnc-uspace)")
-        disegno = os.path.join(self.cartella, "foro_quadro.qdx")
-        with open(disegno, "w") as f:
-            f.write("*** MIRKOL v 2.0/1998 ***\n200,1,43,1,0,14,Uno\n"
-                    "2,0,0,100,0,14,1,1,1\n2,100,0,100,60,14,1,1,1\n2,100,60,0,60,14,1,1,1\n2,0,60,0,0,14,1,1,1\n"
-                    "2,-8,0,0,0,65280,1,1,1\n2,50,30,50,50,65280,1,1,1\n"
-                    "2,50,50,70,50,14,1,1,1\n2,70,50,70,10,14,1,1,1\n2,70,10,30,10,14,1,1,1\n"
-                    "2,30,10,30,50,14,1,1,1\n2,30,50,50,50,14,1,1,1\n")
-        p, cornice = self.avvia_disegno(disegno, r"foro_quadro", "program_foro_quadro_aperto")
-        self.voce_attacchi(p, cornice, 8)
-        self.voce_attacchi(p, cornice, 12)
-        testi = []
-        messaggi, kerf_chiesto, percorso = self.scrivi_clf_rispondendo(p, testi, "program_foro_quadro_messaggio",
-                                                                      kerf=2.65)
-        self.schermo.schermata("program_foro_quadro_scritto")
-        self.assertTrue(kerf_chiesto, "the kerf was not asked")
+        p, cornice = self.apri_qdx("foro_quadro", "*** MIRKOL v 2.0/1998 ***\n200,1,43,1,0,14,Uno\n"
+                                   "2,0,0,100,0,14,1,1,1\n2,100,0,100,60,14,1,1,1\n2,100,60,0,60,14,1,1,1\n"
+                                   "2,0,60,0,0,14,1,1,1\n2,-8,0,0,0,65280,1,1,1\n2,50,30,50,50,65280,1,1,1\n"
+                                   "2,50,50,70,50,14,1,1,1\n2,70,50,70,10,14,1,1,1\n2,70,10,30,10,14,1,1,1\n"
+                                   "2,30,10,30,50,14,1,1,1\n2,30,50,50,50,14,1,1,1\n")
+        testi = self.scrivi_e_giudica(p, cornice, [LAMIERA_100, [(30, 10), (70, 10), (70, 50), (30, 50)]],
+                                      "program_foro_quadro", kerf=2.65)
         self.assertEqual([t for t in testi if "kerf" in t], [], "messages: %r" % testi)
-        self.assertTrue(percorso, "no cutting program written: %r" % testi)
-        parte = [[(0, 0), (100, 0), (100, 60), (0, 60)], [(30, 10), (70, 10), (70, 50), (30, 50)]]
-        codice, giudizio, testo = parte_caduta(self.cartella, record(percorso), parte, 2.65, "program_foro_quadro")
-        self.assertEqual(codice, 0, "rs274 refused the program: " + testo)
-        self.assertEqual(giudizio, 0, testo)
         self.vivo(p)
 
     def test_contorno_senza_attacco_nominato_prima_di_scrivere(self):
@@ -501,19 +444,12 @@ class ParteTagliata(ProvaProgramma):
         Rapidi automatici, Scrive il CLF at a kerf of 1. Before the program is written one message
         names the closed contour left uncut, highlighted over the drawing; OK writes the holes
         alone. The outline was left out without a word and the plate stayed in the sheet."""
-        disegno = os.path.join(self.cartella, "senza_attacco.qdx")
-        with open(disegno, "w") as f:
-            f.write(testo_senza_attacco())
-        p, cornice = self.avvia_disegno(disegno, r"senza_attacco", "program_senza_attacco_aperto")
+        p, cornice = self.apri_qdx("senza_attacco", testo_senza_attacco())
         # The outline's left side on the screen: the leftmost column of the green drawing.
         verdi = self.punti_verdi(cornice, "program_senza_attacco_verdi")
         sinistra = min(x for x, y in verdi)
         lato = [(x, y) for x, y in verdi if x == sinistra]
-        self.voce_attacchi(p, cornice, 8)
-        self.voce_attacchi(p, cornice, 12)
-        testi = []
-        messaggi, kerf_chiesto, percorso = self.scrivi_clf_rispondendo(p, testi, "program_senza_attacco_messaggio")
-        self.assertTrue(kerf_chiesto, "the kerf was not asked")
+        testi, percorso = self.rapidi_e_clf(p, cornice, "program_senza_attacco")
         detti = [t for t in testi if "senza attacco" in t]
         self.assertEqual(len(detti), 1, "messages: %r" % testi)
         self.assertIn("Contorni chiusi senza attacco: 1.", detti[0])
@@ -522,7 +458,7 @@ class ParteTagliata(ProvaProgramma):
         larghezza, altezza, rgb = self.schermo.pixel(os.path.join(ARTEFATTI, "program_senza_attacco_messaggio_0.png"))
         ancora = [(x, y) for x, y in lato if rgb[3 * (y * larghezza + x) + 1] > rgb[3 * (y * larghezza + x)] + 60]
         self.assertLess(len(ancora), len(lato) / 2, "the outline was not highlighted")
-        self.assertTrue(percorso, "OK wrote no program (%d messages)" % messaggi)
+        self.assertTrue(percorso, "OK wrote no program: %r" % testi)
         # The holes are cut, two cuts, and nothing runs along the outline.
         righe = record(percorso)
         self.assertEqual(sum(1 for r in righe if r[:3] == ["13", "DEF", "ON"]), 2, righe)
@@ -535,19 +471,14 @@ class ParteTagliata(ProvaProgramma):
         """The same plate with its outline drawn a second time over itself and a line below it drawn
         twice: Rapidi automatici, Scrive il CLF. The message names one closed contour; the doubled
         line is no contour (it was counted as one, and the outline's copy as another)."""
-        disegno = os.path.join(self.cartella, "ridisegnato.qdx")
-        with open(disegno, "w") as f:
-            f.write(testo_senza_attacco("2,0,0,100,0,14,1,1,1\n2,100,0,100,60,14,1,1,1\n2,100,60,0,60,14,1,1,1\n"
-                                        "2,0,60,0,0,14,1,1,1\n2,0,-20,100,-20,14,1,1,1\n2,100,-20,0,-20,14,1,1,1\n"))
-        p, cornice = self.avvia_disegno(disegno, r"ridisegnato", "program_ridisegnato_aperto")
-        self.voce_attacchi(p, cornice, 8)
-        self.voce_attacchi(p, cornice, 12)
-        testi = []
-        messaggi, kerf_chiesto, percorso = self.scrivi_clf_rispondendo(p, testi, "program_ridisegnato_messaggio")
+        p, cornice = self.apri_qdx("ridisegnato", testo_senza_attacco(
+            "2,0,0,100,0,14,1,1,1\n2,100,0,100,60,14,1,1,1\n2,100,60,0,60,14,1,1,1\n"
+            "2,0,60,0,0,14,1,1,1\n2,0,-20,100,-20,14,1,1,1\n2,100,-20,0,-20,14,1,1,1\n"))
+        testi, percorso = self.rapidi_e_clf(p, cornice, "program_ridisegnato")
         detti = [t for t in testi if "senza attacco" in t]
         self.assertEqual(len(detti), 1, "messages: %r" % testi)
         self.assertIn("Contorni chiusi senza attacco: 1.", detti[0])
-        self.assertTrue(percorso, "OK wrote no program (%d messages)" % messaggi)
+        self.assertTrue(percorso, "OK wrote no program: %r" % testi)
         self.vivo(p)
 
     def test_asola_piu_stretta_del_kerf_nominata_e_non_tagliata(self):
@@ -555,24 +486,18 @@ class ParteTagliata(ProvaProgramma):
         by hand: Rapidi automatici, Scrive il CLF at a kerf of 1. One message names the slot where
         its cut starts and says it will not be cut, the slot highlighted over the drawing; OK writes
         the plate alone, nothing near the slot. It was cut wider than drawn without a word."""
-        disegno = os.path.join(self.cartella, "asola_stretta.qdx")
-        with open(disegno, "w") as f:
-            f.write("*** MIRKOL v 2.0/1998 ***\n200,1,43,1,0,14,Uno\n"
-                    "2,0,0,100,0,14,1,1,1\n2,100,0,100,60,14,1,1,1\n2,100,60,0,60,14,1,1,1\n2,0,60,0,0,14,1,1,1\n"
-                    "2,-5,0,0,0,65280,1,1,1\n2,50,30,50,30.99,65280,1,1,1\n"
-                    "2,50,30.99,40,30.99,14,1,1,1\n2,40,30.99,40,29.01,14,1,1,1\n2,40,29.01,60,29.01,14,1,1,1\n"
-                    "2,60,29.01,60,30.99,14,1,1,1\n2,60,30.99,50,30.99,14,1,1,1\n")
-        p, cornice = self.avvia_disegno(disegno, r"asola_stretta", "program_asola_stretta_aperto")
-        self.voce_attacchi(p, cornice, 8)
-        self.voce_attacchi(p, cornice, 12)
-        testi = []
-        messaggi, kerf_chiesto, percorso = self.scrivi_clf_rispondendo(p, testi, "program_asola_stretta_messaggio")
-        self.assertTrue(kerf_chiesto, "the kerf was not asked")
+        p, cornice = self.apri_qdx("asola_stretta", "*** MIRKOL v 2.0/1998 ***\n200,1,43,1,0,14,Uno\n"
+                                   "2,0,0,100,0,14,1,1,1\n2,100,0,100,60,14,1,1,1\n2,100,60,0,60,14,1,1,1\n"
+                                   "2,0,60,0,0,14,1,1,1\n2,-5,0,0,0,65280,1,1,1\n2,50,30,50,30.99,65280,1,1,1\n"
+                                   "2,50,30.99,40,30.99,14,1,1,1\n2,40,30.99,40,29.01,14,1,1,1\n"
+                                   "2,40,29.01,60,29.01,14,1,1,1\n2,60,29.01,60,30.99,14,1,1,1\n"
+                                   "2,60,30.99,50,30.99,14,1,1,1\n")
+        testi, percorso = self.rapidi_e_clf(p, cornice, "program_asola_stretta")
         detti = [t for t in testi if "kerf" in t]
         self.assertEqual(len(detti), 1, "messages: %r" % testi)
         self.assertIn("Il kerf \u00e8 troppo grande per questo profilo. (X 50 Y 30", detti[0])
         self.assertIn("Il profilo evidenziato non sar\u00e0 tagliato.", detti[0])
-        self.assertTrue(percorso, "OK wrote no program (%d messages)" % messaggi)
+        self.assertTrue(percorso, "OK wrote no program: %r" % testi)
         # The plate alone is cut: no cut runs in or beside the slot.
         righe = record(percorso)
         self.assertEqual(sum(1 for r in righe if r[:3] == ["13", "DEF", "ON"]), 1, righe)
@@ -640,10 +565,8 @@ class ParteTagliata(ProvaProgramma):
             attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Post-Processor$", p.pid), "the notice closed")
             self.quieto(p)
         self.assertEqual(programmi[1], programmi[0], "the second write gave another program")
-        parte = [[(0, 0), (200, 0), (200, 100), (0, 100)], cerchio(30, 50, 10)]
-        codice, giudizio, testo = parte_caduta(self.cartella, programmi[1], parte, 1.5, "program_due_volte")
-        self.assertEqual(codice, 0, "rs274 refused the program: " + testo)
-        self.assertEqual(giudizio, 0, testo)
+        self.giudica(programmi[1], [[(0, 0), (200, 0), (200, 100), (0, 100)], cerchio(30, 50, 10)], 1.5,
+                     "program_due_volte")
         self.vivo(p)
 
     def test_intaglio_piu_stretto_del_kerf_tagliato_intorno_e_detto(self):
@@ -655,17 +578,10 @@ class ParteTagliata(ProvaProgramma):
         if not shutil.which("rs274"):
             self.skipTest("rs274 missing (scripts/deps installs linuxcnc-uspace)")
         contorno = [(0, 0), (100, 0), (100, 60), (55, 60), (55, 50), (54, 50), (54, 60), (0, 60)]
-        disegno = os.path.join(self.cartella, "intaglio.qdx")
-        with open(disegno, "w") as f:
-            f.write("*** MIRKOL v 2.0/1998 ***\n200,1,43,1,0,14,Uno\n2,-8,0,0,0,65280,1,1,1\n" +
-                    "".join("2,%g,%g,%g,%g,14,1,1,1\n" % (a + b) for a, b in zip(contorno, contorno[1:] + contorno[:1])))
-        p, cornice = self.avvia_disegno(disegno, r"intaglio", "program_intaglio_aperto")
-        self.voce_attacchi(p, cornice, 8)
-        self.voce_attacchi(p, cornice, 12)
-        testi = []
-        messaggi, kerf_chiesto, percorso = self.scrivi_clf_rispondendo(p, testi, "program_intaglio_messaggio")
-        self.schermo.schermata("program_intaglio_scritto")
-        self.assertTrue(kerf_chiesto, "the kerf was not asked")
+        p, cornice = self.apri_qdx("intaglio", "*** MIRKOL v 2.0/1998 ***\n200,1,43,1,0,14,Uno\n2,-8,0,0,0,65280,1,1,1\n" +
+                                   "".join("2,%g,%g,%g,%g,14,1,1,1\n" % (a + b)
+                                           for a, b in zip(contorno, contorno[1:] + contorno[:1])))
+        testi, percorso = self.rapidi_e_clf(p, cornice, "program_intaglio")
         detti = [t for t in testi if "kerf" in t]
         self.assertEqual(len(detti), 1, "messages: %r" % testi)
         self.assertIn("Il kerf \u00e8 troppo grande per questo profilo.", detti[0])
@@ -675,10 +591,8 @@ class ParteTagliata(ProvaProgramma):
         self.assertTrue(dove, detti[0])
         self.assertTrue(54 <= float(dove.group(1)) <= 55 and 50 <= float(dove.group(2)) <= 60, detti[0])
         self.assertTrue(percorso, "no program written: %r" % testi)
-        codice, giudizio, testo = parte_caduta(self.cartella, record(percorso), [contorno], KERF, "program_intaglio",
-                                               zona=[[(53.5, 49.5), (55.5, 49.5), (55.5, 60.5), (53.5, 60.5)]])
-        self.assertEqual(codice, 0, "rs274 refused the program: " + testo)
-        self.assertEqual(giudizio, 0, testo)
+        self.giudica(record(percorso), [contorno], KERF, "program_intaglio",
+                     zona=[[(53.5, 49.5), (55.5, 49.5), (55.5, 60.5), (53.5, 60.5)]])
         self.vivo(p)
 
     def test_spigolo_verso_il_vicino_nominato_dal_controllo(self):
@@ -693,30 +607,20 @@ class ParteTagliata(ProvaProgramma):
         b = 20 * math.tan(math.radians(50))
         triangolo = [(50 - b, -23.2), (50 + b, -23.2), (50, -3.2)]
         giro = [(50, -23.2), triangolo[1], triangolo[2], triangolo[0], (50, -23.2)]
-        disegno = os.path.join(self.cartella, "spigolo.qdx")
-        with open(disegno, "w") as f:
-            f.write("*** MIRKOL v 2.0/1998 ***\n200,1,43,1,0,14,Uno\n"
-                    "2,0,0,100,0,14,1,1,1\n2,100,0,100,40,14,1,1,1\n2,100,40,0,40,14,1,1,1\n2,0,40,0,0,14,1,1,1\n"
-                    "2,-5,0,0,0,65280,1,1,1\n2,50,-26.2,50,-23.2,65280,1,1,1\n")
-            f.write("".join("2,%.6f,%.6f,%.6f,%.6f,14,1,1,1\n" % (a + c) for a, c in zip(giro, giro[1:])))
-        p, cornice = self.avvia_disegno(disegno, r"spigolo", "program_spigolo_aperto")
-        self.voce_attacchi(p, cornice, 8)
-        self.voce_attacchi(p, cornice, 12)
-        testi = []
-        messaggi, kerf_chiesto, percorso = self.scrivi_clf_rispondendo(p, testi, "program_spigolo_messaggio", kerf=1.5)
-        self.schermo.schermata("program_spigolo_scritto")
-        self.assertTrue(kerf_chiesto, "the kerf was not asked")
+        p, cornice = self.apri_qdx("spigolo", "*** MIRKOL v 2.0/1998 ***\n200,1,43,1,0,14,Uno\n"
+                                   "2,0,0,100,0,14,1,1,1\n2,100,0,100,40,14,1,1,1\n2,100,40,0,40,14,1,1,1\n"
+                                   "2,0,40,0,0,14,1,1,1\n2,-5,0,0,0,65280,1,1,1\n2,50,-26.2,50,-23.2,65280,1,1,1\n" +
+                                   "".join("2,%.6f,%.6f,%.6f,%.6f,14,1,1,1\n" % (a + c)
+                                           for a, c in zip(giro, giro[1:])))
+        testi, percorso = self.rapidi_e_clf(p, cornice, "program_spigolo", kerf=1.5)
         detti = [t for t in testi if "entrerebbe nel pezzo" in t]
         self.assertEqual(len(detti), 1, "messages: %r" % testi)
         self.assertIn("Il taglio di questo profilo entrerebbe nel pezzo di 0.", detti[0])
         self.assertIn("Il profilo evidenziato non sar\u00e0 tagliato.", detti[0])
-        self.assertTrue(percorso, "OK wrote no program (%d messages)" % messaggi)
+        self.assertTrue(percorso, "OK wrote no program: %r" % testi)
         righe = record(percorso)
         self.assertEqual(sum(1 for r in righe if r[:3] == ["13", "DEF", "ON"]), 1, righe)
-        codice, giudizio, testo = parte_caduta(self.cartella, righe, [[(0, 0), (100, 0), (100, 40), (0, 40)]], 1.5,
-                                               "program_spigolo")
-        self.assertEqual(codice, 0, "rs274 refused the program: " + testo)
-        self.assertEqual(giudizio, 0, testo)
+        self.giudica(righe, [[(0, 0), (100, 0), (100, 40), (0, 40)]], 1.5, "program_spigolo")
         self.vivo(p)
 
 
