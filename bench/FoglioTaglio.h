@@ -36,16 +36,18 @@ inline void QuadratoBench(CVantrelDoc& doc, double x, double y, double l, int li
 }
 
 // n profiles on the layer: parts of 20 with a hole of 6 each (n / 2 parts), in rows; the holes
-// led in, or plain squares that the run finds left uncut.
-inline void RiempiFoglioParti(CVantrelDoc& doc, int n, bool foriConAttacco, int livello = 0)
+// led in, or plain squares that the run finds left uncut; led-in holes on livelloFori when it is
+// given.
+inline void RiempiFoglioParti(CVantrelDoc& doc, int n, bool foriConAttacco, int livello = 0, int livelloFori = -1)
 {
+    if (livelloFori < 0) livelloFori = livello;
     const int parti = n / 2;
     const int colonne = static_cast<int>(std::ceil(std::sqrt(parti)));
     for (int k = 0; k < parti; ++k) {
         const double x = (k % colonne) * 30.0, y = (k / colonne) * 30.0;
         QuadratoBench(doc, x, y, 20, livello);
         if (foriConAttacco) {
-            QuadratoBench(doc, x + 7, y + 7, 6, livello);
+            QuadratoBench(doc, x + 7, y + 7, 6, livelloFori);
             continue;
         }
         SegmentoBench(doc, x + 7, y + 7, x + 13, y + 7, BENCH_TAGLIO, livello);

@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <random>
+#include <time.h>
 #include <vector>
 
 #include "bench/FoglioTaglio.h"
@@ -21,6 +23,7 @@
 #include "entities/CArco.h"
 #include "entities/CSegmento.h"
 #include "inlay/Registra.h"
+#include "integration/ServiziSistema.h"
 
 namespace {
 
@@ -342,6 +345,52 @@ void BM_ControlloMateriale(benchmark::State& state)
     state.counters["nominati"] = nominati;
 }
 
+// The thread's processor time in seconds: a shared machine's load does not count.
+double TempoProcessore()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// "Scrive il CLF" on the nested sheet of n profiles with its holes on a layer of their own, after
+// the plates' layer (each plate waits for its hole) or before it: kerf 0 (the machine
+// compensates), written into the user's folder. Timed by hand around the write, in processor time.
+void BM_ScriviCLFForiSulLoroLivello(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    const bool foriPrima = state.range(1) != 0;
+    CRapidiAutomatici::chiediKerf = [](double& k) {
+        k = 0;
+        return true;
+    };
+    CRapidiAutomatici::lanciaPostProcessor = [] { return 0; };
+    CRapidiAutomatici::interrompiCLF = [] { return false; };
+    // The user's CLF folder for the run, given back after it.
+    const std::filesystem::path cartella = std::filesystem::temp_directory_path() / "vantrel_bench_clf";
+    std::filesystem::create_directories(cartella);
+    const CString radice = RadiceRegistro();
+    const CString prima = LeggiRegistroStringa(radice, "", "PercorsoCLF", "", false);
+    ScriviRegistroStringa(radice, cartella.string().c_str(), "PercorsoCLF", "");
+    bool scritto = false;
+    for (auto _ : state) {
+        auto doc = DocumentoBench();
+        doc->livelli.Add(new CLivello(1, "1", 0, 1, 0, LIVELLO_STANDARD));
+        RiempiFoglioParti(*doc, n, true, foriPrima ? 1 : 0, foriPrima ? 0 : 1);
+        CRapidiAutomatici r;
+        const double inizio = TempoProcessore();
+        scritto = r.ScriviCLF(doc.get(), 0.001, 1, 0);
+        state.SetIterationTime(TempoProcessore() - inizio);
+    }
+    CRapidiAutomatici::chiediKerf = nullptr;
+    CRapidiAutomatici::lanciaPostProcessor = nullptr;
+    CRapidiAutomatici::interrompiCLF = nullptr;
+    ScriviRegistroStringa(radice, prima, "PercorsoCLF", "");
+    std::filesystem::remove_all(cartella);
+    state.counters["profili"] = n;
+    state.counters["scritto"] = scritto;
+}
+
 } // namespace
 
 // Timed by hand around the run alone: making and freeing the drawing are not part of it.
@@ -352,5 +401,6 @@ BENCHMARK(BM_Marcature)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RapidiAutomatici<FoglioAnnidato>)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RapidiAutomatici<Sparsi>)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RapidiAutomatici<ForiSenzaAttacco>)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScriviCLFForiSulLoroLivello)->Args({2000, 0})->Args({2000, 1})->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 // A sheet of 2,000 parts (5,000 profiles) is checked well within 2 s.
 BENCHMARK(BM_ControlloMateriale)->Args({2000, 1000})->Args({2000, 0})->Unit(benchmark::kMillisecond)->UseManualTime();
