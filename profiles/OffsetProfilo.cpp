@@ -150,7 +150,10 @@ MitraAmmessa MitraLontanaDaiContorni(CIndiceContorni& contorni, double distanza,
         // A corner that turns less than a right angle less a few degrees (a traced contour's noisy
         // steps turn up to about 80): its mitre reaches past the round join by less than a third
         // of the distance and is kept as it was; the check of the written cuts finds a neighbour
-        // that close.
+        // that close. Joined round, such a corner of steps shorter than the distance is worse: the
+        // arc is drawn about that corner alone, while the steps beyond it vanish from the offset,
+        // so it passes within the distance of their vertices (0.95 at 1 on the traced hole) and the
+        // path is refused; the mitre runs out along the offset lines and keeps clear of them.
         const double sporge = std::max(std::hypot(punta.x - fine.x, punta.y - fine.y),
                                        std::hypot(punta.x - inizio.x, punta.y - inizio.y));
         if (std::hypot(d, sporge) - d < std::max(0.01, 0.35 * d)) return true;
