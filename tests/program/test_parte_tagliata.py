@@ -255,6 +255,19 @@ class ParteTagliata(ProvaProgramma):
         self.assertTrue(kerf_chiesto, "the kerf was not asked")
         return testi, percorso
 
+    def detto_una_volta(self, testi, parola, come="messages"):
+        """The one message whose text holds the word."""
+        detti = [t for t in testi if parola in t]
+        self.assertEqual(len(detti), 1, "%s: %r" % (come, testi))
+        return detti[0]
+
+    def tagli(self, righe, quanti, dove=lambda x, y: True):
+        """The program's records hold that many cuts, every move ending where dove says."""
+        self.assertEqual(sum(1 for r in righe if r[:3] == ["13", "DEF", "ON"]), quanti, righe)
+        for r in righe:
+            if r[0] in ("2", "3") and len(r) >= 4:
+                self.assertTrue(dove(float(r[2]), float(r[3])), r)
+
     def giudica(self, righe, anelli, kerf, nome, **opzioni):
         """The part that falls out of the program's records must be the drawn one."""
         codice, giudizio, testo = parte_caduta(self.cartella, righe, anelli, kerf, nome, **opzioni)
@@ -450,10 +463,9 @@ class ParteTagliata(ProvaProgramma):
         sinistra = min(x for x, y in verdi)
         lato = [(x, y) for x, y in verdi if x == sinistra]
         testi, percorso = self.rapidi_e_clf(p, cornice, "program_senza_attacco")
-        detti = [t for t in testi if "senza attacco" in t]
-        self.assertEqual(len(detti), 1, "messages: %r" % testi)
-        self.assertIn("Contorni chiusi senza attacco: 1.", detti[0])
-        self.assertIn("Il profilo evidenziato non sar\u00e0 tagliato.", detti[0])
+        detto = self.detto_una_volta(testi, "senza attacco")
+        self.assertIn("Contorni chiusi senza attacco: 1.", detto)
+        self.assertIn("Il profilo evidenziato non sar\u00e0 tagliato.", detto)
         # While the message was up the outline was shown highlighted, no longer in its own green.
         larghezza, altezza, rgb = self.schermo.pixel(os.path.join(ARTEFATTI, "program_senza_attacco_messaggio_0.png"))
         ancora = [(x, y) for x, y in lato if rgb[3 * (y * larghezza + x) + 1] > rgb[3 * (y * larghezza + x)] + 60]
@@ -461,10 +473,7 @@ class ParteTagliata(ProvaProgramma):
         self.assertTrue(percorso, "OK wrote no program: %r" % testi)
         # The holes are cut, two cuts, and nothing runs along the outline.
         righe = record(percorso)
-        self.assertEqual(sum(1 for r in righe if r[:3] == ["13", "DEF", "ON"]), 2, righe)
-        for r in righe:
-            if r[0] in ("2", "3") and len(r) >= 4:
-                self.assertTrue(10 < float(r[2]) < 90 and 10 < float(r[3]) < 50, r)
+        self.tagli(righe, 2, lambda x, y: 10 < x < 90 and 10 < y < 50)
         self.vivo(p)
 
     def test_contorno_ridisegnato_nominato_una_volta(self):
@@ -475,9 +484,8 @@ class ParteTagliata(ProvaProgramma):
             "2,0,0,100,0,14,1,1,1\n2,100,0,100,60,14,1,1,1\n2,100,60,0,60,14,1,1,1\n"
             "2,0,60,0,0,14,1,1,1\n2,0,-20,100,-20,14,1,1,1\n2,100,-20,0,-20,14,1,1,1\n"))
         testi, percorso = self.rapidi_e_clf(p, cornice, "program_ridisegnato")
-        detti = [t for t in testi if "senza attacco" in t]
-        self.assertEqual(len(detti), 1, "messages: %r" % testi)
-        self.assertIn("Contorni chiusi senza attacco: 1.", detti[0])
+        detto = self.detto_una_volta(testi, "senza attacco")
+        self.assertIn("Contorni chiusi senza attacco: 1.", detto)
         self.assertTrue(percorso, "OK wrote no program: %r" % testi)
         self.vivo(p)
 
@@ -493,17 +501,13 @@ class ParteTagliata(ProvaProgramma):
                                    "2,40,29.01,60,29.01,14,1,1,1\n2,60,29.01,60,30.99,14,1,1,1\n"
                                    "2,60,30.99,50,30.99,14,1,1,1\n")
         testi, percorso = self.rapidi_e_clf(p, cornice, "program_asola_stretta")
-        detti = [t for t in testi if "kerf" in t]
-        self.assertEqual(len(detti), 1, "messages: %r" % testi)
-        self.assertIn("Il kerf \u00e8 troppo grande per questo profilo. (X 50 Y 30", detti[0])
-        self.assertIn("Il profilo evidenziato non sar\u00e0 tagliato.", detti[0])
+        detto = self.detto_una_volta(testi, "kerf")
+        self.assertIn("Il kerf \u00e8 troppo grande per questo profilo. (X 50 Y 30", detto)
+        self.assertIn("Il profilo evidenziato non sar\u00e0 tagliato.", detto)
         self.assertTrue(percorso, "OK wrote no program: %r" % testi)
         # The plate alone is cut: no cut runs in or beside the slot.
         righe = record(percorso)
-        self.assertEqual(sum(1 for r in righe if r[:3] == ["13", "DEF", "ON"]), 1, righe)
-        for r in righe:
-            if r[0] in ("2", "3") and len(r) >= 4:
-                self.assertFalse(37 < float(r[2]) < 63 and 26 < float(r[3]) < 34, r)
+        self.tagli(righe, 1, lambda x, y: not (37 < x < 63 and 26 < y < 34))
         self.vivo(p)
 
     def test_scritto_due_volte_lo_stesso_programma(self):
@@ -553,9 +557,8 @@ class ParteTagliata(ProvaProgramma):
                 p, testi, "program_due_volte_messaggio_%d" % volta, kerf=1.5)
             self.schermo.schermata("program_due_volte_scritto_%d" % volta)
             self.assertTrue(kerf_chiesto, "the kerf was not asked")
-            detti = [t for t in testi if "kerf" in t]
-            self.assertEqual(len(detti), 1, "write %d, messages: %r" % (volta + 1, testi))
-            self.assertIn("Il kerf \u00e8 troppo grande per questo profilo.", detti[0])
+            detto = self.detto_una_volta(testi, "kerf", "write %d, messages" % (volta + 1))
+            self.assertIn("Il kerf \u00e8 troppo grande per questo profilo.", detto)
             self.assertTrue(percorso, "no cutting program written: %r" % testi)
             programmi.append(record(percorso))
             os.rename(percorso, percorso + ".%d" % volta)
@@ -582,14 +585,13 @@ class ParteTagliata(ProvaProgramma):
                                    "".join("2,%g,%g,%g,%g,14,1,1,1\n" % (a + b)
                                            for a, b in zip(contorno, contorno[1:] + contorno[:1])))
         testi, percorso = self.rapidi_e_clf(p, cornice, "program_intaglio")
-        detti = [t for t in testi if "kerf" in t]
-        self.assertEqual(len(detti), 1, "messages: %r" % testi)
-        self.assertIn("Il kerf \u00e8 troppo grande per questo profilo.", detti[0])
-        self.assertIn("Il profilo evidenziato sar\u00e0 tagliato dove il kerf lo permette.", detti[0])
+        detto = self.detto_una_volta(testi, "kerf")
+        self.assertIn("Il kerf \u00e8 troppo grande per questo profilo.", detto)
+        self.assertIn("Il profilo evidenziato sar\u00e0 tagliato dove il kerf lo permette.", detto)
         # The point named lies in the notch.
-        dove = re.search(r"\(X ([-\d.]+) Y ([-\d.]+)\)", detti[0])
-        self.assertTrue(dove, detti[0])
-        self.assertTrue(54 <= float(dove.group(1)) <= 55 and 50 <= float(dove.group(2)) <= 60, detti[0])
+        dove = re.search(r"\(X ([-\d.]+) Y ([-\d.]+)\)", detto)
+        self.assertTrue(dove, detto)
+        self.assertTrue(54 <= float(dove.group(1)) <= 55 and 50 <= float(dove.group(2)) <= 60, detto)
         self.assertTrue(percorso, "no program written: %r" % testi)
         self.giudica(record(percorso), [contorno], KERF, "program_intaglio",
                      zona=[[(53.5, 49.5), (55.5, 49.5), (55.5, 60.5), (53.5, 60.5)]])
@@ -613,13 +615,12 @@ class ParteTagliata(ProvaProgramma):
                                    "".join("2,%.6f,%.6f,%.6f,%.6f,14,1,1,1\n" % (a + c)
                                            for a, c in zip(giro, giro[1:])))
         testi, percorso = self.rapidi_e_clf(p, cornice, "program_spigolo", kerf=1.5)
-        detti = [t for t in testi if "entrerebbe nel pezzo" in t]
-        self.assertEqual(len(detti), 1, "messages: %r" % testi)
-        self.assertIn("Il taglio di questo profilo entrerebbe nel pezzo di 0.", detti[0])
-        self.assertIn("Il profilo evidenziato non sar\u00e0 tagliato.", detti[0])
+        detto = self.detto_una_volta(testi, "entrerebbe nel pezzo")
+        self.assertIn("Il taglio di questo profilo entrerebbe nel pezzo di 0.", detto)
+        self.assertIn("Il profilo evidenziato non sar\u00e0 tagliato.", detto)
         self.assertTrue(percorso, "OK wrote no program: %r" % testi)
         righe = record(percorso)
-        self.assertEqual(sum(1 for r in righe if r[:3] == ["13", "DEF", "ON"]), 1, righe)
+        self.tagli(righe, 1)
         self.giudica(righe, [[(0, 0), (100, 0), (100, 40), (0, 40)]], 1.5, "program_spigolo")
         self.vivo(p)
 
