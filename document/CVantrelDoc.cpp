@@ -4,6 +4,7 @@
 
 #include "document/AvanzamentoModifica.h"
 #include "document/EntiComposti.h"
+#include "document/detail/VisitaLivello.h"
 #include "integration/ComponentiEsterni.h"
 #include "integration/Traduzione.h"
 #include "platform/core/CArchive.h"
@@ -337,7 +338,10 @@ bool CVantrelDoc::AggiornaSelezione(bool interrompibile)
     for (INT_PTR i = 0; i < livelli.GetSize(); ++i) {
         CLivello* l = livelli[i];
         if (l->numero < 0 || !l->Selezionabile(livelloCorrente)) continue;
-        for (INT_PTR j = 0; j < l->enti.GetSize(); ++j) {
+        const INT_PTR n = l->enti.GetSize();
+        for (INT_PTR j = 0; j < n; ++j) {
+            // Scattered entities: the count waits on memory unless the next ones are asked for early.
+            if (j + 12 < n) PrecaricaIngombroEnte(l->enti[j + 12]);
             CEnte* e = l->enti[j];
             if (e->Evidenziato() && !e->Cancellato()) {
                 ++conta;
