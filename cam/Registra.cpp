@@ -28,7 +28,6 @@
 #include "geometry/Trasformazione.h"
 #include "integration/Traduzione.h"
 #include "platform/core/Hooks.h"
-#include "platform/ui/PompaMessaggi.h"
 #include "document/ImpostazioniGriglia.h"
 #include "profiles/Annidamento.h"
 #include "profiles/CProfilo.h"
@@ -106,7 +105,7 @@ void RapidiTaglio(CGestoreComandi& g, bool soloCorrente)
         const bool mostra = ContaEntiTaglio(*d) >= kEntiAvanzamentoRapidi && !d->avanzamento.Aperto();
         if (mostra) {
             d->avanzamento.Apri(-100, TraduciTesto("Rapidi automatici..."));
-            ElaboraMessaggiSincronizzati();
+            d->avanzamento.MostraPrimaDelLavoro();
             rapidi.avanzamentoEsegui = true;
         }
         const bool eseguito = rapidi.Esegui(d, g.DistMin, soloCorrente ? d->livelloCorrente : nullptr);

@@ -30,7 +30,6 @@
 #include "platform/registry/ProfiloApplicazione.h"
 #include "platform/core/ScrittoreTesto.h"
 #include "platform/ui/CFileDialog.h"
-#include "platform/ui/PompaMessaggi.h"
 #include "platform/ui/VirtualKeys.h"
 #include "ui/DialogoAvanzamento.h"
 
@@ -211,8 +210,7 @@ bool CRapidiAutomatici::ScriviCLF(CVantrelDoc* documento, double tolleranzaRun, 
     const bool conAvanzamento = !interrompiCLF;
     if (conAvanzamento) {
         avanzamento.Apri(static_cast<int>(5 * numeroLivelli + 1), TraduciTesto("Scrittura CLF"));
-        // The window painted, and the area the menu left, before the run's long steps.
-        ElaboraMessaggiSincronizzati();
+        avanzamento.MostraPrimaDelLavoro();
     }
     auto interrotto = [&] {
         if (interrompiCLF) return interrompiCLF();

@@ -4,6 +4,8 @@
 
 #include "document/AvanzamentoModifica.h"
 #include "document/EntiComposti.h"
+#include "document/detail/VisitaLivello.h"
+#include "integration/ComponentiEsterni.h"
 #include "integration/Traduzione.h"
 #include "platform/core/CArchive.h"
 #include "platform/core/CException.h"
@@ -336,7 +338,10 @@ bool CVantrelDoc::AggiornaSelezione(bool interrompibile)
     for (INT_PTR i = 0; i < livelli.GetSize(); ++i) {
         CLivello* l = livelli[i];
         if (l->numero < 0 || !l->Selezionabile(livelloCorrente)) continue;
-        for (INT_PTR j = 0; j < l->enti.GetSize(); ++j) {
+        const INT_PTR n = l->enti.GetSize();
+        for (INT_PTR j = 0; j < n; ++j) {
+            // Scattered entities: the count waits on memory unless the next ones are asked for early.
+            if (j + 12 < n) PrecaricaIngombroEnte(l->enti[j + 12]);
             CEnte* e = l->enti[j];
             if (e->Evidenziato() && !e->Cancellato()) {
                 ++conta;
@@ -474,10 +479,12 @@ bool RiproduciPassoConAvanzamento(CVantrelDoc& doc, bool ripeti)
     if (oggetti < SogliaAvanzamentoModifica() || doc.avanzamento.Aperto())
         return ripeti ? annulla.Redo(&CVantrelDoc::ApplicaAnnulla) : annulla.Undo(&CVantrelDoc::ApplicaAnnulla);
     constexpr INT_PTR kOggettiPerPasso = 16384;
+    // The views keep their last picture while the pumps run: a picture of the drawing half
+    // replayed (or, first, of the step still in place) would cost as much as the one drawn after.
+    CSospensioneAggiornamenti sospensione;
     doc.avanzamento.Apri(-static_cast<int>(oggetti / kOggettiPerPasso + 2),
                          TraduciTesto(ripeti ? "Ripristino della modifica..." : "Annullamento della modifica..."));
-    // The window and the area a menu left are painted before the work.
-    ElaboraMessaggiSincronizzati();
+    doc.avanzamento.MostraPrimaDelLavoro();
     INT_PTR fatti = 0;
     DWORD pompata = GetTickCount();
     const RichiamoAnnulla richiamo = [&](int operazione, CObject* oggetto, CVantrelDoc* documento, int flag) {

@@ -68,7 +68,10 @@ int CVantrelDoc::TrasformaSelezione(int conta, Trasformazione trasformazione, bo
     const bool mostra = static_cast<INT_PTR>(contaSelezionati) * conta >= SogliaAvanzamentoModifica() &&
                         !avanzamento.Aperto();
     const int passi = static_cast<int>(std::max<INT_PTR>(livelli.GetSize() * conta, 1));
-    if (mostra) avanzamento.Apri(-passi, TraduciTesto("Modifica degli enti selezionati..."));
+    if (mostra) {
+        avanzamento.Apri(-passi, TraduciTesto("Modifica degli enti selezionati..."));
+        avanzamento.MostraPrimaDelLavoro();
+    }
     int passo = 0;
     if (!destinazione) destinazione = this;
     const bool stessoDocumento = destinazione == this;

@@ -28,8 +28,8 @@ CComponentiEsterni::CreatoreComponente& CreatoreSostitutivo()
     return creatore;
 }
 
-// Redraw suspension, beside the object: a flag and a redraw owed.
-bool g_bSospeso = false;
+// Redraw suspension, beside the object: how many hold it, and a redraw owed.
+int g_nSospensioni = 0;
 bool g_bRidisegnoDovuto = false;
 
 bool ClasseDaProgId(const char* progId, CLSID* clsid)
@@ -437,10 +437,11 @@ CString CComponentiEsterni::AggiornaAssiemi(const char* file)
 void SospendiAggiornamenti(bool riprendi)
 {
     if (!riprendi) {
-        g_bSospeso = true;
+        ++g_nSospensioni;
         return;
     }
-    g_bSospeso = false;
+    // Held inside another hold (a long edit inside a component's call): the outer one resumes.
+    if (g_nSospensioni > 0 && --g_nSospensioni > 0) return;
     if (!g_bRidisegnoDovuto) return;
     g_bRidisegnoDovuto = false;
     CWinApp* app = AfxGetApp();
@@ -459,6 +460,6 @@ void SospendiAggiornamenti(bool riprendi)
 
 bool AggiornamentiSospesi()
 {
-    if (g_bSospeso) g_bRidisegnoDovuto = true;
-    return g_bSospeso;
+    if (g_nSospensioni > 0) g_bRidisegnoDovuto = true;
+    return g_nSospensioni > 0;
 }

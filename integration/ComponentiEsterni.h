@@ -149,7 +149,7 @@ private:
 extern CComponentiEsterni* g_pComponentiEsterni;
 
 // false suspends the views' redrawing, true resumes it and updates every view once when a
-// redraw was asked meanwhile.
+// redraw was asked meanwhile (holds nest: the last resume does it).
 void SospendiAggiornamenti(bool riprendi);
 // Asked by the views before drawing: true while suspended, and then a redraw is owed.
 bool AggiornamentiSospesi();

@@ -135,6 +135,11 @@ void CDialogoAvanzamento::Chiudi()
     m_bRidisegnato = false;
 }
 
+void CDialogoAvanzamento::MostraPrimaDelLavoro()
+{
+    if (m_bAperto) ElaboraMessaggiFinoAllaVista(m_hWnd, kAttesaSulloSchermo);
+}
+
 void CDialogoAvanzamento::Riapri()
 {
     if (m_nRange <= 0) return;

@@ -22,6 +22,10 @@ public:
     // Cheap when called often: the window is repainted at most every kIntervalloRidisegno ms.
     void Avanza(int posizione, const char* messaggio = nullptr);
     void Chiudi();
+    // Once opened before long work that pumps seldom: waits (input dropped) until the window is on
+    // the screen and paints it, with the area a menu just closed left, so that the work runs under
+    // the window's text and bar, not an empty frame over a stale menu.
+    void MostraPrimaDelLavoro();
     // Opens again as it was (range, message, animation, position) after another window took the screen.
     void Riapri();
     void AggiornaAnimazione();
@@ -57,6 +61,8 @@ public:
     // Forgets an ESC pressed before a long operation starts, so that only a press during it counts.
     static void DimenticaEsc();
     static constexpr DWORD kIntervalloRidisegno = 50;
+    // The longest wait for the window manager to put a new window on the screen.
+    static constexpr DWORD kAttesaSulloSchermo = 1000;
 
 protected:
     void OnOK() override {}

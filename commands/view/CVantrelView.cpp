@@ -210,10 +210,11 @@ void CVantrelView::OnUpdate(CView*, LPARAM lHint, CObject* pHint)
     const int modo = m_DCBuffer.SetBkMode(TRANSPARENT);
     if (!pHint) {
         Invalidate(FALSE);
+        m_TuttoDovuto = true;
     } else if (auto* ente = dynamic_cast<CEnte*>(pHint)) {
         const ColoriContrastati contrasto = ContrastoVista(&m_DCBuffer, GetDocument());
         ente->Disegna(&m_DCBuffer, m_Scala);
-    } else if (auto* area = dynamic_cast<CAreaAggiornata*>(pHint)) {
+    } else if (auto* area = dynamic_cast<CAreaAggiornata*>(pHint); area && !m_TuttoDovuto) {
         RidisegnaArea(lHint, area->area);
     }
     m_DCBuffer.SetBkMode(modo);
@@ -407,6 +408,7 @@ void CVantrelView::OnDraw(CDC* pDC)
         if (!stampa) pDC->BitBlt(0, 0, m_RettangoloBuffer.Width(), m_RettangoloBuffer.Height(), &m_DCBuffer, 0, 0, SRCCOPY);
         return;
     }
+    if (!stampa) m_TuttoDovuto = false;
     CRect riempi = m_RettangoloBuffer;
     std::unique_ptr<PaginaStampata> pagina;
     if (stampa) {

@@ -273,6 +273,9 @@ private:
     CRect m_RettangoloBuffer{0, 0, 0, 0};
     CBitmap m_BitmapBuffer;
     CBitmap* m_BitmapPrecedente = nullptr;
+    // A whole picture is owed (the window invalidated, not yet painted): an area redrawn now
+    // would be drawn again by it.
+    bool m_TuttoDovuto = false;
     CToolTipCtrl m_Suggerimento;
     CMenu m_MenuContesto;
 };

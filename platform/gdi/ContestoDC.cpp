@@ -677,6 +677,21 @@ bool ContestoDC::SpezzataLarga(const QPoint* v, size_t n, bool chiusa)
         maxX = std::max({maxX, a.x(), b.x()});
         minY = std::min({minY, a.y(), b.y()});
         maxY = std::max({maxY, a.y(), b.y()});
+        if (!periodo && (a.x() == b.x() || a.y() == b.y())) {
+            // A solid stroke along an axis covers a rectangle (its end left out, as the walk's):
+            // filled by rows. A large selection at a small scale is a cross of two per entity.
+            const bool orizzontale = a.y() == b.y();
+            const int64_t da = orizzontale ? a.x() : a.y(), fino = orizzontale ? b.x() : b.y();
+            const int64_t inizio = fino > da ? da : fino + 1, oltre = fino > da ? fino : da + 1;
+            const int64_t croce = int64_t(orizzontale ? a.y() : a.x()) - prima;
+            const int64_t x0 = std::max<int64_t>(orizzontale ? inizio : croce, l);
+            const int64_t x1 = std::min<int64_t>(orizzontale ? oltre : croce + w, r);
+            const int64_t y0 = std::max<int64_t>(orizzontale ? croce : inizio, t);
+            const int64_t y1 = std::min<int64_t>(orizzontale ? croce + w : oltre, f);
+            for (int64_t y = y0; x0 < x1 && y < y1; ++y)
+                std::fill(reinterpret_cast<QRgb*>(bits + y * bpl) + x0, reinterpret_cast<QRgb*>(bits + y * bpl) + x1, colore);
+            continue;
+        }
         const size_t base = passo;
         // Qt lays the dashes along the line's length, not its major axis: a slanting line's pixels
         // step further than one.

@@ -6,8 +6,11 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QThread>
 #include <QVariant>
 #include <QWidget>
+#include <QWindow>
 
 #include "platform/core/Hooks.h"
 #include "platform/ui/CWnd.h"
@@ -114,7 +117,26 @@ void Pompa(HWND tastiDi, bool tuttiITasti, bool sincronizza = false)
 
 void ElaboraMessaggiSenzaInput() { Pompa(nullptr, false); }
 
-void ElaboraMessaggiSincronizzati() { Pompa(nullptr, false, true); }
+void ElaboraMessaggiFinoAllaVista(HWND hWnd, DWORD limite)
+{
+    QPointer<QWidget> w = ui::Valida(hWnd) ? ui::WidgetDi(hWnd) : nullptr;
+    if (w) w = w->window();
+    if (!w || !w->isVisible() || g_inCorso) return;
+    // A window manager frames and maps a new window in its own time: until the server exposes it,
+    // Qt paints nothing, and the work that follows would leave an empty frame on the screen.
+    // A pause of 2 ms a round: bounded by the rounds too, whatever the clock says.
+    const DWORD inizio = GetTickCount();
+    for (DWORD giro = 0;; ++giro) {
+        Pompa(nullptr, false);
+        const QWindow* finestra = w ? w->windowHandle() : nullptr;
+        if (!w || !w->isVisible() || (finestra && finestra->isExposed())) break;
+        if (2 * giro >= limite || GetTickCount() - inizio >= limite) break;
+        QThread::msleep(2);
+    }
+    if (w && w->isVisible()) w->repaint();
+    // What was painted goes to the server, and what it still owes (a menu's area) is painted too.
+    Pompa(nullptr, false, true);
+}
 
 void AmmettiInputDurantePompa(HWND hWnd, bool ammetti)
 {

@@ -8,9 +8,10 @@
 
 // One pass over what is waiting. Nested calls (from a handler that runs inside it) do nothing.
 void ElaboraMessaggiSenzaInput();
-// The same after the window system has sent what it still owes (the area a menu just closed
-// uncovered): long work started from a menu then starts on a whole screen.
-void ElaboraMessaggiSincronizzati();
+// Pumps as ElaboraMessaggiSenzaInput until the window hWnd was shown in is on the screen (at
+// most `limite` ms), then paints it there and syncs: a window opened just before long work shows
+// its contents, not an empty frame, while the work runs.
+void ElaboraMessaggiFinoAllaVista(HWND hWnd, DWORD limite);
 // hWnd and its children take input during the pump while admitted.
 void AmmettiInputDurantePompa(HWND hWnd, bool ammetti);
 // Drops the pending key messages of the window (of every window with none); other messages are

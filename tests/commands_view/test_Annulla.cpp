@@ -1,17 +1,21 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 #include "AmbienteVista.h"
 #include "blocks/CBlocco.h"
 #include "commands/CGestoreComandi.h"
 #include "commands/IdComandi.h"
 #include "commands/RegistroComandi.h"
+#include "document/AvanzamentoModifica.h"
 #include "document/EntiComposti.h"
 #include "entities/CArco.h"
 #include "entities/CPunto.h"
 #include "entities/CSegmento.h"
+#include "geometry/Trasformazione.h"
 #include "platform/core/Hooks.h"
+#include "platform/ui/CWnd.h"
 
 namespace {
 
@@ -39,7 +43,79 @@ bool SlotSvuotati(const CVantrelDoc& doc)
     return true;
 }
 
+// How many times each entity was drawn.
+std::map<const CEnte*, int>& VolteDisegnate()
+{
+    static std::map<const CEnte*, int> volte;
+    return volte;
+}
+
+struct SegmentoContato : CSegmento
+{
+    using CSegmento::CSegmento;
+    void Disegna(CDC* dc, const CScala& s) override
+    {
+        ++VolteDisegnate()[this];
+        CSegmento::Disegna(dc, s);
+    }
+    // A move's copies are counted too.
+    CEnte* Clona() override { return new SegmentoContato(*this); }
+};
+
 } // namespace
+
+TEST(Annulla, IlPassoGrandeSiDisegnaUnaVoltaDopo)
+{
+    // The undo and redo of a step past the progress threshold pump the window's messages while a
+    // whole picture is owed (the command restarted): a paint that comes meanwhile shows the last
+    // picture, and the step's own area is not drawn before the whole picture. Each entity is drawn
+    // once, by the picture owed.
+    AmbienteVista a;
+    CGestoreComandi motore;
+    CVantrelView* v = a.NuovoDisegno();
+    ASSERT_NE(v, nullptr);
+    CVantrelDoc* doc = v->GetDocument();
+    const INT_PTR soglia = SogliaAvanzamentoModifica();
+    SogliaAvanzamentoModifica() = 100;
+    for (int i = 0; i < 150; ++i) {
+        CEnte* s = new SegmentoContato(CPuntoXYZ(-300 + 4 * i, -100), CPuntoXYZ(-300 + 4 * i, 100));
+        ASSERT_TRUE(doc->AggiungiEnteAlLivello(s, 1));
+        s->Evidenzia(true);
+    }
+    doc->AggiornaSelezione(false);
+    Trasformazione t;
+    InizializzaTrasformazione(&t);
+    ImpostaDestinazioneTrasformazione(&t, 20, 10);
+    ASSERT_TRUE(doc->annulla.New(doc, nullptr));
+    ASSERT_EQ(doc->TrasformaSelezione(1, t, false, false, false, nullptr, false), 150);
+    doc->annulla.Close();
+    motore.Vista = v;
+    motore.Documento = doc;
+    motore.AvviaComando(ID_SELEZIONE_SINGOLA);
+    // The paint the window system sends while the progress window opens (this environment sends
+    // none by itself).
+    bool dipinta = false;
+    DWORD ora = 0;
+    const GestoreOrologio orologio = ImpostaGestoreTick([&] {
+        if (doc->avanzamento.Aperto() && !dipinta) {
+            dipinta = true;
+            Dipingi(*v);
+        }
+        return ora += 10;
+    });
+    for (const bool annulla : {true, false}) {
+        Dipingi(*v);
+        VolteDisegnate().clear();
+        dipinta = false;
+        ASSERT_TRUE(annulla ? v->Annulla(1) : v->Ripeti());
+        EXPECT_TRUE(dipinta);
+        Dipingi(*v);
+        ASSERT_EQ(VolteDisegnate().size(), 150u) << annulla;
+        for (const auto& [ente, volte] : VolteDisegnate()) EXPECT_EQ(volte, 1) << annulla;
+    }
+    ImpostaGestoreTick(orologio);
+    SogliaAvanzamentoModifica() = soglia;
+}
 
 TEST(Annulla, RichiamoSuUnLivelloEGliSlotSpeciali)
 {

@@ -296,6 +296,10 @@ TEST(Vista, DisegnoSospesoEZoomAlLimite)
         CSospensioneAggiornamenti sospesa;
         Dipingi(*v);
         EXPECT_EQ(ImmagineBuffer(*v), prima);
+        // A hold inside it (a long edit the form started) leaves it held when it ends.
+        { CSospensioneAggiornamenti interna; }
+        Dipingi(*v);
+        EXPECT_EQ(ImmagineBuffer(*v), prima);
     }
     Dipingi(*v);
     EXPECT_NE(ImmagineBuffer(*v), prima);

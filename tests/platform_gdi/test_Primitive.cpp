@@ -399,3 +399,28 @@ TEST(SostitutoNero, OgniPrimitivaNeraPrendeIlSostitutoEPoiTornaNera)
     EXPECT_GT(magenta, 10);
     EXPECT_EQ(neri, 0);
 }
+
+TEST(Penne, IlTrattoLargoSullAsseCopreIlSuoRettangolo)
+{
+    // A solid flat-ended stroke along an axis on a picture covers the rectangle from its start to
+    // its end left out, w wide from w / 2 before the axis, either way along it and cut at the edges.
+    const LOGBRUSH lb{BS_SOLID, RGB(0, 0, 0), 0};
+    const POINT casi[][2] = {{{5, 20}, {40, 20}}, {{40, 21}, {5, 21}},  {{20, 3}, {20, 50}},  {{21, 50}, {21, 3}},
+                             {{-10, 1}, {70, 1}}, {{62, -5}, {62, 80}}, {{30, 30}, {31, 30}}, {{30, 40}, {30, 39}}};
+    for (int w : {2, 3, 4, 5})
+        for (const auto& c : casi) {
+            Tela t;
+            CPen p(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_FLAT, w, &lb);
+            CPen* v = t.dc.SelectObject(&p);
+            t.dc.MoveTo(c[0].x, c[0].y);
+            t.dc.LineTo(c[1].x, c[1].y);
+            t.dc.SelectObject(v);
+            const bool orizzontale = c[0].y == c[1].y;
+            const int da = orizzontale ? c[0].x : c[0].y, fino = orizzontale ? c[1].x : c[1].y;
+            const int inizio = fino > da ? da : fino + 1, lungo = std::abs(fino - da);
+            const int croce = (orizzontale ? c[0].y : c[0].x) - w / 2;
+            const QRect atteso = (orizzontale ? QRect(inizio, croce, lungo, w) : QRect(croce, inizio, w, lungo)) & QRect(0, 0, 64, 64);
+            EXPECT_EQ(t.Inchiostro(), atteso) << "w " << w << " (" << c[0].x << "," << c[0].y << ")-(" << c[1].x << "," << c[1].y << ")";
+            EXPECT_EQ(t.ContaNonBianchi(), atteso.width() * atteso.height());
+        }
+}

@@ -392,16 +392,20 @@ class Schermo:
         self.esegui("xdotool", "click", str(pulsante))
         time.sleep(0.2)
 
-    def cattura(self):
-        """The whole screen as (width, height, rgb bytes), read in bands: one reply of the whole
-        screen is slow to gather."""
+    def cattura(self, rettangolo=None):
+        """The whole screen (or the rectangle (x, y, w, h) of it, as a picture of its own) as
+        (width, height, rgb bytes), read in bands: one reply of the whole screen is slow to gather."""
         g = self.radice.get_geometry()
-        larghezza, altezza = g.width, g.height
+        x0, y0, larghezza, altezza = 0, 0, g.width, g.height
+        if rettangolo:
+            x0, y0 = max(0, rettangolo[0]), max(0, rettangolo[1])
+            larghezza = max(1, min(g.width, rettangolo[0] + rettangolo[2]) - x0)
+            altezza = max(1, min(g.height, rettangolo[1] + rettangolo[3]) - y0)
         rgb = bytearray(larghezza * altezza * 3)
         banda = 128
         for y in range(0, altezza, banda):
             h = min(banda, altezza - y)
-            dati = self.radice.get_image(0, y, larghezza, h, X.ZPixmap, 0xffffffff).data
+            dati = self.radice.get_image(x0, y0 + y, larghezza, h, X.ZPixmap, 0xffffffff).data
             # A 24-bit screen gives four bytes a pixel, blue first.
             inizio, fine = y * larghezza * 3, (y + h) * larghezza * 3
             rgb[inizio:fine:3] = dati[2::4]
@@ -764,6 +768,70 @@ class ProvaProgramma(unittest.TestCase):
         loaded machine lands on the menu. A menu not yet open counts as closed: the keys that open
         it are best followed by menu_aperto."""
         attendi(lambda: self.vivo(p) and not self.menu_aperti(p), "the menu closed")
+
+    def facce_menu(self, p):
+        """The open menus as (rectangle on the screen, the colour of their face: the commonest in
+        them), taken before the item is chosen, for lavoro_con_avanzamento."""
+        facce = []
+        for m in self.menu_aperti(p):
+            r = self.schermo.assoluta(m)
+            if r:
+                conti = colori_in(self.schermo.cattura(r), (0, 0, r[2], r[3]))
+                facce.append((r, max(conti, key=conti.get)))
+        return facce
+
+    def finestre_avanzamento(self, p, cornice):
+        """The progress window: a small window of the program that is no message box, apart from
+        the frame."""
+        finestre = []
+        for f in self.schermo.finestre("", p.pid):
+            g = self.schermo.geometria(f)
+            if f != cornice and g and 150 < g[2] < 700 and 30 < g[3] < 250 and not self.modale(f):
+                finestre.append(f)
+        return finestre
+
+    def lavoro_con_avanzamento(self, p, cornice, nome, menu=()):
+        """The screen judged while the work just started shows its progress: from the window's
+        showing on, before the program has worked a tenth of a second more, the window is painted
+        (its grey face with its text, not an empty frame) and none of the menus chosen from (`menu`,
+        from facce_menu) is left drawn over the view around it. The screen then is kept as `nome`."""
+        f = attendi(lambda: self.vivo(p) and self.finestre_avanzamento(p, cornice), "the progress window", 120)[0]
+        prima = tempo_di_cpu(p.pid)[0]
+        vista = self.area_vista(cornice, tutta=True)
+        while True:
+            g = self.schermo.assoluta(f)
+            finestra = g and colori_in(self.schermo.cattura(g), (0, 0, g[2], g[3]))
+            # The face of a Qt dialog and the dark pixels of its text.
+            dipinta = bool(finestra) and (finestra.get(b"\xef\xef\xef", 0) > g[2] * g[3] // 3 and
+                                          sum(n for c, n in finestra.items() if max(c) < 96) > 30)
+            rimasti = []
+            for r, faccia in menu:
+                x0, y0 = max(r[0], vista[0]), max(r[1], vista[1])
+                x1, y1 = min(r[0] + r[2], vista[0] + vista[2]), min(r[1] + r[3], vista[1] + vista[3])
+                if x1 <= x0 or y1 <= y0:
+                    continue
+                pixel = self.schermo.cattura((x0, y0, x1 - x0, y1 - y0))
+                dentro = colori_in(pixel, (0, 0, x1 - x0, y1 - y0)).get(faccia, 0)
+                if g:
+                    # The progress window (and its frame) may lie on the menu's place.
+                    sx0, sy0 = max(x0, g[0] - 10), max(y0, g[1] - 30)
+                    sx1, sy1 = min(x1, g[0] + g[2] + 10), min(y1, g[1] + g[3] + 10)
+                    if sx1 > sx0 and sy1 > sy0:
+                        dentro -= colori_in(pixel, (sx0 - x0, sy0 - y0, sx1 - sx0, sy1 - sy0)).get(faccia, 0)
+                if dentro > (x1 - x0) * (y1 - y0) // 10:
+                    rimasti.append(r)
+            su = self.vivo(p) and f in self.finestre_avanzamento(p, cornice)
+            lavoro = tempo_di_cpu(p.pid)[0] - prima
+            # Painted, the window was on the screen when it was looked at.
+            if dipinta and not rimasti:
+                self.schermo.schermata(nome)
+                return f
+            if not su or lavoro > 10:
+                self.schermo.schermata(nome)
+                self.fail("%s: after %d ms of work the progress window %s%s" % (
+                    nome, 10 * lavoro, "is still an empty frame" if not dipinta else "is painted",
+                    ", a menu is still drawn over the view" if rimasti else "") +
+                    ("" if su else " (it went meanwhile)"))
 
     def finito(self, p, limite=None):
         attendi(lambda: p.poll() is not None, "program ended", limite)

@@ -1,5 +1,6 @@
-"""Ctrl+Z of a move of a large selection shows its progress window while it works, which goes when
-the drawing is back; Ctrl+Y shows it again."""
+"""Undo and redo of a move of a large selection show their progress window while they work, painted
+(not an empty frame) and with the menu the undo was chosen from gone; the window goes when the
+drawing is back."""
 
 import os
 import unittest
@@ -12,15 +13,6 @@ ENTI = 800000
 
 
 class AnnullaConAvanzamento(ProvaProgramma):
-
-    def avanzamento(self, p, cornice):
-        """The progress window: a small window of the program that is no message box, apart from the frame."""
-        finestre = []
-        for f in self.schermo.finestre("", p.pid):
-            g = self.schermo.geometria(f)
-            if f != cornice and g and 150 < g[2] < 700 and 30 < g[3] < 250 and not self.modale(f):
-                finestre.append(f)
-        return finestre
 
     def test_annulla_e_ripeti_di_uno_spostamento_grande(self):
         grande = os.path.join(self.cartella, "grande.qdx")
@@ -36,12 +28,23 @@ class AnnullaConAvanzamento(ProvaProgramma):
         self.quieto(p)
         self.schermo.tasti("Escape", "Escape")
         self.quieto(p)
-        for tasto, nome in (("ctrl+z", "annulla"), ("ctrl+y", "ripeti")):
+
+        def menu_annulla():
+            # Modifica > Annulla, its first item while a step can be undone.
+            self.schermo.tasti("alt+m")
+            self.menu_aperto(p)
+            self.quieto(p)
+            facce = self.facce_menu(p)
+            self.schermo.tasti("Return")
+            return facce
+        for nome, passo in (("annulla", lambda: self.schermo.tasti("ctrl+z") or ()),
+                            ("ripeti", lambda: self.schermo.tasti("ctrl+y") or ()),
+                            ("annulla_dal_menu", menu_annulla)):
             self.schermo.attiva(cornice)
-            self.schermo.tasti(tasto)
-            attendi(lambda: self.vivo(p) and self.avanzamento(p, cornice), "the progress of " + nome, 120)
-            self.schermo.schermata("program_annulla_avanzamento_" + nome)
-            attendi(lambda: self.vivo(p) and not self.avanzamento(p, cornice), "the progress gone after " + nome, 300)
+            menu = passo()
+            self.lavoro_con_avanzamento(p, cornice, "program_annulla_avanzamento_" + nome, menu)
+            attendi(lambda: self.vivo(p) and not self.finestre_avanzamento(p, cornice),
+                    "the progress gone after " + nome, 300)
             self.quieto(p)
             self.assertTrue(self.nessuna_domanda(p), "a message after " + nome)
 
