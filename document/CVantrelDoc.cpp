@@ -4,6 +4,7 @@
 
 #include "document/AvanzamentoModifica.h"
 #include "document/EntiComposti.h"
+#include "document/format/EntiDelRecord.h"
 #include "integration/Traduzione.h"
 #include "platform/core/CArchive.h"
 #include "platform/core/CException.h"
@@ -194,6 +195,7 @@ void CVantrelDoc::DopoAggiunta(CEnte* ente, CLivello* livello)
     if (livello->numero == LIVELLO_ATTACCHI) ImpostaModificaSistema(true);
     // A closed journal takes nothing (a drawing being read adds every entity here).
     if (annulla.IsOpen()) annulla.InsertNew(ente);
+    EntiDelRecord::Annota(*this, ente);
 }
 
 bool CVantrelDoc::AggiungiEnte(CEnte* ente)
