@@ -5,6 +5,7 @@
 #include "document/AvanzamentoModifica.h"
 #include "document/EntiComposti.h"
 #include "document/detail/VisitaLivello.h"
+#include "document/format/EntiDelRecord.h"
 #include "integration/ComponentiEsterni.h"
 #include "integration/Traduzione.h"
 #include "platform/core/CArchive.h"
@@ -196,6 +197,7 @@ void CVantrelDoc::DopoAggiunta(CEnte* ente, CLivello* livello)
     if (livello->numero == LIVELLO_ATTACCHI) ImpostaModificaSistema(true);
     // A closed journal takes nothing (a drawing being read adds every entity here).
     if (annulla.IsOpen()) annulla.InsertNew(ente);
+    EntiDelRecord::Annota(*this, ente);
 }
 
 bool CVantrelDoc::AggiungiEnte(CEnte* ente)

@@ -319,9 +319,13 @@ CEnte* CVantrelDoc::LeggiRecord(CLettoreTesto* file, int codice, const char* res
         if (rigaSeguente) {
             std::strncpy(rigaRecord, rigaSeguente, LUNGHEZZA_RIGA - 1);
             rigaRecord[LUNGHEZZA_RIGA - 1] = '\0';
-        } else if (!file || !file->LeggiRiga(rigaRecord, LUNGHEZZA_RIGA)) {
-            errore = true;
-            return nullptr;
+        } else {
+            const unsigned danni = file ? file->RigheDanneggiate() : 0;
+            if (!file || !file->LeggiRiga(rigaRecord, LUNGHEZZA_RIGA)) {
+                errore = true;
+                return nullptr;
+            }
+            RigaRecordDopoNul(*file, danni, rigaRecord, LUNGHEZZA_RIGA);
         }
         ++contatore;
         const char* p = rigaRecord;

@@ -10,6 +10,7 @@
 #include "document/CVantrelDoc.h"
 #include "platform/gdi/CDC.h"
 #include "document/MessaggiDocumento.h"
+#include "document/format/EntiDelRecord.h"
 #include "document/format/RecordDocumento.h"
 #include "document/format/RegistroFormato.h"
 #include "integration/Traduzione.h"
@@ -47,16 +48,6 @@ bool ScartaRestoRiga(CLettoreTesto& file, const char* riga, int lunghezza = -1)
     return lunga;
 }
 
-// An entity just added by a record that turned out damaged: taken off its layer again.
-void TogliEnteLetto(CVantrelDoc& doc, CEnte* ente)
-{
-    if (!ente) return;
-    CLivello* l = doc.TrovaLivello(ente->numeroLivello);
-    if (!l || l->enti.GetSize() == 0 || l->enti[l->enti.GetSize() - 1] != ente) return;
-    l->enti.RemoveAt(l->enti.GetSize() - 1);
-    delete ente;
-}
-
 // A line as the question quotes it: without its ending.
 CString TestoRigaLetta(const char* riga)
 {
@@ -73,6 +64,41 @@ bool ChiediErroreLettura(CVantrelDoc& doc, int codice, const char* resto, int co
     return ChiediErroreLetturaTesto(doc, testo, contatore, percorso);
 }
 } // namespace
+
+namespace {
+thread_local EntiDelRecord* raccoltaAttiva = nullptr;
+} // namespace
+
+EntiDelRecord::EntiDelRecord(const CVantrelDoc& documento) : m_documento(documento), m_prima(raccoltaAttiva)
+{
+    raccoltaAttiva = this;
+}
+
+EntiDelRecord::~EntiDelRecord() { raccoltaAttiva = m_prima; }
+
+void EntiDelRecord::Annota(const CVantrelDoc& documento, CEnte* ente)
+{
+    // Another drawing read meanwhile (a block's own file) keeps its entities.
+    if (raccoltaAttiva && &raccoltaAttiva->m_documento == &documento) raccoltaAttiva->m_enti.push_back(ente);
+}
+
+void EntiDelRecord::TogliTutti(CVantrelDoc& documento)
+{
+    // Only entities still found on a layer are deleted: one the record moved on (into a block)
+    // or deleted itself is no longer the drawing's.
+    for (auto e = m_enti.rbegin(); e != m_enti.rend(); ++e) {
+        for (INT_PTR i = documento.livelli.GetSize() - 1; i >= 0; --i) {
+            CArrayEnti& enti = documento.livelli[i]->enti;
+            INT_PTR j = enti.GetSize() - 1;
+            while (j >= 0 && enti[j] != *e) --j;
+            if (j < 0) continue;
+            enti.RemoveAt(j);
+            delete *e;
+            break;
+        }
+    }
+    m_enti.clear();
+}
 
 bool ChiediErroreLetturaTesto(CVantrelDoc& doc, const CString& citato, int contatore, const char* percorso)
 {
@@ -96,20 +122,31 @@ bool ChiediErroreLetturaTesto(CVantrelDoc& doc, const CString& citato, int conta
 
 namespace {
 
-// The number of sections met.
-int LeggiSezioni(CVantrelDoc& doc, CLettoreTesto& file, int& contatore)
+// The number of sections met; interrotta when a question about a damaged line was answered Annulla.
+int LeggiSezioni(CVantrelDoc& doc, CLettoreTesto& file, int& contatore, const char* percorso, bool& interrotta)
 {
     int sezioni = 0;
     char riga[LUNGHEZZA_RIGA_LETTORE];
     while (file.LeggiRiga(riga, sizeof riga)) {
         ++contatore;
+        // A line with a NUL in a section is damaged as a record line is: the section's reader has
+        // taken what it could of it, the drawing counts as read with errors and the question
+        // names it. The lines between sections (another program's trailer) are not the drawing's.
+        const unsigned danni = file.RigheDanneggiate();
         for (char* c = riga; *c; ++c)
             if (*c >= 'a' && *c <= 'z') *c = static_cast<char>(*c - 'a' + 'A');
         for (SezioneFile s = SezioneNellaRiga(riga, SezioneFile::Erosione); s != SezioneFile::Numero;
              s = SezioneNellaRiga(riga, static_cast<SezioneFile>(static_cast<int>(s) + 1))) {
             LettoreSezione lettore = TrovaLettoreSezione(s);
             ++sezioni;
-            if (lettore && !lettore(doc, &file, contatore)) return sezioni;
+            const bool avanti = !lettore || lettore(doc, &file, contatore);
+            if (file.RigheDanneggiate() != danni) {
+                doc.lettoConErrori = true;
+                interrotta = doc.avvisaErroriLettura &&
+                             !ChiediErroreLetturaTesto(doc, file.TestoDanneggiato(), file.LineaDanneggiata(), percorso);
+                if (interrotta) return sezioni;
+            }
+            if (!avanti) return sezioni;
         }
     }
     return sezioni;
@@ -195,7 +232,9 @@ CEnte* CVantrelDoc::LeggiRecordDisegno(CLettoreTesto* file, int codice, const ch
         char linea[LUNGHEZZA_RIGA_LETTORE];
         const char* p = linea;
         int prefisso = 0, seguente = 0;
+        const unsigned danni = file->RigheDanneggiate();
         const bool presa = inizio >= 0 && file->LeggiRiga(linea, sizeof linea);
+        if (presa) RigaRecordDopoNul(*file, danni, linea, sizeof linea);
         const bool letta = presa && (!prefissato || LeggiCodiceRiga(p, prefisso)) && LeggiCodiceRiga(p, seguente);
         if (letta) lettore = TrovaLettoreRecord(seguente);
         if (lettore) {
@@ -237,6 +276,8 @@ bool FileConIntestazioneDisegno(const char* percorso)
 bool CVantrelDoc::LeggiDisegno(const char* percorso)
 {
     CLettoreTesto file;
+    int contatore = 0;
+    file.ContaRigheIn(&contatore);
     if (!percorso || !file.Apri(percorso)) {
         if (avvisaErroriLettura) {
             CString testo = TestoDaId(61637, "Impossibile aprire il file in lettura!") + "\n\n";
@@ -249,7 +290,6 @@ bool CVantrelDoc::LeggiDisegno(const char* percorso)
     bool versione20 = false, vecchiaVersione = false;
     // A file without header starts with its first record: that line, read already, is the loop's first.
     bool primaRigaRecord = false;
-    int contatore = 0;
     if (file.LeggiRiga(riga, sizeof riga)) {
         ++contatore;
         versione20 = std::strncmp(riga, INTESTAZIONE_20, 25) == 0;
@@ -280,6 +320,7 @@ bool CVantrelDoc::LeggiDisegno(const char* percorso)
     unsigned danni = primaRigaRecord ? 0 : file.RigheDanneggiate();
     // The code of a picture record (1200, 1202) whose line was damaged, while its data lines follow.
     int immagineDanneggiata = 0;
+    EntiDelRecord entiDelRecord(*this);
     while (true) {
         if (++recordSenzaAvanzamento >= passo) {
             recordSenzaAvanzamento = 0;
@@ -301,6 +342,7 @@ bool CVantrelDoc::LeggiDisegno(const char* percorso)
         }
         // A line with a NUL is a damaged record, whatever it starts with.
         const bool rigaDanneggiata = file.RigheDanneggiate() != danni;
+        if (rigaDanneggiata && RigaRecordDopoNul(file, danni, riga, sizeof riga)) lunghezzaRiga = -1;
         const char* resto = riga;
         int codice = 0;
         // A code of one or two digits and its comma, as nearly every line starts, taken here.
@@ -331,7 +373,7 @@ bool CVantrelDoc::LeggiDisegno(const char* percorso)
         // and names its line, wherever the record's reading stopped.
         const char* copia = resto;
         const int lineaRecord = contatore;
-        CEnte* letto = nullptr;
+        entiDelRecord.Nuovo();
         if (ScartaRestoRiga(file, riga, lunghezzaRiga)) {
             // A line longer than any record: its pieces are not read as records of their own.
             errore = true;
@@ -340,16 +382,16 @@ bool CVantrelDoc::LeggiDisegno(const char* percorso)
             errore = true;
         } else if (codice < 98 && !TrovaLettoreRecord(codice)) {
             // An entity record: straight to its reader, as LeggiRecordDisegno would send it.
-            letto = LeggiRecord(&file, codice, copia, contatore, errore, vecchiaVersione, true, false);
+            LeggiRecord(&file, codice, copia, contatore, errore, vecchiaVersione, true, false);
         } else {
-            letto = LeggiRecordDisegno(&file, codice, copia, contatore, errore, vecchiaVersione, true, false);
+            LeggiRecordDisegno(&file, codice, copia, contatore, errore, vecchiaVersione, true, false);
         }
         if (file.RigheDanneggiate() != danni) {
             // A record with a damaged line is read to its end, so that the records after it are
             // read as they stand, and then dropped.
             danni = file.RigheDanneggiate();
             errore = true;
-            TogliEnteLetto(*this, letto);
+            entiDelRecord.TogliTutti(*this);
         }
         if (!errore) ++recordLetti;
         else lettoConErrori = true;
@@ -366,7 +408,11 @@ bool CVantrelDoc::LeggiDisegno(const char* percorso)
     }
     // The bar shows where the records ended.
     AvanzaLettura(&file);
-    if (leggiSezioni) recordLetti += LeggiSezioni(*this, file, contatore);
+    if (leggiSezioni) {
+        bool interrotta = false;
+        recordLetti += LeggiSezioni(*this, file, contatore, percorso, interrotta);
+        if (interrotta) return false;
+    }
     file.Chiudi();
     if (!versione20 && !vecchiaVersione && recordLetti == 0) {
         // Another kind of file, or an empty one: opening it as an empty drawing would let a save
@@ -439,5 +485,22 @@ bool LeggiCodiceRiga(const char*& p, int& codice)
     codice = v > 2147483647L ? 2147483647 : (v < -2147483647L ? -2147483647 : static_cast<int>(v));
     if (*fine == ',') ++fine;
     p = fine;
+    return true;
+}
+
+bool RigaRecordDopoNul(const CLettoreTesto& file, unsigned danniPrima, char* riga, int dimensione)
+{
+    if (file.RigheDanneggiate() == danniPrima || dimensione < 2) return false;
+    // A code and its comma before the NUL: the line is read as it was cut.
+    const char* p = riga;
+    int codice = 0;
+    if (LeggiCodiceRiga(p, codice) && p[-1] == ',') return false;
+    const CString& intero = file.TestoDanneggiato();
+    const char* q = intero.GetString();
+    if (!LeggiCodiceRiga(q, codice) || codice == 0) return false;
+    const int n = std::min(intero.GetLength(), dimensione - 2);
+    std::memcpy(riga, intero.GetString(), static_cast<size_t>(n));
+    riga[n] = '\n';
+    riga[n + 1] = '\0';
     return true;
 }

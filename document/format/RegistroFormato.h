@@ -72,6 +72,10 @@ bool LetturaVeloce();
 // "%i" at p after blanks and line ends, as strtol reads it, bounded to int, then one optional
 // comma; p moves past them. false when no integer stands there.
 bool LeggiCodiceRiga(const char*& p, int& codice);
+// A record line just read that held a NUL with no code before it (danniPrima the reader's damaged
+// lines before the read): riga becomes the line as it stands without its NULs when a code starts
+// that, so that a record of several lines is read to its end, then dropped as damaged.
+bool RigaRecordDopoNul(const CLettoreTesto& file, unsigned danniPrima, char* riga, int dimensione);
 // The records whose lines carry texts, where blanks are part of the data.
 bool CodiceConTesti(int codice);
 // A text value kept on its record's line: its line breaks become blanks, since one would end

@@ -123,6 +123,8 @@ bool CLettoreTesto::Apri(const char* percorso)
 {
     Chiudi();
     m_righeDanneggiate = 0;
+    m_testoDanneggiato.Empty();
+    m_lineaDanneggiata = 0;
     const std::string nativo = percorsi::Nativo(percorso);
     if (nativo.empty()) return false;
     m_file = std::fopen(nativo.c_str(), "rbe");
@@ -154,16 +156,26 @@ char* CLettoreTesto::LeggiRiga(char* buffer, int dimensione, int& lunghezza)
         // No text line holds a NUL: the line is damaged. It ends at its first NUL, as a whole line,
         // so that what follows the NUL is not taken for the start of the next one.
         const bool intera = buffer[n - 1] == '\n';
+        std::string testo;
+        const auto tieni = [&testo](const char* da, size_t quanti) {
+            for (size_t i = 0; i < quanti && testo.size() < static_cast<size_t>(LUNGHEZZA_TESTO_DANNEGGIATO); ++i)
+                if (da[i] != '\0' && da[i] != '\n') testo.push_back(da[i]);
+        };
+        tieni(buffer, n);
         const size_t k = std::strlen(buffer);
         buffer[k] = '\n';
         buffer[k + 1] = '\0';
         n = k + 1;
         ++m_righeDanneggiate;
+        m_lineaDanneggiata = m_contatore ? *m_contatore + 1 : 0;
         char resto[512];
         size_t m = 0;
         bool nul = false;
-        for (bool fine = intera; !fine && LeggiRigaEsatta(resto, sizeof resto, m_file, m, nul);)
+        for (bool fine = intera; !fine && LeggiRigaEsatta(resto, sizeof resto, m_file, m, nul);) {
             fine = m > 0 && resto[m - 1] == '\n';
+            tieni(resto, m);
+        }
+        m_testoDanneggiato = CString(std::move(testo));
     }
     lunghezza = static_cast<int>(n);
     return buffer;

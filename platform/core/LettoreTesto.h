@@ -35,10 +35,21 @@ public:
     bool LeggiRiga(CString& riga);
     // The damaged lines read so far.
     unsigned RigheDanneggiate() const { return m_righeDanneggiate; }
+    // The last damaged line (from the piece the NUL was met in) with its NULs taken out, without
+    // its ending, at most LUNGHEZZA_TESTO_DANNEGGIATO characters: what can still be told of it.
+    static constexpr int LUNGHEZZA_TESTO_DANNEGGIATO = 2048;
+    const CString& TestoDanneggiato() const { return m_testoDanneggiato; }
+    // The count of lines the caller keeps, raised after each line it reads: the number of the last
+    // damaged line is taken from it (0 when no count is given).
+    void ContaRigheIn(const int* contatore) { m_contatore = contatore; }
+    int LineaDanneggiata() const { return m_lineaDanneggiata; }
     void Chiudi();
     std::FILE* File() const { return m_file; }
 
 private:
     std::FILE* m_file = nullptr;
     unsigned m_righeDanneggiate = 0;
+    CString m_testoDanneggiato;
+    const int* m_contatore = nullptr;
+    int m_lineaDanneggiata = 0;
 };

@@ -19,7 +19,10 @@ void RendiGrande(void* p) noexcept;
 void TieniMemoriaLiberata() noexcept;
 
 // The freed memory kept so far given back to the system at once, the object pool's empty pages
-// with it: after a drawing closes, what it held is no longer the program's.
+// with it: after a drawing closes, what it held is no longer the program's. The heaps that ended
+// helper threads used (a large import's or save's) give back their free top too, which malloc_trim
+// leaves to them and they, with the memory kept as above, never give back by themselves: some
+// 25 MB after a 1,000,000-entity DXF closed.
 void RendiMemoriaLiberata() noexcept;
 
 } // namespace memoria

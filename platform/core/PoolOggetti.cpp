@@ -267,6 +267,7 @@ struct Scorta
 // Made at a thread's first block, freed when the thread ends (empty then: every call gives it back).
 thread_local std::unique_ptr<Scorta> t_scorta;
 thread_local bool t_scortaAttiva = false;
+thread_local bool t_fuoriDalPool = false;
 
 // Up to SCORTA blocks of one class into the thread's stock under one lock, given-back blocks
 // first; the blocks in a stock count as alive.
@@ -291,7 +292,7 @@ void* Prendi(std::size_t byte)
 {
     Stato& s = S();
     if (byte == 0) byte = 1;
-    if (byte > MASSIMO || !s.attivo.load(std::memory_order_relaxed)) return ::operator new(byte);
+    if (byte > MASSIMO || !s.attivo.load(std::memory_order_relaxed) || t_fuoriDalPool) return ::operator new(byte);
     const std::size_t classe = (byte - 1) / PASSO;
     const std::size_t dimensione = (classe + 1) * PASSO;
     if (t_scortaAttiva) {
@@ -334,6 +335,10 @@ void Rendi(void* p, std::size_t byte) noexcept
     // No room to record it: the block stays unused.
     (void)s.liberi[classe].Metti(p);
 }
+
+FuoriDalPool::FuoriDalPool() noexcept : m_prima(t_fuoriDalPool) { t_fuoriDalPool = true; }
+
+FuoriDalPool::~FuoriDalPool() { t_fuoriDalPool = m_prima; }
 
 void ScortaDelFilo(bool attiva)
 {

@@ -33,5 +33,18 @@ std::size_t ByteTenuti();
 // threads making many objects at once then do not queue on the lock for each. Turned off, the
 // blocks left in the stock go back to the pool.
 void ScortaDelFilo(bool attiva);
+// While one lives, the objects the calling thread takes come from the heap: objects kept for the
+// whole run (a glyph cache) then hold none of the big pages a closed drawing gives back.
+class FuoriDalPool
+{
+public:
+    FuoriDalPool() noexcept;
+    ~FuoriDalPool();
+    FuoriDalPool(const FuoriDalPool&) = delete;
+    FuoriDalPool& operator=(const FuoriDalPool&) = delete;
+
+private:
+    bool m_prima;
+};
 
 } // namespace pool

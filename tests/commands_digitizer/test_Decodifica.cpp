@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "commands/digitizer/DecodificaDigitizer.h"
+#include "support/File.h"
 
 using namespace digitizer;
 
@@ -17,8 +18,7 @@ namespace {
 
 std::string LeggiDati(const char* nome)
 {
-    const char* cartella = std::getenv("VANTREL_TEST_DATA");
-    std::ifstream f(std::string(cartella ? cartella : "tests/data") + "/digitizer/" + nome, std::ios::binary);
+    std::ifstream f(CartellaDatiTest() + "/digitizer/" + nome, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(f), {});
 }
 

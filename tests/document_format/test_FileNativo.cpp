@@ -434,6 +434,15 @@ TEST_F(FileNativo, UnaRigaConNulPerdeSoloIlSuoRecord)
         {"picture", "1200,2\0,4,2,0,0,1,1,0,3\n1201,0000\n1201,0000\n1,1,1,16,1\n0\n"s, "(1200,2 ...)"},
         {"background", "1202,\"s\0f\",0,0,1,1,0,0,0,0,0,0,0\n1200,1,4,2,0,0,1,1,0,3\n1201,0000\n1,1,1,16,1\n0\n"s,
          "(1202,\"s ...)"},
+        // A NUL before the code: the record is known by the code after it, its lines go with it.
+        {"before a text's code", "\0"s + "14,1,2,3,0,0,1,7,16,16,1,7\nNota A\n1,1,1,16,1\n0\n",
+         "(14,1,2,3,0,0,1,7,16,16,1,7 ...)"},
+        {"before a picture's code", "\0"s + "1200,2,4,2,0,0,1,1,0,3\n1201,0000\n1201,0000\n1,1,1,16,1\n0\n",
+         "(1200,2,4,2,0,0,1,1,0,3 ...)"},
+        {"before a record after attributes", "98,1\n\0"s + "14,1,2,3,0,0,1,7,16,16,1,7\nNota A\n97,5,1,\"peso\",7\n1,1,1,16,1\n0\n",
+         "(98, 1 ...)"},
+        // A line of a section after the records.
+        {"in a section", "1,1,1,16,1\n0\n[SUOLE]\nCliente=Ro\0ssi\n[FINE]\n"s, "(Cliente=Rossi ...)", 6},
     };
     for (const auto& c : casi) {
         SCOPED_TRACE(c.nome);

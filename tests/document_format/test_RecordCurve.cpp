@@ -127,6 +127,47 @@ TEST(RecordCurve, RecordDiCurvaLettiRiscrittiERiletti)
     profilo.WriteProfileString("", "TolleranzaDWGDXF", "0.01");
 }
 
+// A NUL in a later line of a record that adds several entities (a curve or spline the import
+// explodes): every entity the record added goes with it, with one question. Before, only an entity
+// the record returned, and only the last on its layer, was taken back: the pieces stayed.
+TEST(RecordCurve, UnNulTogliTuttiGliEntiDelSuoRecord)
+{
+    using namespace std::string_literals;
+    CProfiloApplicazione profilo("Vantrel");
+    profilo.SetRegistryKey("ProvaCurve");
+    const std::string q = NODI_QUADRATO;
+    const struct
+    {
+        const char* nome;
+        int esplodi;
+        std::string record;
+    } casi[] = {
+        {"114 exploded, its closing line", 1, "114,255,2,3,1,3,1,0.5,0.5,9\n" + q + " 1\0"s + "11\n"},
+        {"114 exploded, a node", 1, "114,255,2,3,1,3,1,0.5,0.5,9\n1,0,0,0,1,0,100\n1,10,0,0,1,0,1\0"s + "00\n1,10,10,0,1,0,100\n1,0,10,0,1,0,100\n 111\n"},
+        {"112 exploded, a side", 1, "112,0,0.01\n2,0,0,10,0,12,2,3,1\n2,10,0,10,10,12,2,3,1\0"s + "\n2,10,10,0,10,12,2,3,1\n113\n"},
+        {"112 as a curve, a side", 0, "112,0,0.01\n2,0,0,10,0,12,2,3,1\0"s + "\n2,10,0,10,10,12,2,3,1\n113\n"},
+    };
+    const std::string testa = "*** MIRKOL v 2.0/1998 ***\n200,1,171,1,0,0,Uno\n200,13,171,1,0,0,Tredici\n";
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        profilo.WriteProfileInt("", "EspCurveDWGDXF", c.esplodi);
+        MessaggiRegistrati messaggi;
+        for (int i = 0; i < 4; ++i) messaggi.Rispondi(IDNO);
+        const CString p = PercorsoTest("nulcurve.qdx");
+        ScriviFile(p, testa + "1,1,1,16,1\n" + c.record + "1,5,5,16,1\n0\n");
+        CVantrelDoc doc;
+        doc.avvisaErroriLettura = true;
+        ASSERT_TRUE(doc.LeggiDisegno(p));
+        EXPECT_EQ(messaggi.Mostrati().size(), 1u);
+        EXPECT_TRUE(doc.lettoConErrori);
+        const Conta letti = ContaEnti(doc);
+        EXPECT_EQ(letti.curve, 0);
+        EXPECT_EQ(letti.segmenti, 0);
+        EXPECT_EQ(letti.altri, 2); // the points on both sides
+    }
+    profilo.WriteProfileInt("", "EspCurveDWGDXF", 0);
+}
+
 // An entity the drawing refuses (its layer is missing) still takes its attribute lines off the
 // file: the refusal is one error, one question, and the next record reads as itself.
 TEST(RecordCurve, AttributiDiUnEnteRifiutatoNonDiventanoRecord)

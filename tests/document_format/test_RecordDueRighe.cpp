@@ -66,6 +66,11 @@ TEST(RecordDueRighe, UnNulPerdeSoloIlSuoRecord)
         {"in a field", "14,1,2\0,3,0,0,1,7,16,16,1,7"s, "Nota A"},
         {"at the line's end", "14,1,2,3,0,0,1,7,16,16,1,7\0"s, "Nota A"},
         {"in a long text", "14,1,2,3,0,0,1,7,16,16,1,900", std::string(700, 'a') + "\0"s + std::string(199, 'b')},
+        // Without a code before the NUL the record is still known by the code after it, and its
+        // text line goes with it rather than ending the drawing.
+        {"before the code", "\0"s + "14,1,2,3,0,0,1,7,16,16,1,7", "Nota A"},
+        {"in the code", "1\0"s + "4,1,2,3,0,0,1,7,16,16,1,7", "Nota A"},
+        {"after the code", "14\0"s + ",1,2,3,0,0,1,7,16,16,1,7", "Nota A"},
     };
     for (const bool attributi : {false, true}) {
         for (const auto& c : casi) {

@@ -214,6 +214,8 @@ TEST(FileSystem, AttributesDeleteCopyMoveAndFolders)
     // Windows separators are accepted.
     EXPECT_TRUE(CreateDirectory(CartellaTest() + "rovescia\\", nullptr));
     EXPECT_EQ(GetFileAttributes(CartellaTest() + "rovescia"), FILE_ATTRIBUTE_DIRECTORY);
+    // Nothing left for a run after this one.
+    EXPECT_TRUE(RemoveDirectory(CartellaTest() + "rovescia\\"));
 }
 
 TEST(FileSystem, SplitAndMakePaths)

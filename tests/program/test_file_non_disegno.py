@@ -126,20 +126,19 @@ class FileNonDisegno(ProvaProgramma):
         self.assertEqual(self.leggi_byte(vuoto), b"")
         self.vivo(p)
 
-    def test_record_con_nul_perde_solo_se_stesso(self):
-        """A text whose text line holds a NUL, then a fifth line: one question, answered Si; the
-        drawing opens; Ctrl+S asks before writing over the file, No offers "Salva con nome", and
-        the copy saved there holds the five lines (the one after the text is not lost)."""
-        dati = (DISEGNO.encode() + b"200,13,43,1,0,14,Testi\r\n14,10,10,5,0,0,1,7,16,13,1,7\r\nNo\0ta A\r\n"
-                b"2,0,0,400,250,14,1,1,1\r\n0\r\n")
-        guasto = self.scrivi_byte("nul.qdx", dati)
+    def nul_perde_solo_il_suo_record(self, nome, testo):
+        """The drawing with the damaged text record, then a fifth line: one question, answered
+        Si; the drawing opens; Ctrl+S asks before writing over the file, No offers "Salva con
+        nome", and the copy saved there holds the five lines (the one after the text is not lost)."""
+        dati = DISEGNO.encode() + b"200,13,43,1,0,14,Testi\r\n" + testo + b"2,0,0,400,250,14,1,1,1\r\n0\r\n"
+        guasto = self.scrivi_byte(nome + ".qdx", dati)
         p = self.avvia(guasto)
         self.domanda(p)
-        self.assertEqual(self.rispondi_tutte(p, "program_nul_domanda_lettura"), 1, "one question, the damaged text")
-        cornice = self.vista_dipinta(p, r"nul\.qdx", "program_nul_aperto")
+        self.assertEqual(self.rispondi_tutte(p, "program_%s_domanda_lettura" % nome), 1, "one question, the damaged text")
+        cornice = self.vista_dipinta(p, nome + r"\.qdx", "program_%s_aperto" % nome)
         self.pronto(p)
-        salva = self.ctrl_s_chiede_poi_salva_con_nome(p, cornice, "program_nul_domanda_salva")
-        copia = os.path.join(self.cartella, "copia.qdx")
+        salva = self.ctrl_s_chiede_poi_salva_con_nome(p, cornice, "program_%s_domanda_salva" % nome)
+        copia = os.path.join(self.cartella, nome + "_copia.qdx")
         self.schermo.attiva(salva)
         self.schermo.scrivi(copia)
         self.schermo.tasti("Return")
@@ -147,6 +146,15 @@ class FileNonDisegno(ProvaProgramma):
                 "the copy saved with the five lines")
         self.assertEqual(self.leggi_byte(guasto), dati, "the damaged drawing was written over")
         self.vivo(p)
+
+    def test_record_con_nul_perde_solo_se_stesso(self):
+        """A NUL in the text line of a text record."""
+        self.nul_perde_solo_il_suo_record("nul", b"14,10,10,5,0,0,1,7,16,13,1,7\r\nNo\0ta A\r\n")
+
+    def test_nul_prima_del_codice_perde_solo_il_suo_record(self):
+        """A NUL before the code of the text record: its text line goes with it rather than ending
+        the drawing there."""
+        self.nul_perde_solo_il_suo_record("nul_codice", b"\x0014,10,10,5,0,0,1,7,16,13,1,7\r\nNota A\r\n")
 
     def test_disegno_guasto_non_si_sovrascrive_con_ctrl_s(self):
         """A drawing's header and a segment, then a damaged record and 2 MB of junk: the read's

@@ -18,12 +18,12 @@
 #include "entities/CCerchio.h"
 #include "platform/registry/ProfiloApplicazione.h"
 #include "script/CFiguraParametrica.h"
+#include "support/File.h"
 #include "support/Messaggi.h"
 
 inline std::string CartellaDatiScript()
 {
-    const char* dati = std::getenv("VANTREL_TEST_DATA");
-    return std::string(dati ? dati : "tests/data") + "/script/";
+    return CartellaDatiTest() + "/script/";
 }
 
 inline std::string LeggiFileScript(const std::string& percorso)

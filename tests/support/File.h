@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -9,6 +10,14 @@
 #include "support/Messaggi.h"
 
 inline CString PercorsoTest(const char* nome) { return CartellaTest() + "/" + nome; }
+
+// The tests' data folder: VANTREL_TEST_DATA as ctest sets it, else tests/data of the source
+// folder a test is run from by hand.
+inline std::string CartellaDatiTest()
+{
+    const char* dati = std::getenv("VANTREL_TEST_DATA");
+    return dati ? dati : "tests/data";
+}
 
 // The file's bytes as they are on disk; empty when it cannot be opened.
 inline std::string LeggiFile(const char* percorso)

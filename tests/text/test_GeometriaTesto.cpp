@@ -13,6 +13,7 @@
 #include "platform/gdi/CBitmap.h"
 #include "platform/gdi/CDC.h"
 #include "platform/core/FileSystem.h"
+#include "platform/core/PoolOggetti.h"
 #include "text/import/ConversioneTTF.h"
 #include <cstring>
 
@@ -134,6 +135,26 @@ TEST_F(Layout, CacheRiusataEGlifiMancanti)
     EXPECT_EQ(m->caratteri[1].indiceGlifo, -1);
     EXPECT_EQ(m->Tipo(), ENTE_TESTODWG);
     EXPECT_GT(m->caratteri[2].x, m->caratteri[1].x);
+}
+
+// The glyph cache is kept for the whole run: its pieces come from the heap, never from the
+// object pool's big pages, which a closed drawing gives back. Before, each glyph's segments stayed
+// among the pages of the drawing it was first drawn in (a 1,000,000-entity DXF with texts kept
+// 12 MB of the pool after it closed).
+TEST_F(Layout, GlifiFuoriDalPool)
+{
+    const bool attivo = pool::Attivo();
+    pool::ImpostaAttivo(true);
+    DimenticaGlifi();
+    auto t = Testo("\\fTXT;\\H3;xy");
+    pool::ImpostaAttivo(attivo);
+    ASSERT_EQ(t->caratteri.size(), 2u);
+    for (const CCarattereTesto& c : t->caratteri) {
+        ASSERT_GE(c.indiceGlifo, 0);
+        const CCarattereFont& g = CacheGlifi()[static_cast<size_t>(c.indiceGlifo)];
+        ASSERT_GT(g.enti.GetSize(), 0);
+        for (INT_PTR i = 0; i < g.enti.GetSize(); ++i) EXPECT_FALSE(pool::DelPool(g.enti[i]));
+    }
 }
 
 TEST_F(Layout, MilleAngoliDiversiStiliContati)

@@ -79,9 +79,7 @@ struct LavoroProva
 
 std::string ConfrontaOro(const char* nome, const std::string& scritto)
 {
-    const char* dati = std::getenv("VANTREL_TEST_DATA");
-    if (!dati) return "VANTREL_TEST_DATA unset";
-    const std::string percorso = std::string(dati) + "/wire/" + nome;
+    const std::string percorso = CartellaDatiTest() + "/wire/" + nome;
     if (std::getenv("VANTREL_RIGENERA")) ScriviFile(percorso.c_str(), scritto);
     const std::string atteso = LeggiFile(percorso.c_str());
     if (atteso.empty()) return "missing " + percorso;

@@ -12,6 +12,7 @@
 #include "integration/ServiziParametri.h"
 #include "platform/core/CFileFind.h"
 #include "platform/core/FileSystem.h"
+#include "platform/core/PoolOggetti.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/CFont.h"
 #include "platform/gdi/ContorniGlifi.h"
@@ -722,6 +723,9 @@ void CTestoDWG::GeneraGeometria()
         if (const CCarattereTesto* s = TrovaStile(c); s && s->indiceGlifo >= 0) c.indiceGlifo = s->indiceGlifo;
         if (c.indiceGlifo >= 0) continue;
         const size_t prima = CacheGlifi().size();
+        // The glyph stays in the cache for the whole run: its pieces must not hold the pages of
+        // the drawing being read once that is closed.
+        pool::FuoriDalPool fuori;
         switch (sorgente) {
         case Sorgente::F3D: GeometriaDaFontF3D(c.nomeFont, static_cast<int>(i), scala, &misura); break;
         case Sorgente::SHX: GeometriaDaFontSHX(c.nomeFont, static_cast<int>(i), scala, &misura); break;
