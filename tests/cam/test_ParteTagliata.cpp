@@ -1457,21 +1457,50 @@ TEST_P(AttaccoSoloColore, CadeLaParteDisegnata)
     EXPECT_EQ(ScriviEGiudica(c, riga.kerfReale), "") << nomeRiga;
 }
 
+// The lead values live as long as the program: a row that changes them gives the next rows theirs
+// back.
+struct RipristinaAttacchi
+{
+    CGestoreComandi& g;
+    const ImpostazioniAttacchi attacchi;
+    const bool livello;
+    explicit RipristinaAttacchi(CGestoreComandi& gestore)
+        : g(gestore), attacchi(gestore.Attacchi), livello(gestore.LivelloAttacchi)
+    {
+    }
+    ~RipristinaAttacchi()
+    {
+        g.Attacchi = attacchi;
+        g.LivelloAttacchi = livello;
+    }
+};
+
 // The corrector run on a closed drawing once its profiles are led in: leads, rapids and the
 // contours split at their leads are no gaps and no overlaps; nothing is deleted or reported and
-// the program still cuts the part.
+// the program still cuts the part. With an overlap S the cut's two ends lie S apart, each on its
+// lead: they were taken for a gap and moved to their middle, away from both leads.
 class CorrettoreDopoGliAttacchi : public ParteTagliata
+{
+protected:
+    void NienteCancellatoELaParteCade(double sovra);
+};
+class CorrettoreDopoGliAttacchiSovrapposti : public CorrettoreDopoGliAttacchi
 {
 };
 
-TEST_P(CorrettoreDopoGliAttacchi, NienteCancellatoELaParteCade)
+TEST_P(CorrettoreDopoGliAttacchi, NienteCancellatoELaParteCade) { NienteCancellatoELaParteCade(0); }
+TEST_P(CorrettoreDopoGliAttacchiSovrapposti, NienteCancellatoELaParteCade) { NienteCancellatoELaParteCade(1.5); }
+
+void CorrettoreDopoGliAttacchi::NienteCancellatoELaParteCade(double sovra)
 {
     SALTA_SENZA_RS274();
     const Riga riga = GetParam();
     const CasoParte& c = Casi()[riga.caso];
-    nomeRiga = std::string("correttore_") + c.nome + "_" + NomeAttacco(riga.attacco);
+    nomeRiga = std::string("correttore_") + c.nome + "_" + NomeAttacco(riga.attacco) + (sovra > 0 ? "_S" : "");
     Inquadra(c);
     c.disegna(*this);
+    RipristinaAttacchi ripristina(G());
+    G().Attacchi.Sovra = sovra;
     ASSERT_EQ(Attacca(c, riga.attacco), "");
     ASSERT_EQ(rifiuti, 0);
     G().AvviaComando(33397);
@@ -1504,12 +1533,14 @@ TEST_P(CorrettoreDopoGliAttacchi, NienteCancellatoELaParteCade)
     EXPECT_EQ(ScriviEGiudica(c, true), "") << nomeRiga;
 }
 
-INSTANTIATE_TEST_SUITE_P(Attacchi, CorrettoreDopoGliAttacchi,
-                         ::testing::Values(Riga{0, Attacco::Ctrl1, true}, Riga{0, Attacco::Ctrl3, true},
-                                           Riga{2, Attacco::Ctrl1, true}, Riga{2, Attacco::Ctrl3, true}),
-                         [](const ::testing::TestParamInfo<Riga>& i) {
-                             return std::string(Casi()[i.param.caso].nome) + "_" + NomeAttacco(i.param.attacco);
-                         });
+std::string NomeRigaCorrettore(const ::testing::TestParamInfo<Riga>& i)
+{
+    return std::string(Casi()[i.param.caso].nome) + "_" + NomeAttacco(i.param.attacco);
+}
+const auto kRigheCorrettore = ::testing::Values(Riga{0, Attacco::Ctrl1, true}, Riga{0, Attacco::Ctrl3, true},
+                                                Riga{2, Attacco::Ctrl1, true}, Riga{2, Attacco::Ctrl3, true});
+INSTANTIATE_TEST_SUITE_P(Attacchi, CorrettoreDopoGliAttacchi, kRigheCorrettore, NomeRigaCorrettore);
+INSTANTIATE_TEST_SUITE_P(Attacchi, CorrettoreDopoGliAttacchiSovrapposti, kRigheCorrettore, NomeRigaCorrettore);
 
 // A slot narrower than two kerfs led in with an overlap: whatever the overlap (none, the form's
 // 2, or the 2 x DistMin it becomes with "LivelloAttacchi" off), the slot is named and left out.
@@ -1529,18 +1560,7 @@ TEST_P(SovrapposizioneAttacco, AsolaStrettaNominata)
     Inquadra(c);
     Rettangolo(0, 0, 200, 100);
     Rettangolo(90, 48.75, 110, 51.25);
-    // The lead values live as long as the program: the next rows get theirs back.
-    struct Ripristina
-    {
-        CGestoreComandi& g;
-        const ImpostazioniAttacchi attacchi;
-        const bool livello;
-        ~Ripristina()
-        {
-            g.Attacchi = attacchi;
-            g.LivelloAttacchi = livello;
-        }
-    } ripristina{G(), G().Attacchi, G().LivelloAttacchi};
+    RipristinaAttacchi ripristina(G());
     G().Attacchi.Entrata = 1;
     G().Attacchi.Uscita = 1;
     G().Attacchi.Sovra = sovra[riga.caso];
