@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <cmath>
 #include <deque>
@@ -1861,8 +1862,17 @@ protected:
         if (d.variazioni[VAR_LUNGHEZZE] || d.variazioni[VAR_SOVRA]) valoriAttacco = {d.entrata, d.uscita, d.sovra};
         // Clicked where the user likes: the menu's command of the same lead.
         const int modo = clic && d.modo < 3 ? d.modo + 3 : d.modo;
-        const std::string attacco = Attacca(c, static_cast<Attacco>(modo));
+        std::string attacco = Attacca(c, static_cast<Attacco>(modo));
         if (!attacco.empty()) return attacco;
+        if (rifiuti > 0 && d.variazioni[VAR_DOPPI] && SoloDoppiNominati()) {
+            // Profiles drawn twice are refused by name, pointing to the corrector: the shop runs
+            // it and leads in again.
+            CMakeUp::CorreggiDisegno(*doc, G().DistMin, 1.0, true);
+            messaggi.Svuota();
+            rifiuti = 0;
+            attacco = Attacca(c, static_cast<Attacco>(modo));
+            if (!attacco.empty()) return "after the corrector: " + attacco;
+        }
         std::string detti;
         for (const CString& t : messaggi.Testi()) detti += std::string(" [") + t.GetString() + "]";
         if (rifiuti > 0 && d.zoneLimitate.empty()) return "a lead-in was refused on a part the kerf lets cut:" + detti;
@@ -1901,6 +1911,15 @@ protected:
         const std::string corretto = Correttore();
         if (!corretto.empty()) esito += (esito.empty() ? "" : " | ") + corretto;
         return esito;
+    }
+
+    // Whether every refusal said names a profile lying on another drawn over it.
+    bool SoloDoppiNominati()
+    {
+        const std::vector<CString>& testi = messaggi.Testi();
+        return !testi.empty() && std::all_of(testi.begin(), testi.end(), [](const CString& t) {
+            return std::string(t.GetString()).find("giace su un altro profilo disegnato sopra di esso") != std::string::npos;
+        });
     }
 
     // The order of the cuts: no profile is cut after the one that holds it (a hole after its
@@ -1981,42 +2000,69 @@ protected:
 };
 
 // Drawings by seed: the generated run (a few hundred, VANTREL_FUZZ times more) and the fixed rows,
-// seeds that once failed.
+// seeds that once failed, each with the variations that were on when it failed (a kind switched on
+// or off changes the drawing of a seed that takes it).
+constexpr const char* kVariazioniPrima = "nessuna,clic,dueScritture,dopoAnnulla,foriSuLivello,tracciato,raccordi";
 struct SemeGenerato
 {
     unsigned seme;
     const char* guasto; // what it found, for the fixed rows
     bool aperto = false; // a fault not mended yet: reported and skipped while it lasts
-};
-
-class DisegniGenerati : public DisegnoTagliato
-{
+    const char* variazioni = kVariazioniPrima;
 };
 
 const std::vector<SemeGenerato>& SemiFissi();
 
+// The kinds on, one bit each, as VariazioneAccesa reads elenco.
+unsigned MascheraVariazioni(const char* elenco)
+{
+    unsigned m = 0;
+    for (int k = 0; k < NUMERO_VARIAZIONI; ++k)
+        if (VariazioneAccesa(k, elenco)) m |= 1u << k;
+    return m;
+}
+
+class DisegniGenerati : public DisegnoTagliato
+{
+protected:
+    // The drawing of the seed walked; a fixed row (or nullptr) says what it once found.
+    void Verifica(unsigned seme, const SemeGenerato* fisso)
+    {
+        SALTA_SENZA_RS274();
+        const DisegnoGenerato d = GeneraDisegno(seme, fisso ? fisso->variazioni : nullptr);
+        nomeRiga = "generato_" + std::to_string(seme);
+        const std::string esito = Percorri(d);
+        if (esito.empty()) return;
+        std::string riga = "seme " + std::to_string(seme) + " (" + d.descrizione + "): " + esito;
+        if (fisso) riga += " -- fixed row: " + std::string(fisso->guasto);
+        std::replace(riga.begin(), riga.end(), '\n', ' ');
+        if (std::getenv("VANTREL_GENERATI_ELENCO")) {
+            std::printf("[ GUASTO   ] %s\n", riga.c_str());
+            return;
+        }
+        if (fisso && fisso->aperto) GTEST_SKIP() << "known fault, not mended yet: " << riga;
+        ADD_FAILURE() << riga;
+    }
+};
+class DisegniFissi : public DisegniGenerati
+{
+};
+
 TEST_P(DisegniGenerati, CadeLaParteDisegnata)
 {
-    SALTA_SENZA_RS274();
+    // A seed of the run that is a fixed row with the same kinds on is that row.
     const unsigned seme = static_cast<unsigned>(GetParam().caso);
-    const DisegnoGenerato d = GeneraDisegno(seme);
-    nomeRiga = "generato_" + std::to_string(seme);
-    const std::string esito = Percorri(d);
-    if (esito.empty()) return;
-    std::string riga = "seme " + std::to_string(seme) + " (" + d.descrizione + "): " + esito;
-    bool aperto = false;
+    const unsigned maschera = MascheraVariazioni(nullptr);
+    const SemeGenerato* fisso = nullptr;
     for (const SemeGenerato& s : SemiFissi())
-        if (s.seme == seme) {
-            riga += " -- fixed row: " + std::string(s.guasto);
-            aperto = s.aperto;
-        }
-    std::replace(riga.begin(), riga.end(), '\n', ' ');
-    if (std::getenv("VANTREL_GENERATI_ELENCO")) {
-        std::printf("[ GUASTO   ] %s\n", riga.c_str());
-        return;
-    }
-    if (aperto) GTEST_SKIP() << "known fault, not mended yet: " << riga;
-    ADD_FAILURE() << riga;
+        if (s.seme == seme && MascheraVariazioni(s.variazioni) == maschera) fisso = &s;
+    Verifica(seme, fisso);
+}
+
+TEST_P(DisegniFissi, CadeLaParteDisegnata)
+{
+    const SemeGenerato& s = SemiFissi()[GetParam().caso];
+    Verifica(s.seme, &s);
 }
 
 std::vector<Riga> SemiGenerati()
@@ -2027,7 +2073,8 @@ std::vector<Riga> SemiGenerati()
     return righe;
 }
 
-// Seeds that found a fault, kept as rows: the seed and the fault it showed.
+// Seeds that found a fault, kept as rows: the seed, the fault it showed, whether it is open, and the
+// kinds on when it was found.
 const std::vector<SemeGenerato>& SemiFissi()
 {
     static const std::vector<SemeGenerato> semi = {
@@ -2059,6 +2106,18 @@ const std::vector<SemeGenerato>& SemiFissi()
         // Found by the judge's order verdict; still open.
         {1053, "an ellipse plate on two layers with a round island in a hole: a cut pierced inside a ring after the "
                "cut that frees it (at (269.3, 163.7))", true},
+        // From a run of 5,100 with every kind on (seeds from 246,000). An overlap S: the corrector took
+        // the cut's two ends, each on its lead, for a gap and moved them together, off the leads.
+        {250253, "S overlap, a round plate and a round hole: the corrector lost a cut entity", false, "tutte"},
+        {249100, "S overlap, a two-arc hole: the corrector lost a cut entity", false, "tutte"},
+        {246609, "S overlap, an ellipse plate from DXF and a keyhole: the corrector lost three cut entities", false,
+         "tutte"},
+        {247065, "S overlap, a rectangular plate with holes near its edge: the corrector lost a cut entity", false,
+         "tutte"},
+        // Every entity twice: the doubled profiles refused by name, then corrected and led in again.
+        {246639, "every entity twice, leads by the menu: the doubled profiles refused by name", false, "tutte"},
+        {249387, "every entity twice, a rounded plate: the doubled profiles refused by name", false, "tutte"},
+        {247657, "every entity twice in a DXF: eight doubled profiles refused by name", false, "tutte"},
     };
     return semi;
 }
@@ -2066,15 +2125,27 @@ const std::vector<SemeGenerato>& SemiFissi()
 std::vector<Riga> RigheFisse()
 {
     std::vector<Riga> righe;
-    for (const SemeGenerato& s : SemiFissi()) righe.push_back({s.seme, Attacco::Ctrl1, false});
+    for (size_t i = 0; i < SemiFissi().size(); ++i) righe.push_back({i, Attacco::Ctrl1, false});
     return righe;
 }
 
 std::string NomeSeme(const ::testing::TestParamInfo<Riga>& i) { return "Seme_" + std::to_string(i.param.caso); }
 
+// A fixed row by its seed, and the kinds it was found with when they are not the first ones.
+std::string NomeFisso(const ::testing::TestParamInfo<Riga>& i)
+{
+    const SemeGenerato& s = SemiFissi()[i.param.caso];
+    std::string nome = "Seme_" + std::to_string(s.seme);
+    if (std::string(s.variazioni) != kVariazioniPrima) nome += std::string("_") + s.variazioni;
+    for (char& c : nome)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return nome;
+}
+
 INSTANTIATE_TEST_SUITE_P(Generati, DisegniGenerati, ::testing::ValuesIn(SemiGenerati()), NomeSeme);
-INSTANTIATE_TEST_SUITE_P(Fissi, DisegniGenerati, ::testing::ValuesIn(RigheFisse()), NomeSeme);
+INSTANTIATE_TEST_SUITE_P(Fissi, DisegniFissi, ::testing::ValuesIn(RigheFisse()), NomeFisso);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(DisegniGenerati);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(DisegniFissi);
 
 } // namespace
 
