@@ -8,24 +8,25 @@
 
 namespace {
 
-// Off in the ordinary run, each with the fault it still finds (VANTREL_GENERATI_VARIAZIONI turns
-// it on); found over 2,100 drawings (seeds 56433-58532), each failing drawing run again with its
-// kinds one at a time.
+// Every kind is on in the ordinary run (VANTREL_GENERATI_VARIAZIONI turns one off); their faults
+// were mended, and what the run's own seeds still find with them (a doubled or a picked ellipse, a
+// spline plate at kerf 0) is kept as open fixed rows. A kind that finds a fault no row holds is
+// switched off here, with the fault it finds.
 const TipoVariazione kVariazioni[NUMERO_VARIAZIONI] = {
-    {"lunghezze", 0.25, false, "kerf 0: a lead shorter than the torch radius, rs274 refuses the machine's compensation"},
-    {"sovra", 0.25, false, "an overlap S turns the kerf check off: the path cuts into the part"},
-    {"livelloAttacchi", 0.2, false, "with the lead-in layer off S is raised to 2 x DistMin: the kerf check is off"},
+    {"lunghezze", 0.25, true, nullptr},
+    {"sovra", 0.25, true, nullptr},
+    {"livelloAttacchi", 0.2, true, nullptr},
     {"clic", 0.3, true, nullptr},
     {"dueScritture", 0.15, true, nullptr},
     {"dopoAnnulla", 0.1, true, nullptr},
-    {"doppi", 0.1, false, "every entity twice: both copies led and cut, from inside the part"},
-    {"spline", 0.5, false, "a closed SPLINE outline is not cut"},
-    {"ellisse", 0.5, false, "a closed ELLIPSE outline is not cut"},
+    {"doppi", 0.1, true, nullptr},
+    {"spline", 0.5, true, nullptr},
+    {"ellisse", 0.5, true, nullptr},
     {"foriSuLivello", 0.15, true, nullptr},
     {"tracciato", 0.1, true, nullptr},
     {"raccordi", 0.25, true, nullptr},
-    {"vicini", 0.15, false, "an acute corner's mitre reaches into the neighbour part"},
-    {"ordine", 1.0, false, "holes on another layer than their outline are cut after it"},
+    {"vicini", 0.15, true, nullptr},
+    {"ordine", 1.0, true, nullptr},
 };
 
 constexpr double PI_G = 3.14159265358979323846;

@@ -2099,13 +2099,14 @@ const std::vector<SemeGenerato>& SemiFissi()
                     "reaches", true},
         {158382446, "kerf 0: an ellipse plate's lead pierces 5.0 from the part at a torch radius of 4.98", true},
         {158383355, "kerf 0: a rotated round plate at a torch radius of 4.82 does not come out as drawn", true},
-        // From a run of 6,000 (seeds 1000-6999) on the code with the corner allowance; still open.
+        // From a run of 6,000 (seeds 1000-6999) on the code with the corner allowance.
         {6017, "a stepped plate on two layers with a square island at kerf 0.07: Ctrl+1's lead of L1 10 and L2 10 "
-               "refused as not in the scrap where the judge finds room", true},
+               "refused as not in the scrap where the judge finds room"},
         {2869, "kerf 0: rs274 refuses a lead into a concave corner the torch cannot reach (a DXF stepped plate)", true},
-        // Found by the judge's order verdict; still open.
+        // Found by the judge's order verdict.
         {1053, "an ellipse plate on two layers with a round island in a hole: a cut pierced inside a ring after the "
-               "cut that frees it (at (269.3, 163.7))", true},
+               "cut that frees it (at (269.3, 163.7))", false,
+         "nessuna,clic,dueScritture,dopoAnnulla,foriSuLivello,tracciato,raccordi,ordine"},
         // From a run of 5,100 with every kind on (seeds from 246,000). An overlap S: the corrector took
         // the cut's two ends, each on its lead, for a gap and moved them together, off the leads.
         {250253, "S overlap, a round plate and a round hole: the corrector lost a cut entity", false, "tutte"},
@@ -2118,6 +2119,35 @@ const std::vector<SemeGenerato>& SemiFissi()
         {246639, "every entity twice, leads by the menu: the doubled profiles refused by name", false, "tutte"},
         {249387, "every entity twice, a rounded plate: the doubled profiles refused by name", false, "tutte"},
         {247657, "every entity twice in a DXF: eight doubled profiles refused by name", false, "tutte"},
+        // The 300 drawings of the ordinary run once every kind was on; still open. Each leads in by the
+        // menu's picks on a DXF's closed curve.
+        {1096, "every entity twice, an ellipse plate from DXF, picked: after the corrector the real kerf cuts 11.3 "
+               "into the part, nothing said", true, "tutte"},
+        {1161, "every entity twice, an ellipse plate from DXF, picked: one copy of the ellipse is led, the other "
+               "refused; after the corrector its pick is refused, and the program says \"Manca l'uscita dal "
+               "profilo.\"", true, "tutte"},
+        {1143, "every entity twice and S, an ellipse plate from DXF, picked: \"Manca l'uscita dal profilo.\", "
+               "nothing cut", true, "tutte"},
+        {1185, "every entity twice, an ellipse plate of a DXF, picked: kerf 0 cuts into the part", true, "tutte"},
+        {1065, "an ellipse plate from DXF picked by the menu: kerf 0 cuts 8.3 into the part, the real kerf refuses "
+               "the lead", true, "tutte"},
+        {1078, "a closed spline plate from DXF, picked: kerf 0 cuts 7.9 into the part (the machine's compensation)",
+         true, "tutte"},
+        {1130, "a closed spline plate from DXF, picked: kerf 0 cuts 5.3 into the part (the machine's compensation)",
+         true, "tutte"},
+        {1231, "a closed spline plate from DXF, clicked: kerf 0 cuts 13.4 into the part (the machine's compensation)",
+         true, "tutte"},
+        // Seen in the 5,100; still open, not from the doubles. The traced hexagon hole's Ctrl+1 lead refused.
+        {248146, "a traced hexagon hole, Ctrl+1: its lead of L1 10 and L2 10 refused as not in the scrap", true,
+         "tutte"},
+        // Doubled drawings that, once corrected, show faults the same drawing shows undoubled.
+        {249046, "kerf 0: rs274 refuses an arc in a concave corner of a filleted square hole; the real kerf refuses "
+                 "the hole", true, "tutte"},
+        {249529, "kerf 0: rs274 refuses a feed in a concave corner (L1/L2 typed, clicked)", true, "tutte"},
+        {250332, "kerf 0: rs274 refuses an arc smaller than the torch; the real kerf refuses a profile the judge "
+                 "finds room for", true, "tutte"},
+        {248348, "the real kerf refuses a round plate's profile the judge finds room for (L1/L2 typed, lead-in "
+                 "layer off, holes on their layer)", true, "tutte"},
     };
     return semi;
 }
