@@ -8,10 +8,9 @@
 
 namespace {
 
-// Every kind is on in the ordinary run (VANTREL_GENERATI_VARIAZIONI turns one off); their faults
-// were mended, and what the run's own seeds still find with them (a doubled or a picked ellipse, a
-// spline plate at kerf 0) is kept as open fixed rows. A kind that finds a fault no row holds is
-// switched off here, with the fault it finds.
+// Every kind is on in the ordinary run (VANTREL_GENERATI_VARIAZIONI turns one off): the faults each
+// found are mended, and the seeds that found them are fixed rows. A kind that finds a fault not
+// mended is kept on with its seed as an open fixed row, or switched off here with the fault.
 const TipoVariazione kVariazioni[NUMERO_VARIAZIONI] = {
     {"lunghezze", 0.25, true, nullptr},
     {"sovra", 0.25, true, nullptr},

@@ -1406,12 +1406,9 @@ const std::vector<Guasto>& Guasti()
         {"BucoDellaSerraturaAsolaStretta", "Ctrl2 Ctrl3", "0",
          "compensated by the machine, the lead that fits the round of 7 at the member tried after the offered one: "
          "rs274 refuses the arc into the slot or the torch of 4.72 cuts 2.4 into the part"},
-        {"EllisseChiusaDaDxf", "Menu1 Menu2 Menu3", "0R",
-         "a closed ELLIPSE from a DXF picked with the menu's lead-in: the lead goes to the part's side of the "
-         "chords the ellipse becomes and is refused; the ellipse is named, not cut (\"Contorni chiusi senza "
-         "attacco\", \"non sta nello sfrido\")"},
-        {"EllisseChiusaDaDxf", "Ctrl3", "0",
-         "compensated by the machine, Ctrl+3's lead on one of the ellipse's short chords: rs274 refuses the program"},
+        {"EllisseChiusaDaDxf", "Ctrl3 Menu3", "0",
+         "compensated by the machine, the third lead-in on one of the ellipse's short chords: rs274 refuses the "
+         "program"},
         {"BucoDellaSerraturaAsolaStretta", "Menu2", "0",
          "compensated by the machine, the arc lead-in of 5 in the round of 7: the torch pierces at the lead's start "
          "1.6 from the wall and rs274 turns the compensation on along an arc bent into the part"},
@@ -2119,24 +2116,22 @@ const std::vector<SemeGenerato>& SemiFissi()
         {246639, "every entity twice, leads by the menu: the doubled profiles refused by name", false, "tutte"},
         {249387, "every entity twice, a rounded plate: the doubled profiles refused by name", false, "tutte"},
         {247657, "every entity twice in a DXF: eight doubled profiles refused by name", false, "tutte"},
-        // The 300 drawings of the ordinary run once every kind was on; still open. Each leads in by the
-        // menu's picks on a DXF's closed curve.
-        {1096, "every entity twice, an ellipse plate from DXF, picked: after the corrector the real kerf cuts 11.3 "
-               "into the part, nothing said", true, "tutte"},
-        {1161, "every entity twice, an ellipse plate from DXF, picked: one copy of the ellipse is led, the other "
-               "refused; after the corrector its pick is refused, and the program says \"Manca l'uscita dal "
-               "profilo.\"", true, "tutte"},
+        // The 300 drawings of the ordinary run once every kind was on. Each led in by the menu's picks on a
+        // DXF's closed curve, which the pick alone turned into pieces: its copy, or the curve the pick
+        // did not touch, stayed whole, unseen by the drawn-over check and the writer's guard.
+        {1096, "every entity twice, an ellipse plate from DXF, picked: after the corrector the real kerf cut 11.3 "
+               "into the part, nothing said", false, "tutte"},
+        {1161, "every entity twice, an ellipse plate from DXF, picked: one copy of the ellipse led, the other "
+               "refused; after the corrector its pick refused, and the program said \"Manca l'uscita dal "
+               "profilo.\"", false, "tutte"},
         {1143, "every entity twice and S, an ellipse plate from DXF, picked: \"Manca l'uscita dal profilo.\", "
-               "nothing cut", true, "tutte"},
-        {1185, "every entity twice, an ellipse plate of a DXF, picked: kerf 0 cuts into the part", true, "tutte"},
-        {1065, "an ellipse plate from DXF picked by the menu: kerf 0 cuts 8.3 into the part, the real kerf refuses "
-               "the lead", true, "tutte"},
-        {1078, "a closed spline plate from DXF, picked: kerf 0 cuts 7.9 into the part (the machine's compensation)",
-         true, "tutte"},
-        {1130, "a closed spline plate from DXF, picked: kerf 0 cuts 5.3 into the part (the machine's compensation)",
-         true, "tutte"},
-        {1231, "a closed spline plate from DXF, clicked: kerf 0 cuts 13.4 into the part (the machine's compensation)",
-         true, "tutte"},
+               "nothing cut", false, "tutte"},
+        {1185, "every entity twice, an ellipse plate of a DXF, picked: kerf 0 cut into the part", false, "tutte"},
+        {1065, "an ellipse plate from DXF picked by the menu: kerf 0 cut 8.3 into the part, the real kerf refused "
+               "the lead", false, "tutte"},
+        {1078, "a closed spline plate from DXF, picked: kerf 0 cut 7.9 into the part", false, "tutte"},
+        {1130, "a closed spline plate from DXF, picked: kerf 0 cut 5.3 into the part", false, "tutte"},
+        {1231, "a closed spline plate from DXF, clicked: kerf 0 cut 13.4 into the part", false, "tutte"},
         // Seen in the 5,100; still open, not from the doubles. The traced hexagon hole's Ctrl+1 lead refused.
         {248146, "a traced hexagon hole, Ctrl+1: its lead of L1 10 and L2 10 refused as not in the scrap", true,
          "tutte"},
