@@ -2135,6 +2135,14 @@ const std::vector<SemeGenerato>& SemiFissi()
         // Seen in the 5,100; still open, not from the doubles. The traced hexagon hole's Ctrl+1 lead refused.
         {248146, "a traced hexagon hole, Ctrl+1: its lead of L1 10 and L2 10 refused as not in the scrap", true,
          "tutte"},
+        // From a run of 2,100 with every kind on (seeds from 658,277); still open.
+        {659873, "an ellipse plate from DXF with S, clicked leads and a traced hole: the real kerf cuts 4.4 into "
+                 "the part, nothing said", true, "tutte"},
+        {660303, "a round plate with a round hole, the lead-in layer off (S 2 x DistMin): the real kerf refuses "
+                 "a profile as \"Il kerf \xe8 troppo grande\" where the judge finds room (passes with the layer on)",
+         true, "tutte"},
+        {658678, "kerf 0: a hole cut after the outline that holds it (a square island in a hole, picked)", true,
+         "tutte"},
         // Doubled drawings that, once corrected, show faults the same drawing shows undoubled.
         {249046, "kerf 0: rs274 refuses an arc in a concave corner of a filleted square hole; the real kerf refuses "
                  "the hole", true, "tutte"},
