@@ -311,7 +311,9 @@ bool ValoriAttacco(CGestoreComandi& g, int id)
         if (std::fabs(a.Uscita) < m) a.Uscita = 4 * m;
         if (id != 33394 && a.Sovra < m) a.Sovra = 2 * m;
     }
-    if (g.SequenzaProfili && id != 33394)
+    // The sequence and a pick alike read the contours as pieces: a curve or ellipse left whole is not
+    // seen by the drawn-over check of the profile picked on its copy, nor by the writer's guard.
+    if (id != 33394)
         if (CVantrelDoc* d = DocumentoTaglio(g)) EsplodiCurveSequenzaTaglio(*d);
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -109,37 +110,47 @@ std::vector<CEnte*> CMakeUp::Enti()
     return v;
 }
 
+std::function<bool(const CPuntoXYZ&)> CMakeUp::GiuntiTracce(bool spegni, bool soloAttacchi)
+{
+    const int* indici = Visualizzazione().indiciAttacchi;
+    const double raggio = std::max(minimo, TOLLERANZA_GEOMETRICA);
+    auto giunti = std::make_shared<CGrigliaPunti>(raggio);
+    auto punti = std::make_shared<std::vector<CPuntoXYZ>>();
+    if (lasciaTracceTaglio)
+        for (INT_PTR l = 0; l < documento->livelli.GetSize(); ++l) {
+            CArrayEnti& enti = documento->livelli[l]->enti;
+            for (INT_PTR i = 0; i < enti.GetSize(); ++i) {
+                CEnte* e = enti[i];
+                if (e->Cancellato() || !TracciaTaglio(e)) continue;
+                if (spegni) e->Evidenzia(false);
+                const int colore = IndiceColore16(e->Colore());
+                if (soloAttacchi && colore != indici[0] && colore != indici[1]) continue;
+                CPuntoXYZ p;
+                for (int estremo = 1; estremo <= 2; ++estremo)
+                    if (estremo == 1 ? e->HaPuntoIniziale() && e->PuntoIniziale(p) : e->HaPuntoFinale() && e->PuntoFinale(p)) {
+                        giunti->Aggiungi(p.x, p.y, static_cast<int>(punti->size()));
+                        punti->push_back(p);
+                    }
+            }
+        }
+    if (punti->empty()) return {};
+    return [giunti, punti, raggio](const CPuntoXYZ& p) {
+        bool si = false;
+        giunti->Cerca(p.x, p.y, raggio, [&](int j) {
+            si = si || DistanzaPianaMakeUp(p, (*punti)[static_cast<size_t>(j)]) <= raggio;
+        });
+        return si;
+    };
+}
+
 void CMakeUp::SelezionaLavoro(int tipi, bool ancheGiunti)
 {
     documento->SelezionaEnti(true, false, false, tipi, false, false, 0, 0);
     if (!lasciaTracceTaglio) return;
-    const double raggio = std::max(minimo, TOLLERANZA_GEOMETRICA);
-    CGrigliaPunti giunti(raggio);
-    std::vector<CPuntoXYZ> punti;
-    for (INT_PTR l = 0; l < documento->livelli.GetSize(); ++l) {
-        CArrayEnti& enti = documento->livelli[l]->enti;
-        for (INT_PTR i = 0; i < enti.GetSize(); ++i) {
-            CEnte* e = enti[i];
-            if (e->Cancellato() || !TracciaTaglio(e)) continue;
-            e->Evidenzia(false);
-            CPuntoXYZ p;
-            for (int estremo = 1; estremo <= 2; ++estremo)
-                if (estremo == 1 ? e->HaPuntoIniziale() && e->PuntoIniziale(p) : e->HaPuntoFinale() && e->PuntoFinale(p)) {
-                    giunti.Aggiungi(p.x, p.y, static_cast<int>(punti.size()));
-                    punti.push_back(p);
-                }
-        }
-    }
-    if (!ancheGiunti || punti.empty()) return;
+    const auto tocca = GiuntiTracce(true, false);
+    if (!ancheGiunti || !tocca) return;
     // A contour split where a lead meets it stays split: joining its pieces in line would take the
     // lead's point away.
-    auto tocca = [&](const CPuntoXYZ& p) {
-        bool si = false;
-        giunti.Cerca(p.x, p.y, raggio, [&](int j) {
-            si = si || DistanzaPianaMakeUp(p, punti[static_cast<size_t>(j)]) <= raggio;
-        });
-        return si;
-    };
     for (INT_PTR l = 0; l < documento->livelli.GetSize(); ++l) {
         CArrayEnti& enti = documento->livelli[l]->enti;
         for (INT_PTR i = 0; i < enti.GetSize(); ++i) {
@@ -250,6 +261,9 @@ bool CMakeUp::CheckPTs(int passo)
     for (int i = 0; i < static_cast<int>(pts.size()); ++i) griglia.Aggiungi(pts[static_cast<size_t>(i)].punto.x, pts[static_cast<size_t>(i)].punto.y, i);
     std::vector<char> tolto(pts.size(), 0);
     std::vector<int> candidati;
+    // A cut's end where a lead meets it goes on in the lead: with an overlap the cut's two ends lie
+    // apart, each on its lead, and are no gap to close.
+    const auto tocca = GiuntiTracce(false, true);
     for (size_t i = 0; i < pts.size(); ++i) {
         if (tolto[i]) continue;
         PT& p = pts[i];
@@ -275,6 +289,7 @@ bool CMakeUp::CheckPTs(int passo)
             if (tolto[static_cast<size_t>(j)] || q.ente == p.ente || CortoMakeUp(q.ente, minimo)) continue;
             if (DistanzaPianaMakeUp(p.punto, q.punto) < minimo) p.accoppiato = q.accoppiato = true;
         }
+        if (!p.accoppiato && tocca && tocca(p.punto)) p.accoppiato = true;
         if (!p.accoppiato) ++ultimeDiscontinuita;
     }
     std::vector<PT> rimasti;

@@ -67,6 +67,9 @@ private:
     void Messaggio(int passo, const char* testo);
     std::vector<CEnte*> Enti();
     bool TracciaTaglio(CEnte* e) const;
+    // Whether a point lies on an end of a lead, rapid or marking stroke (soloAttacchi: of a lead-in
+    // or lead-out); empty when there is none. spegni takes their highlight away on the way.
+    std::function<bool(const CPuntoXYZ&)> GiuntiTracce(bool spegni, bool soloAttacchi);
     // The entities the repair works on selected, the rest not (with ancheGiunti neither those
     // meeting a lead).
     void SelezionaLavoro(int tipi, bool ancheGiunti);

@@ -8,24 +8,24 @@
 
 namespace {
 
-// Off in the ordinary run, each with the fault it still finds (VANTREL_GENERATI_VARIAZIONI turns
-// it on); found over 2,100 drawings (seeds 56433-58532), each failing drawing run again with its
-// kinds one at a time.
+// Every kind is on in the ordinary run (VANTREL_GENERATI_VARIAZIONI turns one off): the faults each
+// found are mended, and the seeds that found them are fixed rows. A kind that finds a fault not
+// mended is kept on with its seed as an open fixed row, or switched off here with the fault.
 const TipoVariazione kVariazioni[NUMERO_VARIAZIONI] = {
-    {"lunghezze", 0.25, false, "kerf 0: a lead shorter than the torch radius, rs274 refuses the machine's compensation"},
-    {"sovra", 0.25, false, "an overlap S turns the kerf check off: the path cuts into the part"},
-    {"livelloAttacchi", 0.2, false, "with the lead-in layer off S is raised to 2 x DistMin: the kerf check is off"},
+    {"lunghezze", 0.25, true, nullptr},
+    {"sovra", 0.25, true, nullptr},
+    {"livelloAttacchi", 0.2, true, nullptr},
     {"clic", 0.3, true, nullptr},
     {"dueScritture", 0.15, true, nullptr},
     {"dopoAnnulla", 0.1, true, nullptr},
-    {"doppi", 0.1, false, "every entity twice: both copies led and cut, from inside the part"},
-    {"spline", 0.5, false, "a closed SPLINE outline is not cut"},
-    {"ellisse", 0.5, false, "a closed ELLIPSE outline is not cut"},
+    {"doppi", 0.1, true, nullptr},
+    {"spline", 0.5, true, nullptr},
+    {"ellisse", 0.5, true, nullptr},
     {"foriSuLivello", 0.15, true, nullptr},
     {"tracciato", 0.1, true, nullptr},
     {"raccordi", 0.25, true, nullptr},
-    {"vicini", 0.15, false, "an acute corner's mitre reaches into the neighbour part"},
-    {"ordine", 1.0, false, "holes on another layer than their outline are cut after it"},
+    {"vicini", 0.15, true, nullptr},
+    {"ordine", 1.0, true, nullptr},
 };
 
 constexpr double PI_G = 3.14159265358979323846;
@@ -384,11 +384,11 @@ struct ValoriVariazioni
     unsigned semeTracciato = 0, semeClic = 0;
 };
 
-ValoriVariazioni ScegliVariazioni(unsigned seme)
+ValoriVariazioni ScegliVariazioni(unsigned seme, const char* elenco)
 {
     Caso v(seme * 2654435761u + 977u);
     ValoriVariazioni x;
-    for (int k = 0; k < NUMERO_VARIAZIONI; ++k) x.presa[k] = v.P(kVariazioni[k].probabilita) && VariazioneAccesa(k);
+    for (int k = 0; k < NUMERO_VARIAZIONI; ++k) x.presa[k] = v.P(kVariazioni[k].probabilita) && VariazioneAccesa(k, elenco);
     x.entrata = std::round(v.U(1, 16) * 10) / 10;
     x.uscita = std::round(v.U(1, 16) * 10) / 10;
     static const double sovre[] = {0, 0.002, 1, 2};
@@ -407,10 +407,10 @@ ValoriVariazioni ScegliVariazioni(unsigned seme)
 
 const TipoVariazione& Variazione(int tipo) { return kVariazioni[tipo]; }
 
-bool VariazioneAccesa(int tipo)
+bool VariazioneAccesa(int tipo, const char* elenco)
 {
     bool accesa = kVariazioni[tipo].accesa;
-    const char* elenco = std::getenv("VANTREL_GENERATI_VARIAZIONI");
+    if (!elenco) elenco = std::getenv("VANTREL_GENERATI_VARIAZIONI");
     if (!elenco) return accesa;
     std::string testo(elenco);
     size_t inizio = 0;
@@ -436,12 +436,12 @@ std::string NomiVariazioni(const DisegnoGenerato& d)
     return nomi;
 }
 
-DisegnoGenerato GeneraDisegno(unsigned seme, double e)
+DisegnoGenerato GeneraDisegno(unsigned seme, const char* variazioni, double e)
 {
     Caso c(seme);
     DisegnoGenerato d;
     d.seme = seme;
-    const ValoriVariazioni var = ScegliVariazioni(seme);
+    const ValoriVariazioni var = ScegliVariazioni(seme, variazioni);
     bool* prese = d.variazioni;
     std::copy(var.presa, var.presa + NUMERO_VARIAZIONI, prese);
     if (prese[VAR_LUNGHEZZE]) {

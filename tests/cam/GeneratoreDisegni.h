@@ -69,9 +69,10 @@ struct TipoVariazione
 
 // The table of the kinds.
 const TipoVariazione& Variazione(int tipo);
-// Whether the kind is on: the table's word, changed by VANTREL_GENERATI_VARIAZIONI, a list of names
-// separated by commas, each switching its kind on ("-name" off; "tutte" and "nessuna" every one).
-bool VariazioneAccesa(int tipo);
+// Whether the kind is on: the table's word, changed by elenco (when null, VANTREL_GENERATI_VARIAZIONI),
+// a list of names separated by commas, each switching its kind on ("-name" off; "tutte" and
+// "nessuna" every one).
+bool VariazioneAccesa(int tipo, const char* elenco = nullptr);
 
 struct DisegnoGenerato
 {
@@ -103,8 +104,8 @@ struct DisegnoGenerato
 };
 
 // The drawing of the seed, its lead-in offered L1/L2 being lunghezzaAttacco, with the variations
-// that are on.
-DisegnoGenerato GeneraDisegno(unsigned seme, double lunghezzaAttacco = 10);
+// that are on (variazioni, when given, as VariazioneAccesa reads it).
+DisegnoGenerato GeneraDisegno(unsigned seme, const char* variazioni = nullptr, double lunghezzaAttacco = 10);
 
 // The names of the variations the drawing took, joined by commas ("" none).
 std::string NomiVariazioni(const DisegnoGenerato& d);

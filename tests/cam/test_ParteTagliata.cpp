@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <cmath>
 #include <deque>
@@ -1405,12 +1406,9 @@ const std::vector<Guasto>& Guasti()
         {"BucoDellaSerraturaAsolaStretta", "Ctrl2 Ctrl3", "0",
          "compensated by the machine, the lead that fits the round of 7 at the member tried after the offered one: "
          "rs274 refuses the arc into the slot or the torch of 4.72 cuts 2.4 into the part"},
-        {"EllisseChiusaDaDxf", "Menu1 Menu2 Menu3", "0R",
-         "a closed ELLIPSE from a DXF picked with the menu's lead-in: the lead goes to the part's side of the "
-         "chords the ellipse becomes and is refused; the ellipse is named, not cut (\"Contorni chiusi senza "
-         "attacco\", \"non sta nello sfrido\")"},
-        {"EllisseChiusaDaDxf", "Ctrl3", "0",
-         "compensated by the machine, Ctrl+3's lead on one of the ellipse's short chords: rs274 refuses the program"},
+        {"EllisseChiusaDaDxf", "Ctrl3 Menu3", "0",
+         "compensated by the machine, the third lead-in on one of the ellipse's short chords: rs274 refuses the "
+         "program"},
         {"BucoDellaSerraturaAsolaStretta", "Menu2", "0",
          "compensated by the machine, the arc lead-in of 5 in the round of 7: the torch pierces at the lead's start "
          "1.6 from the wall and rs274 turns the compensation on along an arc bent into the part"},
@@ -1457,21 +1455,50 @@ TEST_P(AttaccoSoloColore, CadeLaParteDisegnata)
     EXPECT_EQ(ScriviEGiudica(c, riga.kerfReale), "") << nomeRiga;
 }
 
+// The lead values live as long as the program: a row that changes them gives the next rows theirs
+// back.
+struct RipristinaAttacchi
+{
+    CGestoreComandi& g;
+    const ImpostazioniAttacchi attacchi;
+    const bool livello;
+    explicit RipristinaAttacchi(CGestoreComandi& gestore)
+        : g(gestore), attacchi(gestore.Attacchi), livello(gestore.LivelloAttacchi)
+    {
+    }
+    ~RipristinaAttacchi()
+    {
+        g.Attacchi = attacchi;
+        g.LivelloAttacchi = livello;
+    }
+};
+
 // The corrector run on a closed drawing once its profiles are led in: leads, rapids and the
 // contours split at their leads are no gaps and no overlaps; nothing is deleted or reported and
-// the program still cuts the part.
+// the program still cuts the part. With an overlap S the cut's two ends lie S apart, each on its
+// lead: they were taken for a gap and moved to their middle, away from both leads.
 class CorrettoreDopoGliAttacchi : public ParteTagliata
+{
+protected:
+    void NienteCancellatoELaParteCade(double sovra);
+};
+class CorrettoreDopoGliAttacchiSovrapposti : public CorrettoreDopoGliAttacchi
 {
 };
 
-TEST_P(CorrettoreDopoGliAttacchi, NienteCancellatoELaParteCade)
+TEST_P(CorrettoreDopoGliAttacchi, NienteCancellatoELaParteCade) { NienteCancellatoELaParteCade(0); }
+TEST_P(CorrettoreDopoGliAttacchiSovrapposti, NienteCancellatoELaParteCade) { NienteCancellatoELaParteCade(1.5); }
+
+void CorrettoreDopoGliAttacchi::NienteCancellatoELaParteCade(double sovra)
 {
     SALTA_SENZA_RS274();
     const Riga riga = GetParam();
     const CasoParte& c = Casi()[riga.caso];
-    nomeRiga = std::string("correttore_") + c.nome + "_" + NomeAttacco(riga.attacco);
+    nomeRiga = std::string("correttore_") + c.nome + "_" + NomeAttacco(riga.attacco) + (sovra > 0 ? "_S" : "");
     Inquadra(c);
     c.disegna(*this);
+    RipristinaAttacchi ripristina(G());
+    G().Attacchi.Sovra = sovra;
     ASSERT_EQ(Attacca(c, riga.attacco), "");
     ASSERT_EQ(rifiuti, 0);
     G().AvviaComando(33397);
@@ -1504,12 +1531,14 @@ TEST_P(CorrettoreDopoGliAttacchi, NienteCancellatoELaParteCade)
     EXPECT_EQ(ScriviEGiudica(c, true), "") << nomeRiga;
 }
 
-INSTANTIATE_TEST_SUITE_P(Attacchi, CorrettoreDopoGliAttacchi,
-                         ::testing::Values(Riga{0, Attacco::Ctrl1, true}, Riga{0, Attacco::Ctrl3, true},
-                                           Riga{2, Attacco::Ctrl1, true}, Riga{2, Attacco::Ctrl3, true}),
-                         [](const ::testing::TestParamInfo<Riga>& i) {
-                             return std::string(Casi()[i.param.caso].nome) + "_" + NomeAttacco(i.param.attacco);
-                         });
+std::string NomeRigaCorrettore(const ::testing::TestParamInfo<Riga>& i)
+{
+    return std::string(Casi()[i.param.caso].nome) + "_" + NomeAttacco(i.param.attacco);
+}
+const auto kRigheCorrettore = ::testing::Values(Riga{0, Attacco::Ctrl1, true}, Riga{0, Attacco::Ctrl3, true},
+                                                Riga{2, Attacco::Ctrl1, true}, Riga{2, Attacco::Ctrl3, true});
+INSTANTIATE_TEST_SUITE_P(Attacchi, CorrettoreDopoGliAttacchi, kRigheCorrettore, NomeRigaCorrettore);
+INSTANTIATE_TEST_SUITE_P(Attacchi, CorrettoreDopoGliAttacchiSovrapposti, kRigheCorrettore, NomeRigaCorrettore);
 
 // A slot narrower than two kerfs led in with an overlap: whatever the overlap (none, the form's
 // 2, or the 2 x DistMin it becomes with "LivelloAttacchi" off), the slot is named and left out.
@@ -1529,18 +1558,7 @@ TEST_P(SovrapposizioneAttacco, AsolaStrettaNominata)
     Inquadra(c);
     Rettangolo(0, 0, 200, 100);
     Rettangolo(90, 48.75, 110, 51.25);
-    // The lead values live as long as the program: the next rows get theirs back.
-    struct Ripristina
-    {
-        CGestoreComandi& g;
-        const ImpostazioniAttacchi attacchi;
-        const bool livello;
-        ~Ripristina()
-        {
-            g.Attacchi = attacchi;
-            g.LivelloAttacchi = livello;
-        }
-    } ripristina{G(), G().Attacchi, G().LivelloAttacchi};
+    RipristinaAttacchi ripristina(G());
     G().Attacchi.Entrata = 1;
     G().Attacchi.Uscita = 1;
     G().Attacchi.Sovra = sovra[riga.caso];
@@ -1841,8 +1859,17 @@ protected:
         if (d.variazioni[VAR_LUNGHEZZE] || d.variazioni[VAR_SOVRA]) valoriAttacco = {d.entrata, d.uscita, d.sovra};
         // Clicked where the user likes: the menu's command of the same lead.
         const int modo = clic && d.modo < 3 ? d.modo + 3 : d.modo;
-        const std::string attacco = Attacca(c, static_cast<Attacco>(modo));
+        std::string attacco = Attacca(c, static_cast<Attacco>(modo));
         if (!attacco.empty()) return attacco;
+        if (rifiuti > 0 && d.variazioni[VAR_DOPPI] && SoloDoppiNominati()) {
+            // Profiles drawn twice are refused by name, pointing to the corrector: the shop runs
+            // it and leads in again.
+            CMakeUp::CorreggiDisegno(*doc, G().DistMin, 1.0, true);
+            messaggi.Svuota();
+            rifiuti = 0;
+            attacco = Attacca(c, static_cast<Attacco>(modo));
+            if (!attacco.empty()) return "after the corrector: " + attacco;
+        }
         std::string detti;
         for (const CString& t : messaggi.Testi()) detti += std::string(" [") + t.GetString() + "]";
         if (rifiuti > 0 && d.zoneLimitate.empty()) return "a lead-in was refused on a part the kerf lets cut:" + detti;
@@ -1881,6 +1908,15 @@ protected:
         const std::string corretto = Correttore();
         if (!corretto.empty()) esito += (esito.empty() ? "" : " | ") + corretto;
         return esito;
+    }
+
+    // Whether every refusal said names a profile lying on another drawn over it.
+    bool SoloDoppiNominati()
+    {
+        const std::vector<CString>& testi = messaggi.Testi();
+        return !testi.empty() && std::all_of(testi.begin(), testi.end(), [](const CString& t) {
+            return std::string(t.GetString()).find("giace su un altro profilo disegnato sopra di esso") != std::string::npos;
+        });
     }
 
     // The order of the cuts: no profile is cut after the one that holds it (a hole after its
@@ -1961,42 +1997,69 @@ protected:
 };
 
 // Drawings by seed: the generated run (a few hundred, VANTREL_FUZZ times more) and the fixed rows,
-// seeds that once failed.
+// seeds that once failed, each with the variations that were on when it failed (a kind switched on
+// or off changes the drawing of a seed that takes it).
+constexpr const char* kVariazioniPrima = "nessuna,clic,dueScritture,dopoAnnulla,foriSuLivello,tracciato,raccordi";
 struct SemeGenerato
 {
     unsigned seme;
     const char* guasto; // what it found, for the fixed rows
     bool aperto = false; // a fault not mended yet: reported and skipped while it lasts
-};
-
-class DisegniGenerati : public DisegnoTagliato
-{
+    const char* variazioni = kVariazioniPrima;
 };
 
 const std::vector<SemeGenerato>& SemiFissi();
 
+// The kinds on, one bit each, as VariazioneAccesa reads elenco.
+unsigned MascheraVariazioni(const char* elenco)
+{
+    unsigned m = 0;
+    for (int k = 0; k < NUMERO_VARIAZIONI; ++k)
+        if (VariazioneAccesa(k, elenco)) m |= 1u << k;
+    return m;
+}
+
+class DisegniGenerati : public DisegnoTagliato
+{
+protected:
+    // The drawing of the seed walked; a fixed row (or nullptr) says what it once found.
+    void Verifica(unsigned seme, const SemeGenerato* fisso)
+    {
+        SALTA_SENZA_RS274();
+        const DisegnoGenerato d = GeneraDisegno(seme, fisso ? fisso->variazioni : nullptr);
+        nomeRiga = "generato_" + std::to_string(seme);
+        const std::string esito = Percorri(d);
+        if (esito.empty()) return;
+        std::string riga = "seme " + std::to_string(seme) + " (" + d.descrizione + "): " + esito;
+        if (fisso) riga += " -- fixed row: " + std::string(fisso->guasto);
+        std::replace(riga.begin(), riga.end(), '\n', ' ');
+        if (std::getenv("VANTREL_GENERATI_ELENCO")) {
+            std::printf("[ GUASTO   ] %s\n", riga.c_str());
+            return;
+        }
+        if (fisso && fisso->aperto) GTEST_SKIP() << "known fault, not mended yet: " << riga;
+        ADD_FAILURE() << riga;
+    }
+};
+class DisegniFissi : public DisegniGenerati
+{
+};
+
 TEST_P(DisegniGenerati, CadeLaParteDisegnata)
 {
-    SALTA_SENZA_RS274();
+    // A seed of the run that is a fixed row with the same kinds on is that row.
     const unsigned seme = static_cast<unsigned>(GetParam().caso);
-    const DisegnoGenerato d = GeneraDisegno(seme);
-    nomeRiga = "generato_" + std::to_string(seme);
-    const std::string esito = Percorri(d);
-    if (esito.empty()) return;
-    std::string riga = "seme " + std::to_string(seme) + " (" + d.descrizione + "): " + esito;
-    bool aperto = false;
+    const unsigned maschera = MascheraVariazioni(nullptr);
+    const SemeGenerato* fisso = nullptr;
     for (const SemeGenerato& s : SemiFissi())
-        if (s.seme == seme) {
-            riga += " -- fixed row: " + std::string(s.guasto);
-            aperto = s.aperto;
-        }
-    std::replace(riga.begin(), riga.end(), '\n', ' ');
-    if (std::getenv("VANTREL_GENERATI_ELENCO")) {
-        std::printf("[ GUASTO   ] %s\n", riga.c_str());
-        return;
-    }
-    if (aperto) GTEST_SKIP() << "known fault, not mended yet: " << riga;
-    ADD_FAILURE() << riga;
+        if (s.seme == seme && MascheraVariazioni(s.variazioni) == maschera) fisso = &s;
+    Verifica(seme, fisso);
+}
+
+TEST_P(DisegniFissi, CadeLaParteDisegnata)
+{
+    const SemeGenerato& s = SemiFissi()[GetParam().caso];
+    Verifica(s.seme, &s);
 }
 
 std::vector<Riga> SemiGenerati()
@@ -2007,7 +2070,8 @@ std::vector<Riga> SemiGenerati()
     return righe;
 }
 
-// Seeds that found a fault, kept as rows: the seed and the fault it showed.
+// Seeds that found a fault, kept as rows: the seed, the fault it showed, whether it is open, and the
+// kinds on when it was found.
 const std::vector<SemeGenerato>& SemiFissi()
 {
     static const std::vector<SemeGenerato> semi = {
@@ -2032,13 +2096,61 @@ const std::vector<SemeGenerato>& SemiFissi()
                     "reaches", true},
         {158382446, "kerf 0: an ellipse plate's lead pierces 5.0 from the part at a torch radius of 4.98", true},
         {158383355, "kerf 0: a rotated round plate at a torch radius of 4.82 does not come out as drawn", true},
-        // From a run of 6,000 (seeds 1000-6999) on the code with the corner allowance; still open.
+        // From a run of 6,000 (seeds 1000-6999) on the code with the corner allowance.
         {6017, "a stepped plate on two layers with a square island at kerf 0.07: Ctrl+1's lead of L1 10 and L2 10 "
-               "refused as not in the scrap where the judge finds room", true},
+               "refused as not in the scrap where the judge finds room"},
         {2869, "kerf 0: rs274 refuses a lead into a concave corner the torch cannot reach (a DXF stepped plate)", true},
-        // Found by the judge's order verdict; still open.
+        // Found by the judge's order verdict.
         {1053, "an ellipse plate on two layers with a round island in a hole: a cut pierced inside a ring after the "
-               "cut that frees it (at (269.3, 163.7))", true},
+               "cut that frees it (at (269.3, 163.7))", false,
+         "nessuna,clic,dueScritture,dopoAnnulla,foriSuLivello,tracciato,raccordi,ordine"},
+        // From a run of 5,100 with every kind on (seeds from 246,000). An overlap S: the corrector took
+        // the cut's two ends, each on its lead, for a gap and moved them together, off the leads.
+        {250253, "S overlap, a round plate and a round hole: the corrector lost a cut entity", false, "tutte"},
+        {249100, "S overlap, a two-arc hole: the corrector lost a cut entity", false, "tutte"},
+        {246609, "S overlap, an ellipse plate from DXF and a keyhole: the corrector lost three cut entities", false,
+         "tutte"},
+        {247065, "S overlap, a rectangular plate with holes near its edge: the corrector lost a cut entity", false,
+         "tutte"},
+        // Every entity twice: the doubled profiles refused by name, then corrected and led in again.
+        {246639, "every entity twice, leads by the menu: the doubled profiles refused by name", false, "tutte"},
+        {249387, "every entity twice, a rounded plate: the doubled profiles refused by name", false, "tutte"},
+        {247657, "every entity twice in a DXF: eight doubled profiles refused by name", false, "tutte"},
+        // The 300 drawings of the ordinary run once every kind was on. Each led in by the menu's picks on a
+        // DXF's closed curve, which the pick alone turned into pieces: its copy, or the curve the pick
+        // did not touch, stayed whole, unseen by the drawn-over check and the writer's guard.
+        {1096, "every entity twice, an ellipse plate from DXF, picked: after the corrector the real kerf cut 11.3 "
+               "into the part, nothing said", false, "tutte"},
+        {1161, "every entity twice, an ellipse plate from DXF, picked: one copy of the ellipse led, the other "
+               "refused; after the corrector its pick refused, and the program said \"Manca l'uscita dal "
+               "profilo.\"", false, "tutte"},
+        {1143, "every entity twice and S, an ellipse plate from DXF, picked: \"Manca l'uscita dal profilo.\", "
+               "nothing cut", false, "tutte"},
+        {1185, "every entity twice, an ellipse plate of a DXF, picked: kerf 0 cut into the part", false, "tutte"},
+        {1065, "an ellipse plate from DXF picked by the menu: kerf 0 cut 8.3 into the part, the real kerf refused "
+               "the lead", false, "tutte"},
+        {1078, "a closed spline plate from DXF, picked: kerf 0 cut 7.9 into the part", false, "tutte"},
+        {1130, "a closed spline plate from DXF, picked: kerf 0 cut 5.3 into the part", false, "tutte"},
+        {1231, "a closed spline plate from DXF, clicked: kerf 0 cut 13.4 into the part", false, "tutte"},
+        // Seen in the 5,100; still open, not from the doubles. The traced hexagon hole's Ctrl+1 lead refused.
+        {248146, "a traced hexagon hole, Ctrl+1: its lead of L1 10 and L2 10 refused as not in the scrap", true,
+         "tutte"},
+        // From a run of 2,100 with every kind on (seeds from 658,277); still open.
+        {659873, "an ellipse plate from DXF with S, clicked leads and a traced hole: the real kerf cuts 4.4 into "
+                 "the part, nothing said", true, "tutte"},
+        {660303, "a round plate with a round hole, the lead-in layer off (S 2 x DistMin): the real kerf refuses "
+                 "a profile as \"Il kerf \xe8 troppo grande\" where the judge finds room (passes with the layer on)",
+         true, "tutte"},
+        {658678, "kerf 0: a hole cut after the outline that holds it (a square island in a hole, picked)", true,
+         "tutte"},
+        // Doubled drawings that, once corrected, show faults the same drawing shows undoubled.
+        {249046, "kerf 0: rs274 refuses an arc in a concave corner of a filleted square hole; the real kerf refuses "
+                 "the hole", true, "tutte"},
+        {249529, "kerf 0: rs274 refuses a feed in a concave corner (L1/L2 typed, clicked)", true, "tutte"},
+        {250332, "kerf 0: rs274 refuses an arc smaller than the torch; the real kerf refuses a profile the judge "
+                 "finds room for", true, "tutte"},
+        {248348, "the real kerf refuses a round plate's profile the judge finds room for (L1/L2 typed, lead-in "
+                 "layer off, holes on their layer)", true, "tutte"},
     };
     return semi;
 }
@@ -2046,15 +2158,27 @@ const std::vector<SemeGenerato>& SemiFissi()
 std::vector<Riga> RigheFisse()
 {
     std::vector<Riga> righe;
-    for (const SemeGenerato& s : SemiFissi()) righe.push_back({s.seme, Attacco::Ctrl1, false});
+    for (size_t i = 0; i < SemiFissi().size(); ++i) righe.push_back({i, Attacco::Ctrl1, false});
     return righe;
 }
 
 std::string NomeSeme(const ::testing::TestParamInfo<Riga>& i) { return "Seme_" + std::to_string(i.param.caso); }
 
+// A fixed row by its seed, and the kinds it was found with when they are not the first ones.
+std::string NomeFisso(const ::testing::TestParamInfo<Riga>& i)
+{
+    const SemeGenerato& s = SemiFissi()[i.param.caso];
+    std::string nome = "Seme_" + std::to_string(s.seme);
+    if (std::string(s.variazioni) != kVariazioniPrima) nome += std::string("_") + s.variazioni;
+    for (char& c : nome)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return nome;
+}
+
 INSTANTIATE_TEST_SUITE_P(Generati, DisegniGenerati, ::testing::ValuesIn(SemiGenerati()), NomeSeme);
-INSTANTIATE_TEST_SUITE_P(Fissi, DisegniGenerati, ::testing::ValuesIn(RigheFisse()), NomeSeme);
+INSTANTIATE_TEST_SUITE_P(Fissi, DisegniFissi, ::testing::ValuesIn(RigheFisse()), NomeFisso);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(DisegniGenerati);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(DisegniFissi);
 
 } // namespace
 

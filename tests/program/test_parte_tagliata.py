@@ -4,6 +4,7 @@ values it offers (End on each profile in turn), Crea > Attacchi > "Rapidi automa
 CLF" at a kerf of 1. The program it writes, run by LinuxCNC's rs274 and its path swept by the kerf
 (tests/cam/giudice_parte.py), must cut out the drawn plate with its two holes."""
 
+import collections
 import math
 import os
 import re
@@ -39,11 +40,11 @@ def testo_senza_attacco(aggiunte=""):
 def script_dxf(livelli, enti):
     """An ezdxf script that writes a DXF in millimetres: the layers (colour 7) in the file's table in
     that order, then the entities in order, each ("LINE", layer, a, b), ("CIRCLE", layer, centre, r)
-    or ("ARC", layer, centre, r, from, to)."""
+    or ("ARC", layer, centre, r, from, to) or ("ELLIPSE", layer, centre, major axis, ratio)."""
     righe = ["import sys, ezdxf", 'doc = ezdxf.new("R2000")', 'doc.header["$INSUNITS"] = 4',
              "msp = doc.modelspace()"]
     righe += ["doc.layers.add(%r, color=7)" % livello for livello in livelli]
-    aggiunte = {"LINE": "add_line", "CIRCLE": "add_circle", "ARC": "add_arc"}
+    aggiunte = {"LINE": "add_line", "CIRCLE": "add_circle", "ARC": "add_arc", "ELLIPSE": "add_ellipse"}
     for tipo, livello, *valori in enti:
         righe.append("msp.%s(%s, dxfattribs={'layer': %r})" % (aggiunte[tipo], ", ".join(map(repr, valori)), livello))
     return "\n".join(righe + ["doc.saveas(sys.argv[1])", ""])
@@ -83,6 +84,9 @@ DXF_FORO_SUL_BORDO = script_dxf(["CUT"], lati(LAMIERA_100, "CUT") + [("CIRCLE", 
 # hand their drawings over.
 FORO_QUADRO_20 = [(40, 20), (60, 20), (60, 40), (40, 40)]
 DXF_DOPPIO = script_dxf(["CUT"], lati(LAMIERA_100, "CUT", 2) + lati(FORO_QUADRO_20, "CUT", 2))
+
+# A plate drawn as one closed ELLIPSE 100 x 60 on "CUT" with a round hole R10 at its centre.
+DXF_ELLISSE = script_dxf(["CUT"], [("ELLIPSE", "CUT", (50, 30), (50, 0), 0.6), ("CIRCLE", "CUT", (50, 30), 10)])
 
 LASTRA = [LASTRA_200, cerchio(60, 60, 20), QUADRO_FORI]
 
@@ -222,11 +226,12 @@ class ParteTagliata(ProvaProgramma):
         self.schermo.schermata(schermata)
         return rapporto
 
-    def attacchi_ctrl3(self, p, cornice, profili, nome):
-        """Ctrl+3 as offered, End on each of the profiles in turn (a circle's notice confirmed), Esc."""
+    def attacchi_ctrl3(self, p, cornice, profili, nome, valori=()):
+        """Ctrl+3 with the values typed over the offered ones, End on each of the profiles in turn (a
+        circle's notice confirmed), Esc."""
         self.schermo.attiva(cornice)
         self.schermo.tasti("ctrl+3")
-        self.parametri_attacco(p, schermata=nome + "_modulo")
+        self.parametri_attacco(p, valori, schermata=nome + "_modulo")
         for k in range(profili):
             self.schermo.attiva(cornice)
             self.cambia_vista(p, cornice, "%s_attacco_%d" % (nome, k), lambda: self.schermo.tasti("End"),
@@ -310,25 +315,72 @@ class ParteTagliata(ProvaProgramma):
         self.scrivi_e_giudica(p, cornice, LASTRA + [asola], "program_fori_livello")
         self.vivo(p)
 
-    def test_correttore_dopo_gli_attacchi(self):
-        """The plate of the DXF led in with Ctrl+3, then Verifica > "Corregge le discontinuita'..." with
-        the offered thresholds: the drawing has no gap, so the report says it is perfect and nothing
-        is deleted (the straight lead-ins went and the program was refused); the program still cuts
-        the drawn part."""
+    def correttore_dopo_gli_attacchi(self, nome, valori=()):
+        """The plate of the DXF led in with Ctrl+3 (the values typed over the offered ones), then
+        "Corregge le discontinuita'..." as offered: the report says the drawing is perfect, the view
+        is as it was and the program cuts the drawn part."""
         if not shutil.which("rs274"):
             self.skipTest("rs274 missing (scripts/deps installs linuxcnc-uspace)")
-        p, cornice = self.apri_dxf(DXF_LASTRA, "lastra", "program_correttore_aperta")
-        self.attacchi_ctrl3(p, cornice, 3, "program_correttore")
-        prima = self.vista(cornice, "program_correttore_attacchi")
-        rapporto = self.corregge(p, cornice, "program_correttore_rapporto")
+        p, cornice = self.apri_dxf(DXF_LASTRA, "lastra", nome + "_aperta")
+        self.attacchi_ctrl3(p, cornice, 3, nome, valori)
+        prima = self.vista(cornice, nome + "_attacchi")
+        rapporto = self.corregge(p, cornice, nome + "_rapporto")
         testo = " ".join(testo_domanda(self, p, rapporto).split())
         self.assertIn("perfetto", testo)
         self.assertNotIn("discontinuit", testo)
         self.schermo.attiva(rapporto)
         self.schermo.tasti("Return")
         self.quieto(p)
-        self.assertEqual(self.vista(cornice, "program_correttore_dopo"), prima, "the corrector changed the drawing")
-        self.scrivi_e_giudica(p, cornice, LASTRA, "program_correttore")
+        self.assertEqual(self.vista(cornice, nome + "_dopo"), prima, "the corrector changed the drawing")
+        self.scrivi_e_giudica(p, cornice, LASTRA, nome)
+        self.vivo(p)
+
+    def test_correttore_dopo_gli_attacchi(self):
+        """The plate of the DXF led in with Ctrl+3, then Verifica > "Corregge le discontinuita'..." with
+        the offered thresholds: the drawing has no gap, so the report says it is perfect and nothing
+        is deleted (the straight lead-ins went and the program was refused); the program still cuts
+        the drawn part."""
+        self.correttore_dopo_gli_attacchi("program_correttore")
+
+    def test_correttore_dopo_attacchi_sovrapposti(self):
+        """The same with an overlap S of 2: each cut's two ends lie 2 apart, each on its lead; they were
+        taken for gaps and moved to their middle, off the leads, and the program then cut nothing
+        ("Manca l'uscita dal profilo.")."""
+        self.correttore_dopo_gli_attacchi("program_correttore_sovra", ("10", "10", "2"))
+
+    def test_ellisse_scelta_dal_menu_tagliata(self):
+        """A plate drawn as one ELLIPSE in a DXF with a round hole, "Crea attacco diritto" as offered
+        and a pick on the ellipse and on the hole: the pick turned the ellipse into chords on its own
+        and its lead was refused, the ellipse named and not cut. The lead-in command reads every curve
+        as its pieces, as Ctrl+3 does, and the plate falls out."""
+        if not shutil.which("rs274"):
+            self.skipTest("rs274 missing (scripts/deps installs linuxcnc-uspace)")
+        p, cornice = self.apri_dxf(DXF_ELLISSE, "ellisse", "program_ellisse_aperta")
+        # The drawing's white lines: the axes through (0, 0) are the fullest column and row, the
+        # ellipse's rightmost point off the x axis is x 100.
+        larghezza, _, rgb = self.schermo.pixel(self.schermo.schermata("program_ellisse_vista"))
+        vx, vy, vw, vh = self.area_vista(cornice, tutta=True)
+        chiari = [(x, y) for y in range(vy, vy + vh) for x in range(vx, vx + vw)
+                  if min(rgb[3 * (y * larghezza + x):3 * (y * larghezza + x) + 3]) > 150]
+        self.assertTrue(chiari, "the drawing is not on screen")
+        x0 = collections.Counter(x for x, y in chiari).most_common(1)[0][0]
+        y0 = collections.Counter(y for x, y in chiari).most_common(1)[0][0]
+        scala = (max(x for x, y in chiari if abs(y - y0) > 3) - x0) / 100
+        punto = lambda x, y: (round(x0 + scala * x), round(y0 - scala * y))
+        self.voce_attacchi(p, cornice, 2)
+        self.parametri_attacco(p, (), "program_ellisse_modulo")
+        for x, y in ((50, 60), (50, 40)):
+            self.schermo.clic(*punto(x, y))
+            self.quieto(p)
+            for avviso in self.schermo.finestre("^Attenzione$", p.pid):
+                self.schermo.attiva(avviso)
+                self.schermo.tasti("Return")
+                self.quieto(p)
+        self.assertFalse(self.domande(p), "a pick was refused")
+        self.schermo.tasti("Escape")
+        self.schermo.schermata("program_ellisse_attacchi")
+        ellisse = [(50 + 50 * math.cos(k * math.pi / 180), 30 + 30 * math.sin(k * math.pi / 180)) for k in range(360)]
+        self.scrivi_e_giudica(p, cornice, [ellisse, cerchio(50, 30, 10)], "program_ellisse")
         self.vivo(p)
 
     def test_correttore_prima_degli_attacchi_foro_sul_bordo(self):
