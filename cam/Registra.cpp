@@ -917,6 +917,11 @@ void EseguiAttaccoTaglio(CGestoreComandi& g, CVistaComandi* v, int id)
         ProiettaPuntoDentroElemento(&piede, e->geometria);
         return CPuntoXYZ(piede.xc, piede.yc, 0);
     };
+    // Every curve to cut becomes its pieces, as the sequence has them: a hole picked before the
+    // spline or ellipse round it reads its scrap side on them (the curve counts no crossing).
+    CEnte* curvaPresa = CurvaTaglio(ente);
+    const double portataCurva = curvaPresa ? std::max(1.0, curvaPresa->Estensione().LatoMaggiore()) : 0;
+    EsplodiCurveSequenzaTaglio(*d);
     auto contorni = std::make_unique<CIndiceContorni>(*d, ContornoTaglio);
     // A marking stroke, a rapid or a lead crossing a contour is never led into: the pick takes
     // the nearest contour within the pick's reach instead.
@@ -940,14 +945,19 @@ void EseguiAttaccoTaglio(CGestoreComandi& g, CVistaComandi* v, int id)
         ente = contorno;
     }
     // A picked spline or ellipse is led as its pieces: the one under the click.
-    if (CEnte* curva = CurvaTaglio(ente)) {
-        const double portata = std::max(1.0, curva->Estensione().LatoMaggiore());
-        const bool apri = !d->annulla.IsOpen() && d->annulla.New(d, nullptr);
-        const bool esplosa = EsplodiCurvaTaglio(*d, curva);
-        if (apri) d->annulla.Close();
+    CEnte* curva = CurvaTaglio(ente);
+    const bool presaEsplosa = curvaPresa && curvaPresa->Cancellato() && ente == g.EntiPasso[g.PassoIniziale];
+    if (curva || presaEsplosa) {
+        const double portata = curva ? std::max(1.0, curva->Estensione().LatoMaggiore()) : portataCurva;
+        bool esplosa = !curva;
+        if (curva) {
+            const bool apri = !d->annulla.IsOpen() && d->annulla.New(d, nullptr);
+            esplosa = EsplodiCurvaTaglio(*d, curva);
+            if (apri) d->annulla.Close();
+            // The pieces are contours of their own now.
+            if (esplosa) contorni = std::make_unique<CIndiceContorni>(*d, ContornoTaglio);
+        }
         CEnte* pezzo = nullptr;
-        // The pieces are contours of their own now.
-        if (esplosa) contorni = std::make_unique<CIndiceContorni>(*d, ContornoTaglio);
         if (!esplosa || (contorni->Distanza(clic, portata, nullptr, &pezzo), !pezzo)) {
             Beep(500, 100);
             return;

@@ -526,8 +526,8 @@ protected:
         G().AvviaComando(33399);
         testi = messaggi.Testi();
         const std::string clf = LeggiTesto(qdx2);
-        QFile::remove(Artefatto(".clf"));
-        if (!clf.empty()) QFile::copy(qdx2, Artefatto(".clf"));
+        QFile::remove(Artefatto(kerf == 0 ? "_0.clf" : ".clf"));
+        if (!clf.empty()) QFile::copy(qdx2, Artefatto(kerf == 0 ? "_0.clf" : ".clf"));
         return clf;
     }
 
@@ -890,6 +890,12 @@ Anello PiastraConIntaglio(double x, double l, double p)
 {
     return {{0, 0}, {100, 0}, {100, 60}, {x + l, 60}, {x + l, 60 - p}, {x, 60 - p}, {x, 60}, {0, 60}};
 }
+
+// A DXF plate of one closed SPLINE of degree 3 (a box: each corner three times), and one of a closed
+// ELLIPSE, each with a round hole.
+constexpr const char* kSplineChiusaConForo =
+    "unita 4\nspline CUT 0 0 0 0 0 0 100 0 100 0 100 0 100 60 100 60 100 60 0 60 0 60 0 60\ncerchio CUT 50 30 10\n";
+constexpr const char* kEllisseChiusaConForo = "unita 4\nellisse CUT 50 30 50 0 0.6\ncerchio CUT 50 30 10\n";
 
 std::vector<CasoParte>& Casi()
 {
@@ -1355,19 +1361,33 @@ std::vector<CasoParte>& Casi()
         // round hole: the spline is cut as the pieces that draw it.
         {"SplineChiusaDaDxf",
          [](ParteTagliata& t) {
-             t.Dxf("unita 4\n"
-                   "spline CUT 0 0 0 0 0 0 100 0 100 0 100 0 100 60 100 60 100 60 0 60 0 60 0 60\n"
-                   "cerchio CUT 50 30 10\n");
+             t.Dxf(kSplineChiusaConForo);
          },
          {Rettangolo(0, 0, 100, 60), Cerchio(50, 30, 10)},
          {{50, 0}, {50, 40}},
          1,
          Atteso::Parte},
+        // The same with the hole picked first: it reads its scrap side on the spline's pieces (the
+        // menu's lead went into the plate, the spline still whole and counting no crossing).
+        {"SplineChiusaDaDxfForoPrima",
+         [](ParteTagliata& t) {
+             t.Dxf(kSplineChiusaConForo);
+         },
+         {Rettangolo(0, 0, 100, 60), Cerchio(50, 30, 10)},
+         {{50, 40}, {50, 0}},
+         1,
+         Atteso::Parte},
         // A DXF whose plate is one closed ELLIPSE with a round hole.
         {"EllisseChiusaDaDxf",
-         [](ParteTagliata& t) { t.Dxf("unita 4\nellisse CUT 50 30 50 0 0.6\ncerchio CUT 50 30 10\n"); },
+         [](ParteTagliata& t) { t.Dxf(kEllisseChiusaConForo); },
          {Ellisse(50, 30, 50, 30), Cerchio(50, 30, 10)},
          {{50, 0}, {50, 40}},
+         1,
+         Atteso::Parte},
+        {"EllisseChiusaDaDxfForoPrima",
+         [](ParteTagliata& t) { t.Dxf(kEllisseChiusaConForo); },
+         {Ellisse(50, 30, 50, 30), Cerchio(50, 30, 10)},
+         {{50, 40}, {50, 0}},
          1,
          Atteso::Parte},
         // The plate's outline drawn once the hole was led in: it is not cut, which must be said.
@@ -1405,12 +1425,9 @@ const std::vector<Guasto>& Guasti()
         {"BucoDellaSerraturaAsolaStretta", "Ctrl2 Ctrl3", "0",
          "compensated by the machine, the lead that fits the round of 7 at the member tried after the offered one: "
          "rs274 refuses the arc into the slot or the torch of 4.72 cuts 2.4 into the part"},
-        {"EllisseChiusaDaDxf", "Menu1 Menu2 Menu3", "0R",
-         "a closed ELLIPSE from a DXF picked with the menu's lead-in: the lead goes to the part's side of the "
-         "chords the ellipse becomes and is refused; the ellipse is named, not cut (\"Contorni chiusi senza "
-         "attacco\", \"non sta nello sfrido\")"},
-        {"EllisseChiusaDaDxf", "Ctrl3", "0",
-         "compensated by the machine, Ctrl+3's lead on one of the ellipse's short chords: rs274 refuses the program"},
+        {"EllisseChiusaDaDxf EllisseChiusaDaDxfForoPrima", "Ctrl3 Menu3", "0",
+         "compensated by the machine, the third lead on one of the ellipse's chords shorter than the torch's radius: "
+         "rs274 refuses the program (a concave corner the torch cannot reach)"},
         {"BucoDellaSerraturaAsolaStretta", "Menu2", "0",
          "compensated by the machine, the arc lead-in of 5 in the round of 7: the torch pierces at the lead's start "
          "1.6 from the wall and rs274 turns the compensation on along an arc bent into the part"},
@@ -1584,6 +1601,51 @@ TEST_P(GuardiaTaglio, SpigoloVersoIlVicinoNominato)
 }
 
 INSTANTIATE_TEST_SUITE_P(Attacchi, GuardiaTaglio, ::testing::Values(Riga{0, Attacco::Ctrl3, true}));
+
+// A hole whose lead-in comes from the plate (drawn so, or placed where the hole had no room): its
+// cut would take the part as scrap. Named and left out at every kerf; at kerf 0 it was written, the
+// lead 5 mm into the plate and the machine's compensation on the plate's side of the hole.
+class AttaccoNelPezzo : public ParteTagliata
+{
+};
+
+TEST_P(AttaccoNelPezzo, ForoNominatoAOgniKerf)
+{
+    SALTA_SENZA_RS274();
+    const Riga riga = GetParam();
+    nomeRiga = std::string("attacco_nel_pezzo") + (riga.kerfReale ? "_R" : "_0");
+    const CString percorso = CartellaTest() + "/attacco_nel_pezzo.qdx";
+    {
+        QFile f(QString::fromLocal8Bit(percorso.GetString()));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        const std::string testo = "*** MIRKOL v 2.0/1998 ***\n200,1,43,1,0,14,Uno\n"
+                                  "2,0,0,100,0,14,1,1,1\n2,100,0,100,60,14,1,1,1\n"
+                                  "2,100,60,0,60,14,1,1,1\n2,0,60,0,0,14,1,1,1\n"
+                                  "2,-5,0,0,0,65280,1,1,1\n2,50,45,50,40,65280,1,1,1\n"
+                                  "2,50,40,60,40,14,1,1,1\n2,60,40,60,20,14,1,1,1\n2,60,20,40,20,14,1,1,1\n"
+                                  "2,40,20,40,40,14,1,1,1\n2,40,40,50,40,14,1,1,1\n";
+        f.write(testo.data(), static_cast<qint64>(testo.size()));
+    }
+    ASSERT_TRUE(doc->LeggiDisegno(percorso));
+    G().AvviaComando(33397);
+    std::vector<CString> testi;
+    const std::string clf = ScriviClf(riga.kerfReale ? 1 : 0, testi, IDOK);
+    std::string detti;
+    for (const CString& t : testi) detti += std::string(" [") + t.GetString() + "]";
+    EXPECT_NE(detti.find("L'attacco di questo profilo non sta nello sfrido. (X 50 Y 45)"), std::string::npos) << detti;
+    // What falls out is the plate without its hole: the rest is written as drawn.
+    const EsitoRs274 e = EseguiRs274(TraduciInIsoConTorcia(clf, true, 1));
+    ASSERT_EQ(e.codice, 0) << e.uscita;
+    const CasoParte c{"attacco_nel_pezzo", nullptr, {::Rettangolo(0, 0, 100, 60)}, {}, 1, Atteso::Parte};
+    const GiudizioParte g = Giudica(e.uscita, c, 1);
+    EXPECT_EQ(g.codice, 0) << g.testo;
+}
+
+INSTANTIATE_TEST_SUITE_P(Attacchi, AttaccoNelPezzo,
+                         ::testing::Values(Riga{0, Attacco::Ctrl1, false}, Riga{0, Attacco::Ctrl1, true}),
+                         [](const ::testing::TestParamInfo<Riga>& i) {
+                             return std::string(i.param.kerfReale ? "KerfReale" : "Kerf0");
+                         });
 
 // The simulation traces what the program cuts: each chain's points, in the program's order and
 // direction, against the moves of the program written at kerf 0.
@@ -1967,6 +2029,7 @@ struct SemeGenerato
     unsigned seme;
     const char* guasto; // what it found, for the fixed rows
     bool aperto = false; // a fault not mended yet: reported and skipped while it lasts
+    const char* variazioni = nullptr; // the kinds on when it was found (VANTREL_GENERATI_VARIAZIONI's form)
 };
 
 class DisegniGenerati : public DisegnoTagliato
@@ -1979,17 +2042,19 @@ TEST_P(DisegniGenerati, CadeLaParteDisegnata)
 {
     SALTA_SENZA_RS274();
     const unsigned seme = static_cast<unsigned>(GetParam().caso);
-    const DisegnoGenerato d = GeneraDisegno(seme);
+    const SemeGenerato* fisso = nullptr;
+    for (const SemeGenerato& s : SemiFissi())
+        if (s.seme == seme) fisso = &s;
+    const DisegnoGenerato d = GeneraDisegno(seme, 10, fisso ? fisso->variazioni : nullptr);
     nomeRiga = "generato_" + std::to_string(seme);
     const std::string esito = Percorri(d);
     if (esito.empty()) return;
     std::string riga = "seme " + std::to_string(seme) + " (" + d.descrizione + "): " + esito;
     bool aperto = false;
-    for (const SemeGenerato& s : SemiFissi())
-        if (s.seme == seme) {
-            riga += " -- fixed row: " + std::string(s.guasto);
-            aperto = s.aperto;
-        }
+    if (fisso) {
+        riga += " -- fixed row: " + std::string(fisso->guasto);
+        aperto = fisso->aperto;
+    }
     std::replace(riga.begin(), riga.end(), '\n', ' ');
     if (std::getenv("VANTREL_GENERATI_ELENCO")) {
         std::printf("[ GUASTO   ] %s\n", riga.c_str());
