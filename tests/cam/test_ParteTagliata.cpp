@@ -2075,6 +2075,24 @@ std::vector<Riga> SemiGenerati()
 // Seeds that found a fault, kept as rows: the seed and the fault it showed.
 const std::vector<SemeGenerato>& SemiFissi()
 {
+    // Kerf-0 faults of a run of 5,100 drawings with every kind of variation on (seeds from 246,000),
+    // each kept with the kinds it was found with.
+    static const char* const tutte = "tutte";
+    static const char* const curva =
+        "kerf 0: a menu's lead-in on a hole picked before the SPLINE or ELLIPSE plate round it went into the plate "
+        "(the curve counted no crossing) and the kerf-0 program cut it so, 6 to 14 mm into the part";
+    // Programs rs274 refuses: at kerf 0 the machine compensates with a torch the program is not told
+    // of, so it can neither lengthen a lead past the torch's radius nor name the profile.
+    static const char* const corto = "kerf 0: a lead-in shorter than the torch's radius (rs274: the entry move of the "
+                                     "compensation is not longer than the tool radius)";
+    static const char* const arcoEntrata = "kerf 0: an arc lead-in of a radius under the torch's (rs274: the entry arc "
+                                           "of the compensation is not larger than the tool radius)";
+    static const char* const arcoPiccolo = "kerf 0: a short lead's arc smaller than the torch (rs274: tool radius not "
+                                           "less than arc radius)";
+    static const char* const cordaEllisse = "kerf 0: a lead on one of an ellipse's chords shorter than the torch's "
+                                            "radius (rs274: a concave corner the tool cannot reach)";
+    static const char* const tracciato = "kerf 0: a lead on a traced hole's 0.1 mm steps (rs274: a concave corner "
+                                         "the tool cannot reach)";
     static const std::vector<SemeGenerato> semi = {
         {1124, "the corrector deletes the lead-ins (the menu's third command) of a round plate and a two-arc hole"},
         {2840, "the corrector deletes lead-ins and a marking stroke"},
@@ -2104,6 +2122,42 @@ const std::vector<SemeGenerato>& SemiFissi()
         // Found by the judge's order verdict; still open.
         {1053, "an ellipse plate on two layers with a round island in a hole: a cut pierced inside a ring after the "
                "cut that frees it (at (269.3, 163.7))", true},
+        {247348, curva, false, tutte}, {247387, curva, false, tutte}, {247438, curva, false, tutte},
+        {247440, curva, false, tutte}, {247821, curva, false, tutte}, {247847, curva, false, tutte},
+        {248159, curva, false, tutte}, {248393, curva, false, tutte}, {248720, curva, false, tutte},
+        {248833, curva, false, tutte}, {249022, curva, false, tutte}, {249026, curva, false, tutte},
+        {249212, curva, false, tutte}, {249481, curva, false, tutte}, {249585, curva, false, tutte},
+        {249690, curva, false, tutte}, {249738, curva, false, tutte}, {249821, curva, false, tutte},
+        {249877, curva, false, tutte}, {250246, curva, false, tutte}, {250427, curva, false, tutte},
+        {251257, curva, false, tutte}, {251499, curva, false, tutte}, {251575, curva, false, tutte},
+        // Still open.
+        {250021, "the corrector cuts entities of a spline plate with an overlap S (its kerf-0 lead in the plate is "
+                 "mended)", true, tutte},
+        {249553, "a spline plate, holes on their own layer, \"LivelloAttacchi\" off and S: a hole's lead is refused "
+                 "as not in the scrap at both kerfs where the judge finds room", true, tutte},
+        {247912, "an ellipse plate with \"LivelloAttacchi\" off: the part does not come loose at either kerf",
+         true, tutte},
+        {251171, "an ellipse plate with \"LivelloAttacchi\" off: the part does not come loose at either kerf",
+         true, tutte},
+        {251423, "kerf 0: a click near the end of a rounded plate's corner arc leaves 0.4 mm of it at the cut's start; "
+                 "the machine's compensation overshoots it and turns a whole circle", true, tutte},
+        {251426, "kerf 0: a click near the end of a rounded plate's corner arc leaves 0.8 mm of it at the cut's start; "
+                 "the machine's compensation overshoots it and turns a whole circle", true, tutte},
+        {248116, "kerf 0: the torch of 2.71 the program is not told of reaches 0.56 into the round plate at a lead in "
+                 "the gap to the neighbour part", true, tutte},
+        {248861, "kerf 0: a round plate beside a neighbour at a torch of 4.6 the program is not told of: the part "
+                 "differs past the tolerance", true, tutte},
+        {247755, "kerf 0: a round plate with a round island, holes on their own layer, at a torch of 4.44 the program "
+                 "is not told of: the part differs past the tolerance", true, tutte},
+        {249679, "kerf 0: a hole on its own layer is cut after the outline that holds it (refused as too small at the "
+                 "real kerf)", true, tutte},
+        {247947, corto, true, tutte}, {247525, corto, true, tutte}, {246922, corto, true, tutte},
+        {248332, arcoEntrata, true, tutte}, {248636, arcoEntrata, true, tutte}, {248948, arcoEntrata, true, tutte},
+        {249885, arcoPiccolo, true, tutte}, {249540, arcoPiccolo, true, tutte}, {251172, arcoPiccolo, true, tutte},
+        {249134, arcoPiccolo, true, tutte},
+        {248992, cordaEllisse, true, tutte}, {250913, cordaEllisse, true, tutte}, {246727, cordaEllisse, true, tutte},
+        {248239, cordaEllisse, true, tutte}, {246728, cordaEllisse, true, tutte}, {249422, cordaEllisse, true, tutte},
+        {246588, tracciato, true, tutte}, {248713, tracciato, true, tutte},
     };
     return semi;
 }
