@@ -2145,6 +2145,11 @@ const std::vector<SemeGenerato>& SemiFissi()
                  "the machine's compensation overshoots it and turns a whole circle", true, tutte},
         {248116, "kerf 0: the torch of 2.71 the program is not told of reaches 0.56 into the round plate at a lead in "
                  "the gap to the neighbour part", true, tutte},
+        {294544, "kerf 0: the torch of the neighbour part's lead-in, which the program is not told of, reaches 0.27 into "
+                 "the round plate (found on a further run of 900)", true, tutte},
+        {294176, "kerf 0: a round plate beside a neighbour, \"LivelloAttacchi\" off: the part differs past the "
+                 "tolerance; at the real kerf a profile is refused as too small (found on a further run of 900)", true,
+         tutte},
         {248861, "kerf 0: a round plate beside a neighbour at a torch of 4.6 the program is not told of: the part "
                  "differs past the tolerance", true, tutte},
         {247755, "kerf 0: a round plate with a round island, holes on their own layer, at a torch of 4.44 the program "
