@@ -1258,8 +1258,9 @@ CRapidiAutomatici::EsitoMembro CRapidiAutomatici::ApriDefinizione(ScritturaProfi
         angolo59 = RealeOppure(taglio, -59, 0);
     }
     const double distanzaOffset = s.cianfrinoAttivo ? s.offsetCianfrino : latoCam * kerf;
-    const bool nelPezzo = !s.cianfrinoAttivo && latoCam != 0 && std::fabs(distanzaOffset) > std::fabs(tolleranza) &&
-                          AttaccoNelPezzo(s, pezzo, primoTaglio, latoCam);
+    // At any kerf: at 0 the machine's compensation keeps the torch on the lead's side too, and the
+    // lead itself runs through the part.
+    const bool nelPezzo = !s.cianfrinoAttivo && latoCam != 0 && AttaccoNelPezzo(s, pezzo, primoTaglio, latoCam);
     int flag = IntOppure(e, -51, 0);
     if (std::fabs(angolo58) > 0.01 || std::fabs(angolo59) > 0.01)
         flag ^= static_cast<int>(FlagCianfrino::TangenzialeVerticali);

@@ -257,6 +257,22 @@ protected:
         CEnte* uscita = Segmento(x, m + 1, x - 2, m + 3, CAM_USCITA, livello);
         uscita->ImpostaAttributoIntero(-16, 1);
     }
+    // A square hole led in and out from its own inside, as a hole in a plate must be.
+    void ForoQuadrato(double x, double y, double s, int livello = 0)
+    {
+        const double m = y + s / 2;
+        CEnte* entrata = Segmento(x + s / 2, m, x, m, CAM_ENTRATA, livello);
+        entrata->ImpostaAttributoIntero(-15, 1);
+        entrata->ImpostaAttributoIntero(-18, 1);
+        entrata->ImpostaAttributoReale(-19, s / 2);
+        Segmento(x, m, x, y + s, CAM_TAGLIO, livello);
+        Segmento(x, y + s, x + s, y + s, CAM_TAGLIO, livello);
+        Segmento(x + s, y + s, x + s, y, CAM_TAGLIO, livello);
+        Segmento(x + s, y, x, y, CAM_TAGLIO, livello);
+        Segmento(x, y, x, m + 1, CAM_TAGLIO, livello);
+        CEnte* uscita = Segmento(x, m + 1, x + 2, m + 3, CAM_USCITA, livello);
+        uscita->ImpostaAttributoIntero(-16, 1);
+    }
 
     CProfiloApplicazione profilo{"Vantrel"};
     CVantrelDoc doc;

@@ -527,8 +527,8 @@ protected:
         G().AvviaComando(33399);
         testi = messaggi.Testi();
         const std::string clf = LeggiTesto(qdx2);
-        QFile::remove(Artefatto(".clf"));
-        if (!clf.empty()) QFile::copy(qdx2, Artefatto(".clf"));
+        QFile::remove(Artefatto(kerf == 0 ? "_0.clf" : ".clf"));
+        if (!clf.empty()) QFile::copy(qdx2, Artefatto(kerf == 0 ? "_0.clf" : ".clf"));
         return clf;
     }
 
@@ -891,6 +891,12 @@ Anello PiastraConIntaglio(double x, double l, double p)
 {
     return {{0, 0}, {100, 0}, {100, 60}, {x + l, 60}, {x + l, 60 - p}, {x, 60 - p}, {x, 60}, {0, 60}};
 }
+
+// A DXF plate of one closed SPLINE of degree 3 (a box: each corner three times), and one of a closed
+// ELLIPSE, each with a round hole.
+constexpr const char* kSplineChiusaConForo =
+    "unita 4\nspline CUT 0 0 0 0 0 0 100 0 100 0 100 0 100 60 100 60 100 60 0 60 0 60 0 60\ncerchio CUT 50 30 10\n";
+constexpr const char* kEllisseChiusaConForo = "unita 4\nellisse CUT 50 30 50 0 0.6\ncerchio CUT 50 30 10\n";
 
 std::vector<CasoParte>& Casi()
 {
@@ -1356,19 +1362,33 @@ std::vector<CasoParte>& Casi()
         // round hole: the spline is cut as the pieces that draw it.
         {"SplineChiusaDaDxf",
          [](ParteTagliata& t) {
-             t.Dxf("unita 4\n"
-                   "spline CUT 0 0 0 0 0 0 100 0 100 0 100 0 100 60 100 60 100 60 0 60 0 60 0 60\n"
-                   "cerchio CUT 50 30 10\n");
+             t.Dxf(kSplineChiusaConForo);
          },
          {Rettangolo(0, 0, 100, 60), Cerchio(50, 30, 10)},
          {{50, 0}, {50, 40}},
          1,
          Atteso::Parte},
+        // The same with the hole picked first: it reads its scrap side on the spline's pieces (the
+        // menu's lead went into the plate, the spline still whole and counting no crossing).
+        {"SplineChiusaDaDxfForoPrima",
+         [](ParteTagliata& t) {
+             t.Dxf(kSplineChiusaConForo);
+         },
+         {Rettangolo(0, 0, 100, 60), Cerchio(50, 30, 10)},
+         {{50, 40}, {50, 0}},
+         1,
+         Atteso::Parte},
         // A DXF whose plate is one closed ELLIPSE with a round hole.
         {"EllisseChiusaDaDxf",
-         [](ParteTagliata& t) { t.Dxf("unita 4\nellisse CUT 50 30 50 0 0.6\ncerchio CUT 50 30 10\n"); },
+         [](ParteTagliata& t) { t.Dxf(kEllisseChiusaConForo); },
          {Ellisse(50, 30, 50, 30), Cerchio(50, 30, 10)},
          {{50, 0}, {50, 40}},
+         1,
+         Atteso::Parte},
+        {"EllisseChiusaDaDxfForoPrima",
+         [](ParteTagliata& t) { t.Dxf(kEllisseChiusaConForo); },
+         {Ellisse(50, 30, 50, 30), Cerchio(50, 30, 10)},
+         {{50, 40}, {50, 0}},
          1,
          Atteso::Parte},
         // The plate's outline drawn once the hole was led in: it is not cut, which must be said.
@@ -1406,9 +1426,9 @@ const std::vector<Guasto>& Guasti()
         {"BucoDellaSerraturaAsolaStretta", "Ctrl2 Ctrl3", "0",
          "compensated by the machine, the lead that fits the round of 7 at the member tried after the offered one: "
          "rs274 refuses the arc into the slot or the torch of 4.72 cuts 2.4 into the part"},
-        {"EllisseChiusaDaDxf", "Ctrl3 Menu3", "0",
-         "compensated by the machine, the third lead-in on one of the ellipse's short chords: rs274 refuses the "
-         "program"},
+        {"EllisseChiusaDaDxf EllisseChiusaDaDxfForoPrima", "Ctrl3 Menu3", "0",
+         "compensated by the machine, the third lead on one of the ellipse's chords shorter than the torch's radius: "
+         "rs274 refuses the program (a concave corner the torch cannot reach)"},
         {"BucoDellaSerraturaAsolaStretta", "Menu2", "0",
          "compensated by the machine, the arc lead-in of 5 in the round of 7: the torch pierces at the lead's start "
          "1.6 from the wall and rs274 turns the compensation on along an arc bent into the part"},
@@ -1602,6 +1622,51 @@ TEST_P(GuardiaTaglio, SpigoloVersoIlVicinoNominato)
 }
 
 INSTANTIATE_TEST_SUITE_P(Attacchi, GuardiaTaglio, ::testing::Values(Riga{0, Attacco::Ctrl3, true}));
+
+// A hole whose lead-in comes from the plate (drawn so, or placed where the hole had no room): its
+// cut would take the part as scrap. Named and left out at every kerf; at kerf 0 it was written, the
+// lead 5 mm into the plate and the machine's compensation on the plate's side of the hole.
+class AttaccoNelPezzo : public ParteTagliata
+{
+};
+
+TEST_P(AttaccoNelPezzo, ForoNominatoAOgniKerf)
+{
+    SALTA_SENZA_RS274();
+    const Riga riga = GetParam();
+    nomeRiga = std::string("attacco_nel_pezzo") + (riga.kerfReale ? "_R" : "_0");
+    const CString percorso = CartellaTest() + "/attacco_nel_pezzo.qdx";
+    {
+        QFile f(QString::fromLocal8Bit(percorso.GetString()));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        const std::string testo = "*** MIRKOL v 2.0/1998 ***\n200,1,43,1,0,14,Uno\n"
+                                  "2,0,0,100,0,14,1,1,1\n2,100,0,100,60,14,1,1,1\n"
+                                  "2,100,60,0,60,14,1,1,1\n2,0,60,0,0,14,1,1,1\n"
+                                  "2,-5,0,0,0,65280,1,1,1\n2,50,45,50,40,65280,1,1,1\n"
+                                  "2,50,40,60,40,14,1,1,1\n2,60,40,60,20,14,1,1,1\n2,60,20,40,20,14,1,1,1\n"
+                                  "2,40,20,40,40,14,1,1,1\n2,40,40,50,40,14,1,1,1\n";
+        f.write(testo.data(), static_cast<qint64>(testo.size()));
+    }
+    ASSERT_TRUE(doc->LeggiDisegno(percorso));
+    G().AvviaComando(33397);
+    std::vector<CString> testi;
+    const std::string clf = ScriviClf(riga.kerfReale ? 1 : 0, testi, IDOK);
+    std::string detti;
+    for (const CString& t : testi) detti += std::string(" [") + t.GetString() + "]";
+    EXPECT_NE(detti.find("L'attacco di questo profilo non sta nello sfrido. (X 50 Y 45)"), std::string::npos) << detti;
+    // What falls out is the plate without its hole: the rest is written as drawn.
+    const EsitoRs274 e = EseguiRs274(TraduciInIsoConTorcia(clf, true, 1));
+    ASSERT_EQ(e.codice, 0) << e.uscita;
+    const CasoParte c{"attacco_nel_pezzo", nullptr, {::Rettangolo(0, 0, 100, 60)}, {}, 1, Atteso::Parte};
+    const GiudizioParte g = Giudica(e.uscita, c, 1);
+    EXPECT_EQ(g.codice, 0) << g.testo;
+}
+
+INSTANTIATE_TEST_SUITE_P(Attacchi, AttaccoNelPezzo,
+                         ::testing::Values(Riga{0, Attacco::Ctrl1, false}, Riga{0, Attacco::Ctrl1, true}),
+                         [](const ::testing::TestParamInfo<Riga>& i) {
+                             return std::string(i.param.kerfReale ? "KerfReale" : "Kerf0");
+                         });
 
 // The simulation traces what the program cuts: each chain's points, in the program's order and
 // direction, against the moves of the program written at kerf 0.
@@ -2074,6 +2139,24 @@ std::vector<Riga> SemiGenerati()
 // kinds on when it was found.
 const std::vector<SemeGenerato>& SemiFissi()
 {
+    // Kerf-0 faults of a run of 5,100 drawings with every kind of variation on (seeds from 246,000),
+    // each kept with the kinds it was found with.
+    static const char* const tutte = "tutte";
+    static const char* const curva =
+        "kerf 0: a menu's lead-in on a hole picked before the SPLINE or ELLIPSE plate round it went into the plate "
+        "(the curve counted no crossing) and the kerf-0 program cut it so, 6 to 14 mm into the part";
+    // Programs rs274 refuses: at kerf 0 the machine compensates with a torch the program is not told
+    // of, so it can neither lengthen a lead past the torch's radius nor name the profile.
+    static const char* const corto = "kerf 0: a lead-in shorter than the torch's radius (rs274: the entry move of the "
+                                     "compensation is not longer than the tool radius)";
+    static const char* const arcoEntrata = "kerf 0: an arc lead-in of a radius under the torch's (rs274: the entry arc "
+                                           "of the compensation is not larger than the tool radius)";
+    static const char* const arcoPiccolo = "kerf 0: a short lead's arc smaller than the torch (rs274: tool radius not "
+                                           "less than arc radius)";
+    static const char* const cordaEllisse = "kerf 0: a lead on one of an ellipse's chords shorter than the torch's "
+                                            "radius (rs274: a concave corner the tool cannot reach)";
+    static const char* const tracciato = "kerf 0: a lead on a traced hole's 0.1 mm steps (rs274: a concave corner "
+                                         "the tool cannot reach)";
     static const std::vector<SemeGenerato> semi = {
         {1124, "the corrector deletes the lead-ins (the menu's third command) of a round plate and a two-arc hole"},
         {2840, "the corrector deletes lead-ins and a marking stroke"},
@@ -2151,6 +2234,47 @@ const std::vector<SemeGenerato>& SemiFissi()
                  "finds room for", true, "tutte"},
         {248348, "the real kerf refuses a round plate's profile the judge finds room for (L1/L2 typed, lead-in "
                  "layer off, holes on their layer)", true, "tutte"},
+        {247348, curva, false, tutte}, {247387, curva, false, tutte}, {247438, curva, false, tutte},
+        {247440, curva, false, tutte}, {247821, curva, false, tutte}, {247847, curva, false, tutte},
+        {248159, curva, false, tutte}, {248393, curva, false, tutte}, {248720, curva, false, tutte},
+        {248833, curva, false, tutte}, {249022, curva, false, tutte}, {249026, curva, false, tutte},
+        {249212, curva, false, tutte}, {249481, curva, false, tutte}, {249585, curva, false, tutte},
+        {249690, curva, false, tutte}, {249738, curva, false, tutte}, {249821, curva, false, tutte},
+        {249877, curva, false, tutte}, {250246, curva, false, tutte}, {250427, curva, false, tutte},
+        {251257, curva, false, tutte}, {251499, curva, false, tutte}, {251575, curva, false, tutte},
+        // Still open.
+        {250021, "the corrector cuts entities of a spline plate with an overlap S (its kerf-0 lead in the plate is "
+                 "mended)", true, tutte},
+        {249553, "a spline plate, holes on their own layer, \"LivelloAttacchi\" off and S: a hole's lead is refused "
+                 "as not in the scrap at both kerfs where the judge finds room", true, tutte},
+        {247912, "an ellipse plate with \"LivelloAttacchi\" off: the part does not come loose at either kerf",
+         true, tutte},
+        {251171, "an ellipse plate with \"LivelloAttacchi\" off: the part does not come loose at either kerf",
+         true, tutte},
+        {251423, "kerf 0: a click near the end of a rounded plate's corner arc leaves 0.4 mm of it at the cut's start; "
+                 "the machine's compensation overshoots it and turns a whole circle", true, tutte},
+        {251426, "kerf 0: a click near the end of a rounded plate's corner arc leaves 0.8 mm of it at the cut's start; "
+                 "the machine's compensation overshoots it and turns a whole circle", true, tutte},
+        {248116, "kerf 0: the torch of 2.71 the program is not told of reaches 0.56 into the round plate at a lead in "
+                 "the gap to the neighbour part", true, tutte},
+        {294544, "kerf 0: the torch of the neighbour part's lead-in, which the program is not told of, reaches 0.27 into "
+                 "the round plate (found on a further run of 900)", true, tutte},
+        {294176, "kerf 0: a round plate beside a neighbour, \"LivelloAttacchi\" off: the part differs past the "
+                 "tolerance; at the real kerf a profile is refused as too small (found on a further run of 900)", true,
+         tutte},
+        {248861, "kerf 0: a round plate beside a neighbour at a torch of 4.6 the program is not told of: the part "
+                 "differs past the tolerance", true, tutte},
+        {247755, "kerf 0: a round plate with a round island, holes on their own layer, at a torch of 4.44 the program "
+                 "is not told of: the part differs past the tolerance", true, tutte},
+        {249679, "kerf 0: a hole on its own layer is cut after the outline that holds it (refused as too small at the "
+                 "real kerf)", true, tutte},
+        {247947, corto, true, tutte}, {247525, corto, true, tutte}, {246922, corto, true, tutte},
+        {248332, arcoEntrata, true, tutte}, {248636, arcoEntrata, true, tutte}, {248948, arcoEntrata, true, tutte},
+        {249885, arcoPiccolo, true, tutte}, {249540, arcoPiccolo, true, tutte}, {251172, arcoPiccolo, true, tutte},
+        {249134, arcoPiccolo, true, tutte},
+        {248992, cordaEllisse, true, tutte}, {250913, cordaEllisse, true, tutte}, {246727, cordaEllisse, true, tutte},
+        {248239, cordaEllisse, true, tutte}, {246728, cordaEllisse, true, tutte}, {249422, cordaEllisse, true, tutte},
+        {246588, tracciato, true, tutte}, {248713, tracciato, true, tutte},
     };
     return semi;
 }

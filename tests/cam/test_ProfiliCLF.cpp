@@ -25,7 +25,7 @@ protected:
     void Lavoro()
     {
         TaglioQuadrato(0, 0, 20);
-        TaglioQuadrato(7, 7, 6);
+        ForoQuadrato(7, 7, 6);
         Segmento(30, 0, 35, 0, CAM_MARCATURA);
         Segmento(35, 0, 35, 4, CAM_MARCATURA);
         Segmento(38, 0, 40, 2, CAM_MARCATURA); // a second chain, apart
@@ -68,7 +68,7 @@ TEST_F(ProfiliCLF, LavoroConKerfZero)
     const auto dove = [&](double x, double y) {
         return std::find(partenze.begin(), partenze.end(), std::pair{x, y}) - partenze.begin();
     };
-    EXPECT_LT(dove(4, 10), dove(-3, 10));
+    EXPECT_LT(dove(10, 10), dove(-3, 10));
     EXPECT_LT(dove(-3, 10), static_cast<long>(partenze.size()));
     EXPECT_LT(dove(62, 10), static_cast<long>(partenze.size()));
 }

@@ -931,8 +931,8 @@ TEST_F(ScritturaCLF, ContornoChiusoSenzaAttaccoNominatoPrimaDiScrivere)
             doc.CreaLivelliSistema();
             caso.disegna();
             if (caso.fori) {
-                TaglioQuadrato(40, 30, 30);
-                TaglioQuadrato(120, 30, 30);
+                ForoQuadrato(40, 30, 30);
+                ForoQuadrato(120, 30, 30);
             }
             if (caso.tecnologia) {
                 // The technology layer last, as the run writes it after the drawing's layers.
@@ -942,7 +942,7 @@ TEST_F(ScritturaCLF, ContornoChiusoSenzaAttaccoNominatoPrimaDiScrivere)
                         doc.livelli.Add(doc.livelloAttacchi);
                         break;
                     }
-                TaglioQuadrato(170, 70, 20, LIVELLO_ATTACCHI);
+                ForoQuadrato(170, 70, 20, LIVELLO_ATTACCHI);
             }
             QFile::remove(QString::fromLocal8Bit((cartella + "QDX2.CLF").GetString()));
             lanci = 0;

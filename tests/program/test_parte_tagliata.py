@@ -676,6 +676,40 @@ class ParteTagliata(ProvaProgramma):
         self.giudica(righe, [[(0, 0), (100, 0), (100, 40), (0, 40)]], 1.5, "program_spigolo")
         self.vivo(p)
 
+    def test_foro_attaccato_dalla_piastra_nominato_a_kerf_zero(self):
+        """A plate 100 x 60 with a square hole whose lead-in was drawn from the plate, 5 mm above the
+        hole: Rapidi automatici, Scrive il CLF at kerf 0 (the machine compensates). The hole's cut
+        would take the part as scrap: it is named, highlighted, and OK writes the plate alone, which
+        falls out as drawn. At kerf 0 it was written without a word, the lead through the plate."""
+        if not shutil.which("rs274"):
+            self.skipTest("rs274 missing (scripts/deps installs linuxcnc-uspace)")
+        disegno = os.path.join(self.cartella, "attacco_nel_pezzo.qdx")
+        with open(disegno, "w") as f:
+            f.write("*** MIRKOL v 2.0/1998 ***\n200,1,43,1,0,14,Uno\n"
+                    "2,0,0,100,0,14,1,1,1\n2,100,0,100,60,14,1,1,1\n2,100,60,0,60,14,1,1,1\n2,0,60,0,0,14,1,1,1\n"
+                    "2,-5,0,0,0,65280,1,1,1\n2,50,45,50,40,65280,1,1,1\n"
+                    "2,50,40,60,40,14,1,1,1\n2,60,40,60,20,14,1,1,1\n2,60,20,40,20,14,1,1,1\n"
+                    "2,40,20,40,40,14,1,1,1\n2,40,40,50,40,14,1,1,1\n")
+        p, cornice = self.avvia_disegno(disegno, r"attacco_nel_pezzo", "program_attacco_nel_pezzo_aperto")
+        self.voce_attacchi(p, cornice, 8)
+        self.voce_attacchi(p, cornice, 12)
+        testi = []
+        messaggi, kerf_chiesto, percorso = self.scrivi_clf_rispondendo(p, testi, "program_attacco_nel_pezzo_messaggio",
+                                                                      kerf=0)
+        self.schermo.schermata("program_attacco_nel_pezzo_scritto")
+        self.assertTrue(kerf_chiesto, "the kerf was not asked")
+        detti = [t for t in testi if "sfrido" in t]
+        self.assertEqual(len(detti), 1, "messages: %r" % testi)
+        self.assertIn("L'attacco di questo profilo non sta nello sfrido. (X 50 Y 45)", detti[0])
+        self.assertTrue(percorso, "OK wrote no program (%d messages)" % messaggi)
+        righe = record(percorso)
+        self.assertEqual(sum(1 for r in righe if r[:3] == ["13", "DEF", "ON"]), 1, righe)
+        codice, giudizio, testo = parte_caduta(self.cartella, righe, [[(0, 0), (100, 0), (100, 60), (0, 60)]], KERF,
+                                               "program_attacco_nel_pezzo")
+        self.assertEqual(codice, 0, "rs274 refused the program: " + testo)
+        self.assertEqual(giudizio, 0, testo)
+        self.vivo(p)
+
 
 if __name__ == "__main__":
     unittest.main()
