@@ -384,11 +384,11 @@ struct ValoriVariazioni
     unsigned semeTracciato = 0, semeClic = 0;
 };
 
-ValoriVariazioni ScegliVariazioni(unsigned seme)
+ValoriVariazioni ScegliVariazioni(unsigned seme, const char* elenco)
 {
     Caso v(seme * 2654435761u + 977u);
     ValoriVariazioni x;
-    for (int k = 0; k < NUMERO_VARIAZIONI; ++k) x.presa[k] = v.P(kVariazioni[k].probabilita) && VariazioneAccesa(k);
+    for (int k = 0; k < NUMERO_VARIAZIONI; ++k) x.presa[k] = v.P(kVariazioni[k].probabilita) && VariazioneAccesa(k, elenco);
     x.entrata = std::round(v.U(1, 16) * 10) / 10;
     x.uscita = std::round(v.U(1, 16) * 10) / 10;
     static const double sovre[] = {0, 0.002, 1, 2};
@@ -407,10 +407,10 @@ ValoriVariazioni ScegliVariazioni(unsigned seme)
 
 const TipoVariazione& Variazione(int tipo) { return kVariazioni[tipo]; }
 
-bool VariazioneAccesa(int tipo)
+bool VariazioneAccesa(int tipo, const char* elenco)
 {
     bool accesa = kVariazioni[tipo].accesa;
-    const char* elenco = std::getenv("VANTREL_GENERATI_VARIAZIONI");
+    if (!elenco) elenco = std::getenv("VANTREL_GENERATI_VARIAZIONI");
     if (!elenco) return accesa;
     std::string testo(elenco);
     size_t inizio = 0;
@@ -436,12 +436,12 @@ std::string NomiVariazioni(const DisegnoGenerato& d)
     return nomi;
 }
 
-DisegnoGenerato GeneraDisegno(unsigned seme, double e)
+DisegnoGenerato GeneraDisegno(unsigned seme, double e, const char* elenco)
 {
     Caso c(seme);
     DisegnoGenerato d;
     d.seme = seme;
-    const ValoriVariazioni var = ScegliVariazioni(seme);
+    const ValoriVariazioni var = ScegliVariazioni(seme, elenco);
     bool* prese = d.variazioni;
     std::copy(var.presa, var.presa + NUMERO_VARIAZIONI, prese);
     if (prese[VAR_LUNGHEZZE]) {

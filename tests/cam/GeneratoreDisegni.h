@@ -70,8 +70,9 @@ struct TipoVariazione
 // The table of the kinds.
 const TipoVariazione& Variazione(int tipo);
 // Whether the kind is on: the table's word, changed by VANTREL_GENERATI_VARIAZIONI, a list of names
-// separated by commas, each switching its kind on ("-name" off; "tutte" and "nessuna" every one).
-bool VariazioneAccesa(int tipo);
+// separated by commas, each switching its kind on ("-name" off; "tutte" and "nessuna" every one);
+// a list given here stands in for the variable's.
+bool VariazioneAccesa(int tipo, const char* elenco = nullptr);
 
 struct DisegnoGenerato
 {
@@ -103,8 +104,8 @@ struct DisegnoGenerato
 };
 
 // The drawing of the seed, its lead-in offered L1/L2 being lunghezzaAttacco, with the variations
-// that are on.
-DisegnoGenerato GeneraDisegno(unsigned seme, double lunghezzaAttacco = 10);
+// that are on (elenco as for VariazioneAccesa).
+DisegnoGenerato GeneraDisegno(unsigned seme, double lunghezzaAttacco = 10, const char* elenco = nullptr);
 
 // The names of the variations the drawing took, joined by commas ("" none).
 std::string NomiVariazioni(const DisegnoGenerato& d);

@@ -1967,6 +1967,7 @@ struct SemeGenerato
     unsigned seme;
     const char* guasto; // what it found, for the fixed rows
     bool aperto = false; // a fault not mended yet: reported and skipped while it lasts
+    const char* variazioni = nullptr; // the kinds it was found with, when not the run's own
 };
 
 class DisegniGenerati : public DisegnoTagliato
@@ -1979,7 +1980,10 @@ TEST_P(DisegniGenerati, CadeLaParteDisegnata)
 {
     SALTA_SENZA_RS274();
     const unsigned seme = static_cast<unsigned>(GetParam().caso);
-    const DisegnoGenerato d = GeneraDisegno(seme);
+    const char* variazioni = nullptr;
+    for (const SemeGenerato& s : SemiFissi())
+        if (s.seme == seme && s.variazioni) variazioni = s.variazioni;
+    const DisegnoGenerato d = GeneraDisegno(seme, 10, variazioni);
     nomeRiga = "generato_" + std::to_string(seme);
     const std::string esito = Percorri(d);
     if (esito.empty()) return;
@@ -2039,6 +2043,11 @@ const std::vector<SemeGenerato>& SemiFissi()
         // Found by the judge's order verdict; still open.
         {1053, "an ellipse plate on two layers with a round island in a hole: a cut pierced inside a ring after the "
                "cut that frees it (at (269.3, 163.7))", true},
+        // From a run of 5,100 with every variation on (seeds from 246,000).
+        {249399, "an ellipse plate from DXF beside a neighbour part: real kerf, the part does not fall out as drawn",
+         true, "tutte"},
+        {249828, "a round plate in inches from DXF, S, after Annulla, traced contour, neighbour: real kerf, the part "
+                 "does not fall out as drawn", true, "tutte"},
     };
     return semi;
 }
