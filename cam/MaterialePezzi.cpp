@@ -166,12 +166,16 @@ CMaterialePezzi::CMaterialePezzi(const std::vector<CEnte*>& membri, double tolle
         voci.emplace_back(Allargata(tratti[i].first, tratti[i].second, 0), static_cast<unsigned>(i));
     const bgi::rtree<Voce, bgi::rstar<16>> tuttiTratti(voci.begin(), voci.end());
 
-    // Lines left hanging go, and what hung on them only is looked at again.
+    // Lines left hanging go, and what hung on them only is looked at again. An end holds on what
+    // passes within the check's own tolerance: an arc's chords stray from it by more than the
+    // drawing's, and a lead's overlap lengthens a member off a traced line; held any tighter, one
+    // such end let the whole contour go, member after member, and its cuts went unchecked.
+    const double presa = std::max(giunto, TOLLERANZA_MATERIALE);
     std::vector<char> vivo(tutti.size(), 1);
     auto vicini = [&](const Punto& p, size_t m, auto&& visita) {
-        for (auto it = tuttiTratti.qbegin(bgi::intersects(Allargata(p, p, giunto))); it != tuttiTratti.qend(); ++it) {
+        for (auto it = tuttiTratti.qbegin(bgi::intersects(Allargata(p, p, presa))); it != tuttiTratti.qend(); ++it) {
             const unsigned j = di[it->second];
-            if (j != m && vivo[j] && bg::distance(p, tratti[it->second]) <= giunto) visita(j);
+            if (j != m && vivo[j] && bg::distance(p, tratti[it->second]) <= presa) visita(j);
         }
     };
     auto tenuto = [&](const Punto& p, size_t m) {

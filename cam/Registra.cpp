@@ -312,7 +312,9 @@ bool ValoriAttacco(CGestoreComandi& g, int id)
         if (std::fabs(a.Uscita) < m) a.Uscita = 4 * m;
         if (id != 33394 && a.Sovra < m) a.Sovra = 2 * m;
     }
-    if (g.SequenzaProfili && id != 33394)
+    // Picked one by one too: a curve left whole is no contour, and the scrap side of a profile it
+    // holds (an island in a hole of an ellipse plate) would be read from one contour too few.
+    if (id != 33394)
         if (CVantrelDoc* d = DocumentoTaglio(g)) EsplodiCurveSequenzaTaglio(*d);
     return true;
 }

@@ -2044,10 +2044,14 @@ const std::vector<SemeGenerato>& SemiFissi()
         {1053, "an ellipse plate on two layers with a round island in a hole: a cut pierced inside a ring after the "
                "cut that frees it (at (269.3, 163.7))", true},
         // From a run of 5,100 with every variation on (seeds from 246,000).
-        {249399, "an ellipse plate from DXF beside a neighbour part: real kerf, the part does not fall out as drawn",
-         true, "tutte"},
-        {249828, "a round plate in inches from DXF, S, after Annulla, traced contour, neighbour: real kerf, the part "
-                 "does not fall out as drawn", true, "tutte"},
+        {249399, "an ellipse plate from DXF, a round island in a round hole, led by picks: the island was picked "
+                 "before the plate's ellipse became chords, its side read from one contour too few, led and cut "
+                 "from inside as a hole; the check of the written cuts took it (a path at the kerf from the line)",
+         false, "tutte"},
+        {249828, "a round plate in inches, S 2, a traced hole: the overlap lengthened a step straight off the trace, "
+                 "which left every contour with a loose end and the check of the written cuts saw no contour at all, "
+                 "so the traced hole's unchecked offset (no ring found) cut 8.4 into the part; now named",
+         false, "tutte"},
     };
     return semi;
 }
