@@ -2052,6 +2052,28 @@ const std::vector<SemeGenerato>& SemiFissi()
                  "which left every contour with a loose end and the check of the written cuts saw no contour at all, "
                  "so the traced hole's unchecked offset (no ring found) cut 8.4 into the part; now named",
          false, "tutte"},
+        // Refused at the real kerf where the judge finds room: an overlap S shorter than a chord of
+        // the path's own check (S 0.002, or 2 x DistMin with the lead-in layer off): run on past its
+        // start, the path's last chord crossed its first by a hair, and every offset was taken for
+        // a path that crosses itself ("Il kerf \xE8 troppo grande").
+        {248391, "a lone round plate, the lead-in layer off, Ctrl+2: refused as too small for the kerf", false, "tutte"},
+        {251067, "a lone round plate, S 0.002, picked by the menu: refused as too small for the kerf", false, "tutte"},
+        {250544, "a round plate with a whole-turn hole on its own layer, S 0.002: refused as too small for the kerf",
+         false, "tutte"},
+        {251483, "an ellipse plate with a round hole and a neighbour, the lead-in layer off: refused as too small for "
+                 "the kerf",
+         false, "tutte"},
+        // Still open (found in the same run).
+        {249553, "a rectangular plate from DXF with a spline outline, holes on their own layer, S and fillets: "
+                 "\"Contorni chiusi senza attacco: 1\" where the judge finds room (before: the lead refused as not "
+                 "in the scrap)",
+         true, "tutte"},
+        {247573, "kerf 0: a notched plate led by clicks with the lead-in layer off: a cut named as entering the part "
+                 "by the lead's length, 10.001 (the real kerf cuts it)",
+         true, "tutte"},
+        {248943, "kerf 0: an ellipse plate with a two-arc hole on its own layer, the lead-in layer off: a cut named as "
+                 "entering the part by 10 (the real kerf cuts it)",
+         true, "tutte"},
     };
     return semi;
 }
