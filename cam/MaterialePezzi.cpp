@@ -251,13 +251,17 @@ double CMaterialePezzi::Incursione(const std::vector<CPuntoXYZ>& percorso, doubl
                 segna(r - bg::distance(tratto, t), Punto(a.x() + u * (b.x() - a.x()), a.y() + u * (b.y() - a.y())));
                 continue;
             }
-            // Across the contour's line, each end of either well off the other's.
+            // Across the contour's line, each end of either well off the other's; a stretch that
+            // ends within the tolerance across it reaches no deeper (where a lead's overlap runs
+            // two arcs over each other, their chords cross by a hair, and so does a path along
+            // them).
             const double lt = bg::length(t), lp = bg::length(tratto);
             const double soglia = 1e-6;
             const double o1 = prodotto(a, b, t.first), o2 = prodotto(a, b, t.second);
             const double o3 = prodotto(t.first, t.second, a), o4 = prodotto(t.first, t.second, b);
             if (!(lp > soglia && lt > soglia && std::fabs(o1) > soglia * lp && std::fabs(o2) > soglia * lp &&
-                  std::fabs(o3) > soglia * lt && std::fabs(o4) > soglia * lt && (o1 > 0) != (o2 > 0) &&
+                  std::fabs(o3) > TOLLERANZA_MATERIALE * lt && std::fabs(o4) > TOLLERANZA_MATERIALE * lt &&
+                  (o1 > 0) != (o2 > 0) &&
                   (o3 > 0) != (o4 > 0)))
                 continue;
             const Punto& lontano = indice->DistanzaBordo(a) > indice->DistanzaBordo(b) ? a : b;

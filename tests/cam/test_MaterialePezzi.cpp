@@ -136,6 +136,27 @@ TEST(MaterialePezziSovrapposti, UnContornoAllungatoResta)
     }
     const CMaterialePezzi materiale(membri, 0.001);
     EXPECT_NEAR(materiale.Incursione(Linee({{0, 0}, {0, 100}}), 1, nullptr), 1, 0.01) << "round plate";
+    // Kerf 0 along a round hole from its scrap, run on past its start by 0.002 as its arcs are:
+    // the chords of the two arcs that overlap there cross each other by a hair, no cut into the
+    // part.
+    const double fine = 100 + 0.002 / 20 * 180 / M_PI;
+    std::vector<std::unique_ptr<CEnte>> foro;
+    foro.emplace_back(new CArco(300, 0, 0, 20, 100 * g, 250 * g));
+    foro.emplace_back(new CArco(300, 0, 0, 20, 250 * g, 400 * g));
+    foro.emplace_back(new CArco(300, 0, 0, 20, 40 * g, fine * g));
+    std::vector<CEnte*> membriForo;
+    for (auto& e : foro) {
+        e->Ricalcola();
+        membriForo.push_back(e.get());
+    }
+    const CMaterialePezzi materialeForo(membriForo, 0.001);
+    auto polare = [](double r, double gradi) {
+        return CPuntoXYZ(300 + r * std::cos(gradi * M_PI / 180), r * std::sin(gradi * M_PI / 180));
+    };
+    std::vector<CPuntoXYZ> giro{polare(10, 100), polare(20, 100)};
+    for (CEnte* e : membriForo) CMaterialePezzi::Corde(e, giro);
+    giro.push_back(polare(10, fine));
+    EXPECT_EQ(materialeForo.Incursione(giro, 0, nullptr), 0) << "round hole at kerf 0";
     EXPECT_NEAR(materiale.Incursione(Linee({{205, 5}, {205, 15}}), 1, nullptr), 1, 0.01) << "traced square";
 }
 

@@ -1405,12 +1405,8 @@ const std::vector<Guasto>& Guasti()
         {"BucoDellaSerraturaAsolaStretta", "Ctrl2 Ctrl3", "0",
          "compensated by the machine, the lead that fits the round of 7 at the member tried after the offered one: "
          "rs274 refuses the arc into the slot or the torch of 4.72 cuts 2.4 into the part"},
-        {"EllisseChiusaDaDxf", "Menu1 Menu2 Menu3", "0R",
-         "a closed ELLIPSE from a DXF picked with the menu's lead-in: the lead goes to the part's side of the "
-         "chords the ellipse becomes and is refused; the ellipse is named, not cut (\"Contorni chiusi senza "
-         "attacco\", \"non sta nello sfrido\")"},
-        {"EllisseChiusaDaDxf", "Ctrl3", "0",
-         "compensated by the machine, Ctrl+3's lead on one of the ellipse's short chords: rs274 refuses the program"},
+        {"EllisseChiusaDaDxf", "Ctrl3 Menu3", "0",
+         "compensated by the machine, the third lead on one of the ellipse's short chords: rs274 refuses the program"},
         {"BucoDellaSerraturaAsolaStretta", "Menu2", "0",
          "compensated by the machine, the arc lead-in of 5 in the round of 7: the torch pierces at the lead's start "
          "1.6 from the wall and rs274 turns the compensation on along an arc bent into the part"},
@@ -2068,12 +2064,18 @@ const std::vector<SemeGenerato>& SemiFissi()
                  "\"Contorni chiusi senza attacco: 1\" where the judge finds room (before: the lead refused as not "
                  "in the scrap)",
          true, "tutte"},
-        {247573, "kerf 0: a notched plate led by clicks with the lead-in layer off: a cut named as entering the part "
-                 "by the lead's length, 10.001 (the real kerf cuts it)",
-         true, "tutte"},
-        {248943, "kerf 0: an ellipse plate with a two-arc hole on its own layer, the lead-in layer off: a cut named as "
-                 "entering the part by 10 (the real kerf cuts it)",
-         true, "tutte"},
+        // Kerf 0: S 2 x DistMin runs the hole's or the plate's two arcs over each other by 0.002;
+        // their chords cross by a hair, the path along them too, and the check of the written
+        // cuts took the lead-in's whole length for the depth.
+        {247573, "kerf 0: a notched plate with a round hole, leads by clicks, the lead-in layer off: named as "
+                 "entering the part by 10.001",
+         false, "tutte"},
+        {248943, "kerf 0: an ellipse plate with a two-arc hole on its own layer, the lead-in layer off: named as "
+                 "entering the part by 10",
+         false, "tutte"},
+        {251319, "kerf 0: a notched plate with a round island, leads by clicks, the lead-in layer off: named as "
+                 "entering the part by 10.001",
+         false, "tutte"},
     };
     return semi;
 }
