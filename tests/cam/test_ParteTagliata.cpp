@@ -2059,6 +2059,16 @@ const std::vector<SemeGenerato>& SemiFissi()
         {251483, "an ellipse plate with a round hole and a neighbour, the lead-in layer off: refused as too small for "
                  "the kerf",
          false, "tutte"},
+        {247158, "a lone round plate, the lead-in layer off, Ctrl+2: refused as too small for the kerf", false, "tutte"},
+        {251214, "a lone round plate, the lead-in layer off, picked by the menu: refused as too small for the kerf",
+         false, "tutte"},
+        {249543, "a lone round plate with two marking strokes, S 0.002: refused as too small for the kerf", false,
+         "tutte"},
+        {250284, "a round plate from DXF in inches with a whole-turn hole and a neighbour, the lead-in layer off: "
+                 "refused as too small for the kerf",
+         false, "tutte"},
+        {249230, "a lone round plate, S 0.002, written twice and after Annulla: refused as too small for the kerf",
+         false, "tutte"},
         // Still open (found in the same run).
         {249553, "a rectangular plate from DXF with a spline outline, holes on their own layer, S and fillets: "
                  "\"Contorni chiusi senza attacco: 1\" where the judge finds room (before: the lead refused as not "
