@@ -166,12 +166,16 @@ CMaterialePezzi::CMaterialePezzi(const std::vector<CEnte*>& membri, double tolle
         voci.emplace_back(Allargata(tratti[i].first, tratti[i].second, 0), static_cast<unsigned>(i));
     const bgi::rtree<Voce, bgi::rstar<16>> tuttiTratti(voci.begin(), voci.end());
 
-    // Lines left hanging go, and what hung on them only is looked at again.
+    // Lines left hanging go, and what hung on them only is looked at again. An end holds on what
+    // passes within the check's own tolerance: an arc's chords stray from it by more than the
+    // drawing's, and a lead's overlap lengthens a member off a traced line; held any tighter, one
+    // such end let the whole contour go, member after member, and its cuts went unchecked.
+    const double presa = std::max(giunto, TOLLERANZA_MATERIALE);
     std::vector<char> vivo(tutti.size(), 1);
     auto vicini = [&](const Punto& p, size_t m, auto&& visita) {
-        for (auto it = tuttiTratti.qbegin(bgi::intersects(Allargata(p, p, giunto))); it != tuttiTratti.qend(); ++it) {
+        for (auto it = tuttiTratti.qbegin(bgi::intersects(Allargata(p, p, presa))); it != tuttiTratti.qend(); ++it) {
             const unsigned j = di[it->second];
-            if (j != m && vivo[j] && bg::distance(p, tratti[it->second]) <= giunto) visita(j);
+            if (j != m && vivo[j] && bg::distance(p, tratti[it->second]) <= presa) visita(j);
         }
     };
     auto tenuto = [&](const Punto& p, size_t m) {
@@ -247,13 +251,17 @@ double CMaterialePezzi::Incursione(const std::vector<CPuntoXYZ>& percorso, doubl
                 segna(r - bg::distance(tratto, t), Punto(a.x() + u * (b.x() - a.x()), a.y() + u * (b.y() - a.y())));
                 continue;
             }
-            // Across the contour's line, each end of either well off the other's.
+            // Across the contour's line, each end of either well off the other's; a stretch that
+            // ends within the tolerance across it reaches no deeper (where a lead's overlap runs
+            // two arcs over each other, their chords cross by a hair, and so does a path along
+            // them).
             const double lt = bg::length(t), lp = bg::length(tratto);
             const double soglia = 1e-6;
             const double o1 = prodotto(a, b, t.first), o2 = prodotto(a, b, t.second);
             const double o3 = prodotto(t.first, t.second, a), o4 = prodotto(t.first, t.second, b);
             if (!(lp > soglia && lt > soglia && std::fabs(o1) > soglia * lp && std::fabs(o2) > soglia * lp &&
-                  std::fabs(o3) > soglia * lt && std::fabs(o4) > soglia * lt && (o1 > 0) != (o2 > 0) &&
+                  std::fabs(o3) > TOLLERANZA_MATERIALE * lt && std::fabs(o4) > TOLLERANZA_MATERIALE * lt &&
+                  (o1 > 0) != (o2 > 0) &&
                   (o3 > 0) != (o4 > 0)))
                 continue;
             const Punto& lontano = indice->DistanzaBordo(a) > indice->DistanzaBordo(b) ? a : b;

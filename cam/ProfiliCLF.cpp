@@ -334,7 +334,24 @@ EsitoPercorso PercorsoTaglia(const TaglioDisegnato& t, CProfilo& percorso, doubl
         if (e->Tipo() != ENTE_SEGMENTO && e->Tipo() != ENTE_ARCO) continue;
         e->Ricalcola();
         if (DistanzaDalTaglio(t, e->geometria, e->Estensione(), d) < d - margine) return NonTaglia;
+        const size_t prima = punti.size();
         PuntiMembro(e, passo, punti);
+        // A path run on past its start passes it inside a member, between two of its points,
+        // where the first chord leaves from it: run on less than a chord, its last chord crosses
+        // the first by a hair. The start is a point of it too.
+        ElementoGeometrico v1, v2;
+        if (j > 0 && punti.size() > prima &&
+            std::fabs(DistanzaElementi(ElementoPunto(inizio.x, inizio.y), e->geometria, &v1, &v2, 0, 1e-9)) <= 1e-6) {
+            size_t dopo = 0;
+            double giro = 1e300;
+            for (size_t i = prima - 1; i + 1 < punti.size(); ++i) {
+                const double g = punti[i].DistanzaPiana(inizio) + inizio.DistanzaPiana(punti[i + 1]) -
+                                 punti[i].DistanzaPiana(punti[i + 1]);
+                if (g < giro) giro = g, dopo = i + 1;
+            }
+            if (dopo > 0 && punti[dopo - 1].DistanzaPiana(inizio) > 1e-9 && punti[dopo].DistanzaPiana(inizio) > 1e-9)
+                punti.insert(punti.begin() + static_cast<std::ptrdiff_t>(dopo), CPuntoXYZ(inizio.x, inizio.y));
+        }
     }
     // Crossings found by a sweep over the pieces' boxes along x.
     std::vector<size_t> ordine(punti.size() > 1 ? punti.size() - 1 : 0);

@@ -105,6 +105,61 @@ TEST_F(MaterialePezzi, IncursioneDelSolco)
         }
 }
 
+// Contours as a lead's overlap leaves them: a round plate of arcs, the last run on past the
+// first's start (its chords stray from the arc by more than the drawing's tolerance), and a traced
+// square of short steps whose first member was lengthened straight, its end off the next step;
+// a cut across either still reaches into a part.
+TEST(MaterialePezziSovrapposti, UnContornoAllungatoResta)
+{
+    std::vector<std::unique_ptr<CEnte>> enti;
+    const double g = M_PI / 180;
+    enti.emplace_back(new CArco(0, 0, 0, 87.5, 113.7 * g, 204 * g));
+    enti.emplace_back(new CArco(0, 0, 0, 87.5, 204 * g, 384 * g));
+    enti.emplace_back(new CArco(0, 0, 0, 87.5, 24 * g, 115 * g));
+    // A traced square 200..210 in steps of 0.1, its first step lengthened straight by 0.9 and
+    // ending 0.0015 off the steps it runs along.
+    std::vector<std::pair<double, double>> p;
+    for (int k = 0; k < 100; ++k) p.emplace_back(200 + 0.1 * k, 0);
+    for (int k = 0; k < 100; ++k) p.emplace_back(210, 0.1 * k);
+    for (int k = 0; k < 100; ++k) p.emplace_back(210 - 0.1 * k, 10);
+    for (int k = 0; k < 100; ++k) p.emplace_back(200, 10 - 0.1 * k);
+    for (size_t k = 1; k < p.size(); ++k) {
+        const auto& [x1, y1] = p[k];
+        const auto& [x2, y2] = p[(k + 1) % p.size()];
+        enti.emplace_back(new CSegmento(x1, y1, 0, x2, y2, 0));
+    }
+    enti.emplace_back(new CSegmento(200, 0, 0, 201, 0.0015, 0));
+    std::vector<CEnte*> membri;
+    for (auto& e : enti) {
+        e->Ricalcola();
+        membri.push_back(e.get());
+    }
+    const CMaterialePezzi materiale(membri, 0.001);
+    EXPECT_NEAR(materiale.Incursione(Linee({{0, 0}, {0, 100}}), 1, nullptr), 1, 0.01) << "round plate";
+    // Kerf 0 along a round hole from its scrap, run on past its start by 0.002 as its arcs are:
+    // the chords of the two arcs that overlap there cross each other by a hair, no cut into the
+    // part.
+    const double fine = 100 + 0.002 / 20 * 180 / M_PI;
+    std::vector<std::unique_ptr<CEnte>> foro;
+    foro.emplace_back(new CArco(300, 0, 0, 20, 100 * g, 250 * g));
+    foro.emplace_back(new CArco(300, 0, 0, 20, 250 * g, 400 * g));
+    foro.emplace_back(new CArco(300, 0, 0, 20, 40 * g, fine * g));
+    std::vector<CEnte*> membriForo;
+    for (auto& e : foro) {
+        e->Ricalcola();
+        membriForo.push_back(e.get());
+    }
+    const CMaterialePezzi materialeForo(membriForo, 0.001);
+    auto polare = [](double r, double gradi) {
+        return CPuntoXYZ(300 + r * std::cos(gradi * M_PI / 180), r * std::sin(gradi * M_PI / 180));
+    };
+    std::vector<CPuntoXYZ> giro{polare(10, 100), polare(20, 100)};
+    for (CEnte* e : membriForo) CMaterialePezzi::Corde(e, giro);
+    giro.push_back(polare(10, fine));
+    EXPECT_EQ(materialeForo.Incursione(giro, 0, nullptr), 0) << "round hole at kerf 0";
+    EXPECT_NEAR(materiale.Incursione(Linee({{205, 5}, {205, 15}}), 1, nullptr), 1, 0.01) << "traced square";
+}
+
 // A run's closed cuts: a cut that comes back to its start (or runs on past it) holds what lies
 // inside it; an open one holds nothing.
 TEST(TagliChiusi, TengonoCioCheContengono)

@@ -2245,8 +2245,6 @@ const std::vector<SemeGenerato>& SemiFissi()
         // Still open.
         {250021, "the corrector cuts entities of a spline plate with an overlap S (its kerf-0 lead in the plate is "
                  "mended)", true, tutte},
-        {249553, "a spline plate, holes on their own layer, \"LivelloAttacchi\" off and S: a hole's lead is refused "
-                 "as not in the scrap at both kerfs where the judge finds room", true, tutte},
         {247912, "an ellipse plate with \"LivelloAttacchi\" off: the part does not come loose at either kerf",
          true, tutte},
         {251171, "an ellipse plate with \"LivelloAttacchi\" off: the part does not come loose at either kerf",
@@ -2275,6 +2273,53 @@ const std::vector<SemeGenerato>& SemiFissi()
         {248992, cordaEllisse, true, tutte}, {250913, cordaEllisse, true, tutte}, {246727, cordaEllisse, true, tutte},
         {248239, cordaEllisse, true, tutte}, {246728, cordaEllisse, true, tutte}, {249422, cordaEllisse, true, tutte},
         {246588, tracciato, true, tutte}, {248713, tracciato, true, tutte},
+        // From a run of 5,100 with every variation on (seeds from 246,000).
+        {249399, "an ellipse plate from DXF, a round island in a round hole, led by picks: the island was picked "
+                 "before the plate's ellipse became chords, its side read from one contour too few, led and cut "
+                 "from inside as a hole; the check of the written cuts took it (a path at the kerf from the line)",
+         false, "tutte"},
+        {249828, "a round plate in inches, S 2, a traced hole: the overlap lengthened a step straight off the trace, "
+                 "which left every contour with a loose end and the check of the written cuts saw no contour at all, "
+                 "so the traced hole's unchecked offset (no ring found) cut 8.4 into the part; now named",
+         false, "tutte"},
+        // Refused at the real kerf where the judge finds room: an overlap S shorter than a chord of
+        // the path's own check (S 0.002, or 2 x DistMin with the lead-in layer off): run on past its
+        // start, the path's last chord crossed its first by a hair, and every offset was taken for
+        // a path that crosses itself ("Il kerf \xE8 troppo grande").
+        {248391, "a lone round plate, the lead-in layer off, Ctrl+2: refused as too small for the kerf", false, "tutte"},
+        {251067, "a lone round plate, S 0.002, picked by the menu: refused as too small for the kerf", false, "tutte"},
+        {250544, "a round plate with a whole-turn hole on its own layer, S 0.002: refused as too small for the kerf",
+         false, "tutte"},
+        {251483, "an ellipse plate with a round hole and a neighbour, the lead-in layer off: refused as too small for "
+                 "the kerf",
+         false, "tutte"},
+        {247158, "a lone round plate, the lead-in layer off, Ctrl+2: refused as too small for the kerf", false, "tutte"},
+        {251214, "a lone round plate, the lead-in layer off, picked by the menu: refused as too small for the kerf",
+         false, "tutte"},
+        {249543, "a lone round plate with two marking strokes, S 0.002: refused as too small for the kerf", false,
+         "tutte"},
+        {250284, "a round plate from DXF in inches with a whole-turn hole and a neighbour, the lead-in layer off: "
+                 "refused as too small for the kerf",
+         false, "tutte"},
+        {249230, "a lone round plate, S 0.002, written twice and after Annulla: refused as too small for the kerf",
+         false, "tutte"},
+        // Still open (found in the same run).
+        {249553, "a rectangular plate from DXF with a spline outline, holes on their own layer, S and fillets: "
+                 "\"Contorni chiusi senza attacco: 1\" where the judge finds room (before: the lead refused as not "
+                 "in the scrap)",
+         true, "tutte"},
+        // Kerf 0: S 2 x DistMin runs the hole's or the plate's two arcs over each other by 0.002;
+        // their chords cross by a hair, the path along them too, and the check of the written
+        // cuts took the lead-in's whole length for the depth.
+        {247573, "kerf 0: a notched plate with a round hole, leads by clicks, the lead-in layer off: named as "
+                 "entering the part by 10.001",
+         false, "tutte"},
+        {248943, "kerf 0: an ellipse plate with a two-arc hole on its own layer, the lead-in layer off: named as "
+                 "entering the part by 10",
+         false, "tutte"},
+        {251319, "kerf 0: a notched plate with a round island, leads by clicks, the lead-in layer off: named as "
+                 "entering the part by 10.001",
+         false, "tutte"},
     };
     return semi;
 }
