@@ -1405,12 +1405,9 @@ const std::vector<Guasto>& Guasti()
         {"BucoDellaSerraturaAsolaStretta", "Ctrl2 Ctrl3", "0",
          "compensated by the machine, the lead that fits the round of 7 at the member tried after the offered one: "
          "rs274 refuses the arc into the slot or the torch of 4.72 cuts 2.4 into the part"},
-        {"EllisseChiusaDaDxf", "Menu1 Menu2 Menu3", "0R",
-         "a closed ELLIPSE from a DXF picked with the menu's lead-in: the lead goes to the part's side of the "
-         "chords the ellipse becomes and is refused; the ellipse is named, not cut (\"Contorni chiusi senza "
-         "attacco\", \"non sta nello sfrido\")"},
-        {"EllisseChiusaDaDxf", "Ctrl3", "0",
-         "compensated by the machine, Ctrl+3's lead on one of the ellipse's short chords: rs274 refuses the program"},
+        {"EllisseChiusaDaDxf", "Ctrl3 Menu3", "0",
+         "compensated by the machine, the third lead-in on one of the ellipse's short chords: rs274 refuses the "
+         "program"},
         {"BucoDellaSerraturaAsolaStretta", "Menu2", "0",
          "compensated by the machine, the arc lead-in of 5 in the round of 7: the torch pierces at the lead's start "
          "1.6 from the wall and rs274 turns the compensation on along an arc bent into the part"},
