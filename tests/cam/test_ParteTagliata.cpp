@@ -1390,11 +1390,8 @@ const std::vector<Guasto>& Guasti()
          "radius or the torch cannot enter the hole: rs274 refuses the program or the lead gouges"},
         {"AsolaOblunga08Kerf03", "Ctrl1 Ctrl2 Ctrl3 Menu1 Menu2 Menu3", "0",
          "compensated by the machine, a lead along a slot 0.8 wide at a torch of 0.3: the lead gouges"},
-        {"AsolaOblunga08Kerf03", "Ctrl1 Ctrl2 Ctrl3 Menu1 Menu2 Menu3", "R",
-         "the lead along the slot onto its round end: the writer reads the side against the end's circle, which the "
-         "lead comes from outside, and refuses the lead as out of the scrap (the step and arc leads fit nowhere)"},
-        {"ForoRaccordo02", "Menu1 Menu2 Menu3", "0",
-         "picked on the fillet of 0.2, compensated by the machine: the cut runs 2.4 mm into the part"},
+        {"AsolaOblunga08Kerf03", "Ctrl1 Ctrl2 Menu1 Menu2", "R",
+         "the arc and angled leads of the offered lengths fit nowhere in a slot 0.8 wide: refused where placed"},
         {"ForoTracciato", "Menu1 Menu2", "0R",
          "the pick's arc lead on a noisy step points into the part, and none of the sampled members takes one"},
         {"PiastraTracciata", "Ctrl1 Ctrl2", "0R",
