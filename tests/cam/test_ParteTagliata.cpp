@@ -1402,9 +1402,6 @@ const std::vector<Guasto>& Guasti()
         {"BucoDellaSerraturaAsolaStretta", "Ctrl2 Ctrl3", "0",
          "compensated by the machine, the lead that fits the round of 7 at the member tried after the offered one: "
          "rs274 refuses the arc into the slot or the torch of 4.72 cuts 2.4 into the part"},
-        {"EllisseChiusaDaDxf", "Ctrl3 Menu3", "0",
-         "compensated by the machine, the third lead-in on one of the ellipse's short chords: rs274 refuses the "
-         "program"},
         {"BucoDellaSerraturaAsolaStretta", "Menu2", "0",
          "compensated by the machine, the arc lead-in of 5 in the round of 7: the torch pierces at the lead's start "
          "1.6 from the wall and rs274 turns the compensation on along an arc bent into the part"},
@@ -2026,13 +2023,13 @@ const std::vector<SemeGenerato>& SemiFissi()
                     "reaches", true},
         {158382446, "kerf 0: an ellipse plate's lead pierces 5.0 from the part at a torch radius of 4.98", true},
         {158383355, "kerf 0: a rotated round plate at a torch radius of 4.82 does not come out as drawn", true},
-        // From a run of 6,000 (seeds 1000-6999) on the code with the corner allowance; still open.
+        // From a run of 6,000 (seeds 1000-6999) on the code with the corner allowance.
         {6017, "a stepped plate on two layers with a square island at kerf 0.07: Ctrl+1's lead of L1 10 and L2 10 "
-               "refused as not in the scrap where the judge finds room", true},
+               "refused as not in the scrap where the judge finds room"},
         {2869, "kerf 0: rs274 refuses a lead into a concave corner the torch cannot reach (a DXF stepped plate)", true},
-        // Found by the judge's order verdict; still open.
+        // Found by the judge's order verdict.
         {1053, "an ellipse plate on two layers with a round island in a hole: a cut pierced inside a ring after the "
-               "cut that frees it (at (269.3, 163.7))", true},
+               "cut that frees it (at (269.3, 163.7))"},
     };
     return semi;
 }
