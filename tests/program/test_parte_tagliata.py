@@ -125,6 +125,19 @@ for anello in (((0, 0), (100, 0), (100, 60), (0, 60)), ((40, 20), (60, 20), (60,
 doc.saveas(sys.argv[1])
 """
 
+# A plate drawn as one ELLIPSE 100 x 60 about (50, 30) with a round hole of radius 10, cyan on
+# "CUT" so that the view shows where it lies (green is the lead-ins' colour).
+DXF_ELLISSE = """
+import sys, ezdxf
+doc = ezdxf.new("R2000")
+doc.header["$INSUNITS"] = 4
+msp = doc.modelspace()
+doc.layers.add("CUT", color=4)
+msp.add_ellipse((50, 30), major_axis=(50, 0), ratio=0.6, dxfattribs={"layer": "CUT"})
+msp.add_circle((50, 30), 10, dxfattribs={"layer": "CUT"})
+doc.saveas(sys.argv[1])
+"""
+
 LASTRA = [[(0, 0), (200, 0), (200, 120), (0, 120)], cerchio(60, 60, 20),
           [(120, 40), (160, 40), (160, 80), (120, 80)]]
 
@@ -301,6 +314,58 @@ class ParteTagliata(ProvaProgramma):
         p, cornice = self.apri_dxf(DXF_LASTRA, "lastra", "program_dxf_lastra_aperta")
         self.attacchi_ctrl3(p, cornice, 3, "program_dxf_lastra")
         self.scrivi_e_giudica(p, cornice, LASTRA, "program_dxf_lastra")
+        self.vivo(p)
+
+    def test_ellisse_scelta_dal_menu_tagliata(self):
+        """A DXF whose plate is one ELLIPSE with a round hole: "Crea attacco diritto" from the menu
+        with its values as offered, a pick on the ellipse's lowest point and one on the hole, Rapidi
+        automatici, Scrive il CLF at kerf 0 (the machine compensates, a torch of 1) and at a kerf of 1.
+        The ellipse picked by the menu was led from the part's side and refused, or led on a chord a
+        few tenths long that the machine's compensation refused; it is cut, the plate falls out with
+        its hole at both kerfs."""
+        if not shutil.which("rs274"):
+            self.skipTest("rs274 missing (scripts/deps installs linuxcnc-uspace)")
+        p, cornice = self.apri_dxf(DXF_ELLISSE, "ellisse", "program_ellisse_aperta")
+        larghezza, altezza, rgb = self.schermo.pixel(self.schermo.schermata("program_ellisse_vista"))
+        vx, vy, vw, vh = self.area_vista(cornice, tutta=True)
+        azzurri = [(x, y) for y in range(max(vy, 0), min(vy + vh, altezza)) for x in range(max(vx, 0), min(vx + vw, larghezza))
+                   if rgb[3 * (y * larghezza + x)] < 100 and min(rgb[3 * (y * larghezza + x) + 1:3 * (y * larghezza + x) + 3]) > 200]
+        self.assertTrue(azzurri, "the ellipse is not on screen")
+        colonne, righe = {x for x, y in azzurri}, {y for x, y in azzurri}
+        x0, x1, y1, y0 = min(colonne), max(colonne), min(righe), max(righe)
+        punto = lambda x, y: (round(x0 + (x1 - x0) * x / 100), round(y0 - (y0 - y1) * y / 60))
+        self.voce_attacchi(p, cornice, 2)
+        self.parametri_attacco(p, (), "program_ellisse_modulo")
+        for x, y in ((50, 0), (50, 40)):
+            self.scegli(punto(x, y))
+            for avviso in self.schermo.finestre("^Attenzione$", p.pid):
+                self.schermo.attiva(avviso)
+                self.schermo.tasti("Return")
+                self.quieto(p)
+        self.schermo.tasti("Escape")
+        self.quieto(p)
+        self.schermo.schermata("program_ellisse_attacchi")
+        self.voce_attacchi(p, cornice, 8)
+        ellisse = [(50 + 50 * math.cos(2 * math.pi * k / 2000), 30 + 30 * math.sin(2 * math.pi * k / 2000))
+                   for k in range(2000)]
+        for kerf in (0, KERF):
+            nome = "program_ellisse_kerf_%g" % kerf
+            self.voce_attacchi(p, cornice, 12)
+            testi = []
+            messaggi, kerf_chiesto, percorso = self.scrivi_clf_rispondendo(p, testi, nome + "_messaggio", kerf=kerf)
+            self.schermo.schermata(nome + "_scritto")
+            self.assertTrue(percorso, "no cutting program written at kerf %g: %r" % (kerf, testi))
+            righe = record(percorso)
+            self.assertEqual(sum(1 for r in righe if r[:3] == ["13", "DEF", "ON"]), 2, "kerf %g: %r" % (kerf, testi))
+            codice, giudizio, testo = parte_caduta(self.cartella, righe, [ellisse, cerchio(50, 30, 10)], KERF, nome)
+            self.assertEqual(codice, 0, "kerf %g: rs274 refused the program: %s" % (kerf, testo))
+            self.assertEqual(giudizio, 0, "kerf %g: %s" % (kerf, testo))
+            os.remove(percorso)
+            # No post-processor is configured: the notice that says so.
+            self.schermo.attiva(self.mostrata(p, "^Post-Processor$"))
+            self.schermo.tasti("Return")
+            attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Post-Processor$", p.pid), "the notice closed")
+            self.quieto(p)
         self.vivo(p)
 
     def test_fori_sul_loro_livello_prima_del_contorno(self):
