@@ -763,6 +763,47 @@ void DiciRifiutiSequenza(CGestoreComandi& g)
     stato->apertoRifiuto = nullptr;
 }
 
+// The members whose middle the lead-in and lead-out are tried at when the first place does not
+// take them: every member, or on a profile of many (a traced contour) 64 of them. An arc lead
+// leaves tangent to its member, so on a traced contour, whose noisy steps turn a tenth of a
+// millimetre apart, the 64 are those whose neighbours keep out of the lead's round (radius `raggio`
+// on the side `lato`): spread evenly, most of them point the arc into the part.
+std::vector<size_t> MembriDaProvare(const std::vector<CEnte*>& membri, double raggio, int lato)
+{
+    const size_t n = membri.size(), passo = std::max<size_t>(1, n / 64);
+    std::vector<size_t> ordine;
+    for (size_t i = 0; i < n; i += passo) ordine.push_back(i);
+    if (passo == 1 || !(raggio > 0) || lato == 0) return ordine;
+    std::vector<CPuntoXYZ> vertici(n);
+    for (size_t i = 0; i < n; ++i)
+        if (!membri[i]->PuntoIniziale(vertici[i])) return ordine;
+    std::vector<std::pair<double, size_t>> entrate;
+    for (size_t i = 0; i < n; ++i) {
+        CPuntoXYZ p;
+        double t = 0;
+        if (!membri[i]->PuntoAParametro(0.5, p) || !membri[i]->AngoloTangente(0.5, t)) continue;
+        const double a = t + lato * PI_GRECO / 2;
+        const CPuntoXYZ centro(p.x + raggio * std::cos(a), p.y + raggio * std::sin(a), 0);
+        double peggiore = -raggio;
+        for (const CPuntoXYZ& v : vertici)
+            if (v.DistanzaPiana(p) < 2 * raggio) peggiore = std::max(peggiore, raggio - v.DistanzaPiana(centro));
+        entrate.emplace_back(peggiore, i);
+    }
+    const size_t quanti = std::min<size_t>(64, entrate.size());
+    std::partial_sort(entrate.begin(), entrate.begin() + static_cast<std::ptrdiff_t>(quanti), entrate.end());
+    ordine.clear();
+    for (size_t k = 0; k < quanti; ++k) ordine.push_back(entrate[k].second);
+    return ordine;
+}
+
+// The radius of the round a lead-in command's leads leave their member on; 0 for a straight lead.
+double RaggioAttaccoTaglio(const ImpostazioniAttacchi& a, int id)
+{
+    if (id == 33391) return std::fabs((100 - a.Percentuale) / 100 * a.Entrata);
+    if (id == 33392) return std::fabs(a.Entrata / 2);
+    return 0;
+}
+
 // The lead-in and lead-out of the command at the point of the entity (or on the corner where the
 // previous one ends), with the engine's values; the end of the lead-out starts the next rapid.
 int PosaAttaccoTaglio(CGestoreComandi& g, CIndiceContorni& contorni, int id, CEnte* ente, CEnte* precedente,
@@ -872,12 +913,16 @@ void TastoAttaccoTaglio(CGestoreComandi& g, CVistaComandi* v, int id)
     // Leads that do not fit where offered (meeting another profile's, or out of the scrap of a
     // narrow hole or near a corner): the middle and quarters of the members are tried in turn, so
     // that an island in a hole is led in beside the hole's lead and a slot from its round end. A
-    // traced contour's many members are sampled. The form's lengths stay: a lead shorter than the
+    // traced contour's many members are chosen (MembriDaProvare). The form's lengths stay: a lead shorter than the
     // torch's radius would leave the machine's compensation no room to start.
-    const int passoMembri = std::max(1, n / 64);
     const bool riprova = esito == ATTACCO_SU_ALTRO || esito == ATTACCO_FUORI_SCARTO;
-    for (int m = 0; (esito == ATTACCO_SU_ALTRO || esito == ATTACCO_FUORI_SCARTO) && m < n; m += passoMembri)
+    const std::vector<size_t> daProvare =
+        riprova ? MembriDaProvare(std::vector<CEnte*>(profilo->GetData(), profilo->GetData() + n),
+                                  RaggioAttaccoTaglio(g.Attacchi, id), g.LatoAttacco)
+                : std::vector<size_t>();
+    for (size_t k = 0; k < daProvare.size() && (esito == ATTACCO_SU_ALTRO || esito == ATTACCO_FUORI_SCARTO); ++k)
         for (int quarto : {2, 1, 3}) {
+            const int m = static_cast<int>(daProvare[k]);
             CPuntoXYZ altro;
             if ((m == membro && !spigolo && quarto * g.DivisioniAttacco == 4 * g.PosizioneAttacco) ||
                 !profilo->GetAt(m)->PuntoAParametro(quarto / 4.0, altro))
@@ -1010,10 +1055,11 @@ void EseguiAttaccoTaglio(CGestoreComandi& g, CVistaComandi* v, int id)
     const bool riprovato = esito == ATTACCO_FUORI_SCARTO || esito == ATTACCO_SU_ALTRO;
     std::vector<CEnte*> membri;
     if (riprovato) membri = profilo();
-    const size_t passoMembri = std::max<size_t>(1, membri.size() / 64);
-    for (size_t i = 0; i < membri.size() && (esito == ATTACCO_FUORI_SCARTO || esito == ATTACCO_SU_ALTRO); i += passoMembri)
+    const std::vector<size_t> daProvare =
+        riprovato ? MembriDaProvare(membri, RaggioAttaccoTaglio(g.Attacchi, id), lato) : std::vector<size_t>();
+    for (size_t k = 0; k < daProvare.size() && (esito == ATTACCO_FUORI_SCARTO || esito == ATTACCO_SU_ALTRO); ++k)
         for (int quarto : {2, 1, 3}) {
-            CEnte* m = membri[i];
+            CEnte* m = membri[daProvare[k]];
             CPuntoXYZ q;
             if (!m->PuntoAParametro(quarto / 4.0, q)) continue;
             const int scarto = LatoScartoTaglio(*contorni, m, q, std::max(0.01, 10 * g.DistMin));

@@ -1392,11 +1392,6 @@ const std::vector<Guasto>& Guasti()
          "compensated by the machine, a lead along a slot 0.8 wide at a torch of 0.3: the lead gouges"},
         {"AsolaOblunga08Kerf03", "Ctrl1 Ctrl2 Menu1 Menu2", "R",
          "the arc and angled leads of the offered lengths fit nowhere in a slot 0.8 wide: refused where placed"},
-        {"ForoTracciato", "Menu1 Menu2", "0R",
-         "the pick's arc lead on a noisy step points into the part, and none of the sampled members takes one"},
-        {"PiastraTracciata", "Ctrl1 Ctrl2", "0R",
-         "the arc leads on a traced outline fit none of the sampled members (a tangent to a noisy step points into "
-         "the part)"},
         {"ForoRettangolare30x20Kerf19 ForoRettangolare227x166Kerf25", "Menu3", "0",
          "compensated by the machine, the straight lead picked within the torch's radius of the corner gouges"},
         {"BucoDellaSerraturaAsolaStretta", "Ctrl2 Ctrl3", "0",

@@ -328,8 +328,11 @@ class ParteTagliata(ProvaProgramma):
         p, cornice = self.apri_dxf(DXF_ELLISSE, "ellisse", "program_ellisse_aperta")
         larghezza, altezza, rgb = self.schermo.pixel(self.schermo.schermata("program_ellisse_vista"))
         vx, vy, vw, vh = self.area_vista(cornice, tutta=True)
-        azzurri = [(x, y) for y in range(max(vy, 0), min(vy + vh, altezza)) for x in range(max(vx, 0), min(vx + vw, larghezza))
-                   if rgb[3 * (y * larghezza + x)] < 100 and min(rgb[3 * (y * larghezza + x) + 1:3 * (y * larghezza + x) + 3]) > 200]
+        def azzurro(x, y):
+            i = 3 * (y * larghezza + x)
+            return rgb[i] < 100 and rgb[i + 1] > 200 and rgb[i + 2] > 200
+        azzurri = [(x, y) for y in range(max(vy, 0), min(vy + vh, altezza))
+                   for x in range(max(vx, 0), min(vx + vw, larghezza)) if azzurro(x, y)]
         self.assertTrue(azzurri, "the ellipse is not on screen")
         colonne, righe = {x for x, y in azzurri}, {y for x, y in azzurri}
         x0, x1, y1, y0 = min(colonne), max(colonne), min(righe), max(righe)
