@@ -1145,8 +1145,14 @@ int CRapidiAutomatici::LatoCamDaGeometria(ScritturaProfili& s, CProfilo* pezzo, 
     int latoCam = 0;
     CEnte* taglio = pezzo->GetAt(primoTaglio);
     CEnte* ultimoAttacco = pezzo->GetAt(std::max<INT_PTR>(primoTaglio - 1, m));
-    CPuntoXYZ p;
+    CPuntoXYZ p, giunto;
     if (ultimoAttacco->PuntoAParametro(0.9, p) || ultimoAttacco->PuntoIniziale(p)) {
+        // Against a round first cut the point is read within half its radius of the join: farther
+        // off, a lead coming from the arc's centre side passes the centre and reads as outside.
+        const double mezzoRaggio = std::fabs(taglio->geometria.raggio) / 2;
+        if (taglio != ultimoAttacco && (taglio->Tipo() & (ENTE_ARCO | ENTE_CERCHIO)) && taglio->PuntoIniziale(giunto))
+            for (double t = 0.99; p.DistanzaPiana(giunto) > mezzoRaggio && t > 0.9 && t < 1; t = 1 - (1 - t) / 10)
+                ultimoAttacco->PuntoAParametro(t, p);
         ElementoGeometrico vicino1, vicino2;
         double d = 0;
         if (taglio != ultimoAttacco && !DistanzaLatoTaglio(taglio->geometria, p.x, p.y, d))

@@ -17,6 +17,7 @@
 #include "document/CLivello.h"
 #include "document/CVantrelDoc.h"
 #include "document/EntiComposti.h"
+#include "entities/CArco.h"
 #include "entities/CEnte.h"
 #include "entities/CSegmento.h"
 #include "geometry/ProfiloApplicazione.h"
@@ -193,8 +194,10 @@ CEnte* CurvaTaglio(CEnte* e)
     return e->proprietario && e->proprietario != e ? CurvaTaglio(e->proprietario) : nullptr;
 }
 
-// An ellipse replaced by chords within a tenth of the drawing import's tolerance, taken from its
-// axes, turn and end angles: the arcs that draw it on screen may stray from it by more than a cut may.
+// An ellipse replaced by arcs through its points within a tenth of the drawing import's
+// tolerance, taken from its axes, turn and end angles: the arcs that draw it on screen may stray
+// from it by more than a cut may. Arcs, not chords: a lead-in on chords a few tenths long leaves
+// the machine's compensation no room to turn into the lead-out.
 bool CordeEllisseTaglio(CVantrelDoc& d, CEnte& ellisse)
 {
     auto* blocco = dynamic_cast<CBlocco*>(&ellisse);
@@ -205,7 +208,7 @@ bool CordeEllisseTaglio(CVantrelDoc& d, CEnte& ellisse)
     const double a = std::fabs(v[0]) / 2, b = std::fabs(v[1]) / 2, rho = v[2] * PI_GRECO / 180;
     double tolleranza = std::atof(LeggiProfiloStringa("", "TolleranzaDWGDXF", "0.01"));
     if (!(tolleranza >= 1e-6 && tolleranza <= 1e3)) tolleranza = 0.01;
-    // A tenth of it: the kerf's path along the chords strays from the ellipse by more than they do.
+    // A tenth of it: the kerf's path along the pieces strays from the ellipse by more than they do.
     tolleranza /= 10;
     if (!(a > 0) || !(b > 0)) return false;
     // Polar angles on its own axes to the ellipse's parameter; equal ends a whole turn.
@@ -218,26 +221,50 @@ bool CordeEllisseTaglio(CVantrelDoc& d, CEnte& ellisse)
     const double t1 = intera ? 0 : parametro(v[3]);
     double t2 = intera ? 2 * PI_GRECO : parametro(v[4]);
     while (t2 <= t1) t2 += 2 * PI_GRECO;
-    // Chords sized for the sharpest bend, the radius b²/a (or a²/b) at the ends of the longer axis.
-    const double curvatura = std::min(a, b) * std::min(a, b) / std::max(a, b);
-    const double passo = curvatura > tolleranza ? 2 * std::acos(1 - tolleranza / curvatura) : PI_GRECO / 2;
-    const int n = std::clamp(static_cast<int>(std::ceil((t2 - t1) / passo)), 4, 100000);
     const CPuntoXYZ c = blocco->Inserimento();
     const double cr = std::cos(rho), sr = std::sin(rho);
     auto punto = [&](double t) {
         const double x = a * std::cos(t), y = b * std::sin(t);
         return CPuntoXYZ(c.x + x * cr - y * sr, c.y + x * sr + y * cr, 0);
     };
-    CPuntoXYZ precedente = punto(t1);
-    for (int i = 1; i <= n; ++i) {
-        const CPuntoXYZ p = i == n && intera ? punto(t1) : punto(t1 + (t2 - t1) * i / n);
-        auto* s = new CSegmento(precedente, p);
+    // The arc through the ends and the middle of the parameter's step k of n; none when straight.
+    auto arco = [&](int k, int n) -> std::unique_ptr<CArco> {
+        const double ta = t1 + (t2 - t1) * k / n, tb = t1 + (t2 - t1) * (k + 1) / n;
+        const CPuntoXYZ fine = k + 1 == n && intera ? punto(t1) : punto(tb);
+        auto r = std::make_unique<CArco>(punto(ta), punto((ta + tb) / 2), fine, false);
+        return r->Tipo() == ENTE_ARCO ? std::move(r) : nullptr;
+    };
+    // How far the arc of step k strays from the ellipse between its points.
+    auto scarto = [&](int k, int n, const CArco& r) {
+        double peggiore = 0;
+        for (int j = 1; j < 8; ++j) {
+            const CPuntoXYZ q = punto(t1 + (t2 - t1) * (k + j / 8.0) / n);
+            peggiore = std::max(peggiore, std::fabs(std::hypot(q.x - r.geometria.xc, q.y - r.geometria.yc) -
+                                                    std::fabs(r.geometria.raggio)));
+        }
+        return peggiore;
+    };
+    // Steps doubled until every arc keeps within the tolerance. An odd count: a pick at an axis's
+    // end (where the arcs that draw it on screen meet) lands inside an arc.
+    int n = 7;
+    std::vector<std::unique_ptr<CArco>> pezzi;
+    for (;; n = 2 * n + 1) {
+        pezzi.clear();
+        bool entro = true;
+        for (int k = 0; k < n && entro; ++k) {
+            pezzi.push_back(arco(k, n));
+            entro = pezzi.back() && scarto(k, n, *pezzi.back()) <= tolleranza;
+        }
+        if (entro || n >= 65536) break;
+    }
+    if (pezzi.size() != static_cast<size_t>(n) || !pezzi.back()) return false;
+    for (std::unique_ptr<CArco>& r : pezzi) {
+        CArco* s = r.release();
         s->numeroLivello = ellisse.numeroLivello;
         s->colore = ellisse.colore;
         s->stile = ellisse.stile;
         s->spessore = ellisse.spessore;
         d.AggiungiEnteNelSuoLivello(s);
-        precedente = p;
     }
     d.EliminaEnte(&ellisse);
     return true;
@@ -737,6 +764,47 @@ void DiciRifiutiSequenza(CGestoreComandi& g)
     stato->apertoRifiuto = nullptr;
 }
 
+// The members whose middle the lead-in and lead-out are tried at when the first place does not
+// take them: every member, or on a profile of many (a traced contour) 64 of them. An arc lead
+// leaves tangent to its member, so on a traced contour, whose noisy steps turn a tenth of a
+// millimetre apart, the 64 are those whose neighbours keep out of the lead's round (radius `raggio`
+// on the side `lato`): spread evenly, most of them point the arc into the part.
+std::vector<size_t> MembriDaProvare(const std::vector<CEnte*>& membri, double raggio, int lato)
+{
+    const size_t n = membri.size(), passo = std::max<size_t>(1, n / 64);
+    std::vector<size_t> ordine;
+    for (size_t i = 0; i < n; i += passo) ordine.push_back(i);
+    if (passo == 1 || !(raggio > 0) || lato == 0) return ordine;
+    std::vector<CPuntoXYZ> vertici(n);
+    for (size_t i = 0; i < n; ++i)
+        if (!membri[i]->PuntoIniziale(vertici[i])) return ordine;
+    std::vector<std::pair<double, size_t>> entrate;
+    for (size_t i = 0; i < n; ++i) {
+        CPuntoXYZ p;
+        double t = 0;
+        if (!membri[i]->PuntoAParametro(0.5, p) || !membri[i]->AngoloTangente(0.5, t)) continue;
+        const double a = t + lato * PI_GRECO / 2;
+        const CPuntoXYZ centro(p.x + raggio * std::cos(a), p.y + raggio * std::sin(a), 0);
+        double peggiore = -raggio;
+        for (const CPuntoXYZ& v : vertici)
+            if (v.DistanzaPiana(p) < 2 * raggio) peggiore = std::max(peggiore, raggio - v.DistanzaPiana(centro));
+        entrate.emplace_back(peggiore, i);
+    }
+    const size_t quanti = std::min<size_t>(64, entrate.size());
+    std::partial_sort(entrate.begin(), entrate.begin() + static_cast<std::ptrdiff_t>(quanti), entrate.end());
+    ordine.clear();
+    for (size_t k = 0; k < quanti; ++k) ordine.push_back(entrate[k].second);
+    return ordine;
+}
+
+// The radius of the round a lead-in command's leads leave their member on; 0 for a straight lead.
+double RaggioAttaccoTaglio(const ImpostazioniAttacchi& a, int id)
+{
+    if (id == 33391) return std::fabs((100 - a.Percentuale) / 100 * a.Entrata);
+    if (id == 33392) return std::fabs(a.Entrata / 2);
+    return 0;
+}
+
 // The lead-in and lead-out of the command at the point of the entity (or on the corner where the
 // previous one ends), with the engine's values; the end of the lead-out starts the next rapid.
 int PosaAttaccoTaglio(CGestoreComandi& g, CIndiceContorni& contorni, int id, CEnte* ente, CEnte* precedente,
@@ -846,12 +914,16 @@ void TastoAttaccoTaglio(CGestoreComandi& g, CVistaComandi* v, int id)
     // Leads that do not fit where offered (meeting another profile's, or out of the scrap of a
     // narrow hole or near a corner): the middle and quarters of the members are tried in turn, so
     // that an island in a hole is led in beside the hole's lead and a slot from its round end. A
-    // traced contour's many members are sampled. The form's lengths stay: a lead shorter than the
+    // traced contour's many members are chosen (MembriDaProvare). The form's lengths stay: a lead shorter than the
     // torch's radius would leave the machine's compensation no room to start.
-    const int passoMembri = std::max(1, n / 64);
     const bool riprova = esito == ATTACCO_SU_ALTRO || esito == ATTACCO_FUORI_SCARTO;
-    for (int m = 0; (esito == ATTACCO_SU_ALTRO || esito == ATTACCO_FUORI_SCARTO) && m < n; m += passoMembri)
+    const std::vector<size_t> daProvare =
+        riprova ? MembriDaProvare(std::vector<CEnte*>(profilo->GetData(), profilo->GetData() + n),
+                                  RaggioAttaccoTaglio(g.Attacchi, id), g.LatoAttacco)
+                : std::vector<size_t>();
+    for (size_t k = 0; k < daProvare.size() && (esito == ATTACCO_SU_ALTRO || esito == ATTACCO_FUORI_SCARTO); ++k)
         for (int quarto : {2, 1, 3}) {
+            const int m = static_cast<int>(daProvare[k]);
             CPuntoXYZ altro;
             if ((m == membro && !spigolo && quarto * g.DivisioniAttacco == 4 * g.PosizioneAttacco) ||
                 !profilo->GetAt(m)->PuntoAParametro(quarto / 4.0, altro))
@@ -984,10 +1056,11 @@ void EseguiAttaccoTaglio(CGestoreComandi& g, CVistaComandi* v, int id)
     const bool riprovato = esito == ATTACCO_FUORI_SCARTO || esito == ATTACCO_SU_ALTRO;
     std::vector<CEnte*> membri;
     if (riprovato) membri = profilo();
-    const size_t passoMembri = std::max<size_t>(1, membri.size() / 64);
-    for (size_t i = 0; i < membri.size() && (esito == ATTACCO_FUORI_SCARTO || esito == ATTACCO_SU_ALTRO); i += passoMembri)
+    const std::vector<size_t> daProvare =
+        riprovato ? MembriDaProvare(membri, RaggioAttaccoTaglio(g.Attacchi, id), lato) : std::vector<size_t>();
+    for (size_t k = 0; k < daProvare.size() && (esito == ATTACCO_FUORI_SCARTO || esito == ATTACCO_SU_ALTRO); ++k)
         for (int quarto : {2, 1, 3}) {
-            CEnte* m = membri[i];
+            CEnte* m = membri[daProvare[k]];
             CPuntoXYZ q;
             if (!m->PuntoAParametro(quarto / 4.0, q)) continue;
             const int scarto = LatoScartoTaglio(*contorni, m, q, std::max(0.01, 10 * g.DistMin));

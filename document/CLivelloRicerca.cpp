@@ -30,12 +30,13 @@ double FuoriIntervallo(double v, double minimo, double massimo)
     return 0;
 }
 
-// Distance to the element and whether its nearest point lies on the body.
+// Distance to the element and whether its nearest point lies on the body (an end the pick lies
+// on counts: pieces that meet there are picked at their join).
 double DistanzaSulCorpo(const ElementoGeometrico& punto, const CEnte* e, bool& sulCorpo)
 {
     ElementoGeometrico v1, v2;
     double d = std::fabs(DistanzaElementi(punto, e->geometria, &v1, &v2, TOLLERANZA_GEOMETRICA, TOLLERANZA_GEOMETRICA));
-    sulCorpo = (v2.tipo & POSIZIONE_DENTRO) != 0;
+    sulCorpo = (v2.tipo & POSIZIONE_DENTRO) != 0 || d <= TOLLERANZA_GEOMETRICA;
     return d;
 }
 

@@ -70,7 +70,14 @@ bool CVantrelDoc::Raccorda(double raggio, int modo, CPuntoXYZ punto1, CEnte* ent
     if (nonEntra) *nonEntra = false;
     if (!RisolviIngressiSpigolo(this, punto1, ente1, punto2, ente2, unaScelta, finestra, MASCHERA_RACCORDO))
         return false;
-    CCerchio cerchio(ente1, punto1, ente2, punto2, raggio, true);
+    // One pick lying on the picked segment tells no side of it: the side is the one the other
+    // segment runs to from the corner (its middle).
+    CPuntoXYZ lato1 = punto1, medio1;
+    if (unaScelta && ente1->Tipo() == ENTE_SEGMENTO && ente2->Tipo() == ENTE_SEGMENTO &&
+        Distanza(ente2->geometria, punto2) <= TOLLERANZA_GEOMETRICA && ente1->PuntoAParametro(0.5, medio1) &&
+        Distanza(ente2->geometria, medio1) > TOLLERANZA_GEOMETRICA)
+        lato1 = medio1;
+    CCerchio cerchio(ente1, lato1, ente2, punto2, raggio, true);
     if (cerchio.Tipo() != ENTE_CERCHIO) return false;
     const GeometriaEnte& k = cerchio.geometria;
     CPuntoXYZ t1, t2;

@@ -1411,24 +1411,13 @@ const std::vector<Guasto>& Guasti()
          "radius or the torch cannot enter the hole: rs274 refuses the program or the lead gouges"},
         {"AsolaOblunga08Kerf03", "Ctrl1 Ctrl2 Ctrl3 Menu1 Menu2 Menu3", "0",
          "compensated by the machine, a lead along a slot 0.8 wide at a torch of 0.3: the lead gouges"},
-        {"AsolaOblunga08Kerf03", "Ctrl1 Ctrl2 Ctrl3 Menu1 Menu2 Menu3", "R",
-         "the lead along the slot onto its round end: the writer reads the side against the end's circle, which the "
-         "lead comes from outside, and refuses the lead as out of the scrap (the step and arc leads fit nowhere)"},
-        {"ForoRaccordo02", "Menu1 Menu2 Menu3", "0",
-         "picked on the fillet of 0.2, compensated by the machine: the cut runs 2.4 mm into the part"},
-        {"ForoTracciato", "Menu1 Menu2", "0R",
-         "the pick's arc lead on a noisy step points into the part, and none of the sampled members takes one"},
-        {"PiastraTracciata", "Ctrl1 Ctrl2", "0R",
-         "the arc leads on a traced outline fit none of the sampled members (a tangent to a noisy step points into "
-         "the part)"},
+        {"AsolaOblunga08Kerf03", "Ctrl1 Ctrl2 Menu1 Menu2", "R",
+         "the arc and angled leads of the offered lengths fit nowhere in a slot 0.8 wide: refused where placed"},
         {"ForoRettangolare30x20Kerf19 ForoRettangolare227x166Kerf25", "Menu3", "0",
          "compensated by the machine, the straight lead picked within the torch's radius of the corner gouges"},
         {"BucoDellaSerraturaAsolaStretta", "Ctrl2 Ctrl3", "0",
          "compensated by the machine, the lead that fits the round of 7 at the member tried after the offered one: "
          "rs274 refuses the arc into the slot or the torch of 4.72 cuts 2.4 into the part"},
-        {"EllisseChiusaDaDxf EllisseChiusaDaDxfForoPrima", "Ctrl3 Menu3", "0",
-         "compensated by the machine, the third lead on one of the ellipse's chords shorter than the torch's radius: "
-         "rs274 refuses the program (a concave corner the torch cannot reach)"},
         {"BucoDellaSerraturaAsolaStretta", "Menu2", "0",
          "compensated by the machine, the arc lead-in of 5 in the round of 7: the torch pierces at the lead's start "
          "1.6 from the wall and rs274 turns the compensation on along an arc bent into the part"},

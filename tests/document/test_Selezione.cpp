@@ -59,6 +59,19 @@ TEST_F(Disegno, OltreLaFineNonSiTrova)
     EXPECT_DOUBLE_EQ(p.x, 10.5);
 }
 
+// A pick exactly on the point where two pieces meet (an ellipse's drawn arcs meet at its axes) lies
+// on both: one of them is found, not something farther away.
+TEST_F(Disegno, SulGiuntoDiDuePezziSiTrova)
+{
+    CSegmento* a = SegmentoSelezione(0, 0, 10, 0);
+    CSegmento* b = SegmentoSelezione(10, 0, 10, 10);
+    doc.AggiungiEnte(a);
+    doc.AggiungiEnte(b);
+    doc.AggiungiEnte(new CCerchio(10, -5, 0, 2));
+    CEnte* trovato = Cerca(CPuntoXYZ(10, 0, 0));
+    EXPECT_TRUE(trovato == a || trovato == b);
+}
+
 TEST_F(Disegno, LontanoMaNellaFinestra)
 {
     CSegmento* s = SegmentoSelezione(0, 0, 10, 0);

@@ -72,6 +72,26 @@ TEST_F(Spigoli, RaccordoUnaSceltaSenzaTaglio)
     EXPECT_EQ(Vivi().size(), 3u);
 }
 
+// One pick lying on the picked segment tells no side of it: the fillet goes into the corner the
+// two segments make, as their ends meet there (it went to the far side, a loop past the corner).
+TEST_F(Spigoli, RaccordoUnaSceltaSulSegmentoNelloSpigolo)
+{
+    for (const CPuntoXYZ pick : {CPuntoXYZ(10.3, 10), CPuntoXYZ(10, 10.3)}) {
+        Angolo();
+        CArco* arco = nullptr;
+        ASSERT_TRUE(Comando([&] {
+            return doc.Raccorda(0.2, 0, pick, pick.y == 10 ? orizzontale : verticale, CPuntoXYZ(), nullptr, false,
+                                true, true, nullptr, &arco);
+        }));
+        ASSERT_NE(arco, nullptr);
+        EXPECT_NEAR(arco->geometria.xc, 10.2, 1e-9);
+        EXPECT_NEAR(arco->geometria.yc, 10.2, 1e-9);
+        EXPECT_NE(Trova(ENTE_SEGMENTO, 10.2, 10, 40, 10), nullptr);
+        EXPECT_NE(Trova(ENTE_SEGMENTO, 10, 10.2, 10, 40), nullptr);
+        for (CEnte* e : Vivi()) e->Cancella(true);
+    }
+}
+
 TEST_F(Spigoli, RaccordoSegmentoArcoTangente)
 {
     CSegmento* s = Segmento(10, 0, 10, 40);

@@ -4,7 +4,6 @@ values it offers (End on each profile in turn), Crea > Attacchi > "Rapidi automa
 CLF" at a kerf of 1. The program it writes, run by LinuxCNC's rs274 and its path swept by the kerf
 (tests/cam/giudice_parte.py), must cut out the drawn plate with its two holes."""
 
-import collections
 import math
 import os
 import re
@@ -37,13 +36,13 @@ def testo_senza_attacco(aggiunte=""):
     return testo + aggiunte
 
 
-def script_dxf(livelli, enti):
-    """An ezdxf script that writes a DXF in millimetres: the layers (colour 7) in the file's table in
+def script_dxf(livelli, enti, colore=7):
+    """An ezdxf script that writes a DXF in millimetres: the layers (of the colour) in the file's table in
     that order, then the entities in order, each ("LINE", layer, a, b), ("CIRCLE", layer, centre, r)
     or ("ARC", layer, centre, r, from, to) or ("ELLIPSE", layer, centre, major axis, ratio)."""
     righe = ["import sys, ezdxf", 'doc = ezdxf.new("R2000")', 'doc.header["$INSUNITS"] = 4',
              "msp = doc.modelspace()"]
-    righe += ["doc.layers.add(%r, color=7)" % livello for livello in livelli]
+    righe += ["doc.layers.add(%r, color=%d)" % (livello, colore) for livello in livelli]
     aggiunte = {"LINE": "add_line", "CIRCLE": "add_circle", "ARC": "add_arc", "ELLIPSE": "add_ellipse"}
     for tipo, livello, *valori in enti:
         righe.append("msp.%s(%s, dxfattribs={'layer': %r})" % (aggiunte[tipo], ", ".join(map(repr, valori)), livello))
@@ -85,8 +84,10 @@ DXF_FORO_SUL_BORDO = script_dxf(["CUT"], lati(LAMIERA_100, "CUT") + [("CIRCLE", 
 FORO_QUADRO_20 = [(40, 20), (60, 20), (60, 40), (40, 40)]
 DXF_DOPPIO = script_dxf(["CUT"], lati(LAMIERA_100, "CUT", 2) + lati(FORO_QUADRO_20, "CUT", 2))
 
-# A plate drawn as one closed ELLIPSE 100 x 60 on "CUT" with a round hole R10 at its centre.
-DXF_ELLISSE = script_dxf(["CUT"], [("ELLIPSE", "CUT", (50, 30), (50, 0), 0.6), ("CIRCLE", "CUT", (50, 30), 10)])
+# A plate drawn as one ELLIPSE 100 x 60 about (50, 30) with a round hole of radius 10, cyan on
+# "CUT" so that the view shows where it lies (green is the lead-ins' colour).
+DXF_ELLISSE = script_dxf(["CUT"], [("ELLIPSE", "CUT", (50, 30), (50, 0), 0.6), ("CIRCLE", "CUT", (50, 30), 10)],
+                         colore=4)
 
 LASTRA = [LASTRA_200, cerchio(60, 60, 20), QUADRO_FORI]
 
@@ -299,6 +300,61 @@ class ParteTagliata(ProvaProgramma):
         self.scrivi_e_giudica(p, cornice, LASTRA, "program_dxf_lastra")
         self.vivo(p)
 
+    def test_ellisse_scelta_dal_menu_tagliata(self):
+        """A DXF whose plate is one ELLIPSE with a round hole: "Crea attacco diritto" from the menu
+        with its values as offered, a pick on the ellipse's lowest point and one on the hole, Rapidi
+        automatici, Scrive il CLF at kerf 0 (the machine compensates, a torch of 1) and at a kerf of 1.
+        The ellipse picked by the menu was led from the part's side and refused, or led on a chord a
+        few tenths long that the machine's compensation refused; it is cut, the plate falls out with
+        its hole at both kerfs."""
+        if not shutil.which("rs274"):
+            self.skipTest("rs274 missing (scripts/deps installs linuxcnc-uspace)")
+        p, cornice = self.apri_dxf(DXF_ELLISSE, "ellisse", "program_ellisse_aperta")
+        larghezza, altezza, rgb = self.schermo.pixel(self.schermo.schermata("program_ellisse_vista"))
+        vx, vy, vw, vh = self.area_vista(cornice, tutta=True)
+        def azzurro(x, y):
+            i = 3 * (y * larghezza + x)
+            return rgb[i] < 100 and rgb[i + 1] > 200 and rgb[i + 2] > 200
+        azzurri = [(x, y) for y in range(max(vy, 0), min(vy + vh, altezza))
+                   for x in range(max(vx, 0), min(vx + vw, larghezza)) if azzurro(x, y)]
+        self.assertTrue(azzurri, "the ellipse is not on screen")
+        colonne, righe = {x for x, y in azzurri}, {y for x, y in azzurri}
+        x0, x1, y1, y0 = min(colonne), max(colonne), min(righe), max(righe)
+        punto = lambda x, y: (round(x0 + (x1 - x0) * x / 100), round(y0 - (y0 - y1) * y / 60))
+        self.voce_attacchi(p, cornice, 2)
+        self.parametri_attacco(p, (), "program_ellisse_modulo")
+        for x, y in ((50, 0), (50, 40)):
+            self.scegli(punto(x, y))
+            for avviso in self.schermo.finestre("^Attenzione$", p.pid):
+                self.schermo.attiva(avviso)
+                self.schermo.tasti("Return")
+                self.quieto(p)
+        self.schermo.tasti("Escape")
+        self.quieto(p)
+        self.schermo.schermata("program_ellisse_attacchi")
+        self.voce_attacchi(p, cornice, 8)
+        ellisse = [(50 + 50 * math.cos(2 * math.pi * k / 2000), 30 + 30 * math.sin(2 * math.pi * k / 2000))
+                   for k in range(2000)]
+        for kerf in (0, KERF):
+            nome = "program_ellisse_kerf_%g" % kerf
+            self.voce_attacchi(p, cornice, 12)
+            testi = []
+            messaggi, kerf_chiesto, percorso = self.scrivi_clf_rispondendo(p, testi, nome + "_messaggio", kerf=kerf)
+            self.schermo.schermata(nome + "_scritto")
+            self.assertTrue(percorso, "no cutting program written at kerf %g: %r" % (kerf, testi))
+            righe = record(percorso)
+            self.assertEqual(sum(1 for r in righe if r[:3] == ["13", "DEF", "ON"]), 2, "kerf %g: %r" % (kerf, testi))
+            codice, giudizio, testo = parte_caduta(self.cartella, righe, [ellisse, cerchio(50, 30, 10)], KERF, nome)
+            self.assertEqual(codice, 0, "kerf %g: rs274 refused the program: %s" % (kerf, testo))
+            self.assertEqual(giudizio, 0, "kerf %g: %s" % (kerf, testo))
+            os.remove(percorso)
+            # No post-processor is configured: the notice that says so.
+            self.schermo.attiva(self.mostrata(p, "^Post-Processor$"))
+            self.schermo.tasti("Return")
+            attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Post-Processor$", p.pid), "the notice closed")
+            self.quieto(p)
+        self.vivo(p)
+
     def test_fori_sul_loro_livello_prima_del_contorno(self):
         """A DXF with the outline on "CUT", first in its layer table, and its holes and a slot on
         "FORI" after it, opened as it is: Ctrl+3 as offered with End on each profile, Rapidi
@@ -347,41 +403,6 @@ class ParteTagliata(ProvaProgramma):
         taken for gaps and moved to their middle, off the leads, and the program then cut nothing
         ("Manca l'uscita dal profilo.")."""
         self.correttore_dopo_gli_attacchi("program_correttore_sovra", ("10", "10", "2"))
-
-    def test_ellisse_scelta_dal_menu_tagliata(self):
-        """A plate drawn as one ELLIPSE in a DXF with a round hole, "Crea attacco diritto" as offered
-        and a pick on the ellipse and on the hole: the pick turned the ellipse into chords on its own
-        and its lead was refused, the ellipse named and not cut. The lead-in command reads every curve
-        as its pieces, as Ctrl+3 does, and the plate falls out."""
-        if not shutil.which("rs274"):
-            self.skipTest("rs274 missing (scripts/deps installs linuxcnc-uspace)")
-        p, cornice = self.apri_dxf(DXF_ELLISSE, "ellisse", "program_ellisse_aperta")
-        # The drawing's white lines: the axes through (0, 0) are the fullest column and row, the
-        # ellipse's rightmost point off the x axis is x 100.
-        larghezza, _, rgb = self.schermo.pixel(self.schermo.schermata("program_ellisse_vista"))
-        vx, vy, vw, vh = self.area_vista(cornice, tutta=True)
-        chiari = [(x, y) for y in range(vy, vy + vh) for x in range(vx, vx + vw)
-                  if min(rgb[3 * (y * larghezza + x):3 * (y * larghezza + x) + 3]) > 150]
-        self.assertTrue(chiari, "the drawing is not on screen")
-        x0 = collections.Counter(x for x, y in chiari).most_common(1)[0][0]
-        y0 = collections.Counter(y for x, y in chiari).most_common(1)[0][0]
-        scala = (max(x for x, y in chiari if abs(y - y0) > 3) - x0) / 100
-        punto = lambda x, y: (round(x0 + scala * x), round(y0 - scala * y))
-        self.voce_attacchi(p, cornice, 2)
-        self.parametri_attacco(p, (), "program_ellisse_modulo")
-        for x, y in ((50, 60), (50, 40)):
-            self.schermo.clic(*punto(x, y))
-            self.quieto(p)
-            for avviso in self.schermo.finestre("^Attenzione$", p.pid):
-                self.schermo.attiva(avviso)
-                self.schermo.tasti("Return")
-                self.quieto(p)
-        self.assertFalse(self.domande(p), "a pick was refused")
-        self.schermo.tasti("Escape")
-        self.schermo.schermata("program_ellisse_attacchi")
-        ellisse = [(50 + 50 * math.cos(k * math.pi / 180), 30 + 30 * math.sin(k * math.pi / 180)) for k in range(360)]
-        self.scrivi_e_giudica(p, cornice, [ellisse, cerchio(50, 30, 10)], "program_ellisse")
-        self.vivo(p)
 
     def test_correttore_prima_degli_attacchi_foro_sul_bordo(self):
         """A plate whose round hole touches its left side, opened from a DXF, then Verifica >
