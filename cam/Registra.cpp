@@ -17,7 +17,6 @@
 #include "document/CLivello.h"
 #include "document/CVantrelDoc.h"
 #include "document/EntiComposti.h"
-#include "entities/CArco.h"
 #include "entities/CEnte.h"
 #include "entities/CSegmento.h"
 #include "geometry/ProfiloApplicazione.h"
@@ -194,10 +193,8 @@ CEnte* CurvaTaglio(CEnte* e)
     return e->proprietario && e->proprietario != e ? CurvaTaglio(e->proprietario) : nullptr;
 }
 
-// An ellipse replaced by arcs through its points within a tenth of the drawing import's
-// tolerance, taken from its axes, turn and end angles: the arcs that draw it on screen may stray
-// from it by more than a cut may. Arcs, not chords: a lead-in on chords a few tenths long leaves
-// the machine's compensation no room to turn into the lead-out.
+// An ellipse replaced by chords within a tenth of the drawing import's tolerance, taken from its
+// axes, turn and end angles: the arcs that draw it on screen may stray from it by more than a cut may.
 bool CordeEllisseTaglio(CVantrelDoc& d, CEnte& ellisse)
 {
     auto* blocco = dynamic_cast<CBlocco*>(&ellisse);
@@ -208,7 +205,7 @@ bool CordeEllisseTaglio(CVantrelDoc& d, CEnte& ellisse)
     const double a = std::fabs(v[0]) / 2, b = std::fabs(v[1]) / 2, rho = v[2] * PI_GRECO / 180;
     double tolleranza = std::atof(LeggiProfiloStringa("", "TolleranzaDWGDXF", "0.01"));
     if (!(tolleranza >= 1e-6 && tolleranza <= 1e3)) tolleranza = 0.01;
-    // A tenth of it: the kerf's path along the pieces strays from the ellipse by more than they do.
+    // A tenth of it: the kerf's path along the chords strays from the ellipse by more than they do.
     tolleranza /= 10;
     if (!(a > 0) || !(b > 0)) return false;
     // Polar angles on its own axes to the ellipse's parameter; equal ends a whole turn.
@@ -221,50 +218,26 @@ bool CordeEllisseTaglio(CVantrelDoc& d, CEnte& ellisse)
     const double t1 = intera ? 0 : parametro(v[3]);
     double t2 = intera ? 2 * PI_GRECO : parametro(v[4]);
     while (t2 <= t1) t2 += 2 * PI_GRECO;
+    // Chords sized for the sharpest bend, the radius b²/a (or a²/b) at the ends of the longer axis.
+    const double curvatura = std::min(a, b) * std::min(a, b) / std::max(a, b);
+    const double passo = curvatura > tolleranza ? 2 * std::acos(1 - tolleranza / curvatura) : PI_GRECO / 2;
+    const int n = std::clamp(static_cast<int>(std::ceil((t2 - t1) / passo)), 4, 100000);
     const CPuntoXYZ c = blocco->Inserimento();
     const double cr = std::cos(rho), sr = std::sin(rho);
     auto punto = [&](double t) {
         const double x = a * std::cos(t), y = b * std::sin(t);
         return CPuntoXYZ(c.x + x * cr - y * sr, c.y + x * sr + y * cr, 0);
     };
-    // The arc through the ends and the middle of the parameter's step k of n; none when straight.
-    auto arco = [&](int k, int n) -> std::unique_ptr<CArco> {
-        const double ta = t1 + (t2 - t1) * k / n, tb = t1 + (t2 - t1) * (k + 1) / n;
-        const CPuntoXYZ fine = k + 1 == n && intera ? punto(t1) : punto(tb);
-        auto r = std::make_unique<CArco>(punto(ta), punto((ta + tb) / 2), fine, false);
-        return r->Tipo() == ENTE_ARCO ? std::move(r) : nullptr;
-    };
-    // How far the arc of step k strays from the ellipse between its points.
-    auto scarto = [&](int k, int n, const CArco& r) {
-        double peggiore = 0;
-        for (int j = 1; j < 8; ++j) {
-            const CPuntoXYZ q = punto(t1 + (t2 - t1) * (k + j / 8.0) / n);
-            peggiore = std::max(peggiore, std::fabs(std::hypot(q.x - r.geometria.xc, q.y - r.geometria.yc) -
-                                                    std::fabs(r.geometria.raggio)));
-        }
-        return peggiore;
-    };
-    // Steps doubled until every arc keeps within the tolerance. An odd count: a pick at an axis's
-    // end (where the arcs that draw it on screen meet) lands inside an arc.
-    int n = 7;
-    std::vector<std::unique_ptr<CArco>> pezzi;
-    for (;; n = 2 * n + 1) {
-        pezzi.clear();
-        bool entro = true;
-        for (int k = 0; k < n && entro; ++k) {
-            pezzi.push_back(arco(k, n));
-            entro = pezzi.back() && scarto(k, n, *pezzi.back()) <= tolleranza;
-        }
-        if (entro || n >= 65536) break;
-    }
-    if (pezzi.size() != static_cast<size_t>(n) || !pezzi.back()) return false;
-    for (std::unique_ptr<CArco>& r : pezzi) {
-        CArco* s = r.release();
+    CPuntoXYZ precedente = punto(t1);
+    for (int i = 1; i <= n; ++i) {
+        const CPuntoXYZ p = i == n && intera ? punto(t1) : punto(t1 + (t2 - t1) * i / n);
+        auto* s = new CSegmento(precedente, p);
         s->numeroLivello = ellisse.numeroLivello;
         s->colore = ellisse.colore;
         s->stile = ellisse.stile;
         s->spessore = ellisse.spessore;
         d.AggiungiEnteNelSuoLivello(s);
+        precedente = p;
     }
     d.EliminaEnte(&ellisse);
     return true;

@@ -1418,6 +1418,9 @@ const std::vector<Guasto>& Guasti()
         {"BucoDellaSerraturaAsolaStretta", "Ctrl2 Ctrl3", "0",
          "compensated by the machine, the lead that fits the round of 7 at the member tried after the offered one: "
          "rs274 refuses the arc into the slot or the torch of 4.72 cuts 2.4 into the part"},
+        {"EllisseChiusaDaDxf EllisseChiusaDaDxfForoPrima", "Ctrl3 Menu3", "0",
+         "compensated by the machine, the third lead on one of the ellipse's chords shorter than the torch's radius: "
+         "rs274 refuses the program (a concave corner the torch cannot reach)"},
         {"BucoDellaSerraturaAsolaStretta", "Menu2", "0",
          "compensated by the machine, the arc lead-in of 5 in the round of 7: the torch pierces at the lead's start "
          "1.6 from the wall and rs274 turns the compensation on along an arc bent into the part"},
@@ -2263,6 +2266,11 @@ const std::vector<SemeGenerato>& SemiFissi()
         {248239, cordaEllisse, true, tutte}, {246728, cordaEllisse, true, tutte}, {249422, cordaEllisse, true, tutte},
         {246588, tracciato, true, tutte}, {248713, tracciato, true, tutte},
         // From a run of 5,100 with every variation on (seeds from 246,000).
+        // The ellipse once cut as arcs through its points: at the lead point the split left an arc of
+        // 0.15 mm of radius 98, which the machine's compensation turned into a whole circle through
+        // the part (kerf 0, nothing said). Cut as chords again.
+        {1292, "kerf 0: a rotated ellipse plate from DXF cut as arcs: the compensation turned the sliver of arc left "
+               "at the lead point into a whole circle, 49 into the part", false, "tutte"},
         {249399, "an ellipse plate from DXF, a round island in a round hole, led by picks: the island was picked "
                  "before the plate's ellipse became chords, its side read from one contour too few, led and cut "
                  "from inside as a hole; the check of the written cuts took it (a path at the kerf from the line)",
