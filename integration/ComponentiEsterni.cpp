@@ -28,8 +28,8 @@ CComponentiEsterni::CreatoreComponente& CreatoreSostitutivo()
     return creatore;
 }
 
-// Redraw suspension, beside the object: how many hold it, and a redraw owed.
-int g_nSospensioni = 0;
+// Redraw suspension, beside the object: a flag and a redraw owed.
+bool g_bSospeso = false;
 bool g_bRidisegnoDovuto = false;
 
 bool ClasseDaProgId(const char* progId, CLSID* clsid)
@@ -437,11 +437,10 @@ CString CComponentiEsterni::AggiornaAssiemi(const char* file)
 void SospendiAggiornamenti(bool riprendi)
 {
     if (!riprendi) {
-        ++g_nSospensioni;
+        g_bSospeso = true;
         return;
     }
-    // Held inside another hold (a long edit inside a component's call): the outer one resumes.
-    if (g_nSospensioni > 0 && --g_nSospensioni > 0) return;
+    g_bSospeso = false;
     if (!g_bRidisegnoDovuto) return;
     g_bRidisegnoDovuto = false;
     CWinApp* app = AfxGetApp();
@@ -460,6 +459,13 @@ void SospendiAggiornamenti(bool riprendi)
 
 bool AggiornamentiSospesi()
 {
-    if (g_nSospensioni > 0) g_bRidisegnoDovuto = true;
-    return g_nSospensioni > 0;
+    if (g_bSospeso) g_bRidisegnoDovuto = true;
+    return g_bSospeso;
+}
+
+bool SospendiAggiornamentiSeLiberi()
+{
+    if (g_bSospeso) return false;
+    g_bSospeso = true;
+    return true;
 }

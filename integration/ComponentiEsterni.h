@@ -149,17 +149,26 @@ private:
 extern CComponentiEsterni* g_pComponentiEsterni;
 
 // false suspends the views' redrawing, true resumes it and updates every view once when a
-// redraw was asked meanwhile (holds nest: the last resume does it).
+// redraw was asked meanwhile. One flag: a second suspend is no deeper hold.
 void SospendiAggiornamenti(bool riprendi);
+// Suspends when not suspended yet; true when it did (the caller then resumes).
+bool SospendiAggiornamentiSeLiberi();
 // Asked by the views before drawing: true while suspended, and then a redraw is owed.
 bool AggiornamentiSospesi();
 
-// Keeps redrawing suspended for a scope (a call that may show an outside form).
+// Keeps redrawing suspended for a scope (a call that may show an outside form, a long replay);
+// inside another hold it leaves the resume to that one.
 class CSospensioneAggiornamenti
 {
 public:
-    CSospensioneAggiornamenti() { SospendiAggiornamenti(false); }
-    ~CSospensioneAggiornamenti() { SospendiAggiornamenti(true); }
+    CSospensioneAggiornamenti() : m_bPresa(SospendiAggiornamentiSeLiberi()) {}
+    ~CSospensioneAggiornamenti()
+    {
+        if (m_bPresa) SospendiAggiornamenti(true);
+    }
     CSospensioneAggiornamenti(const CSospensioneAggiornamenti&) = delete;
     CSospensioneAggiornamenti& operator=(const CSospensioneAggiornamenti&) = delete;
+
+private:
+    bool m_bPresa;
 };
