@@ -2266,6 +2266,20 @@ const std::vector<SemeGenerato>& SemiFissi()
         {248239, cordaEllisse, true, tutte}, {246728, cordaEllisse, true, tutte}, {249422, cordaEllisse, true, tutte},
         {246588, tracciato, true, tutte}, {248713, tracciato, true, tutte},
         // From a run of 5,100 with every variation on (seeds from 246,000).
+        // From a run of 10,200 with every kind on (seeds from 800,000); still open. Silent at the real kerf:
+        {809747, "an ellipse plate, S, typed lead lengths, after Annulla, a traced hole: the real kerf cuts 7.6 into "
+                 "the part, nothing said", true, "tutte"},
+        {802906, "a rectangular plate from DXF with a spline, S, fillets, holes on their own layer: the plate is not "
+                 "cut loose at the real kerf, nothing said", true, "tutte"},
+        {801109, "a rectangular plate from DXF, two layers, a spline, the lead-in layer off: a profile cut after the "
+                 "one that holds it, the part not loose, nothing said", true, "tutte"},
+        {809798, "a rotated round plate on two layers with a round island, clicked leads: a hole cut after the outline "
+                 "that holds it at both kerfs, nothing said", true, "tutte"},
+        // Told, but nothing or too little cut: "Manca l'uscita dal profilo." for a profile led by the program.
+        {804000, "a stepped plate, written twice, a traced slot: \"Manca l'uscita dal profilo.\", nothing cut", true,
+         "tutte"},
+        {809650, "a rounded plate, clicked leads, a traced hole: \"Manca l'uscita dal profilo.\", nothing cut", true,
+         "tutte"},
         // The ellipse once cut as arcs through its points: at the lead point the split left an arc of
         // 0.15 mm of radius 98, which the machine's compensation turned into a whole circle through
         // the part (kerf 0, nothing said). Cut as chords again.
