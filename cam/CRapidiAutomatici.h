@@ -5,7 +5,6 @@
 #include <functional>
 #include <map>
 #include <string>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -154,24 +153,6 @@ public:
     // A layer's first turn: Esegui places the automatic lead-ins and collects the marking chains,
     // which a later turn of the same layer finds done.
     bool primoTurno = true;
-    // What the chaining of one layer's run found, before a turn takes its share: the chains in the
-    // order their lead-ins were found and what the run tells of them; the drawing's lines it turned
-    // round, and how many entities the layer and the technology layer held then.
-    struct CateneLivello
-    {
-        enum class Esito { NessunAttacco, Rifiutata, Fatte } esito = Esito::NessunAttacco;
-        std::vector<std::vector<CEnte*>> catene;
-        std::vector<CEnte*> finiSenzaUscita;
-        std::vector<std::vector<CEnte*>> contorniNonPresi;
-        std::vector<CEnte*> girati;
-        INT_PTR enti = -1, entiAttacchi = -1;
-    };
-    // RaccogliProfili takes these chains instead of chaining the drawing again (the drawing turned
-    // as they were found), or leaves the chains it finds in catenePrese, ordering nothing when
-    // soloCatene is set.
-    const CateneLivello* catenePronte = nullptr;
-    CateneLivello* catenePrese = nullptr;
-    bool soloCatene = false;
     // A refused chain is not highlighted nor said (an order worked out ahead of the run).
     bool zitto = false;
     // The user stopped the run at a loop of a subprogram that could not be cut.
@@ -203,9 +184,6 @@ private:
     struct IndiceMarcature;
     IndiceMarcature* indiceMarcature = nullptr;
 
-    void RaccogliCatene(CateneLivello& trovate, CVantrelDoc* documento, double tolleranza);
-    // The layer key and depth of each collected profile, then the cutting order.
-    void OrdinaProfiliRaccolti(CArrayProfili& lista, CVantrelDoc* documento, double tolleranza);
     bool CercaPassiCianfrino(const CString& chiave, double spessoreDocumento,
                              std::vector<const RigaCianfrino*>& passi);
     // The piece's members from the lead-in on replaced by their offset, the leads within the scrap
@@ -266,9 +244,8 @@ struct TurnoTaglio
 // unless a profile holds one of another layer that would be cut after it. Such an outline waits
 // for a later turn of its own layer, after the turns that cut what it holds, so that no hole is cut
 // after its outline and each layer stays one technology block. The drawing's directions and marks
-// are given back. With catene, each layer's chains are left there for its first turn.
-std::vector<TurnoTaglio> TurniTaglio(CVantrelDoc& documento, double tolleranza,
-                                     std::unordered_map<const CLivello*, CRapidiAutomatici::CateneLivello>* catene = nullptr);
+// are given back.
+std::vector<TurnoTaglio> TurniTaglio(CVantrelDoc& documento, double tolleranza);
 // The segments, arcs and circles of the cut layers that are no lead, rapid or marking: what the
 // parts' contours are drawn with.
 std::vector<CEnte*> MembriContorniTaglio(CVantrelDoc& documento);

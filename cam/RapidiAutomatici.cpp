@@ -433,43 +433,6 @@ bool CRapidiAutomatici::RaccogliProfili(CArrayProfili& lista, CVantrelDoc* docum
         ~RipristinaCorrente() { d->livelloCorrente = l; }
     } ripristina{documento, corrente};
 
-    CateneLivello proprie;
-    const CateneLivello* trovate = catenePronte;
-    if (trovate) {
-        // The drawing as the chaining left it.
-        for (CEnte* e : trovate->girati) e->Inverti();
-    } else {
-        RaccogliCatene(proprie, documento, tolleranzaRun);
-        trovate = &proprie;
-        if (catenePrese) *catenePrese = proprie;
-    }
-    senzaAttacchi = trovate->esito == CateneLivello::Esito::NessunAttacco;
-    finiSenzaUscita.insert(finiSenzaUscita.end(), trovate->finiSenzaUscita.begin(), trovate->finiSenzaUscita.end());
-    if (trovate->esito == CateneLivello::Esito::Rifiutata) {
-        for (INT_PTR i = 0; i < lista.GetSize(); ++i) delete lista[i];
-        lista.RemoveAll();
-        return false;
-    }
-    contorniSenzaAttacco.insert(contorniSenzaAttacco.end(), trovate->contorniNonPresi.begin(),
-                                trovate->contorniNonPresi.end());
-    if (trovate->esito == CateneLivello::Esito::NessunAttacco) return false;
-    if (soloCatene) return true;
-    for (INT_PTR i = 0; i < lista.GetSize(); ++i) delete lista[i];
-    lista.RemoveAll();
-    for (const std::vector<CEnte*>& catena : trovate->catene) {
-        // Another turn of the writer's cuts it.
-        if (iniziEsclusi.count(catena.front()) || (!iniziSoli.empty() && !iniziSoli.count(catena.front()))) continue;
-        auto* p = new CProfilo;
-        for (CEnte* e : catena) p->Add(e);
-        lista.Add(p);
-    }
-    AvanzaEsegui(documento, 75);
-    OrdinaProfiliRaccolti(lista, documento, tolleranzaRun);
-    return true;
-}
-
-void CRapidiAutomatici::RaccogliCatene(CateneLivello& trovate, CVantrelDoc* documento, double tolleranzaRun)
-{
     const int entrata = IndiceRuoloRapidi(RUOLO_ENTRATA), uscita = IndiceRuoloRapidi(RUOLO_USCITA),
               marcatura = IndiceRuoloRapidi(RUOLO_MARCATURA);
 
@@ -523,6 +486,7 @@ void CRapidiAutomatici::RaccogliCatene(CateneLivello& trovate, CVantrelDoc* docu
             !toccato(e, a, true))
             inizi.push_back(e);
     }
+    senzaAttacchi = inizi.empty();
     // The closed contours of the drawing's layers that no chain took are not cut: kept to be named.
     std::unordered_set<const CEnte*> presi;
     auto contorniNonPresi = [&] {
@@ -558,14 +522,16 @@ void CRapidiAutomatici::RaccogliCatene(CateneLivello& trovate, CVantrelDoc* docu
             } else if (c.front()->PuntoIniziale(p)) {
                 tecnologia.Cerca(p, raggio, [&](const IndiceEstremi::Estremo& x) { copiato |= Distanza(x.p, p) <= raggio; });
             }
-            if (!copiato) trovate.contorniNonPresi.push_back(std::move(c));
+            if (!copiato) contorniSenzaAttacco.push_back(std::move(c));
         }
     };
     if (inizi.empty()) {
         contorniNonPresi();
-        return;
+        return false;
     }
 
+    for (INT_PTR i = 0; i < lista.GetSize(); ++i) delete lista[i];
+    lista.RemoveAll();
     documento->MarcaEnti(0);
     // One index of the end points for every chain: the drawing does not change while they are built.
     // A cut chain takes no marking and no rapid, goes from a cut entity on to no lead-in, and once
@@ -618,7 +584,7 @@ void CRapidiAutomatici::RaccogliCatene(CateneLivello& trovate, CVantrelDoc* docu
         // mark it now; the drawing stays as it was saved.
         const bool senzaUscita = !FineTaglioRapidi(catena.UltimoEnte(), uscita) &&
                                  ChiusaSullAttaccoRapidi(catena, entrata, uscita, raggioCatena);
-        if (senzaUscita) trovate.finiSenzaUscita.push_back(catena.UltimoEnte());
+        if (senzaUscita) finiSenzaUscita.push_back(catena.UltimoEnte());
         if (!senzaUscita && !FineTaglioRapidi(catena.UltimoEnte(), uscita)) {
             if (!zitto) {
                 catena.Evidenzia(true);
@@ -626,20 +592,19 @@ void CRapidiAutomatici::RaccogliCatene(CateneLivello& trovate, CVantrelDoc* docu
                 AvanzamentoDaParte messaggio(documento);
                 MessaggioDaIdPredefinito(IDS_MANCA_USCITA, "Manca l'uscita dal profilo.", MB_OK | MB_ICONEXCLAMATION);
             }
-            trovate.esito = CateneLivello::Esito::Rifiutata;
-            return;
+            for (INT_PTR i = 0; i < lista.GetSize(); ++i) delete lista[i];
+            lista.RemoveAll();
+            return false;
         }
-        trovate.catene.emplace_back(catena.GetData(), catena.GetData() + catena.GetSize());
+        // Another turn of the writer's cuts it.
+        if (iniziEsclusi.count(catena[0]) || (!iniziSoli.empty() && !iniziSoli.count(catena[0]))) continue;
+        auto* p = new CProfilo;
+        for (INT_PTR m = 0; m < catena.GetSize(); ++m) p->Add(catena[m]);
+        lista.Add(p);
     }
     AvanzaEsegui(documento, 70);
     contorniNonPresi();
-    trovate.esito = CateneLivello::Esito::Fatte;
-}
-
-void CRapidiAutomatici::OrdinaProfiliRaccolti(CArrayProfili& lista, CVantrelDoc* documento, double tolleranzaRun)
-{
-    const int entrata = IndiceRuoloRapidi(RUOLO_ENTRATA), uscita = IndiceRuoloRapidi(RUOLO_USCITA),
-              marcatura = IndiceRuoloRapidi(RUOLO_MARCATURA);
+    AvanzaEsegui(documento, 75);
     for (INT_PTR i = 0; i < lista.GetSize(); ++i)
         for (INT_PTR m = 0; m < lista[i]->GetSize(); ++m) entiTagliati.push_back(lista[i]->GetAt(m));
 
@@ -686,6 +651,7 @@ void CRapidiAutomatici::OrdinaProfiliRaccolti(CArrayProfili& lista, CVantrelDoc*
         if (p->GetSize() > 0) p->RemoveAt(p->GetSize() - 1);
         p->Chiuso = false;
     }
+    return true;
 }
 
 void CRapidiAutomatici::TogliContorniRipetuti()
@@ -1085,42 +1051,25 @@ public:
                 CEnte* e = l->enti[k];
                 CPuntoXYZ p;
                 if (!e->Cancellato() && (e->Tipo() & (ENTE_SEGMENTO | ENTE_ARCO)) && e->PuntoIniziale(p))
-                    partenze.push_back({e, p, l});
+                    partenze.emplace_back(e, p);
             }
         }
     }
     ~VersiDelDisegno()
     {
-        for (const Partenza& x : partenze)
-            if (Girato(x)) x.ente->Inverti();
+        for (auto& [e, p] : partenze) {
+            CPuntoXYZ ora;
+            if (e->PuntoIniziale(ora) && Distanza(ora, p) > raggio) e->Inverti();
+        }
         documento.MarcaEnti(0);
-    }
-    // The layer's lines that run the other way now.
-    std::vector<CEnte*> Girati(const CLivello* livello) const
-    {
-        std::vector<CEnte*> girati;
-        for (const Partenza& x : partenze)
-            if (x.livello == livello && Girato(x)) girati.push_back(x.ente);
-        return girati;
     }
     VersiDelDisegno(const VersiDelDisegno&) = delete;
     VersiDelDisegno& operator=(const VersiDelDisegno&) = delete;
 
 private:
-    struct Partenza
-    {
-        CEnte* ente;
-        CPuntoXYZ punto;
-        const CLivello* livello;
-    };
-    bool Girato(const Partenza& x) const
-    {
-        CPuntoXYZ ora;
-        return x.ente->PuntoIniziale(ora) && Distanza(ora, x.punto) > raggio;
-    }
     CVantrelDoc& documento;
     double raggio;
-    std::vector<Partenza> partenze;
+    std::vector<std::pair<CEnte*, CPuntoXYZ>> partenze;
 };
 
 // The layers the writer writes, in its order.
@@ -1136,15 +1085,14 @@ std::vector<CLivello*> LivelliDelProgramma(CVantrelDoc& documento)
 
 } // namespace
 
-std::vector<TurnoTaglio> TurniTaglio(CVantrelDoc& documento, double tolleranza,
-                                     std::unordered_map<const CLivello*, CRapidiAutomatici::CateneLivello>* catene)
+std::vector<TurnoTaglio> TurniTaglio(CVantrelDoc& documento, double tolleranza)
 {
     const std::vector<CLivello*> livelli = LivelliDelProgramma(documento);
     std::vector<TurnoTaglio> turni;
     for (CLivello* l : livelli) turni.push_back({l, true, {}, {}});
     if (livelli.size() < 2) return turni;
 
-    // Each layer's chains as its own run finds them, closed for the geometry tests.
+    // Each layer's profiles as its own run orders them, closed for the geometry tests.
     struct Voce
     {
         size_t livello;
@@ -1165,31 +1113,21 @@ std::vector<TurnoTaglio> TurniTaglio(CVantrelDoc& documento, double tolleranza,
             CRapidiAutomatici run;
             run.zitto = true;
             run.primoTurno = false;
-            run.soloCatene = true;
-            CRapidiAutomatici::CateneLivello trovate;
-            run.catenePrese = &trovate;
-            const bool fatte = run.Esegui(&documento, tolleranza, livelli[k], false);
-            for (size_t c = 0; fatte && c < trovate.catene.size(); ++c) {
-                const std::vector<CEnte*>& catena = trovate.catene[c];
-                auto anello = std::make_unique<CProfilo>();
-                for (CEnte* e : catena) anello->Add(e);
+            if (!run.Esegui(&documento, tolleranza, livelli[k], false)) continue;
+            for (INT_PTR i = 0; i < run.profili.GetSize(); ++i) {
+                CProfilo* p = run.profili[i];
                 CPuntoXYZ inizio, fine;
-                if (IndiceColoreCLF(anello->PrimoEnte()) == marcatura || !anello->PuntoIniziale(inizio) ||
-                    !anello->PuntoFinale(fine)) {
-                    anello->RemoveAll();
+                if (p->GetSize() == 0 || IndiceColoreCLF(p->PrimoEnte()) == marcatura || !p->PuntoIniziale(inizio) ||
+                    !p->PuntoFinale(fine))
                     continue;
-                }
+                auto anello = std::make_unique<CProfilo>();
+                for (INT_PTR m = 0; m < p->GetSize(); ++m) anello->Add(p->GetAt(m));
                 chiusure.push_back(std::make_unique<CSegmento>(fine, inizio));
                 anello->Add(chiusure.back().get());
                 anello->Ricalcola(tolleranza);
-                voci.push_back({k, catena.front(), std::fabs(anello->Area)});
+                voci.push_back({k, p->GetAt(0), std::fabs(anello->Area)});
                 anelli.push_back(std::move(anello));
             }
-            if (!catene) continue;
-            trovate.girati = versi.Girati(livelli[k]);
-            trovate.enti = livelli[k]->enti.GetSize();
-            trovate.entiAttacchi = documento.livelloAttacchi ? documento.livelloAttacchi->enti.GetSize() : -1;
-            (*catene)[livelli[k]] = std::move(trovate);
         }
         std::vector<CProfilo*> chiusi;
         for (const auto& a : anelli) chiusi.push_back(a.get());

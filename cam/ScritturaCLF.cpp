@@ -267,19 +267,7 @@ bool CRapidiAutomatici::ScriviCLF(CVantrelDoc* documento, double tolleranzaRun, 
         return ok;
     };
     // Which profiles each layer's turn cuts: an outline holding what a later layer cuts waits.
-    // Each layer is chained once: its first turn takes the chains found here, unless the drawing
-    // changed there since (or the automatic lead-ins will change it).
-    std::unordered_map<const CLivello*, CateneLivello> catene;
-    const std::vector<TurnoTaglio> turni = TurniTaglio(*documento, tolleranzaRun, &catene);
-    const bool attacchiAutomatici = LeggiProfiloIntero("Attacchi", "Automatici", 0) != 0;
-    auto catenePrimoTurno = [&](const CLivello* l) -> const CateneLivello* {
-        const auto c = catene.find(l);
-        if (attacchiAutomatici || c == catene.end() || c->second.esito == CateneLivello::Esito::Rifiutata ||
-            l->enti.GetSize() != c->second.enti ||
-            (documento->livelloAttacchi ? documento->livelloAttacchi->enti.GetSize() : -1) != c->second.entiAttacchi)
-            return nullptr;
-        return &c->second;
-    };
+    const std::vector<TurnoTaglio> turni = TurniTaglio(*documento, tolleranzaRun);
     std::unordered_map<const CLivello*, const TurnoTaglio*> primiTurni;
     for (const TurnoTaglio& t : turni)
         if (t.primo) primiTurni[t.livello] = &t;
@@ -355,9 +343,7 @@ bool CRapidiAutomatici::ScriviCLF(CVantrelDoc* documento, double tolleranzaRun, 
         const auto primo = primiTurni.find(l);
         preparaTurno(primo != primiTurni.end() ? primo->second : nullptr);
         iniziati.insert(l);
-        catenePronte = catenePrimoTurno(l);
         const bool eseguito = Esegui(documento, tolleranzaRun, l);
-        catenePronte = nullptr;
         if (marcatureInterrotte) {
             abbandonato = true;
             break;
