@@ -2275,6 +2275,10 @@ const std::vector<SemeGenerato>& SemiFissi()
                  "one that holds it, the part not loose, nothing said", true, "tutte"},
         {809798, "a rotated round plate on two layers with a round island, clicked leads: a hole cut after the outline "
                  "that holds it at both kerfs, nothing said", true, "tutte"},
+        // From a run of 3,000 with every kind on (seeds from about 1,672,000); still open, silent at the real kerf.
+        {1674538, "an ellipse plate, S, the lead-in layer off, clicked leads, a traced hole: the real kerf cuts into "
+                  "the part, nothing said", true, "tutte"},
+        {1673716, "a round plate with S: the real kerf cuts into the part, nothing said", true, "tutte"},
         // Told, but nothing or too little cut: "Manca l'uscita dal profilo." for a profile led by the program.
         {804000, "a stepped plate, written twice, a traced slot: \"Manca l'uscita dal profilo.\", nothing cut", true,
          "tutte"},
