@@ -430,7 +430,9 @@ protected:
         int taciuti = 0;
         const int marcatura = Visualizzazione().indiciAttacchi[3];
         auto marcato = [&](CProfilo* p) { return p->GetSize() > 0 && IndiceColore16(p->GetAt(0)->colore) == marcatura; };
-        for (int giri = 0; giri < 100 && G().SequenzaProfili && !G().ProfiliSequenza.empty(); ++giri) {
+        // Each press takes one profile out of the sequence: as many presses as profiles, however many.
+        const size_t offerti = G().ProfiliSequenza.size();
+        for (size_t giri = 0; giri <= offerti && G().SequenzaProfili && !G().ProfiliSequenza.empty(); ++giri) {
             const auto& s = G().ProfiliSequenza;
             // A marking stroke is not cut: the sequence does not offer it.
             if (std::any_of(s.begin(), s.end(), marcato)) return "the sequence offered a marking stroke";
@@ -2279,6 +2281,21 @@ const std::vector<SemeGenerato>& SemiFissi()
         {1674538, "an ellipse plate, S, the lead-in layer off, clicked leads, a traced hole: the real kerf cuts into "
                   "the part, nothing said", true, "tutte"},
         {1673716, "a round plate with S: the real kerf cuts into the part, nothing said", true, "tutte"},
+        // From a run of 3,000 with every kind on (seeds from about 2,432,000): no silent wrong part at the
+        // real kerf; still open.
+        {2434852, "every entity twice, a stepped plate on two layers: End pressed only 100 times on a sequence of 106 "
+                  "profiles (the test's own limit), its refusals not said yet", false, "tutte"},
+        {2432605, "every entity twice, an ellipse plate from DXF with S, clicked: a lead refused as not in the scrap "
+                  "at both kerfs where the judge finds room", true, "tutte"},
+        {2434502, "a stepped plate with S and clicked leads: \"Manca l'uscita dal profilo.\", nothing cut", true,
+         "tutte"},
+        {2434879, "kerf 0: every entity twice, a round plate with a square island, clicked: a hole cut after the "
+                  "outline that holds it", true, "tutte"},
+        {2434097, "kerf 0: an ellipse plate in inches with a round island, S: a hole cut after the outline that "
+                  "holds it", true, "tutte"},
+        {2434550, "kerf 0: a notched plate, clicked, written twice: a pierce 1.4 from the part", true, "tutte"},
+        {2433741, "kerf 0: a round plate on two layers beside a neighbour, clicked: the part differs past the "
+                  "tolerance", true, "tutte"},
         // Told, but nothing or too little cut: "Manca l'uscita dal profilo." for a profile led by the program.
         {804000, "a stepped plate, written twice, a traced slot: \"Manca l'uscita dal profilo.\", nothing cut", true,
          "tutte"},
