@@ -1171,13 +1171,6 @@ int CRapidiAutomatici::LatoCamDaGeometria(ScritturaProfili& s, CProfilo* pezzo, 
 // island, is what its lead makes it.
 bool CRapidiAutomatici::AttaccoNelPezzo(ScritturaProfili& s, CProfilo* pezzo, INT_PTR primoTaglio, int latoCam)
 {
-    CEnte* taglio = pezzo->GetAt(primoTaglio);
-    CPuntoXYZ q, q1, q2;
-    if (!taglio->PuntoAParametro(0.5, q) || !taglio->PuntoAParametro(0.49, q1) ||
-        !taglio->PuntoAParametro(0.51, q2) || !(q1.DistanzaPiana(q2) > 1e-9))
-        return false;
-    const double l = q1.DistanzaPiana(q2) / 0.01 * latoCam;
-    const CPuntoXYZ lato(q.x - (q2.y - q1.y) / l, q.y + (q2.x - q1.x) / l);
     CProfilo parte;
     for (INT_PTR j = primoTaglio; j < pezzo->GetSize(); ++j) {
         CEnte* f = pezzo->GetAt(j);
@@ -1189,7 +1182,21 @@ bool CRapidiAutomatici::AttaccoNelPezzo(ScritturaProfili& s, CProfilo* pezzo, IN
     }
     const TaglioDisegnato disegnato = DescriviTaglio(parte, 0.5);
     parte.RemoveAll();
-    if (disegnato.anello.empty() || DentroAnello(disegnato, lato)) return false;
+    // The side is read halfway round the ring: at the lead point an overlap S runs the two pieces
+    // over each other, and a point beside them would count both.
+    const std::vector<CPuntoXYZ>& anello = disegnato.anello;
+    if (anello.size() < 3) return false;
+    double resto = disegnato.lunghezza / 2;
+    size_t i = 0;
+    for (; i + 1 < anello.size() && resto > anello[i].DistanzaPiana(anello[i + 1]); ++i)
+        resto -= anello[i].DistanzaPiana(anello[i + 1]);
+    const CPuntoXYZ& q1 = anello[i % anello.size()];
+    const CPuntoXYZ& q2 = anello[(i + 1) % anello.size()];
+    const double l = q1.DistanzaPiana(q2);
+    if (!(l > 1e-9)) return false;
+    const double t = std::clamp(resto / l, 0.0, 1.0), k = 0.01 * latoCam / l;
+    const CPuntoXYZ lato(q1.x + t * (q2.x - q1.x) - k * (q2.y - q1.y), q1.y + t * (q2.y - q1.y) + k * (q2.x - q1.x));
+    if (DentroAnello(disegnato, lato)) return false;
     return s.Contorni().Attraversamenti(lato) % 2 != 0;
 }
 

@@ -1590,6 +1590,41 @@ INSTANTIATE_TEST_SUITE_P(Attacchi, SovrapposizioneAttacco,
                                     "_" + NomeAttacco(i.param.attacco);
                          });
 
+// A plate picked by the menu near a corner, with an overlap S longer than the cut's first piece:
+// beside that piece the overlap runs the two pieces at the lead point over each other, so the
+// scrap side read there counted the plate's own line twice and took the lead for one in the part.
+class SovrapposizioneSpigolo : public ParteTagliata
+{
+};
+
+TEST_P(SovrapposizioneSpigolo, PiastraPresaVicinoAlloSpigolo)
+{
+    SALTA_SENZA_RS274();
+    const Riga riga = GetParam();
+    // On a slanting side facing -x (the side is read along +x), about 0.96 from either end.
+    const double t = riga.caso == 0 ? 0.015 : 0.985;
+    nomeRiga = "sovrapposizione_spigolo_" + std::to_string(riga.caso) + (riga.kerfReale ? "_R" : "_0");
+    const Anello rombo{{50, 0}, {100, 40}, {50, 80}, {0, 40}};
+    const CasoParte c{"piastra_sovrapposta", nullptr, {rombo}, {{50 - 50 * t, 40 * t}}, 1, Atteso::Parte};
+    Inquadra(c);
+    Spezzata(rombo);
+    RipristinaAttacchi ripristina(G());
+    G().Attacchi.Entrata = 3;
+    G().Attacchi.Uscita = 3;
+    G().Attacchi.Sovra = 2;
+    ASSERT_EQ(Attacca(c, Attacco::Menu1), "") << nomeRiga;
+    ASSERT_EQ(rifiuti, 0) << nomeRiga;
+    EXPECT_EQ(ScriviEGiudica(c, riga.kerfReale), "") << nomeRiga;
+}
+
+INSTANTIATE_TEST_SUITE_P(Attacchi, SovrapposizioneSpigolo,
+                         ::testing::Values(Riga{0, Attacco::Menu1, false}, Riga{0, Attacco::Menu1, true},
+                                           Riga{1, Attacco::Menu1, false}, Riga{1, Attacco::Menu1, true}),
+                         [](const ::testing::TestParamInfo<Riga>& i) {
+                             return std::string(i.param.caso == 0 ? "Sinistra" : "Destra") +
+                                    (i.param.kerfReale ? "_R" : "_0");
+                         });
+
 // A triangle whose apex of 53 degrees points at a plate 4 mm away, each led in by hand: at a kerf
 // of 1.5 the triangle's path, mitred at the apex, would take the torch 0.85 mm into the plate. The
 // check of the written cuts against the drawing names it with the depth and leaves it out; it was
