@@ -1247,7 +1247,9 @@ CProfilo* CProfilo::Offset(double distanza, int modoRaccordo, bool tagliaAnelli,
         const double d = DistanzaMembro(copia, distanza, perMarchePositive, perMarcheNegative);
         if (copia->geometria.Modifica([&](auto& el) { return OffsetElemento(&el, d); })) {
             copia->Ricalcola();
-            if (copia->geometria.tipo != tipo) {
+            // An arc left a few microns round (drawn about as round as the distance) is a point
+            // that a machine refuses as an arc: gone, as one turned inside out is.
+            if (copia->geometria.tipo != tipo || (tipo == ENTE_ARCO && std::fabs(copia->geometria.raggio) < 1e-3)) {
                 delete copia;
                 svanito = true;
                 continue;

@@ -2331,6 +2331,17 @@ const std::vector<SemeGenerato>& SemiFissi()
         {2434550, "kerf 0: a notched plate, clicked, written twice: a pierce 1.4 from the part", true, "tutte"},
         {2433741, "kerf 0: a round plate on two layers beside a neighbour, clicked: the part differs past the "
                   "tolerance", true, "tutte"},
+        // From a run of 3,000 with every kind on (seeds from about 3,175,000); still open.
+        {3177581, "a rotated round plate on two layers, the lead-in layer off, a traced rectangle hole with fillets: "
+                  "its lead-out placed a step past the lead point, the hole's cut stopped after that step and the "
+                  "rest of it was never cut, nothing said", true, "tutte"},
+        {3177247, "an ellipse plate from DXF with S, typed leads, a traced hole beside a neighbour: the real kerf "
+                  "cut 0.31 into the part, nothing said (the lead's side read beside the overlap)", false, "tutte"},
+        {3178399, "a rotated ellipse plate on two layers, keyhole holes on their own layer, clicked: the real kerf's "
+                  "offset left of a round drawn about as round as the kerf an arc of radius 0.0008, which rs274 "
+                  "refused as an arc of radius zero", false, "tutte"},
+        {3178135, "a round plate with S, the lead-in layer off, typed leads, a traced rectangle hole: the real kerf "
+                  "cuts 1.9 into the part, nothing said", true, "tutte"},
         // Told, but nothing or too little cut: "Manca l'uscita dal profilo." for a profile led by the program.
         {804000, "a stepped plate, written twice, a traced slot: \"Manca l'uscita dal profilo.\", nothing cut", true,
          "tutte"},

@@ -94,12 +94,16 @@ TEST(Offset, ArcsVanishInwardsAndNeighboursMeet)
         EXPECT_NEAR(r->Perimetro, 2 * (14 + 4), 1e-6);
         EXPECT_TRUE(Continuo(*r));
     }
-    // Arcs shrunk below the smallest radius are left out as well.
+    // Arcs shrunk below the smallest radius are left out as well, and so are arcs left a few
+    // microns round (0.0008: a machine refuses such an arc as one of radius zero).
     ProfiloPosseduto fine(RettangoloArrotondato(20, 10, 1));
-    ProfiloPosseduto f(fine->Offset(0.9999, 0, false, false, false));
-    ASSERT_NE(f.p, nullptr);
-    EXPECT_EQ(ContaTipo(*f, ENTE_ARCO), 0);
-    EXPECT_NEAR(f->Area, 18 * 8, 0.01);
+    for (double d : {0.9999, 0.9992}) {
+        ProfiloPosseduto f(fine->Offset(d, 0, false, false, false));
+        ASSERT_NE(f.p, nullptr);
+        EXPECT_EQ(ContaTipo(*f, ENTE_ARCO), 0) << d;
+        EXPECT_NEAR(f->Area, (20 - 2 * d) * (10 - 2 * d), 0.01) << d;
+        EXPECT_TRUE(Continuo(*f)) << d;
+    }
 
     // Inwards by less than the radius the arcs shrink and stay.
     ProfiloPosseduto r(p->Offset(1, 0, false, false, false));
