@@ -172,10 +172,12 @@ CMaterialePezzi::CMaterialePezzi(const std::vector<CEnte*>& membri, double tolle
     // such end let the whole contour go, member after member, and its cuts went unchecked.
     const double presa = std::max(giunto, TOLLERANZA_MATERIALE);
     std::vector<char> vivo(tutti.size(), 1);
+    // A member's chords from primo to before ultimo are left (a loose end cut back).
+    auto corda = [&](size_t i, unsigned j) { return vivo[j] && i >= tutti[j].primo && i < tutti[j].ultimo; };
     auto vicini = [&](const Punto& p, size_t m, auto&& visita) {
         for (auto it = tuttiTratti.qbegin(bgi::intersects(Allargata(p, p, presa))); it != tuttiTratti.qend(); ++it) {
             const unsigned j = di[it->second];
-            if (j != m && vivo[j] && bg::distance(p, tratti[it->second]) <= presa) visita(j);
+            if (j != m && corda(it->second, j) && bg::distance(p, tratti[it->second]) <= presa) visita(j);
         }
     };
     auto tenuto = [&](const Punto& p, size_t m) {
@@ -183,19 +185,65 @@ CMaterialePezzi::CMaterialePezzi(const std::vector<CEnte*>& membri, double tolle
         vicini(p, m, [&](unsigned) { si = true; });
         return si;
     };
+    // A loose end run on past the contour it belongs to (a lead's overlap taken along the split
+    // member past its end, off the member that follows) is cut back to the nearest end of another
+    // member that lies on it; false when none lies short of its other end (the whole member
+    // hangs).
+    auto accorcia = [&](size_t m, bool dallInizio) {
+        Membro& x = tutti[m];
+        for (size_t n = 0; n < x.ultimo - x.primo; ++n) {
+            const size_t k = dallInizio ? x.primo + n : x.ultimo - 1 - n;
+            Tratto& t = tratti[k];
+            double migliore = dallInizio ? 2 : -1;
+            for (auto it = tuttiTratti.qbegin(bgi::intersects(Allargata(t.first, t.second, presa)));
+                 it != tuttiTratti.qend(); ++it) {
+                const unsigned j = di[it->second];
+                if (j == m || !corda(it->second, j)) continue;
+                for (const Punto& q : {tutti[j].inizio, tutti[j].fine}) {
+                    if (bg::distance(q, t) > presa) continue;
+                    const double dx = t.second.x() - t.first.x(), dy = t.second.y() - t.first.y();
+                    const double l2 = dx * dx + dy * dy;
+                    const double u =
+                        l2 > 0 ? std::clamp(((q.x() - t.first.x()) * dx + (q.y() - t.first.y()) * dy) / l2, 0.0, 1.0)
+                               : 0.0;
+                    migliore = dallInizio ? std::min(migliore, u) : std::max(migliore, u);
+                }
+            }
+            if (migliore < 0 || migliore > 1) continue;
+            const Punto p(t.first.x() + migliore * (t.second.x() - t.first.x()),
+                          t.first.y() + migliore * (t.second.y() - t.first.y()));
+            if (dallInizio ? k + 1 == x.ultimo && bg::distance(p, t.second) <= presa
+                           : k == x.primo && bg::distance(p, t.first) <= presa)
+                return false;
+            if (dallInizio) {
+                x.primo = k;
+                t.first = x.inizio = p;
+            } else {
+                x.ultimo = k + 1;
+                t.second = x.fine = p;
+            }
+            return true;
+        }
+        return false;
+    };
     std::vector<size_t> daVedere(tutti.size());
     for (size_t m = 0; m < tutti.size(); ++m) daVedere[m] = m;
     while (!daVedere.empty()) {
         const size_t m = daVedere.back();
         daVedere.pop_back();
-        if (!vivo[m] || tutti[m].chiuso || (tenuto(tutti[m].inizio, m) && tenuto(tutti[m].fine, m))) continue;
-        vivo[m] = 0;
-        for (const Punto& p : {tutti[m].inizio, tutti[m].fine}) vicini(p, m, [&](unsigned j) { daVedere.push_back(j); });
+        if (!vivo[m] || tutti[m].chiuso) continue;
+        const bool inizio = tenuto(tutti[m].inizio, m), fine = tenuto(tutti[m].fine, m);
+        if (inizio && fine) continue;
+        const Punto sciolto = inizio ? tutti[m].fine : tutti[m].inizio;
+        if (accorcia(m, !inizio)) daVedere.push_back(m);
+        else vivo[m] = 0;
+        for (const Punto& p : {sciolto, tutti[m].inizio, tutti[m].fine})
+            vicini(p, m, [&](unsigned j) { daVedere.push_back(j); });
     }
 
     voci.clear();
     for (size_t i = 0; i < tratti.size(); ++i) {
-        if (!vivo[di[i]]) continue;
+        if (!corda(i, di[i])) continue;
         const Tratto& t = tratti[i];
         voci.emplace_back(Allargata(t.first, t.second, 0), static_cast<unsigned>(indice->tratti.size()));
         indice->tratti.push_back(t);

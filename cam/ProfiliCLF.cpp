@@ -1147,17 +1147,26 @@ int CRapidiAutomatici::LatoCamDaGeometria(ScritturaProfili& s, CProfilo* pezzo, 
     CEnte* ultimoAttacco = pezzo->GetAt(std::max<INT_PTR>(primoTaglio - 1, m));
     CPuntoXYZ p, giunto;
     if (ultimoAttacco->PuntoAParametro(0.9, p) || ultimoAttacco->PuntoIniziale(p)) {
-        // Against a round first cut the point is read within half its radius of the join: farther
-        // off, a lead coming from the arc's centre side passes the centre and reads as outside.
-        const double mezzoRaggio = std::fabs(taglio->geometria.raggio) / 2;
-        if (taglio != ultimoAttacco && (taglio->Tipo() & (ENTE_ARCO | ENTE_CERCHIO)) && taglio->PuntoIniziale(giunto))
-            for (double t = 0.99; p.DistanzaPiana(giunto) > mezzoRaggio && t > 0.9 && t < 1; t = 1 - (1 - t) / 10)
-                ultimoAttacco->PuntoAParametro(t, p);
-        ElementoGeometrico vicino1, vicino2;
-        double d = 0;
-        if (taglio != ultimoAttacco && !DistanzaLatoTaglio(taglio->geometria, p.x, p.y, d))
-            d = DistanzaElementi(ElementoPunto(p.x, p.y), taglio->geometria, &vicino1, &vicino2, 0, 1e-9);
         const double soglia = std::fabs(tolleranza) / 100;
+        double d = 0, angolo = 0;
+        // A round first cut is read against its tangent at the join: a lead lies all on one side
+        // of it, while against the arc's circle an arc lead wider than the arc (a hole's small
+        // fillet) lies outside it from whichever side it comes.
+        const bool tondo = taglio != ultimoAttacco && (taglio->Tipo() & (ENTE_ARCO | ENTE_CERCHIO)) &&
+                           taglio->PuntoIniziale(giunto);
+        if (tondo && taglio->AngoloTangente(0, angolo))
+            d = std::cos(angolo) * (p.y - giunto.y) - std::sin(angolo) * (p.x - giunto.x);
+        if (std::fabs(d) < soglia) {
+            // A lead along the tangent: the point is read against the circle within half its
+            // radius of the join (farther off, a lead from the centre side passes the centre).
+            const double mezzoRaggio = std::fabs(taglio->geometria.raggio) / 2;
+            if (tondo)
+                for (double t = 0.99; p.DistanzaPiana(giunto) > mezzoRaggio && t > 0.9 && t < 1; t = 1 - (1 - t) / 10)
+                    ultimoAttacco->PuntoAParametro(t, p);
+            ElementoGeometrico vicino1, vicino2;
+            if (taglio != ultimoAttacco && !DistanzaLatoTaglio(taglio->geometria, p.x, p.y, d))
+                d = DistanzaElementi(ElementoPunto(p.x, p.y), taglio->geometria, &vicino1, &vicino2, 0, 1e-9);
+        }
         latoCam = d >= soglia && d < 1e299 ? 1 : d <= -soglia ? -1 : 0;
     }
     CPuntoXYZ q;

@@ -160,6 +160,56 @@ TEST(MaterialePezziSovrapposti, UnContornoAllungatoResta)
     EXPECT_NEAR(materiale.Incursione(Linee({{205, 5}, {205, 15}}), 1, nullptr), 1, 0.01) << "traced square";
 }
 
+// A lead's overlap run on past the end of the member it splits, off the contour: a square whose
+// bottom line runs 0.5 past its corner, and a filleted corner whose two pieces each run on along
+// the fillet's circle past the lines they meet (a round hole's fillet smaller than S). The loose
+// stub is no contour, but the contour it hangs on stays: a cut across it still reaches into the
+// part. A line hanging off the contour by one end, and an open line, still hold nothing.
+TEST(MaterialePezziSovrapposti, LaSovrapposizioneOltreLoSpigoloNonTogliIlContorno)
+{
+    struct Caso
+    {
+        const char* nome;
+        std::vector<std::pair<std::pair<double, double>, std::pair<double, double>>> linee;
+        bool raccordo;
+        std::vector<CPuntoXYZ> percorso;
+        double profondita;
+    } casi[] = {
+        {"a line run on past the corner",
+         {{{0, 0}, {20.5, 0}}, {{18.5, 0}, {20, 0}}, {{20, 0}, {20, 20}}, {{20, 20}, {0, 20}}, {{0, 20}, {0, 0}}},
+         false, Linee({{10, 10}, {10, -5}}), 1},
+        {"the fillet's pieces run on along its circle",
+         {{{20, 2}, {20, 20}}, {{20, 20}, {0, 20}}, {{0, 20}, {0, 0}}, {{0, 0}, {18, 0}}}, true,
+         Linee({{10, 10}, {25, 10}}), 1},
+        {"a line hanging off the square", {{{0, 0}, {20, 0}}, {{20, 0}, {20, 20}}, {{20, 20}, {0, 20}},
+                                            {{0, 20}, {0, 0}}, {{20, 10}, {30, 10}}},
+         false, Linee({{25, 5}, {25, 15}}), 0},
+        {"an open line", {{{0, 0}, {20, 0}}, {{20, 0}, {20, 20}}}, false, Linee({{10, -5}, {10, 5}}), 0},
+    };
+    const double g = M_PI / 180;
+    for (const Caso& c : casi) {
+        std::vector<std::unique_ptr<CEnte>> enti;
+        for (const auto& [a, b] : c.linee)
+            enti.emplace_back(new CSegmento(a.first, a.second, 0, b.first, b.second, 0));
+        if (c.raccordo) {
+            // The corner (20, 0) rounded by radius 2 about (18, 2), split in its middle and each
+            // piece run on by 1 along the circle, 0.24 off the line it should have run on to.
+            const double passo = 1 / 2.0 / g;
+            enti.emplace_back(new CArco(18, 2, 0, 2, -90 * g - passo * g, -45 * g));
+            enti.emplace_back(new CArco(18, 2, 0, 2, -45 * g, 0 + passo * g));
+        }
+        std::vector<CEnte*> membri;
+        for (auto& e : enti) {
+            e->Ricalcola();
+            membri.push_back(e.get());
+        }
+        const CMaterialePezzi materiale(membri, 0.001);
+        const double d = materiale.Incursione(c.percorso, 1, nullptr);
+        if (c.profondita == 0) EXPECT_EQ(d, 0) << c.nome;
+        else EXPECT_NEAR(d, c.profondita, 0.01) << c.nome;
+    }
+}
+
 // A run's closed cuts: a cut that comes back to its start (or runs on past it) holds what lies
 // inside it; an open one holds nothing.
 TEST(TagliChiusi, TengonoCioCheContengono)

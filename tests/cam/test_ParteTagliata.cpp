@@ -2248,8 +2248,9 @@ const std::vector<SemeGenerato>& SemiFissi()
         {248146, "a traced hexagon hole, Ctrl+1: its lead of L1 10 and L2 10 refused as not in the scrap", true,
          "tutte"},
         // From a run of 2,100 with every kind on (seeds from 658,277); still open.
-        {659873, "an ellipse plate from DXF with S, clicked leads and a traced hole: the real kerf cuts 4.4 into "
-                 "the part, nothing said", true, "tutte"},
+        {659873, "an ellipse plate from DXF with S, clicked leads and a traced hole: the real kerf cut 4.4 into "
+                 "the part, nothing said (the overlap ran a step on past its end, off the trace; the check of the "
+                 "written cuts let the loose end take the whole contour); now named at both kerfs", false, "tutte"},
         {660303, "a round plate with a round hole, the lead-in layer off (S 2 x DistMin): the real kerf refuses "
                  "a profile as \"Il kerf \xe8 troppo grande\" where the judge finds room (passes with the layer on)",
          true, "tutte"},
@@ -2304,18 +2305,24 @@ const std::vector<SemeGenerato>& SemiFissi()
         {246588, tracciato, true, tutte}, {248713, tracciato, true, tutte},
         // From a run of 5,100 with every variation on (seeds from 246,000).
         // From a run of 10,200 with every kind on (seeds from 800,000); still open. Silent at the real kerf:
-        {809747, "an ellipse plate, S, typed lead lengths, after Annulla, a traced hole: the real kerf cuts 7.6 into "
-                 "the part, nothing said", true, "tutte"},
+        {809747, "an ellipse plate, S, typed lead lengths, after Annulla, a traced hole: the real kerf cut 7.6 into "
+                 "the part, nothing said (the overlap off the trace, the contour let go by the check); now named",
+         false, "tutte"},
         {802906, "a rectangular plate from DXF with a spline, S, fillets, holes on their own layer: the plate is not "
                  "cut loose at the real kerf, nothing said", true, "tutte"},
         {801109, "a rectangular plate from DXF, two layers, a spline, the lead-in layer off: a profile cut after the "
                  "one that holds it, the part not loose, nothing said", true, "tutte"},
         {809798, "a rotated round plate on two layers with a round island, clicked leads: a hole cut after the outline "
                  "that holds it at both kerfs, nothing said", true, "tutte"},
-        // From a run of 3,000 with every kind on (seeds from about 1,672,000); still open, silent at the real kerf.
-        {1674538, "an ellipse plate, S, the lead-in layer off, clicked leads, a traced hole: the real kerf cuts into "
-                  "the part, nothing said", true, "tutte"},
-        {1673716, "a round plate with S: the real kerf cuts into the part, nothing said", true, "tutte"},
+        // From a run of 3,000 with every kind on (seeds from about 1,672,000), silent at the real kerf.
+        {1674538, "an ellipse plate, S, the lead-in layer off, clicked leads, a traced hole: the real kerf cut 2.3 "
+                  "into the part, nothing said (the overlap off the trace, the contour let go by the check); now "
+                  "named", false, "tutte"},
+        {1673716, "a round plate with S, a filleted square hole led on a fillet: the overlap ran both pieces on along "
+                  "the fillet's circle past the lines, the check of the written cuts let the hole's contour go, and "
+                  "the wider arc lead read outside the fillet put the torch on the part's side: 3.26 into the part, "
+                  "nothing said; now named (the offset's ends, where the fillet vanishes, stay apart)",
+         false, "tutte"},
         // From a run of 3,000 with every kind on (seeds from about 2,432,000): no silent wrong part at the
         // real kerf; still open.
         {2434852, "every entity twice, a stepped plate on two layers: End pressed only 100 times on a sequence of 106 "

@@ -503,6 +503,36 @@ TEST_F(AttacchiComando, SpigoloConKerfTuttoIlQuadrato)
     }
 }
 
+// A square with corners rounded by 1, led in from inside by the arc lead-in of radius 2: on a
+// straight side and on a corner's fillet the torch keeps to the same side. Read against the
+// fillet's circle, the wider arc lead lay outside it and the hole was cut on the part's side.
+TEST_F(AttacchiComando, ArcoSulRaccordoDalCentro)
+{
+    auto lato = [&](bool sulRaccordo) {
+        Svuota();
+        Segmento(1, 0, 19, 0, CAM_TAGLIO);
+        Arco(19, 1, 1, -M_PI / 2, 0, CAM_TAGLIO);
+        Segmento(20, 1, 20, 19, CAM_TAGLIO);
+        Arco(19, 19, 1, 0, M_PI / 2, CAM_TAGLIO);
+        Segmento(19, 20, 1, 20, CAM_TAGLIO);
+        CEnte* raccordo = Arco(1, 19, 1, M_PI / 2, M_PI, CAM_TAGLIO);
+        CEnte* sinistro = Segmento(0, 19, 0, 1, CAM_TAGLIO);
+        Arco(1, 1, 1, M_PI, 3 * M_PI / 2, CAM_TAGLIO);
+        NuovoPasso();
+        const CPuntoXYZ punto = sulRaccordo ? CPuntoXYZ(1 - M_SQRT1_2, 19 + M_SQRT1_2) : CPuntoXYZ(0, 10);
+        EXPECT_TRUE(doc.CreaAttacco(sulRaccordo ? raccordo : sinistro, nullptr, punto, 33392, 4, 50, 4, 0, 0, 0, 0, 0,
+                                    false, 1, false, nullptr, nullptr));
+        kerf = 0.5;
+        CRapidiAutomatici r;
+        const std::string testo = Scrivi(r);
+        const size_t dove = testo.find("68,OFFSETCAM,");
+        return dove == std::string::npos ? testo : testo.substr(dove, 16);
+    };
+    const std::string sulLato = lato(false);
+    EXPECT_EQ(sulLato, "68,OFFSETCAM,LFT");
+    EXPECT_EQ(lato(true), sulLato);
+}
+
 TEST_F(AttacchiComando, GradinoEArco) { Prova(33391); }
 TEST_F(AttacchiComando, Arco) { Prova(33392); }
 TEST_F(AttacchiComando, Dritto) { Prova(33393); }
