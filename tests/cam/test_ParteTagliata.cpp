@@ -2328,7 +2328,7 @@ const std::vector<SemeGenerato>& SemiFissi()
         {2434852, "every entity twice, a stepped plate on two layers: End pressed only 100 times on a sequence of 106 "
                   "profiles (the test's own limit), its refusals not said yet", false, "tutte"},
         {2432605, "every entity twice, an ellipse plate from DXF with S, clicked: a lead refused as not in the scrap "
-                  "at both kerfs where the judge finds room", true, "tutte"},
+                  "at both kerfs where the judge finds room (its side read beside the overlap)", false, "tutte"},
         {2434502, "a stepped plate with S and clicked leads: \"Manca l'uscita dal profilo.\", nothing cut", true,
          "tutte"},
         {2434879, "kerf 0: every entity twice, a round plate with a square island, clicked: a hole cut after the "
@@ -2348,7 +2348,7 @@ const std::vector<SemeGenerato>& SemiFissi()
                   "offset left of a round drawn about as round as the kerf an arc of radius 0.0008, which rs274 "
                   "refused as an arc of radius zero", false, "tutte"},
         {3178135, "a round plate with S, the lead-in layer off, typed leads, a traced rectangle hole: the real kerf "
-                  "cuts 1.9 into the part, nothing said", true, "tutte"},
+                  "cut 1.9 into the part, nothing said (the overlap off the trace); now named", false, "tutte"},
         // Told, but nothing or too little cut: "Manca l'uscita dal profilo." for a profile led by the program.
         {804000, "a stepped plate, written twice, a traced slot: \"Manca l'uscita dal profilo.\", nothing cut", true,
          "tutte"},
