@@ -1588,6 +1588,40 @@ INSTANTIATE_TEST_SUITE_P(Attacchi, SovrapposizioneAttacco,
                                     "_" + NomeAttacco(i.param.attacco);
                          });
 
+// A round plate with a round hole led in with an overlap shorter than a chord of the path's own
+// check (S 0.002, or the 2 x DistMin it becomes with "LivelloAttacchi" off): run on past its start,
+// the offset path's last chord crossed its first by a hair and each profile was refused as too
+// small for the kerf.
+class SovrapposizioneCorta : public ParteTagliata
+{
+};
+
+TEST_P(SovrapposizioneCorta, TondoTagliato)
+{
+    SALTA_SENZA_RS274();
+    const Riga riga = GetParam();
+    nomeRiga = std::string("sovrapposizione_corta_") + std::to_string(riga.caso) + "_" + NomeAttacco(riga.attacco);
+    const CasoParte c{"sovrapposizione_corta", nullptr, {::Cerchio(60, 60, 50), ::Cerchio(70, 55, 12)},
+                      {{60, 10}, {70, 43}}, 0.33, Atteso::Parte};
+    Inquadra(c);
+    Cerchio(60, 60, 50);
+    Cerchio(70, 55, 12);
+    RipristinaAttacchi ripristina(G());
+    G().Attacchi.Sovra = riga.caso == 0 ? 0.002 : 0;
+    G().LivelloAttacchi = riga.caso == 0;
+    ASSERT_EQ(Attacca(c, riga.attacco), "") << nomeRiga;
+    ASSERT_EQ(rifiuti, 0) << nomeRiga;
+    EXPECT_EQ(ScriviEGiudica(c, true), "") << nomeRiga;
+}
+
+INSTANTIATE_TEST_SUITE_P(Attacchi, SovrapposizioneCorta,
+                         ::testing::Values(Riga{0, Attacco::Ctrl1, true}, Riga{0, Attacco::Menu1, true},
+                                           Riga{1, Attacco::Ctrl1, true}, Riga{1, Attacco::Menu1, true}),
+                         [](const ::testing::TestParamInfo<Riga>& i) {
+                             return std::string(i.param.caso == 0 ? "S0002" : "S2DistMin") + "_" +
+                                    NomeAttacco(i.param.attacco);
+                         });
+
 // A triangle whose apex of 53 degrees points at a plate 4 mm away, each led in by hand: at a kerf
 // of 1.5 the triangle's path, mitred at the apex, would take the torch 0.85 mm into the plate. The
 // check of the written cuts against the drawing names it with the depth and leaves it out; it was
@@ -2213,19 +2247,19 @@ const std::vector<SemeGenerato>& SemiFissi()
         // From a run of 2,100 with every kind on (seeds from 658,277); still open.
         {659873, "an ellipse plate from DXF with S, clicked leads and a traced hole: the real kerf cuts 4.4 into "
                  "the part, nothing said", true, "tutte"},
-        {660303, "a round plate with a round hole, the lead-in layer off (S 2 x DistMin): the real kerf refuses "
-                 "a profile as \"Il kerf \xe8 troppo grande\" where the judge finds room (passes with the layer on)",
-         true, "tutte"},
+        {660303, "a round plate with a round hole, the lead-in layer off (S 2 x DistMin): the real kerf refused "
+                 "the hole as \"Il kerf \xe8 troppo grande\" (an overlap shorter than a chord of the path check)",
+         false, "tutte"},
         {658678, "kerf 0: a hole cut after the outline that holds it (a square island in a hole, picked)", true,
          "tutte"},
         // Doubled drawings that, once corrected, show faults the same drawing shows undoubled.
-        {249046, "kerf 0: rs274 refuses an arc in a concave corner of a filleted square hole; the real kerf refuses "
-                 "the hole", true, "tutte"},
+        {249046, "kerf 0: rs274 refuses an arc in a concave corner of a filleted square hole (the real kerf's "
+                 "refusal, an overlap shorter than a chord of the path check, is mended)", true, "tutte"},
         {249529, "kerf 0: rs274 refuses a feed in a concave corner (L1/L2 typed, clicked)", true, "tutte"},
-        {250332, "kerf 0: rs274 refuses an arc smaller than the torch; the real kerf refuses a profile the judge "
-                 "finds room for", true, "tutte"},
-        {248348, "the real kerf refuses a round plate's profile the judge finds room for (L1/L2 typed, lead-in "
-                 "layer off, holes on their layer)", true, "tutte"},
+        {250332, "kerf 0: rs274 refuses an arc smaller than the torch (the real kerf's refusal, an overlap "
+                 "shorter than a chord of the path check, is mended)", true, "tutte"},
+        {248348, "the real kerf refused a round plate as \"Il kerf \xe8 troppo grande\" (L1/L2 typed, lead-in "
+                 "layer off, holes on their layer: an overlap shorter than a chord of the path check)", false, "tutte"},
         {247348, curva, false, tutte}, {247387, curva, false, tutte}, {247438, curva, false, tutte},
         {247440, curva, false, tutte}, {247821, curva, false, tutte}, {247847, curva, false, tutte},
         {248159, curva, false, tutte}, {248393, curva, false, tutte}, {248720, curva, false, tutte},
@@ -2250,7 +2284,8 @@ const std::vector<SemeGenerato>& SemiFissi()
         {294544, "kerf 0: the torch of the neighbour part's lead-in, which the program is not told of, reaches 0.27 into "
                  "the round plate (found on a further run of 900)", true, tutte},
         {294176, "kerf 0: a round plate beside a neighbour, \"LivelloAttacchi\" off: the part differs past the "
-                 "tolerance; at the real kerf a profile is refused as too small (found on a further run of 900)", true,
+                 "tolerance at a torch the program is not told of (the real kerf's refusal as too small, an overlap "
+                 "shorter than a chord of the path check, is mended; found on a further run of 900)", true,
          tutte},
         {248861, "kerf 0: a round plate beside a neighbour at a torch of 4.6 the program is not told of: the part "
                  "differs past the tolerance", true, tutte},
