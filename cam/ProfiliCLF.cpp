@@ -1171,13 +1171,6 @@ int CRapidiAutomatici::LatoCamDaGeometria(ScritturaProfili& s, CProfilo* pezzo, 
 // island, is what its lead makes it.
 bool CRapidiAutomatici::AttaccoNelPezzo(ScritturaProfili& s, CProfilo* pezzo, INT_PTR primoTaglio, int latoCam)
 {
-    CEnte* taglio = pezzo->GetAt(primoTaglio);
-    CPuntoXYZ q, q1, q2;
-    if (!taglio->PuntoAParametro(0.5, q) || !taglio->PuntoAParametro(0.49, q1) ||
-        !taglio->PuntoAParametro(0.51, q2) || !(q1.DistanzaPiana(q2) > 1e-9))
-        return false;
-    const double l = q1.DistanzaPiana(q2) / 0.01 * latoCam;
-    const CPuntoXYZ lato(q.x - (q2.y - q1.y) / l, q.y + (q2.x - q1.x) / l);
     CProfilo parte;
     for (INT_PTR j = primoTaglio; j < pezzo->GetSize(); ++j) {
         CEnte* f = pezzo->GetAt(j);
@@ -1188,7 +1181,26 @@ bool CRapidiAutomatici::AttaccoNelPezzo(ScritturaProfili& s, CProfilo* pezzo, IN
         parte.Add(f);
     }
     const TaglioDisegnato disegnato = DescriviTaglio(parte, 0.5);
+    // The side is read beside the middle of the first stretch past the overlap: where the cut's end
+    // runs over its start the contour is drawn twice, and a ray from beside it crosses it twice.
+    CEnte* taglio = nullptr;
+    double da = 0, percorso = 0;
+    for (INT_PTR j = 0; j < parte.GetSize() && !taglio; ++j) {
+        const double l = std::fabs(parte[j]->geometria.lunghezza);
+        if (percorso + l > disegnato.oltre + 1e-6 || j + 1 == parte.GetSize()) {
+            taglio = parte[j];
+            da = l > 0 ? std::clamp((disegnato.oltre - percorso) / l, 0.0, 0.98) : 0;
+        }
+        percorso += l;
+    }
     parte.RemoveAll();
+    const double t = (da + 1) / 2;
+    CPuntoXYZ q, q1, q2;
+    if (!taglio || !taglio->PuntoAParametro(t, q) || !taglio->PuntoAParametro(t - 0.01, q1) ||
+        !taglio->PuntoAParametro(t + 0.01, q2) || !(q1.DistanzaPiana(q2) > 1e-9))
+        return false;
+    const double l = q1.DistanzaPiana(q2) / 0.01 * latoCam;
+    const CPuntoXYZ lato(q.x - (q2.y - q1.y) / l, q.y + (q2.x - q1.x) / l);
     if (disegnato.anello.empty() || DentroAnello(disegnato, lato)) return false;
     return s.Contorni().Attraversamenti(lato) % 2 != 0;
 }

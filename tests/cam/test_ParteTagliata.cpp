@@ -1688,6 +1688,29 @@ TEST_P(AttaccoNelPezzo, ForoNominatoAOgniKerf)
     EXPECT_EQ(g.codice, 0) << g.testo;
 }
 
+// A plate whose cut, drawn by hand, runs 2 past its start over a first stretch of 1: its lead's side
+// was read beside that stretch, where the contour lies twice, and a ray from there crossed it twice
+// more than the part's outline. The plate was named as led from its part and left out.
+TEST_P(AttaccoNelPezzo, SovrapposizioneSulPrimoTrattoTagliata)
+{
+    SALTA_SENZA_RS274();
+    const Riga riga = GetParam();
+    nomeRiga = std::string("attacco_sovrapposto") + (riga.kerfReale ? "_R" : "_0");
+    const CString percorso = CartellaTest() + "/attacco_sovrapposto.qdx";
+    {
+        QFile f(QString::fromLocal8Bit(percorso.GetString()));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        const std::string testo = "*** MIRKOL v 2.0/1998 ***\n200,1,43,1,0,14,Uno\n"
+                                  "2,-5,30,0,30,65280,1,1,1\n2,0,30,0,29,14,1,1,1\n2,0,29,0,0,14,1,1,1\n"
+                                  "2,0,0,100,0,14,1,1,1\n2,100,0,100,60,14,1,1,1\n2,100,60,0,60,14,1,1,1\n"
+                                  "2,0,60,0,28,14,1,1,1\n2,0,28,-5,28,128,1,1,1\n";
+        f.write(testo.data(), static_cast<qint64>(testo.size()));
+    }
+    ASSERT_TRUE(doc->LeggiDisegno(percorso));
+    const CasoParte c{"attacco_sovrapposto", nullptr, {::Rettangolo(0, 0, 100, 60)}, {}, 1, Atteso::Parte};
+    EXPECT_EQ(ScriviEGiudica(c, riga.kerfReale), "") << nomeRiga;
+}
+
 INSTANTIATE_TEST_SUITE_P(Attacchi, AttaccoNelPezzo,
                          ::testing::Values(Riga{0, Attacco::Ctrl1, false}, Riga{0, Attacco::Ctrl1, true}),
                          [](const ::testing::TestParamInfo<Riga>& i) {
