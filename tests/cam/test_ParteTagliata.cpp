@@ -1588,37 +1588,69 @@ INSTANTIATE_TEST_SUITE_P(Attacchi, SovrapposizioneAttacco,
                                     "_" + NomeAttacco(i.param.attacco);
                          });
 
-// A round plate with a round hole led in with an overlap shorter than a chord of the path's own
-// check (S 0.002, or the 2 x DistMin it becomes with "LivelloAttacchi" off): run on past its start,
-// the offset path's last chord crossed its first by a hair and each profile was refused as too
-// small for the kerf.
-class SovrapposizioneCorta : public ParteTagliata
+// Profiles led in with an overlap S, cut at the real kerf. An overlap shorter than a chord of the
+// path's own check (S 0.002, or the 2 x DistMin it becomes with "LivelloAttacchi" off): run on past
+// its start, the offset path's last chord crossed its first by a hair and the profile was refused
+// as too small for the kerf. A traced hole with S 2: the step of a tenth the lead split was
+// lengthened a millimetre each way, straight off the trace across its noise into the part; the
+// lead was refused as not in the scrap, or the cut no longer closed on its start, its kerf path
+// went unchecked and touched the part, and the hole was refused.
+struct Sovrapposizione
+{
+    const char* nome;
+    double sovra;
+    bool livelloAttacchi;
+    CasoParte caso;
+};
+
+const std::vector<Sovrapposizione>& Sovrapposizioni()
+{
+    static const CasoParte tondo{"tondo",
+                                 [](ParteTagliata& t) {
+                                     t.Cerchio(60, 60, 50);
+                                     t.Cerchio(70, 55, 12);
+                                 },
+                                 {Cerchio(60, 60, 50), Cerchio(70, 55, 12)},
+                                 {{60, 10}, {70, 43}},
+                                 0.33,
+                                 Atteso::Parte};
+    static const CasoParte tracciato{"tracciato",
+                                     [](ParteTagliata& t) {
+                                         t.Rettangolo(0, 0, 100, 100);
+                                         t.Tracciato(CerchioTracciato(50, 50, 12));
+                                     },
+                                     {Rettangolo(0, 0, 100, 100), CerchioTracciato(50, 50, 12)},
+                                     {{50, 0}, {50, 62}},
+                                     1,
+                                     Atteso::Parte};
+    static const std::vector<Sovrapposizione> righe = {
+        {"S0002", 0.002, true, tondo}, {"S2DistMin", 0, false, tondo}, {"TracciatoS2", 2, true, tracciato}};
+    return righe;
+}
+
+class SovrapposizioneTagliata : public ParteTagliata
 {
 };
 
-TEST_P(SovrapposizioneCorta, TondoTagliato)
+TEST_P(SovrapposizioneTagliata, CadeLaParteDisegnata)
 {
     SALTA_SENZA_RS274();
     const Riga riga = GetParam();
-    nomeRiga = std::string("sovrapposizione_corta_") + std::to_string(riga.caso) + "_" + NomeAttacco(riga.attacco);
-    const CasoParte c{"sovrapposizione_corta", nullptr, {::Cerchio(60, 60, 50), ::Cerchio(70, 55, 12)},
-                      {{60, 10}, {70, 43}}, 0.33, Atteso::Parte};
-    Inquadra(c);
-    Cerchio(60, 60, 50);
-    Cerchio(70, 55, 12);
+    const Sovrapposizione& s = Sovrapposizioni()[riga.caso];
+    nomeRiga = std::string("sovrapposizione_") + s.nome + "_" + NomeAttacco(riga.attacco);
     RipristinaAttacchi ripristina(G());
-    G().Attacchi.Sovra = riga.caso == 0 ? 0.002 : 0;
-    G().LivelloAttacchi = riga.caso == 0;
-    ASSERT_EQ(Attacca(c, riga.attacco), "") << nomeRiga;
-    ASSERT_EQ(rifiuti, 0) << nomeRiga;
-    EXPECT_EQ(ScriviEGiudica(c, true), "") << nomeRiga;
+    G().Attacchi.Sovra = s.sovra;
+    G().LivelloAttacchi = s.livelloAttacchi;
+    EXPECT_EQ(Percorri(s.caso, riga.attacco, true), "") << nomeRiga;
 }
 
-INSTANTIATE_TEST_SUITE_P(Attacchi, SovrapposizioneCorta,
+INSTANTIATE_TEST_SUITE_P(Attacchi, SovrapposizioneTagliata,
                          ::testing::Values(Riga{0, Attacco::Ctrl1, true}, Riga{0, Attacco::Menu1, true},
-                                           Riga{1, Attacco::Ctrl1, true}, Riga{1, Attacco::Menu1, true}),
+                                           Riga{1, Attacco::Ctrl1, true}, Riga{1, Attacco::Menu1, true},
+                                           Riga{2, Attacco::Ctrl1, true}, Riga{2, Attacco::Ctrl3, true},
+                                           Riga{2, Attacco::Menu1, true}),
                          [](const ::testing::TestParamInfo<Riga>& i) {
-                             return std::string(i.param.caso == 0 ? "S0002" : "S2DistMin") + "_" +
+                             return std::string(Sovrapposizioni()[i.param.caso].nome) + "_" +
                                     NomeAttacco(i.param.attacco);
                          });
 
@@ -2264,12 +2296,13 @@ const std::vector<SemeGenerato>& SemiFissi()
         {1078, "a closed spline plate from DXF, picked: kerf 0 cut 7.9 into the part", false, "tutte"},
         {1130, "a closed spline plate from DXF, picked: kerf 0 cut 5.3 into the part", false, "tutte"},
         {1231, "a closed spline plate from DXF, clicked: kerf 0 cut 13.4 into the part", false, "tutte"},
-        // Seen in the 5,100; still open, not from the doubles. The traced hexagon hole's Ctrl+1 lead refused.
-        {248146, "a traced hexagon hole, Ctrl+1: its lead of L1 10 and L2 10 refused as not in the scrap", true,
-         "tutte"},
+        // Seen in the 5,100, not from the doubles: the overlap S lengthened the traced step the lead split
+        // straight off the trace (its lead refused as not in the scrap, then the hole refused); mended.
+        {248146, "kerf 0: a traced hexagon hole with S, Ctrl+1: rs274 refuses a feed into a concave corner of the "
+                 "trace's steps after the lead-in (the torch the program is not told of)", true, "tutte"},
         // From a run of 2,100 with every kind on (seeds from 658,277); still open.
-        {659873, "an ellipse plate from DXF with S, clicked leads and a traced hole: the real kerf cuts 4.4 into "
-                 "the part, nothing said", true, "tutte"},
+        {659873, "an ellipse plate from DXF with S, clicked leads and a traced hole: the real kerf cut 4.4 into "
+                 "the part, nothing said (the overlap lengthened a short member past its end)", false, "tutte"},
         {660303, "a round plate with a round hole, the lead-in layer off (S 2 x DistMin): the real kerf refused "
                  "the hole as \"Il kerf \xe8 troppo grande\" (an overlap shorter than a chord of the path check)",
          false, "tutte"},
@@ -2325,8 +2358,8 @@ const std::vector<SemeGenerato>& SemiFissi()
         {246588, tracciato, true, tutte}, {248713, tracciato, true, tutte},
         // From a run of 5,100 with every variation on (seeds from 246,000).
         // From a run of 10,200 with every kind on (seeds from 800,000); still open. Silent at the real kerf:
-        {809747, "an ellipse plate, S, typed lead lengths, after Annulla, a traced hole: the real kerf cuts 7.6 into "
-                 "the part, nothing said", true, "tutte"},
+        {809747, "an ellipse plate, S, typed lead lengths, after Annulla, a traced hole: the real kerf cut 7.6 into "
+                 "the part, nothing said (the overlap lengthened a short member past its end)", false, "tutte"},
         {802906, "a rectangular plate from DXF with a spline, S, fillets, holes on their own layer: the plate is not "
                  "cut loose at the real kerf, nothing said", true, "tutte"},
         {801109, "a rectangular plate from DXF, two layers, a spline, the lead-in layer off: a profile cut after the "
@@ -2334,9 +2367,10 @@ const std::vector<SemeGenerato>& SemiFissi()
         {809798, "a rotated round plate on two layers with a round island, clicked leads: a hole cut after the outline "
                  "that holds it at both kerfs, nothing said", true, "tutte"},
         // From a run of 3,000 with every kind on (seeds from about 1,672,000); still open, silent at the real kerf.
-        {1674538, "an ellipse plate, S, the lead-in layer off, clicked leads, a traced hole: the real kerf cuts into "
-                  "the part, nothing said", true, "tutte"},
-        {1673716, "a round plate with S: the real kerf cuts into the part, nothing said", true, "tutte"},
+        {1674538, "an ellipse plate, S, the lead-in layer off, clicked leads, a traced hole: the real kerf cut into "
+                  "the part, nothing said (the overlap lengthened a short member past its end)", false, "tutte"},
+        {1673716, "a round plate with S: the real kerf cut 3.3 into the part, nothing said (the overlap lengthened a "
+                  "hole's corner fillet along its circle past its end)", false, "tutte"},
         // Told, but nothing or too little cut: "Manca l'uscita dal profilo." for a profile led by the program.
         {804000, "a stepped plate, written twice, a traced slot: \"Manca l'uscita dal profilo.\", nothing cut", true,
          "tutte"},
