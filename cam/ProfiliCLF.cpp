@@ -1190,22 +1190,27 @@ bool CRapidiAutomatici::AttaccoNelPezzo(ScritturaProfili& s, CProfilo* pezzo, IN
         parte.Add(f);
     }
     const TaglioDisegnato disegnato = DescriviTaglio(parte, 0.5);
+    // The side is read beside the middle of the first stretch past the overlap: where the cut's end
+    // runs over its start the contour is drawn twice, and a ray from beside it crosses it twice.
+    CEnte* taglio = nullptr;
+    double da = 0, percorso = 0;
+    for (INT_PTR j = 0; j < parte.GetSize() && !taglio; ++j) {
+        const double l = std::fabs(parte[j]->geometria.lunghezza);
+        if (percorso + l > disegnato.oltre + 1e-6 || j + 1 == parte.GetSize()) {
+            taglio = parte[j];
+            da = l > 0 ? std::clamp((disegnato.oltre - percorso) / l, 0.0, 0.98) : 0;
+        }
+        percorso += l;
+    }
     parte.RemoveAll();
-    // The side is read halfway round the ring: at the lead point an overlap S runs the two pieces
-    // over each other, and a point beside them would count both.
-    const std::vector<CPuntoXYZ>& anello = disegnato.anello;
-    if (anello.size() < 3) return false;
-    double resto = disegnato.lunghezza / 2;
-    size_t i = 0;
-    for (; i + 1 < anello.size() && resto > anello[i].DistanzaPiana(anello[i + 1]); ++i)
-        resto -= anello[i].DistanzaPiana(anello[i + 1]);
-    const CPuntoXYZ& q1 = anello[i % anello.size()];
-    const CPuntoXYZ& q2 = anello[(i + 1) % anello.size()];
-    const double l = q1.DistanzaPiana(q2);
-    if (!(l > 1e-9)) return false;
-    const double t = std::clamp(resto / l, 0.0, 1.0), k = 0.01 * latoCam / l;
-    const CPuntoXYZ lato(q1.x + t * (q2.x - q1.x) - k * (q2.y - q1.y), q1.y + t * (q2.y - q1.y) + k * (q2.x - q1.x));
-    if (DentroAnello(disegnato, lato)) return false;
+    const double t = (da + 1) / 2;
+    CPuntoXYZ q, q1, q2;
+    if (!taglio || !taglio->PuntoAParametro(t, q) || !taglio->PuntoAParametro(t - 0.01, q1) ||
+        !taglio->PuntoAParametro(t + 0.01, q2) || !(q1.DistanzaPiana(q2) > 1e-9))
+        return false;
+    const double l = q1.DistanzaPiana(q2) / 0.01 * latoCam;
+    const CPuntoXYZ lato(q.x - (q2.y - q1.y) / l, q.y + (q2.x - q1.x) / l);
+    if (disegnato.anello.empty() || DentroAnello(disegnato, lato)) return false;
     return s.Contorni().Attraversamenti(lato) % 2 != 0;
 }
 

@@ -185,8 +185,16 @@ bool CVantrelDoc::CreaAttacco(CEnte* a, CEnte* b, CPuntoXYZ punto, int comando, 
         a = pezzo1 ? pezzo1 : a;
         b = pezzo2;
         if (std::fabs(V) > 0.0002) {
-            a = AllungaAttacchi(*this, a, V / 2, 2, prova);
-            b = AllungaAttacchi(*this, b, V / 2, 1, prova);
+            // Each piece runs on over the other, never past the member's end: lengthened beyond it
+            // a piece leaves the contour straight (a traced contour's step of a tenth by a
+            // millimetre, across its noise into the part) and the cut no longer closes on its start.
+            auto sopra = [&](CEnte* altro) {
+                const double l = altro ? std::fabs(altro->geometria.lunghezza) : 1e300;
+                return V / 2 > l ? l / 2 : V / 2;
+            };
+            const double suB = sopra(b), suA = sopra(a);
+            a = AllungaAttacchi(*this, a, b ? suB : V / 2, 2, prova);
+            b = AllungaAttacchi(*this, b, suA, 1, prova);
         }
     } else if (std::fabs(V) > 0.0002) {
         a = AllungaAttacchi(*this, a, V, 2, prova);

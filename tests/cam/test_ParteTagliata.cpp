@@ -1625,6 +1625,72 @@ INSTANTIATE_TEST_SUITE_P(Attacchi, SovrapposizioneSpigolo,
                                     (i.param.kerfReale ? "_R" : "_0");
                          });
 
+// Profiles led in with an overlap S, cut at the real kerf. An overlap shorter than a chord of the
+// path's own check (S 0.002, or the 2 x DistMin it becomes with "LivelloAttacchi" off): run on past
+// its start, the offset path's last chord crossed its first by a hair and the profile was refused
+// as too small for the kerf. A traced hole with S 2: the step of a tenth the lead split was
+// lengthened a millimetre each way, straight off the trace across its noise into the part; the
+// lead was refused as not in the scrap, or the cut no longer closed on its start, its kerf path
+// went unchecked and touched the part, and the hole was refused.
+struct Sovrapposizione
+{
+    const char* nome;
+    double sovra;
+    bool livelloAttacchi;
+    CasoParte caso;
+};
+
+const std::vector<Sovrapposizione>& Sovrapposizioni()
+{
+    static const CasoParte tondo{"tondo",
+                                 [](ParteTagliata& t) {
+                                     t.Cerchio(60, 60, 50);
+                                     t.Cerchio(70, 55, 12);
+                                 },
+                                 {Cerchio(60, 60, 50), Cerchio(70, 55, 12)},
+                                 {{60, 10}, {70, 43}},
+                                 0.33,
+                                 Atteso::Parte};
+    static const CasoParte tracciato{"tracciato",
+                                     [](ParteTagliata& t) {
+                                         t.Rettangolo(0, 0, 100, 100);
+                                         t.Tracciato(CerchioTracciato(50, 50, 12));
+                                     },
+                                     {Rettangolo(0, 0, 100, 100), CerchioTracciato(50, 50, 12)},
+                                     {{50, 0}, {50, 62}},
+                                     1,
+                                     Atteso::Parte};
+    static const std::vector<Sovrapposizione> righe = {
+        {"S0002", 0.002, true, tondo}, {"S2DistMin", 0, false, tondo}, {"TracciatoS2", 2, true, tracciato}};
+    return righe;
+}
+
+class SovrapposizioneTagliata : public ParteTagliata
+{
+};
+
+TEST_P(SovrapposizioneTagliata, CadeLaParteDisegnata)
+{
+    SALTA_SENZA_RS274();
+    const Riga riga = GetParam();
+    const Sovrapposizione& s = Sovrapposizioni()[riga.caso];
+    nomeRiga = std::string("sovrapposizione_") + s.nome + "_" + NomeAttacco(riga.attacco);
+    RipristinaAttacchi ripristina(G());
+    G().Attacchi.Sovra = s.sovra;
+    G().LivelloAttacchi = s.livelloAttacchi;
+    EXPECT_EQ(Percorri(s.caso, riga.attacco, true), "") << nomeRiga;
+}
+
+INSTANTIATE_TEST_SUITE_P(Attacchi, SovrapposizioneTagliata,
+                         ::testing::Values(Riga{0, Attacco::Ctrl1, true}, Riga{0, Attacco::Menu1, true},
+                                           Riga{1, Attacco::Ctrl1, true}, Riga{1, Attacco::Menu1, true},
+                                           Riga{2, Attacco::Ctrl1, true}, Riga{2, Attacco::Ctrl3, true},
+                                           Riga{2, Attacco::Menu1, true}),
+                         [](const ::testing::TestParamInfo<Riga>& i) {
+                             return std::string(Sovrapposizioni()[i.param.caso].nome) + "_" +
+                                    NomeAttacco(i.param.attacco);
+                         });
+
 // A triangle whose apex of 53 degrees points at a plate 4 mm away, each led in by hand: at a kerf
 // of 1.5 the triangle's path, mitred at the apex, would take the torch 0.85 mm into the plate. The
 // check of the written cuts against the drawing names it with the depth and leaves it out; it was
@@ -1689,6 +1755,29 @@ TEST_P(AttaccoNelPezzo, ForoNominatoAOgniKerf)
     const CasoParte c{"attacco_nel_pezzo", nullptr, {::Rettangolo(0, 0, 100, 60)}, {}, 1, Atteso::Parte};
     const GiudizioParte g = Giudica(e.uscita, c, 1);
     EXPECT_EQ(g.codice, 0) << g.testo;
+}
+
+// A plate whose cut, drawn by hand, runs 2 past its start over a first stretch of 1: its lead's side
+// was read beside that stretch, where the contour lies twice, and a ray from there crossed it twice
+// more than the part's outline. The plate was named as led from its part and left out.
+TEST_P(AttaccoNelPezzo, SovrapposizioneSulPrimoTrattoTagliata)
+{
+    SALTA_SENZA_RS274();
+    const Riga riga = GetParam();
+    nomeRiga = std::string("attacco_sovrapposto") + (riga.kerfReale ? "_R" : "_0");
+    const CString percorso = CartellaTest() + "/attacco_sovrapposto.qdx";
+    {
+        QFile f(QString::fromLocal8Bit(percorso.GetString()));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        const std::string testo = "*** MIRKOL v 2.0/1998 ***\n200,1,43,1,0,14,Uno\n"
+                                  "2,-5,30,0,30,65280,1,1,1\n2,0,30,0,29,14,1,1,1\n2,0,29,0,0,14,1,1,1\n"
+                                  "2,0,0,100,0,14,1,1,1\n2,100,0,100,60,14,1,1,1\n2,100,60,0,60,14,1,1,1\n"
+                                  "2,0,60,0,28,14,1,1,1\n2,0,28,-5,28,128,1,1,1\n";
+        f.write(testo.data(), static_cast<qint64>(testo.size()));
+    }
+    ASSERT_TRUE(doc->LeggiDisegno(percorso));
+    const CasoParte c{"attacco_sovrapposto", nullptr, {::Rettangolo(0, 0, 100, 60)}, {}, 1, Atteso::Parte};
+    EXPECT_EQ(ScriviEGiudica(c, riga.kerfReale), "") << nomeRiga;
 }
 
 INSTANTIATE_TEST_SUITE_P(Attacchi, AttaccoNelPezzo,
@@ -2244,26 +2333,26 @@ const std::vector<SemeGenerato>& SemiFissi()
         {1078, "a closed spline plate from DXF, picked: kerf 0 cut 7.9 into the part", false, "tutte"},
         {1130, "a closed spline plate from DXF, picked: kerf 0 cut 5.3 into the part", false, "tutte"},
         {1231, "a closed spline plate from DXF, clicked: kerf 0 cut 13.4 into the part", false, "tutte"},
-        // Seen in the 5,100; still open, not from the doubles. The traced hexagon hole's Ctrl+1 lead refused.
-        {248146, "a traced hexagon hole, Ctrl+1: its lead of L1 10 and L2 10 refused as not in the scrap", true,
-         "tutte"},
+        // Seen in the 5,100, not from the doubles: the overlap S lengthened the traced step the lead split
+        // straight off the trace (its lead refused as not in the scrap, then the hole refused); mended.
+        {248146, "kerf 0: a traced hexagon hole with S, Ctrl+1: rs274 refuses a feed into a concave corner of the "
+                 "trace's steps after the lead-in (the torch the program is not told of)", true, "tutte"},
         // From a run of 2,100 with every kind on (seeds from 658,277); still open.
         {659873, "an ellipse plate from DXF with S, clicked leads and a traced hole: the real kerf cut 4.4 into "
-                 "the part, nothing said (the overlap ran a step on past its end, off the trace; the check of the "
-                 "written cuts let the loose end take the whole contour); now named at both kerfs", false, "tutte"},
-        {660303, "a round plate with a round hole, the lead-in layer off (S 2 x DistMin): the real kerf refuses "
-                 "a profile as \"Il kerf \xe8 troppo grande\" where the judge finds room (passes with the layer on)",
-         true, "tutte"},
+                 "the part, nothing said (the overlap lengthened a short member past its end)", false, "tutte"},
+        {660303, "a round plate with a round hole, the lead-in layer off (S 2 x DistMin): the real kerf refused "
+                 "the hole as \"Il kerf \xe8 troppo grande\" (an overlap shorter than a chord of the path check)",
+         false, "tutte"},
         {658678, "kerf 0: a hole cut after the outline that holds it (a square island in a hole, picked)", true,
          "tutte"},
         // Doubled drawings that, once corrected, show faults the same drawing shows undoubled.
-        {249046, "kerf 0: rs274 refuses an arc in a concave corner of a filleted square hole; the real kerf refuses "
-                 "the hole", true, "tutte"},
+        {249046, "kerf 0: rs274 refuses an arc in a concave corner of a filleted square hole (the real kerf's "
+                 "refusal, an overlap shorter than a chord of the path check, is mended)", true, "tutte"},
         {249529, "kerf 0: rs274 refuses a feed in a concave corner (L1/L2 typed, clicked)", true, "tutte"},
-        {250332, "kerf 0: rs274 refuses an arc smaller than the torch; the real kerf refuses a profile the judge "
-                 "finds room for", true, "tutte"},
-        {248348, "the real kerf refuses a round plate's profile the judge finds room for (L1/L2 typed, lead-in "
-                 "layer off, holes on their layer)", true, "tutte"},
+        {250332, "kerf 0: rs274 refuses an arc smaller than the torch (the real kerf's refusal, an overlap "
+                 "shorter than a chord of the path check, is mended)", true, "tutte"},
+        {248348, "the real kerf refused a round plate as \"Il kerf \xe8 troppo grande\" (L1/L2 typed, lead-in "
+                 "layer off, holes on their layer: an overlap shorter than a chord of the path check)", false, "tutte"},
         {247348, curva, false, tutte}, {247387, curva, false, tutte}, {247438, curva, false, tutte},
         {247440, curva, false, tutte}, {247821, curva, false, tutte}, {247847, curva, false, tutte},
         {248159, curva, false, tutte}, {248393, curva, false, tutte}, {248720, curva, false, tutte},
@@ -2288,7 +2377,8 @@ const std::vector<SemeGenerato>& SemiFissi()
         {294544, "kerf 0: the torch of the neighbour part's lead-in, which the program is not told of, reaches 0.27 into "
                  "the round plate (found on a further run of 900)", true, tutte},
         {294176, "kerf 0: a round plate beside a neighbour, \"LivelloAttacchi\" off: the part differs past the "
-                 "tolerance; at the real kerf a profile is refused as too small (found on a further run of 900)", true,
+                 "tolerance at a torch the program is not told of (the real kerf's refusal as too small, an overlap "
+                 "shorter than a chord of the path check, is mended; found on a further run of 900)", true,
          tutte},
         {248861, "kerf 0: a round plate beside a neighbour at a torch of 4.6 the program is not told of: the part "
                  "differs past the tolerance", true, tutte},
@@ -2306,23 +2396,18 @@ const std::vector<SemeGenerato>& SemiFissi()
         // From a run of 5,100 with every variation on (seeds from 246,000).
         // From a run of 10,200 with every kind on (seeds from 800,000); still open. Silent at the real kerf:
         {809747, "an ellipse plate, S, typed lead lengths, after Annulla, a traced hole: the real kerf cut 7.6 into "
-                 "the part, nothing said (the overlap off the trace, the contour let go by the check); now named",
-         false, "tutte"},
+                 "the part, nothing said (the overlap lengthened a short member past its end)", false, "tutte"},
         {802906, "a rectangular plate from DXF with a spline, S, fillets, holes on their own layer: the plate is not "
                  "cut loose at the real kerf, nothing said", true, "tutte"},
         {801109, "a rectangular plate from DXF, two layers, a spline, the lead-in layer off: a profile cut after the "
                  "one that holds it, the part not loose, nothing said", true, "tutte"},
         {809798, "a rotated round plate on two layers with a round island, clicked leads: a hole cut after the outline "
                  "that holds it at both kerfs, nothing said", true, "tutte"},
-        // From a run of 3,000 with every kind on (seeds from about 1,672,000), silent at the real kerf.
-        {1674538, "an ellipse plate, S, the lead-in layer off, clicked leads, a traced hole: the real kerf cut 2.3 "
-                  "into the part, nothing said (the overlap off the trace, the contour let go by the check); now "
-                  "named", false, "tutte"},
-        {1673716, "a round plate with S, a filleted square hole led on a fillet: the overlap ran both pieces on along "
-                  "the fillet's circle past the lines, the check of the written cuts let the hole's contour go, and "
-                  "the wider arc lead read outside the fillet put the torch on the part's side: 3.26 into the part, "
-                  "nothing said; now named (the offset's ends, where the fillet vanishes, stay apart)",
-         false, "tutte"},
+        // From a run of 3,000 with every kind on (seeds from about 1,672,000), silent at the real kerf; mended.
+        {1674538, "an ellipse plate, S, the lead-in layer off, clicked leads, a traced hole: the real kerf cut into "
+                  "the part, nothing said (the overlap lengthened a short member past its end)", false, "tutte"},
+        {1673716, "a round plate with S: the real kerf cut 3.3 into the part, nothing said (the overlap lengthened a "
+                  "hole's corner fillet along its circle past its end)", false, "tutte"},
         // From a run of 3,000 with every kind on (seeds from about 2,432,000): no silent wrong part at the
         // real kerf; still open.
         {2434852, "every entity twice, a stepped plate on two layers: End pressed only 100 times on a sequence of 106 "

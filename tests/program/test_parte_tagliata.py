@@ -730,6 +730,29 @@ class ParteTagliata(ProvaProgramma):
         self.assertEqual(giudizio, 0, testo)
         self.vivo(p)
 
+    def test_foro_tracciato_con_sovrapposizione_tagliato(self):
+        """A plate 100 x 60 with a round hole traced as a scanner gives it (steps of a tenth, each point
+        off the circle by up to 0.04), Ctrl+3 with L1 10, L2 10 and S 2 and End on both profiles,
+        Scrive il CLF at a kerf of 1. The overlap lengthened the hole's step the lead split a
+        millimetre each way, straight off the trace, and the hole was refused as too small for the
+        kerf; the overlap stays on the step and the part falls out as drawn."""
+        if not shutil.which("rs274"):
+            self.skipTest("rs274 missing (scripts/deps installs linuxcnc-uspace)")
+        seme, foro = 12345, []
+        passi = math.ceil(2 * math.pi * 12 / 0.1)
+        for k in range(passi):
+            seme = (seme * 1103515245 + 12345) % 2 ** 32
+            r = 12 + (0.005 + 0.035 * ((seme >> 8) % 1000) / 999) * (1 if (seme >> 20) % 2 else -1)
+            foro.append((50 + r * math.cos(2 * math.pi * k / passi), 30 + r * math.sin(2 * math.pi * k / passi)))
+        testo = "*** MIRKOL v 2.0/1998 ***\n200,1,43,1,0,14,Uno\n"
+        testo += "".join("2,%d,%d,%d,%d,14,1,1,1\n" % (a + b) for a, b in zip(LAMIERA_100, LAMIERA_100[1:] + LAMIERA_100[:1]))
+        testo += "".join("2,%.6f,%.6f,%.6f,%.6f,14,1,1,1\n" % (a + b) for a, b in zip(foro, foro[1:] + foro[:1]))
+        p, cornice = self.apri_qdx("foro_tracciato", testo)
+        self.attacchi_ctrl3(p, cornice, 2, "program_foro_tracciato", ("10", "10", "2"))
+        testi = self.scrivi_e_giudica(p, cornice, [LAMIERA_100, foro], "program_foro_tracciato")
+        self.assertEqual([t for t in testi if "kerf" in t], [], "messages: %r" % testi)
+        self.vivo(p)
+
 
 if __name__ == "__main__":
     unittest.main()
