@@ -2149,6 +2149,9 @@ const std::vector<SemeGenerato>& SemiFissi()
                                             "radius (rs274: a concave corner the tool cannot reach)";
     static const char* const tracciato = "kerf 0: a lead on a traced hole's 0.1 mm steps (rs274: a concave corner "
                                          "the tool cannot reach)";
+    static const char* const giuntoEllisse =
+        "an ellipse plate with \"LivelloAttacchi\" off picked on the join of two chords: the part did not come "
+        "loose at either kerf";
     static const std::vector<SemeGenerato> semi = {
         {1124, "the corrector deletes the lead-ins (the menu's third command) of a round plate and a two-arc hole"},
         {2840, "the corrector deletes lead-ins and a marking stroke"},
@@ -2234,13 +2237,13 @@ const std::vector<SemeGenerato>& SemiFissi()
         {249690, curva, false, tutte}, {249738, curva, false, tutte}, {249821, curva, false, tutte},
         {249877, curva, false, tutte}, {250246, curva, false, tutte}, {250427, curva, false, tutte},
         {251257, curva, false, tutte}, {251499, curva, false, tutte}, {251575, curva, false, tutte},
+        // An ellipse plate picked by the menu at the end of its axis, where two of its chords meet:
+        // the lead split nothing and that chord alone was cut, the part not loose at either kerf;
+        // a pixel outside, the pick's perpendicular fell on no chord and it led a hole 74 mm away.
+        {247912, giuntoEllisse, false, tutte}, {251171, giuntoEllisse, false, tutte},
         // Still open.
         {250021, "the corrector cuts entities of a spline plate with an overlap S (its kerf-0 lead in the plate is "
                  "mended)", true, tutte},
-        {247912, "an ellipse plate with \"LivelloAttacchi\" off: the part does not come loose at either kerf",
-         true, tutte},
-        {251171, "an ellipse plate with \"LivelloAttacchi\" off: the part does not come loose at either kerf",
-         true, tutte},
         {251423, "kerf 0: a click near the end of a rounded plate's corner arc leaves 0.4 mm of it at the cut's start; "
                  "the machine's compensation overshoots it and turns a whole circle", true, tutte},
         {251426, "kerf 0: a click near the end of a rounded plate's corner arc leaves 0.8 mm of it at the cut's start; "
