@@ -2273,9 +2273,11 @@ const std::vector<SemeGenerato>& SemiFissi()
         {809747, "an ellipse plate, S, typed lead lengths, after Annulla, a traced hole: the real kerf cuts 7.6 into "
                  "the part, nothing said", true, "tutte"},
         {802906, "a rectangular plate from DXF with a spline, S, fillets, holes on their own layer: the plate is not "
-                 "cut loose at the real kerf, nothing said", true, "tutte"},
+                 "cut loose at the real kerf, nothing said (a lead picked on the join of two pieces cut one)", false,
+         "tutte"},
         {801109, "a rectangular plate from DXF, two layers, a spline, the lead-in layer off: a profile cut after the "
-                 "one that holds it, the part not loose, nothing said", true, "tutte"},
+                 "one that holds it, the part not loose, nothing said (a lead picked on the join of two pieces cut "
+                 "one)", false, "tutte"},
         {809798, "a rotated round plate on two layers with a round island, clicked leads: a hole cut after the outline "
                  "that holds it at both kerfs, nothing said", true, "tutte"},
         // From a run of 3,000 with every kind on (seeds from about 1,672,000); still open, silent at the real kerf.
@@ -2283,10 +2285,10 @@ const std::vector<SemeGenerato>& SemiFissi()
                   "the part, nothing said", true, "tutte"},
         {1673716, "a round plate with S: the real kerf cuts into the part, nothing said", true, "tutte"},
         // Told, but nothing or too little cut: "Manca l'uscita dal profilo." for a profile led by the program.
-        {804000, "a stepped plate, written twice, a traced slot: \"Manca l'uscita dal profilo.\", nothing cut", true,
-         "tutte"},
-        {809650, "a rounded plate, clicked leads, a traced hole: \"Manca l'uscita dal profilo.\", nothing cut", true,
-         "tutte"},
+        {804000, "a stepped plate, written twice, a traced slot: \"Manca l'uscita dal profilo.\", nothing cut (a click "
+                 "outside a join of the trace led another contour, a lead on the join cut one piece)", false, "tutte"},
+        {809650, "a rounded plate, clicked leads, a traced hole: \"Manca l'uscita dal profilo.\", nothing cut (a click "
+                 "outside a join of the trace led another contour, a lead on the join cut one piece)", false, "tutte"},
         // The ellipse once cut as arcs through its points: at the lead point the split left an arc of
         // 0.15 mm of radius 98, which the machine's compensation turned into a whole circle through
         // the part (kerf 0, nothing said). Cut as chords again.
@@ -2321,11 +2323,11 @@ const std::vector<SemeGenerato>& SemiFissi()
          false, "tutte"},
         {249230, "a lone round plate, S 0.002, written twice and after Annulla: refused as too small for the kerf",
          false, "tutte"},
-        // Still open (found in the same run).
+        // Found in the same run.
         {249553, "a rectangular plate from DXF with a spline outline, holes on their own layer, S and fillets: "
                  "\"Contorni chiusi senza attacco: 1\" where the judge finds room (before: the lead refused as not "
-                 "in the scrap)",
-         true, "tutte"},
+                 "in the scrap; a lead picked on the join of two pieces cut one)",
+         false, "tutte"},
         // Kerf 0: S 2 x DistMin runs the hole's or the plate's two arcs over each other by 0.002;
         // their chords cross by a hair, the path along them too, and the check of the written
         // cuts took the lead-in's whole length for the depth.
