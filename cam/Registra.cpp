@@ -999,21 +999,19 @@ void EseguiAttaccoTaglio(CGestoreComandi& g, CVistaComandi* v, int id)
     };
     auto contorni = std::make_unique<CIndiceContorni>(*d, ContornoTaglio);
     // A marking stroke, a rapid or a lead crossing a contour is never led into: the pick takes
-    // the nearest contour within the pick's reach instead. Nor is a contour farther than another:
-    // the pick counts an entity only where the click's perpendicular falls on it, so a click just
-    // outside the join of two pieces (an ellipse's chords at its axis, a traced contour's steps)
-    // found whatever lay beyond, however far, and led it in.
-    const double lontano = piedeSu(ente).DistanzaPiana(clic);
+    // the nearest contour within the pick's reach instead. Nor is a contour beyond that reach when
+    // another lies nearer: the pick counts an entity only where the click's perpendicular falls on
+    // it, so a click just outside the join of two pieces (an ellipse's chords at its axis, a traced
+    // contour's steps) found whatever lay beyond, however far, and led it in.
+    const CQuadrotto visibile = v ? v->RettangoloVisibile() : CQuadrotto();
     const double pelo = std::max(g.DistMin, 1e-6);
+    const double raggiunge =
+        std::max(v ? std::min(std::fabs(visibile.Larghezza()), std::fabs(visibile.Altezza())) / 50 : 0.0, pelo);
+    const double lontano = piedeSu(ente).DistanzaPiana(clic);
     const bool contornoScelto = ContornoTaglio(ente);
     if (!contornoScelto ||
-        (lontano > pelo && (ente->Tipo() & (ENTE_SEGMENTO | ENTE_ARCO | ENTE_CERCHIO)) && !CurvaTaglio(ente))) {
-        const CQuadrotto visibile = v ? v->RettangoloVisibile() : CQuadrotto();
-        const double portata =
-            contornoScelto ? lontano
-                           : std::max(lontano, v ? std::min(std::fabs(visibile.Larghezza()),
-                                                            std::fabs(visibile.Altezza())) / 50
-                                                 : 0.0) + pelo;
+        (lontano > raggiunge && (ente->Tipo() & (ENTE_SEGMENTO | ENTE_ARCO | ENTE_CERCHIO)) && !CurvaTaglio(ente))) {
+        const double portata = contornoScelto ? lontano : std::max(lontano, raggiunge) + pelo;
         CEnte* contorno = contornoScelto ? ente : nullptr;
         // The picked contour stays unless another lies nearer by more than a hair.
         double migliore = contornoScelto ? lontano - pelo : portata;
