@@ -2222,11 +2222,11 @@ const std::vector<SemeGenerato>& SemiFissi()
         {658678, "kerf 0: a hole cut after the outline that holds it (a square island in a hole, picked)", true,
          "tutte"},
         // Doubled drawings that, once corrected, show faults the same drawing shows undoubled.
-        {249046, "kerf 0: rs274 refuses an arc in a concave corner of a filleted square hole; the real kerf refuses "
-                 "the hole", true, "tutte"},
+        {249046, "kerf 0: rs274 refuses an arc in a concave corner of a filleted square hole (the real kerf, which "
+                 "refused the hole, cuts it)", true, "tutte"},
         {249529, "kerf 0: rs274 refuses a feed in a concave corner (L1/L2 typed, clicked)", true, "tutte"},
-        {250332, "kerf 0: rs274 refuses an arc smaller than the torch; the real kerf refuses a profile the judge "
-                 "finds room for", true, "tutte"},
+        {250332, "kerf 0: rs274 refuses an arc smaller than the torch (the real kerf, which refused a profile the "
+                 "judge finds room for, cuts it)", true, "tutte"},
         {248348, "the real kerf refuses a round plate's profile the judge finds room for (L1/L2 typed, lead-in "
                  "layer off, holes on their layer)", true, "tutte"},
         {247348, curva, false, tutte}, {247387, curva, false, tutte}, {247438, curva, false, tutte},
