@@ -2280,9 +2280,12 @@ const std::vector<SemeGenerato>& SemiFissi()
                  "one)", false, "tutte"},
         {809798, "a rotated round plate on two layers with a round island, clicked leads: a hole cut after the outline "
                  "that holds it at both kerfs, nothing said", true, "tutte"},
-        // From a run of 900 with every kind on (seeds from about 2,669,600); still open, silent at the real kerf.
-        {2669922, "a notched plate on two layers with a round island and a neighbour, clicked leads: a hole cut after "
-                  "the outline that holds it at both kerfs, nothing said", true, "tutte"},
+        // From runs of 1,200 and 900 with every kind on (seeds from about 2,622,200 and 2,669,600); still open,
+        // silent at the real kerf.
+        {2623114, "a round plate, a round hole with an island holding a hole, the lead-in layer off, after Annulla: a "
+                  "hole cut after the outline that holds it at the real kerf, nothing said", true, "tutte"},
+        {2669922, "a notched plate on two layers, a round hole with an island holding a hole, a neighbour, clicked "
+                  "leads: a hole cut after the outline that holds it at both kerfs, nothing said", true, "tutte"},
         // From a run of 3,000 with every kind on (seeds from about 1,672,000); still open, silent at the real kerf.
         {1674538, "an ellipse plate, S, the lead-in layer off, clicked leads, a traced hole: the real kerf cuts into "
                   "the part, nothing said", true, "tutte"},
