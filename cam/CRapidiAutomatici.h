@@ -276,6 +276,9 @@ struct ValoriAttaccoTaglio
     CIndiceContorni* posati = nullptr;
     // A refusal is highlighted and not said: the caller says a run's refusals at once.
     bool zitto = false;
+    // Where primo ends and secondo starts is a join picked along the contour, not a corner: led
+    // as a point inside a member.
+    bool giunto = false;
     // Once the trial fits, before the leads are placed: gives the drawing's entities for the
     // trial's detached ones (false: nothing is placed).
     std::function<bool(CEnte*& primo, CEnte*& secondo)> prepara;

@@ -513,7 +513,7 @@ int PosaAttaccoNelloScarto(CIndiceContorni& contorni, CEnte* primo, CEnte* secon
         CArrayEnti prova;
         CPuntoXYZ giunti[2] = {punto, punto};
         const bool fatta = d.CreaAttacco(primo, secondo, punto, id, a.entrata, a.percentuale, a.uscita, a.sovra,
-                                         a.torce, a.maschera, a.passoX, a.passoY, secondo != nullptr, lato, false,
+                                         a.torce, a.maschera, a.passoX, a.passoY, secondo && !a.giunto, lato, false,
                                          &inizio, &fine, &prova, giunti);
         // The side the contour has at the point: a scrap side, or none along an open contour.
         const bool dentro =
@@ -551,7 +551,7 @@ int PosaAttaccoNelloScarto(CIndiceContorni& contorni, CEnte* primo, CEnte* secon
     }
     if (a.prepara && !a.prepara(primo, secondo)) return 0;
     if (!d.CreaAttacco(primo, secondo, punto, id, a.entrata, a.percentuale, a.uscita, a.sovra, a.torce, a.maschera,
-                       a.passoX, a.passoY, secondo != nullptr, lato, a.evidenzia, &inizio, &fine))
+                       a.passoX, a.passoY, secondo && !a.giunto, lato, a.evidenzia, &inizio, &fine))
         return 0;
     if (fineUscita) *fineUscita = fine;
     return ATTACCO_POSATO;
@@ -783,7 +783,7 @@ double RaggioAttaccoTaglio(const ImpostazioniAttacchi& a, int id)
 int PosaAttaccoTaglio(CGestoreComandi& g, CIndiceContorni& contorni, int id, CEnte* ente, CEnte* precedente,
                       CPuntoXYZ punto, int lato, const std::function<std::vector<CEnte*>()>& profilo,
                       CIndiceContorni* posati = nullptr, bool zitto = false,
-                      std::function<bool(CEnte*&, CEnte*&)> prepara = nullptr)
+                      std::function<bool(CEnte*&, CEnte*&)> prepara = nullptr, bool giunto = false)
 {
     const ImpostazioniAttacchi& a = g.Attacchi;
     ValoriAttaccoTaglio valori{a.Entrata, a.Percentuale, a.Uscita, a.Sovra, a.Multi, g.TesteAbilitate, a.PassoX,
@@ -791,6 +791,7 @@ int PosaAttaccoTaglio(CGestoreComandi& g, CIndiceContorni& contorni, int id, CEn
     valori.posati = posati;
     valori.zitto = zitto;
     valori.prepara = std::move(prepara);
+    valori.giunto = giunto;
     CPuntoXYZ fine;
     const int esito = PosaAttaccoNelloScarto(contorni, precedente ? precedente : ente, precedente ? ente : nullptr,
                                              punto, id, valori, lato, g.DistMin, profilo, &fine);
@@ -950,6 +951,34 @@ void TastoAttaccoTaglio(CGestoreComandi& g, CVistaComandi* v, int id)
     else DiciRifiutiSequenza(g);
 }
 
+// Where the point is the join of two members of the chained profile, the end of one and the start
+// of the next: those two, in the profile's way; false (nothing given) inside a member or at an
+// open end.
+bool GiuntoTaglio(const std::vector<CEnte*>& membri, CEnte* ente, const CPuntoXYZ& punto, CEnte*& primo,
+                  CEnte*& secondo)
+{
+    const size_t n = membri.size();
+    const size_t k = static_cast<size_t>(std::find(membri.begin(), membri.end(), ente) - membri.begin());
+    if (n < 2 || k == n) return false;
+    auto su = [&punto](CEnte* e, bool fine) {
+        CPuntoXYZ p;
+        return (fine ? e->PuntoFinale(p) : e->PuntoIniziale(p)) && p.DistanzaPiana(punto) <= TOLLERANZA_GEOMETRICA;
+    };
+    CEnte* dopo = membri[(k + 1) % n];
+    CEnte* prima = membri[(k + n - 1) % n];
+    if (su(ente, true) && su(dopo, false)) {
+        primo = ente;
+        secondo = dopo;
+        return true;
+    }
+    if (su(ente, false) && su(prima, true)) {
+        primo = prima;
+        secondo = ente;
+        return true;
+    }
+    return false;
+}
+
 // A pick without the sequence: the lead-in where the entity was picked, on the engine's side.
 void EseguiAttaccoTaglio(CGestoreComandi& g, CVistaComandi* v, int id)
 {
@@ -958,22 +987,34 @@ void EseguiAttaccoTaglio(CGestoreComandi& g, CVistaComandi* v, int id)
     g.IndicePasso = g.PassoIniziale;
     if (!d || !ente) return;
     const CPuntoXYZ clic = g.PuntiPasso[g.PassoIniziale];
+    // The point of the entity nearest the click: where the perpendicular misses a segment, its
+    // nearer end.
     auto piedeSu = [&](CEnte* e) {
         ElementoGeometrico piede = ElementoPunto(clic.x, clic.y);
-        ProiettaPuntoDentroElemento(&piede, e->geometria);
+        CPuntoXYZ a, b;
+        if (ProiettaPuntoDentroElemento(&piede, e->geometria) == POSIZIONE_NESSUNA && e->PuntoIniziale(a) &&
+            e->PuntoFinale(b))
+            return a.DistanzaPiana(clic) <= b.DistanzaPiana(clic) ? CPuntoXYZ(a.x, a.y, 0) : CPuntoXYZ(b.x, b.y, 0);
         return CPuntoXYZ(piede.xc, piede.yc, 0);
     };
     auto contorni = std::make_unique<CIndiceContorni>(*d, ContornoTaglio);
     // A marking stroke, a rapid or a lead crossing a contour is never led into: the pick takes
-    // the nearest contour within the pick's reach instead.
-    if (!ContornoTaglio(ente)) {
-        const CQuadrotto visibile = v ? v->RettangoloVisibile() : CQuadrotto();
-        const double portata =
-            std::max(piedeSu(ente).DistanzaPiana(clic),
-                     v ? std::min(std::fabs(visibile.Larghezza()), std::fabs(visibile.Altezza())) / 50 : 0.0) +
-            std::max(g.DistMin, 1e-6);
-        CEnte* contorno = nullptr;
-        double migliore = portata;
+    // the nearest contour within the pick's reach instead. Nor is a contour beyond that reach when
+    // another lies nearer: the pick counts an entity only where the click's perpendicular falls on
+    // it, so a click just outside the join of two pieces (an ellipse's chords at its axis, a traced
+    // contour's steps) found whatever lay beyond, however far, and led it in.
+    const CQuadrotto visibile = v ? v->RettangoloVisibile() : CQuadrotto();
+    const double pelo = std::max(g.DistMin, 1e-6);
+    const double raggiunge =
+        std::max(v ? std::min(std::fabs(visibile.Larghezza()), std::fabs(visibile.Altezza())) / 50 : 0.0, pelo);
+    const double lontano = piedeSu(ente).DistanzaPiana(clic);
+    const bool contornoScelto = ContornoTaglio(ente);
+    if (!contornoScelto ||
+        (lontano > raggiunge && (ente->Tipo() & (ENTE_SEGMENTO | ENTE_ARCO | ENTE_CERCHIO)) && !CurvaTaglio(ente))) {
+        const double portata = contornoScelto ? lontano : std::max(lontano, raggiunge) + pelo;
+        CEnte* contorno = contornoScelto ? ente : nullptr;
+        // The picked contour stays unless another lies nearer by more than a hair.
+        double migliore = contornoScelto ? lontano - pelo : portata;
         contorni->PerOgniVicino(CQuadrotto(clic.x, clic.y, clic.x, clic.y), portata, [&](CEnte* e) {
             if (!(e->Tipo() & (ENTE_SEGMENTO | ENTE_ARCO | ENTE_CERCHIO))) return;
             const double distanza = piedeSu(e).DistanzaPiana(clic);
@@ -1022,10 +1063,22 @@ void EseguiAttaccoTaglio(CGestoreComandi& g, CVistaComandi* v, int id)
         if (!catena) catena = MembriProfiloTaglio(*d, ente, punto, g.DistMin);
         return *catena;
     };
+    // A click on the join of two members (an ellipse's chords meet at its axes): the lead goes on
+    // that join, as at a point inside a member. At the end of the picked member alone nothing was
+    // split: that member was led in and out and was all the cut.
+    CEnte* primaDelGiunto = nullptr;
+    CEnte* dopoIlGiunto = ente;
+    {
+        CPuntoXYZ a, b;
+        if ((ente->Tipo() & (ENTE_SEGMENTO | ENTE_ARCO)) && ente->PuntoIniziale(a) && ente->PuntoFinale(b) &&
+            std::min(a.DistanzaPiana(punto), b.DistanzaPiana(punto)) <= TOLLERANZA_GEOMETRICA)
+            GiuntoTaglio(profilo(), ente, punto, primaDelGiunto, dopoIlGiunto);
+    }
     CIndiceContorni posati(*d, AttaccoTaglio);
     // A lead that does not fit the scrap at the pick (near a corner, in a narrow slot) is tried at
     // the middle and quarters of the profile's members before the refusal is said.
-    int esito = PosaAttaccoTaglio(g, *contorni, id, ente, nullptr, punto, lato, profilo, &posati, true);
+    int esito = PosaAttaccoTaglio(g, *contorni, id, dopoIlGiunto, primaDelGiunto, punto, lato, profilo, &posati, true,
+                                  nullptr, true);
     const bool riprovato = esito == ATTACCO_FUORI_SCARTO || esito == ATTACCO_SU_ALTRO;
     std::vector<CEnte*> membri;
     if (riprovato) membri = profilo();
@@ -1048,7 +1101,8 @@ void EseguiAttaccoTaglio(CGestoreComandi& g, CVistaComandi* v, int id)
         for (CEnte* e : profilo())
             if (!e->Cancellato()) e->Evidenzia(false);
     if (esito == ATTACCO_FUORI_SCARTO || esito == ATTACCO_SU_ALTRO)
-        esito = PosaAttaccoTaglio(g, *contorni, id, ente, nullptr, punto, lato, profilo, &posati);
+        esito = PosaAttaccoTaglio(g, *contorni, id, dopoIlGiunto, primaDelGiunto, punto, lato, profilo, &posati, false,
+                                  nullptr, true);
     if (esito == 0) Beep(500, 100);
 }
 

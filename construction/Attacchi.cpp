@@ -149,7 +149,11 @@ bool CVantrelDoc::CreaAttacco(CEnte* a, CEnte* b, CPuntoXYZ punto, int comando, 
         spigolo = false;
         CEnte* pezzo1 = nullptr;
         CEnte* pezzo2 = nullptr;
-        if (a->Tipo() == ENTE_CERCHIO) {
+        if (b) {
+            // The point is the join where a ends and b starts, no corner: nothing to split.
+            pezzo1 = a;
+            pezzo2 = b;
+        } else if (a->Tipo() == ENTE_CERCHIO) {
             // A full circle is opened at the point into two half arcs: the first ends there, the
             // second starts there.
             if (!anteprima) {
@@ -181,7 +185,7 @@ bool CVantrelDoc::CreaAttacco(CEnte* a, CEnte* b, CPuntoXYZ punto, int comando, 
             pezzo1 = PezzoAttacchi(*this, primo, a, evidenzia, prova);
             if (r == 2) pezzo2 = PezzoAttacchi(*this, secondo, a, evidenzia, prova);
         }
-        if (pezzo1 && !anteprima) EliminaEnte(a);
+        if (pezzo1 && pezzo1 != a && !anteprima) EliminaEnte(a);
         a = pezzo1 ? pezzo1 : a;
         b = pezzo2;
         if (std::fabs(V) > 0.0002) {

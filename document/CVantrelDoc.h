@@ -778,7 +778,8 @@ public:
     bool CreaDisposizione(CPuntoXYZ punto, CProfilo* percorso);
     bool ModificaDisposizione(CEnte* disposizione);
     bool ParametriDisposizione(CEnte* disposizione);
-    // Lead-in and lead-out: the entity cut at the point (or the corner of two members), a lead-in
+    // Lead-in and lead-out: the entity cut at the point (or the corner of two members; without
+    // spigolo the join of two members, led as a point inside one), a lead-in
     // ending where the cut starts and a lead-out beginning where it ends, shaped by the command id
     // (33391 step and arc, 33392 arc, 33393 straight); side +1 left of the travel, -1 right.
     // With anteprima the drawing is left as it is and the lead entities it would get go there (the

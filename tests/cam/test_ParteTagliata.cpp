@@ -2275,6 +2275,9 @@ const std::vector<SemeGenerato>& SemiFissi()
                                             "radius (rs274: a concave corner the tool cannot reach)";
     static const char* const tracciato = "kerf 0: a lead on a traced hole's 0.1 mm steps (rs274: a concave corner "
                                          "the tool cannot reach)";
+    static const char* const giuntoEllisse =
+        "an ellipse plate with \"LivelloAttacchi\" off picked on the join of two chords: the part did not come "
+        "loose at either kerf";
     static const std::vector<SemeGenerato> semi = {
         {1124, "the corrector deletes the lead-ins (the menu's third command) of a round plate and a two-arc hole"},
         {2840, "the corrector deletes lead-ins and a marking stroke"},
@@ -2361,13 +2364,13 @@ const std::vector<SemeGenerato>& SemiFissi()
         {249690, curva, false, tutte}, {249738, curva, false, tutte}, {249821, curva, false, tutte},
         {249877, curva, false, tutte}, {250246, curva, false, tutte}, {250427, curva, false, tutte},
         {251257, curva, false, tutte}, {251499, curva, false, tutte}, {251575, curva, false, tutte},
+        // An ellipse plate picked by the menu at the end of its axis, where two of its chords meet:
+        // the lead split nothing and that chord alone was cut, the part not loose at either kerf;
+        // a pixel outside, the pick's perpendicular fell on no chord and it led a hole 74 mm away.
+        {247912, giuntoEllisse, false, tutte}, {251171, giuntoEllisse, false, tutte},
         // Still open.
         {250021, "the corrector cuts entities of a spline plate with an overlap S (its kerf-0 lead in the plate is "
                  "mended)", true, tutte},
-        {247912, "an ellipse plate with \"LivelloAttacchi\" off: the part does not come loose at either kerf",
-         true, tutte},
-        {251171, "an ellipse plate with \"LivelloAttacchi\" off: the part does not come loose at either kerf",
-         true, tutte},
         {251423, "kerf 0: a click near the end of a rounded plate's corner arc leaves 0.4 mm of it at the cut's start; "
                  "the machine's compensation overshoots it and turns a whole circle", true, tutte},
         {251426, "kerf 0: a click near the end of a rounded plate's corner arc leaves 0.8 mm of it at the cut's start; "
@@ -2398,11 +2401,19 @@ const std::vector<SemeGenerato>& SemiFissi()
         {809747, "an ellipse plate, S, typed lead lengths, after Annulla, a traced hole: the real kerf cut 7.6 into "
                  "the part, nothing said (the overlap lengthened a short member past its end)", false, "tutte"},
         {802906, "a rectangular plate from DXF with a spline, S, fillets, holes on their own layer: the plate is not "
-                 "cut loose at the real kerf, nothing said", true, "tutte"},
+                 "cut loose at the real kerf, nothing said (a lead picked on the join of two pieces cut one)", false,
+         "tutte"},
         {801109, "a rectangular plate from DXF, two layers, a spline, the lead-in layer off: a profile cut after the "
-                 "one that holds it, the part not loose, nothing said", true, "tutte"},
+                 "one that holds it, the part not loose, nothing said (a lead picked on the join of two pieces cut "
+                 "one)", false, "tutte"},
         {809798, "a rotated round plate on two layers with a round island, clicked leads: a hole cut after the outline "
                  "that holds it at both kerfs, nothing said", true, "tutte"},
+        // From runs of 1,200 and 900 with every kind on (seeds from about 2,622,200 and 2,669,600); still open,
+        // silent at the real kerf.
+        {2623114, "a round plate, a round hole with an island holding a hole, the lead-in layer off, after Annulla: a "
+                  "hole cut after the outline that holds it at the real kerf, nothing said", true, "tutte"},
+        {2669922, "a notched plate on two layers, a round hole with an island holding a hole, a neighbour, clicked "
+                  "leads: a hole cut after the outline that holds it at both kerfs, nothing said", true, "tutte"},
         // From a run of 3,000 with every kind on (seeds from about 1,672,000), silent at the real kerf; mended.
         {1674538, "an ellipse plate, S, the lead-in layer off, clicked leads, a traced hole: the real kerf cut into "
                   "the part, nothing said (the overlap lengthened a short member past its end)", false, "tutte"},
@@ -2435,10 +2446,10 @@ const std::vector<SemeGenerato>& SemiFissi()
         {3178135, "a round plate with S, the lead-in layer off, typed leads, a traced rectangle hole: the real kerf "
                   "cut 1.9 into the part, nothing said (the overlap off the trace); now named", false, "tutte"},
         // Told, but nothing or too little cut: "Manca l'uscita dal profilo." for a profile led by the program.
-        {804000, "a stepped plate, written twice, a traced slot: \"Manca l'uscita dal profilo.\", nothing cut", true,
-         "tutte"},
-        {809650, "a rounded plate, clicked leads, a traced hole: \"Manca l'uscita dal profilo.\", nothing cut", true,
-         "tutte"},
+        {804000, "a stepped plate, written twice, a traced slot: \"Manca l'uscita dal profilo.\", nothing cut (a click "
+                 "outside a join of the trace led another contour, a lead on the join cut one piece)", false, "tutte"},
+        {809650, "a rounded plate, clicked leads, a traced hole: \"Manca l'uscita dal profilo.\", nothing cut (a click "
+                 "outside a join of the trace led another contour, a lead on the join cut one piece)", false, "tutte"},
         // The ellipse once cut as arcs through its points: at the lead point the split left an arc of
         // 0.15 mm of radius 98, which the machine's compensation turned into a whole circle through
         // the part (kerf 0, nothing said). Cut as chords again.
@@ -2473,11 +2484,11 @@ const std::vector<SemeGenerato>& SemiFissi()
          false, "tutte"},
         {249230, "a lone round plate, S 0.002, written twice and after Annulla: refused as too small for the kerf",
          false, "tutte"},
-        // Still open (found in the same run).
+        // Found in the same run.
         {249553, "a rectangular plate from DXF with a spline outline, holes on their own layer, S and fillets: "
                  "\"Contorni chiusi senza attacco: 1\" where the judge finds room (before: the lead refused as not "
-                 "in the scrap)",
-         true, "tutte"},
+                 "in the scrap; a lead picked on the join of two pieces cut one)",
+         false, "tutte"},
         // Kerf 0: S 2 x DistMin runs the hole's or the plate's two arcs over each other by 0.002;
         // their chords cross by a hair, the path along them too, and the check of the written
         // cuts took the lead-in's whole length for the depth.

@@ -222,6 +222,16 @@ protected:
     // The lead-in command without Ctrl, its form taken as offered, then a pick on every profile.
     void AttacchiConPick(int comando, int fori, int latoMotore)
     {
+        std::vector<CPuntoXYZ> punti{CPuntoXYZ(300, 0)};
+        if (fori & 1) punti.emplace_back(FORO_TONDO_X, FORO_TONDO_Y + FORO_TONDO_R);
+        if (fori & 2) punti.emplace_back((QUADRO_X1 + QUADRO_X2) / 2, QUADRO_Y1);
+        if (fori & 4) punti.emplace_back(ARCHI_X + ARCHI_R * 0.6, ARCHI_Y + ARCHI_R * 0.8);
+        if (fori & 8) punti.emplace_back(FORO2_X, FORO2_Y - FORO_TONDO_R);
+        AttacchiConPick(comando, punti, latoMotore);
+    }
+    // The same with a pick at each of the points (a pixel is 1 / 0.6 mm).
+    void AttacchiConPick(int comando, const std::vector<CPuntoXYZ>& punti, int latoMotore)
+    {
         DialoghiRegistrati dialoghi;
         dialoghi.RegistraProssimo([](CWnd& w) { CliccaControllo(w, IDOK); });
         a.G().AvviaComando(comando);
@@ -230,11 +240,6 @@ protected:
         a.G().LatoAttacco = latoMotore;
         // The whole plate in the view, so that every pick falls on its contour.
         v->scala = CScala(20, ALTEZZA_VISTA - 20, 0.6);
-        std::vector<CPuntoXYZ> punti{CPuntoXYZ(300, 0)};
-        if (fori & 1) punti.emplace_back(FORO_TONDO_X, FORO_TONDO_Y + FORO_TONDO_R);
-        if (fori & 2) punti.emplace_back((QUADRO_X1 + QUADRO_X2) / 2, QUADRO_Y1);
-        if (fori & 4) punti.emplace_back(ARCHI_X + ARCHI_R * 0.6, ARCHI_Y + ARCHI_R * 0.8);
-        if (fori & 8) punti.emplace_back(FORO2_X, FORO2_Y - FORO_TONDO_R);
         for (const CPuntoXYZ& p : punti) {
             dialoghi.RegistraProssimo([](CWnd& w) { CliccaControllo(w, IDOK); });
             a.Clic(v, p);
@@ -360,6 +365,61 @@ TEST_F(AttacchiLato, UnPickPosaLAttaccoDallaParteDelloScarto)
                 }
                 if (!prima && HasFailure() && ++falliti > 3) break;
             }
+}
+
+// A pick on the join of two of the plate's members (an ellipse's chords meet at its axes), on a
+// corner, or a pixel outside a join that turns a little, leads the plate in at that join and the
+// program cuts its whole outline. Outside the join the pick's perpendicular fell on no member and
+// the pick took the hole 120 mm away; on the join the lead split nothing and cut that member alone.
+TEST_F(AttacchiLato, UnPickSulGiuntoTagliaIlContornoIntero)
+{
+    struct Caso
+    {
+        const char* nome;
+        std::vector<std::pair<double, double>> lastra;
+        CPuntoXYZ clic, giunto;
+        // The lead goes on the join (on a right-angled corner the leads would run along the
+        // sides: they go to a member's middle).
+        bool sulGiunto;
+    };
+    const Caso casi[] = {
+        {"two members along one side", {{0, 0}, {300, 0}, {600, 0}, {600, 400}, {0, 400}}, {300, 0}, {300, 0}, true},
+        {"a corner", {{0, 0}, {600, 0}, {600, 400}, {0, 400}}, {600, 0}, {600, 0}, false},
+        {"a pixel outside a join",
+         {{0, 0}, {600, 0}, {610, 200}, {600, 400}, {0, 400}},
+         {610 + 1 / 0.6, 200},
+         {610, 200},
+         true},
+    };
+    for (int comando : {33391, 33393})
+        for (const Caso& c : casi) {
+            SCOPED_TRACE(testing::Message() << comando << " " << c.nome);
+            Nuovo();
+            Poligono(c.lastra, false);
+            ForoTondoSecondo(false);
+            AttacchiConPick(comando, {c.clic, CPuntoXYZ(FORO2_X, FORO2_Y - FORO_TONDO_R)}, 1);
+            bool alGiunto = false;
+            for (CEnte* e : DiColore(COLORE_ENTRATA)) {
+                CPuntoXYZ fine;
+                alGiunto = alGiunto || (e->PuntoFinale(fine) && fine.DistanzaPiana(c.giunto) < 1e-6);
+            }
+            EXPECT_TRUE(alGiunto || !c.sulGiunto) << "no lead-in ends on the join";
+            AttacchiNelloScarto();
+            for (double k : {0.0, 1.0}) {
+                SCOPED_TRACE(k);
+                const std::string clf = ScriviCLF(k);
+                TagliNelloScarto(clf, k, 2);
+                if (k > 0) continue;
+                // The whole outline: every corner reached.
+                for (const auto& [x, y] : c.lastra) {
+                    bool raggiunto = false;
+                    for (const TaglioCLF& t : LeggiTagli(clf))
+                        for (const auto& q : t.punti)
+                            raggiunto = raggiunto || std::hypot(q.first - x, q.second - y) < 1e-3;
+                    EXPECT_TRUE(raggiunto) << x << " " << y;
+                }
+            }
+        }
 }
 
 // The straight lead-in as offered (10, 10, 0) ends its lead-out on its own start: no end of the
