@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 #include "blocks/CBlocco.h"
@@ -424,6 +425,59 @@ CEnte* OriginaleOrientatoTaglio(CGestoreComandi& g, CVantrelDoc* d, CEnte* copia
     for (CEnte*& e : g.OriginaliSequenza[static_cast<size_t>(g.IndiceProfilo)])
         if (e == migliore) e = girato;
     return girato;
+}
+
+// The point of the entity nearest to p (an end, where the perpendicular falls off a segment).
+CPuntoXYZ SulContornoTaglio(CEnte* e, const CPuntoXYZ& p)
+{
+    ElementoGeometrico piede = ElementoPunto(p.x, p.y);
+    if (ProiettaPuntoDentroElemento(&piede, e->geometria) == POSIZIONE_NESSUNA && e->Tipo() == ENTE_SEGMENTO) {
+        CPuntoXYZ a, b;
+        if (e->PuntoIniziale(a) && e->PuntoFinale(b)) return a.DistanzaPiana(p) <= b.DistanzaPiana(p) ? a : b;
+    }
+    return CPuntoXYZ(piede.xc, piede.yc, 0);
+}
+
+// Whether the point lies on an end of the segment or arc.
+bool AllEstremoTaglio(CEnte* e, const CPuntoXYZ& p, double tolleranza)
+{
+    CPuntoXYZ a, b;
+    return (e->Tipo() & (ENTE_SEGMENTO | ENTE_ARCO)) && e->PuntoIniziale(a) && e->PuntoFinale(b) &&
+           std::min(a.DistanzaPiana(p), b.DistanzaPiana(p)) <= tolleranza;
+}
+
+// Whether the contour of the entity already has its lead: a lead ends on one of its joins. Walked
+// over the ends, not chained: the chaining would take the lead along and turn its lead-in round.
+// The walk stops where contours branch.
+bool ProfiloAttaccatoTaglio(CIndiceContorni& contorni, CIndiceContorni& attacchi, CEnte* ente, double tolleranza)
+{
+    std::vector<CEnte*> daVedere{ente};
+    std::unordered_set<const CEnte*> visti{ente};
+    auto estremi = [](CEnte* e, CPuntoXYZ (&p)[2]) {
+        return (e->Tipo() & (ENTE_SEGMENTO | ENTE_ARCO)) && e->PuntoIniziale(p[0]) && e->PuntoFinale(p[1]);
+    };
+    auto tocca = [&](CEnte* e, const CPuntoXYZ& q) {
+        CPuntoXYZ p[2];
+        return estremi(e, p) && std::min(p[0].DistanzaPiana(q), p[1].DistanzaPiana(q)) <= tolleranza;
+    };
+    while (!daVedere.empty()) {
+        CEnte* e = daVedere.back();
+        daVedere.pop_back();
+        CPuntoXYZ p[2];
+        if (!estremi(e, p)) continue;
+        for (const CPuntoXYZ& q : p) {
+            const CQuadrotto qui(q.x, q.y, q.x, q.y);
+            bool attaccato = false;
+            attacchi.PerOgniVicino(qui, tolleranza, [&](CEnte* a) { attaccato = attaccato || tocca(a, q); });
+            if (attaccato) return true;
+            std::vector<CEnte*> altri;
+            contorni.PerOgniVicino(qui, tolleranza, [&](CEnte* c) {
+                if (c != e && (c->numeroLivello < 0) == (ente->numeroLivello < 0) && tocca(c, q) && std::find(altri.begin(), altri.end(), c) == altri.end()) altri.push_back(c);
+            });
+            if (altri.size() == 1 && visti.insert(altri[0]).second) daVedere.push_back(altri[0]);
+        }
+    }
+    return false;
 }
 
 // Whether a trial lead crosses an entity but at a join (where `giunto` says the point is one);
@@ -958,11 +1012,7 @@ void EseguiAttaccoTaglio(CGestoreComandi& g, CVistaComandi* v, int id)
     g.IndicePasso = g.PassoIniziale;
     if (!d || !ente) return;
     const CPuntoXYZ clic = g.PuntiPasso[g.PassoIniziale];
-    auto piedeSu = [&](CEnte* e) {
-        ElementoGeometrico piede = ElementoPunto(clic.x, clic.y);
-        ProiettaPuntoDentroElemento(&piede, e->geometria);
-        return CPuntoXYZ(piede.xc, piede.yc, 0);
-    };
+    auto piedeSu = [&](CEnte* e) { return SulContornoTaglio(e, clic); };
     auto contorni = std::make_unique<CIndiceContorni>(*d, ContornoTaglio);
     // A marking stroke, a rapid or a lead crossing a contour is never led into: the pick takes
     // the nearest contour within the pick's reach instead.
@@ -984,6 +1034,14 @@ void EseguiAttaccoTaglio(CGestoreComandi& g, CVistaComandi* v, int id)
             return;
         }
         ente = contorno;
+    } else if (ente->Tipo() & (ENTE_SEGMENTO | ENTE_ARCO | ENTE_CERCHIO)) {
+        // The pick answers only where the perpendicular falls on an entity: beside a vertex of a
+        // traced contour's short steps it answers with a contour far off. The nearest is the one meant.
+        const double scarto = std::max(g.DistMin, 1e-6);
+        const double distanza = piedeSu(ente).DistanzaPiana(clic);
+        CEnte* vicino = nullptr;
+        const auto copia = [](const CEnte* e) { return e->numeroLivello < 0; };
+        if (contorni->Distanza(clic, distanza - scarto, copia, &vicino) < distanza - scarto && vicino) ente = vicino;
     }
     // A picked spline or ellipse is led as its pieces: the one under the click.
     if (CEnte* curva = CurvaTaglio(ente)) {
@@ -1000,7 +1058,16 @@ void EseguiAttaccoTaglio(CGestoreComandi& g, CVistaComandi* v, int id)
         }
         ente = pezzo;
     }
-    const CPuntoXYZ punto = piedeSu(ente);
+    // A lead at a member's end splits nothing: the lead-in would take the member's other end and
+    // the rest of the contour would have no lead-out. Beside a vertex it goes to the member's middle.
+    CPuntoXYZ punto = piedeSu(ente);
+    if (AllEstremoTaglio(ente, punto, std::max(0.001, 10 * g.DistMin))) ente->PuntoAParametro(0.5, punto);
+    // A profile already led is not led again (as the sequence leaves it out).
+    CIndiceContorni posati(*d, AttaccoTaglio);
+    if (ProfiloAttaccatoTaglio(*contorni, posati, ente, std::max(0.001, 10 * g.DistMin))) {
+        Beep(500, 100);
+        return;
+    }
     // A contour drawn over another is led in neither. (The chaining may turn the members round:
     // the scrap side is read after it.)
     {
@@ -1022,7 +1089,6 @@ void EseguiAttaccoTaglio(CGestoreComandi& g, CVistaComandi* v, int id)
         if (!catena) catena = MembriProfiloTaglio(*d, ente, punto, g.DistMin);
         return *catena;
     };
-    CIndiceContorni posati(*d, AttaccoTaglio);
     // A lead that does not fit the scrap at the pick (near a corner, in a narrow slot) is tried at
     // the middle and quarters of the profile's members before the refusal is said.
     int esito = PosaAttaccoTaglio(g, *contorni, id, ente, nullptr, punto, lato, profilo, &posati, true);

@@ -1660,6 +1660,61 @@ INSTANTIATE_TEST_SUITE_P(Attacchi, AttaccoNelPezzo,
                              return std::string(i.param.kerfReale ? "KerfReale" : "Kerf0");
                          });
 
+// A click beside a contour's convex vertex, where the perpendicular falls on neither of its members
+// (on a traced contour of short steps, a click a pixel off it): the pick answered with the plate's
+// edge 40 mm away, which was led where the user had not clicked, and the hole was never led.
+class SceltaAccantoAlVertice : public ParteTagliata
+{
+};
+
+TEST_P(SceltaAccantoAlVertice, IlProfiloPiuVicinoAttaccato)
+{
+    SALTA_SENZA_RS274();
+    const Riga riga = GetParam();
+    nomeRiga = std::string("accanto_al_vertice_") + NomeAttacco(riga.attacco);
+    const CasoParte c{"accanto_al_vertice", nullptr, {::Rettangolo(0, 0, 200, 100), ::Rettangolo(40, 40, 60, 60)},
+                      {{60.6, 60.6}, {100, 0}}, 1, Atteso::Parte};
+    Inquadra(c);
+    Rettangolo(0, 0, 200, 100);
+    Rettangolo(40, 40, 60, 60);
+    ASSERT_EQ(Attacca(c, riga.attacco), "") << nomeRiga;
+    EXPECT_EQ(rifiuti, 0) << nomeRiga;
+    EXPECT_EQ(ScriviEGiudica(c, riga.kerfReale), "") << nomeRiga;
+}
+
+INSTANTIATE_TEST_SUITE_P(Attacchi, SceltaAccantoAlVertice,
+                         ::testing::Values(Riga{0, Attacco::Menu1, true}, Riga{0, Attacco::Menu2, true},
+                                           Riga{0, Attacco::Menu3, true}, Riga{0, Attacco::Menu3, false}),
+                         [](const ::testing::TestParamInfo<Riga>& i) {
+                             return std::string(NomeAttacco(i.param.attacco)) + (i.param.kerfReale ? "" : "_Kerf0");
+                         });
+
+// A profile picked again once it has its lead (the user's second click, or a pick that found it
+// while meant for another): the chaining of the second pick took the first lead along and turned
+// its lead-in round, and the writer said "Manca l'uscita dal profilo." and cut nothing.
+class SecondaScelta : public ParteTagliata
+{
+};
+
+TEST_P(SecondaScelta, ProfiloGiaAttaccatoTagliato)
+{
+    SALTA_SENZA_RS274();
+    const Riga riga = GetParam();
+    nomeRiga = std::string("seconda_scelta_") + NomeAttacco(riga.attacco);
+    const CasoParte c{"seconda_scelta", nullptr, {::Rettangolo(0, 0, 200, 100), ::Rettangolo(50, 30, 90, 60)},
+                      {{70, 60}, {70, 30}, {100, 0}}, 1, Atteso::Parte};
+    Inquadra(c);
+    Rettangolo(0, 0, 200, 100);
+    Rettangolo(50, 30, 90, 60);
+    ASSERT_EQ(Attacca(c, riga.attacco), "") << nomeRiga;
+    EXPECT_EQ(ScriviEGiudica(c, riga.kerfReale), "") << nomeRiga;
+}
+
+INSTANTIATE_TEST_SUITE_P(Attacchi, SecondaScelta,
+                         ::testing::Values(Riga{0, Attacco::Menu1, true}, Riga{0, Attacco::Menu2, true},
+                                           Riga{0, Attacco::Menu3, true}),
+                         [](const ::testing::TestParamInfo<Riga>& i) { return std::string(NomeAttacco(i.param.attacco)); });
+
 // The simulation traces what the program cuts: each chain's points, in the program's order and
 // direction, against the moves of the program written at kerf 0.
 class SimulazioneComeIlProgramma : public ParteTagliata
@@ -2234,9 +2289,9 @@ const std::vector<SemeGenerato>& SemiFissi()
         {249690, curva, false, tutte}, {249738, curva, false, tutte}, {249821, curva, false, tutte},
         {249877, curva, false, tutte}, {250246, curva, false, tutte}, {250427, curva, false, tutte},
         {251257, curva, false, tutte}, {251499, curva, false, tutte}, {251575, curva, false, tutte},
-        // Still open.
         {250021, "the corrector cuts entities of a spline plate with an overlap S (its kerf-0 lead in the plate is "
-                 "mended)", true, tutte},
+                 "mended; the corrector now leaves a cut's end on a lead)", false, tutte},
+        // Still open.
         {247912, "an ellipse plate with \"LivelloAttacchi\" off: the part does not come loose at either kerf",
          true, tutte},
         {251171, "an ellipse plate with \"LivelloAttacchi\" off: the part does not come loose at either kerf",
@@ -2279,10 +2334,12 @@ const std::vector<SemeGenerato>& SemiFissi()
         {1674538, "an ellipse plate, S, the lead-in layer off, clicked leads, a traced hole: the real kerf cuts into "
                   "the part, nothing said", true, "tutte"},
         {1673716, "a round plate with S: the real kerf cuts into the part, nothing said", true, "tutte"},
-        // Told, but nothing or too little cut: "Manca l'uscita dal profilo." for a profile led by the program.
-        {804000, "a stepped plate, written twice, a traced slot: \"Manca l'uscita dal profilo.\", nothing cut", true,
+        // Told, but nothing cut: "Manca l'uscita dal profilo." A pick a pixel off a traced contour, beside a
+        // vertex of its short steps, answered with a profile far off; that one was picked again for its own
+        // lead, and the chaining of the second pick turned its first lead-in round.
+        {804000, "a stepped plate, written twice, a traced slot: \"Manca l'uscita dal profilo.\", nothing cut", false,
          "tutte"},
-        {809650, "a rounded plate, clicked leads, a traced hole: \"Manca l'uscita dal profilo.\", nothing cut", true,
+        {809650, "a rounded plate, clicked leads, a traced hole: \"Manca l'uscita dal profilo.\", nothing cut", false,
          "tutte"},
         // The ellipse once cut as arcs through its points: at the lead point the split left an arc of
         // 0.15 mm of radius 98, which the machine's compensation turned into a whole circle through
