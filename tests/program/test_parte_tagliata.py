@@ -91,6 +91,9 @@ DXF_ELLISSE = script_dxf(["CUT"], [("ELLIPSE", "CUT", (50, 30), (50, 0), 0.6), (
 
 LASTRA = [LASTRA_200, cerchio(60, 60, 20), QUADRO_FORI]
 
+# The plate 200 x 120 with its square hole alone, cyan on "CUT" so that the view shows where it lies.
+DXF_QUADRO_AZZURRO = script_dxf(["CUT"], lati(LASTRA_200, "CUT") + lati(QUADRO_FORI, "CUT"), colore=4)
+
 # The plate of the first walk, 600 x 400 with two round holes, as a DXF on its layer "CUT".
 DXF_PIASTRA = script_dxf(["CUT"], lati(PIASTRA[0], "CUT") + [("CIRCLE", "CUT", (x, 200), 30) for x in (150, 450)])
 
@@ -288,6 +291,22 @@ class ParteTagliata(ProvaProgramma):
         self.giudica(record(percorso), anelli, kerf, nome)
         return testi
 
+    def disegno_azzurro(self, cornice, nome, larghezza_disegno, altezza_disegno):
+        """A function from drawing points to screen points: the extents of the drawing's cyan lines,
+        from (0, 0) to the given size, found in a screenshot of the view named so."""
+        larghezza, altezza, rgb = self.schermo.pixel(self.schermo.schermata(nome))
+        vx, vy, vw, vh = self.area_vista(cornice, tutta=True)
+        def azzurro(x, y):
+            i = 3 * (y * larghezza + x)
+            return rgb[i] < 100 and rgb[i + 1] > 200 and rgb[i + 2] > 200
+        azzurri = [(x, y) for y in range(max(vy, 0), min(vy + vh, altezza))
+                   for x in range(max(vx, 0), min(vx + vw, larghezza)) if azzurro(x, y)]
+        self.assertTrue(azzurri, "the drawing is not on screen")
+        colonne, righe = {x for x, y in azzurri}, {y for x, y in azzurri}
+        x0, x1, y1, y0 = min(colonne), max(colonne), min(righe), max(righe)
+        return lambda x, y: (round(x0 + (x1 - x0) * x / larghezza_disegno),
+                             round(y0 - (y0 - y1) * y / altezza_disegno))
+
     def test_dxf_sul_suo_livello_cade_come_disegnato(self):
         """A DXF whose contours lie on its own layers "CUT" and "FORI", opened as it is: Ctrl+3 as
         offered with End on each profile, Rapidi automatici, Scrive il CLF at a kerf of 1. The leads
@@ -309,17 +328,7 @@ class ParteTagliata(ProvaProgramma):
         if not shutil.which("rs274"):
             self.skipTest("rs274 missing (scripts/deps installs linuxcnc-uspace)")
         p, cornice = self.apri_dxf(DXF_ELLISSE, "ellisse", "program_ellisse_aperta")
-        larghezza, altezza, rgb = self.schermo.pixel(self.schermo.schermata("program_ellisse_vista"))
-        vx, vy, vw, vh = self.area_vista(cornice, tutta=True)
-        def azzurro(x, y):
-            i = 3 * (y * larghezza + x)
-            return rgb[i] < 100 and rgb[i + 1] > 200 and rgb[i + 2] > 200
-        azzurri = [(x, y) for y in range(max(vy, 0), min(vy + vh, altezza))
-                   for x in range(max(vx, 0), min(vx + vw, larghezza)) if azzurro(x, y)]
-        self.assertTrue(azzurri, "the ellipse is not on screen")
-        colonne, righe = {x for x, y in azzurri}, {y for x, y in azzurri}
-        x0, x1, y1, y0 = min(colonne), max(colonne), min(righe), max(righe)
-        punto = lambda x, y: (round(x0 + (x1 - x0) * x / 100), round(y0 - (y0 - y1) * y / 60))
+        punto = self.disegno_azzurro(cornice, "program_ellisse_vista", 100, 60)
         self.voce_attacchi(p, cornice, 2)
         self.parametri_attacco(p, (), "program_ellisse_modulo")
         for x, y in ((50, 0), (50, 40)):
@@ -352,6 +361,33 @@ class ParteTagliata(ProvaProgramma):
             self.schermo.tasti("Return")
             attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Post-Processor$", p.pid), "the notice closed")
             self.quieto(p)
+        self.vivo(p)
+
+    def test_clic_accanto_allo_spigolo_e_di_nuovo_sul_foro(self):
+        """A plate 200 x 120 with a square hole: "Crea attacco diritto" from the menu with its values
+        as offered, a click three pixels beyond the hole's corner, one on the plate's lower side, one
+        more on the hole's lower side, Rapidi automatici, Scrive il CLF at a kerf of 1. The click
+        beside the corner led the plate (the pick answers where the perpendicular falls on an entity),
+        the plate was then led twice and the hole not at all; the hole is led where the user clicked,
+        the plate once, the third click on the hole already led places nothing, and the plate falls
+        out with its hole."""
+        if not shutil.which("rs274"):
+            self.skipTest("rs274 missing (scripts/deps installs linuxcnc-uspace)")
+        p, cornice = self.apri_dxf(DXF_QUADRO_AZZURRO, "quadro", "program_quadro_aperto")
+        punto = self.disegno_azzurro(cornice, "program_quadro_vista", 200, 120)
+        self.voce_attacchi(p, cornice, 2)
+        self.parametri_attacco(p, (), "program_quadro_modulo")
+        spigolo = punto(160, 80)
+        for clic in ((spigolo[0] + 3, spigolo[1] - 3), punto(100, 0), punto(140, 40)):
+            self.scegli(clic)
+        self.schermo.tasti("Escape")
+        self.quieto(p)
+        self.schermo.schermata("program_quadro_attacchi")
+        testi, percorso = self.rapidi_e_clf(p, cornice, "program_quadro")
+        self.assertTrue(percorso, "no cutting program written: %r" % testi)
+        righe = record(percorso)
+        self.tagli(righe, 2)
+        self.giudica(righe, [LASTRA_200, QUADRO_FORI], KERF, "program_quadro")
         self.vivo(p)
 
     def test_fori_sul_loro_livello_prima_del_contorno(self):
