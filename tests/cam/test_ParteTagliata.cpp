@@ -1660,20 +1660,27 @@ INSTANTIATE_TEST_SUITE_P(Attacchi, AttaccoNelPezzo,
                              return std::string(i.param.kerfReale ? "KerfReale" : "Kerf0");
                          });
 
-// A click beside a contour's convex vertex, where the perpendicular falls on neither of its members
-// (on a traced contour of short steps, a click a pixel off it): the pick answered with the plate's
-// edge 40 mm away, which was led where the user had not clicked, and the hole was never led.
-class SceltaAccantoAlVertice : public ParteTagliata
+// Picks of the menu's lead-ins on a plate with a square hole. A click beside the hole's convex
+// corner, where the perpendicular falls on neither of its sides (on a traced contour of short
+// steps, a click a pixel off it): the pick answered with the plate's edge 40 mm away, which was led
+// where the user had not clicked, and the hole was never led. The hole picked again once it has its
+// lead (the user's second click, or a pick that found it while meant for another): the chaining of
+// the second pick took the first lead along and turned its lead-in round, and the program was
+// refused ("Manca l'uscita dal profilo.", or the hole split in two).
+class SceltaSulForo : public ParteTagliata
 {
 };
 
-TEST_P(SceltaAccantoAlVertice, IlProfiloPiuVicinoAttaccato)
+TEST_P(SceltaSulForo, OgniProfiloAttaccatoUnaVolta)
 {
     SALTA_SENZA_RS274();
     const Riga riga = GetParam();
-    nomeRiga = std::string("accanto_al_vertice_") + NomeAttacco(riga.attacco);
-    const CasoParte c{"accanto_al_vertice", nullptr, {::Rettangolo(0, 0, 200, 100), ::Rettangolo(40, 40, 60, 60)},
-                      {{60.6, 60.6}, {100, 0}}, 1, Atteso::Parte};
+    static const std::vector<std::pair<double, double>> scelte[] = {{{60.6, 60.6}, {100, 0}},
+                                                                    {{50, 60}, {50, 40}, {100, 0}}};
+    nomeRiga = std::string(riga.caso == 0 ? "accanto_al_vertice_" : "seconda_scelta_") + NomeAttacco(riga.attacco) +
+               (riga.kerfReale ? "_R" : "_0");
+    const CasoParte c{"scelta_sul_foro", nullptr, {::Rettangolo(0, 0, 200, 100), ::Rettangolo(40, 40, 60, 60)},
+                      scelte[riga.caso], 1, Atteso::Parte};
     Inquadra(c);
     Rettangolo(0, 0, 200, 100);
     Rettangolo(40, 40, 60, 60);
@@ -1682,38 +1689,15 @@ TEST_P(SceltaAccantoAlVertice, IlProfiloPiuVicinoAttaccato)
     EXPECT_EQ(ScriviEGiudica(c, riga.kerfReale), "") << nomeRiga;
 }
 
-INSTANTIATE_TEST_SUITE_P(Attacchi, SceltaAccantoAlVertice,
+INSTANTIATE_TEST_SUITE_P(Attacchi, SceltaSulForo,
                          ::testing::Values(Riga{0, Attacco::Menu1, true}, Riga{0, Attacco::Menu2, true},
-                                           Riga{0, Attacco::Menu3, true}, Riga{0, Attacco::Menu3, false}),
+                                           Riga{0, Attacco::Menu3, true}, Riga{0, Attacco::Menu3, false},
+                                           Riga{1, Attacco::Menu1, true}, Riga{1, Attacco::Menu2, true},
+                                           Riga{1, Attacco::Menu3, true}),
                          [](const ::testing::TestParamInfo<Riga>& i) {
-                             return std::string(NomeAttacco(i.param.attacco)) + (i.param.kerfReale ? "" : "_Kerf0");
+                             return std::string(i.param.caso == 0 ? "AccantoAlVertice_" : "SecondaScelta_") +
+                                    NomeAttacco(i.param.attacco) + (i.param.kerfReale ? "" : "_Kerf0");
                          });
-
-// A profile picked again once it has its lead (the user's second click, or a pick that found it
-// while meant for another): the chaining of the second pick took the first lead along and turned
-// its lead-in round, and the writer said "Manca l'uscita dal profilo." and cut nothing.
-class SecondaScelta : public ParteTagliata
-{
-};
-
-TEST_P(SecondaScelta, ProfiloGiaAttaccatoTagliato)
-{
-    SALTA_SENZA_RS274();
-    const Riga riga = GetParam();
-    nomeRiga = std::string("seconda_scelta_") + NomeAttacco(riga.attacco);
-    const CasoParte c{"seconda_scelta", nullptr, {::Rettangolo(0, 0, 200, 100), ::Rettangolo(50, 30, 90, 60)},
-                      {{70, 60}, {70, 30}, {100, 0}}, 1, Atteso::Parte};
-    Inquadra(c);
-    Rettangolo(0, 0, 200, 100);
-    Rettangolo(50, 30, 90, 60);
-    ASSERT_EQ(Attacca(c, riga.attacco), "") << nomeRiga;
-    EXPECT_EQ(ScriviEGiudica(c, riga.kerfReale), "") << nomeRiga;
-}
-
-INSTANTIATE_TEST_SUITE_P(Attacchi, SecondaScelta,
-                         ::testing::Values(Riga{0, Attacco::Menu1, true}, Riga{0, Attacco::Menu2, true},
-                                           Riga{0, Attacco::Menu3, true}),
-                         [](const ::testing::TestParamInfo<Riga>& i) { return std::string(NomeAttacco(i.param.attacco)); });
 
 // The simulation traces what the program cuts: each chain's points, in the program's order and
 // direction, against the moves of the program written at kerf 0.

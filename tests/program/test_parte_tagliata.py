@@ -307,6 +307,15 @@ class ParteTagliata(ProvaProgramma):
         return lambda x, y: (round(x0 + (x1 - x0) * x / larghezza_disegno),
                              round(y0 - (y0 - y1) * y / altezza_disegno))
 
+    def attacco_diritto_sull_azzurro(self, script, nome, larghezza_disegno, altezza_disegno):
+        """The DXF of the script opened, its cyan drawing found on screen, "Crea attacco diritto" from
+        the menu with its values as offered: the program, its frame and the drawing's screen mapping."""
+        p, cornice = self.apri_dxf(script, nome, "program_%s_aperto" % nome)
+        punto = self.disegno_azzurro(cornice, "program_%s_vista" % nome, larghezza_disegno, altezza_disegno)
+        self.voce_attacchi(p, cornice, 2)
+        self.parametri_attacco(p, (), "program_%s_modulo" % nome)
+        return p, cornice, punto
+
     def test_dxf_sul_suo_livello_cade_come_disegnato(self):
         """A DXF whose contours lie on its own layers "CUT" and "FORI", opened as it is: Ctrl+3 as
         offered with End on each profile, Rapidi automatici, Scrive il CLF at a kerf of 1. The leads
@@ -327,10 +336,7 @@ class ParteTagliata(ProvaProgramma):
         compensation refuses a lead on one of the ellipse's short chords: a known limit.)"""
         if not shutil.which("rs274"):
             self.skipTest("rs274 missing (scripts/deps installs linuxcnc-uspace)")
-        p, cornice = self.apri_dxf(DXF_ELLISSE, "ellisse", "program_ellisse_aperta")
-        punto = self.disegno_azzurro(cornice, "program_ellisse_vista", 100, 60)
-        self.voce_attacchi(p, cornice, 2)
-        self.parametri_attacco(p, (), "program_ellisse_modulo")
+        p, cornice, punto = self.attacco_diritto_sull_azzurro(DXF_ELLISSE, "ellisse", 100, 60)
         for x, y in ((50, 0), (50, 40)):
             self.scegli(punto(x, y))
             for avviso in self.schermo.finestre("^Attenzione$", p.pid):
@@ -373,10 +379,7 @@ class ParteTagliata(ProvaProgramma):
         out with its hole."""
         if not shutil.which("rs274"):
             self.skipTest("rs274 missing (scripts/deps installs linuxcnc-uspace)")
-        p, cornice = self.apri_dxf(DXF_QUADRO_AZZURRO, "quadro", "program_quadro_aperto")
-        punto = self.disegno_azzurro(cornice, "program_quadro_vista", 200, 120)
-        self.voce_attacchi(p, cornice, 2)
-        self.parametri_attacco(p, (), "program_quadro_modulo")
+        p, cornice, punto = self.attacco_diritto_sull_azzurro(DXF_QUADRO_AZZURRO, "quadro", 200, 120)
         spigolo = punto(160, 80)
         for clic in ((spigolo[0] + 3, spigolo[1] - 3), punto(100, 0), punto(140, 40)):
             self.scegli(clic)
