@@ -5,7 +5,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <unordered_set>
 #include <vector>
 
 #include "blocks/CBlocco.h"
@@ -32,6 +31,7 @@
 #include "document/ImpostazioniGriglia.h"
 #include "profiles/Annidamento.h"
 #include "profiles/CProfilo.h"
+#include "profiles/edit/CatenaProfili.h"
 #include "script/CFiguraParametrica.h"
 #include "ui/Attenzione.h"
 #include "ui/DescrizioneFinestra.h"
@@ -446,40 +446,6 @@ bool AllEstremoTaglio(CEnte* e, const CPuntoXYZ& p, double tolleranza)
            std::min(a.DistanzaPiana(p), b.DistanzaPiana(p)) <= tolleranza;
 }
 
-// Whether the contour of the entity already has its lead: a lead ends on one of its joins. Walked
-// over the ends, not chained: the chaining would take the lead along and turn its lead-in round.
-// The walk stops where contours branch.
-bool ProfiloAttaccatoTaglio(CIndiceContorni& contorni, CIndiceContorni& attacchi, CEnte* ente, double tolleranza)
-{
-    std::vector<CEnte*> daVedere{ente};
-    std::unordered_set<const CEnte*> visti{ente};
-    auto estremi = [](CEnte* e, CPuntoXYZ (&p)[2]) {
-        return (e->Tipo() & (ENTE_SEGMENTO | ENTE_ARCO)) && e->PuntoIniziale(p[0]) && e->PuntoFinale(p[1]);
-    };
-    auto tocca = [&](CEnte* e, const CPuntoXYZ& q) {
-        CPuntoXYZ p[2];
-        return estremi(e, p) && std::min(p[0].DistanzaPiana(q), p[1].DistanzaPiana(q)) <= tolleranza;
-    };
-    while (!daVedere.empty()) {
-        CEnte* e = daVedere.back();
-        daVedere.pop_back();
-        CPuntoXYZ p[2];
-        if (!estremi(e, p)) continue;
-        for (const CPuntoXYZ& q : p) {
-            const CQuadrotto qui(q.x, q.y, q.x, q.y);
-            bool attaccato = false;
-            attacchi.PerOgniVicino(qui, tolleranza, [&](CEnte* a) { attaccato = attaccato || tocca(a, q); });
-            if (attaccato) return true;
-            std::vector<CEnte*> altri;
-            contorni.PerOgniVicino(qui, tolleranza, [&](CEnte* c) {
-                if (c != e && (c->numeroLivello < 0) == (ente->numeroLivello < 0) && tocca(c, q) && std::find(altri.begin(), altri.end(), c) == altri.end()) altri.push_back(c);
-            });
-            if (altri.size() == 1 && visti.insert(altri[0]).second) daVedere.push_back(altri[0]);
-        }
-    }
-    return false;
-}
-
 // Whether a trial lead crosses an entity but at a join (where `giunto` says the point is one);
 // with `tocchi`, also whether an end of either lies on the other within the tolerance.
 bool AttaccoIncontra(CEnte* attacco, CEnte* e, double tolleranza, const std::function<bool(double, double)>& giunto,
@@ -613,6 +579,10 @@ int PosaAttaccoNelloScarto(CIndiceContorni& contorni, CEnte* primo, CEnte* secon
 
 std::vector<CEnte*> MembriProfiloTaglio(CVantrelDoc& d, CEnte* ente, const CPuntoXYZ& punto, double distanzaMinima)
 {
+    // Contours alone: a lead the chain took along would be turned round with the members, and the
+    // profile led before would keep a lead-in with no lead-out.
+    CIndiceCatena contorni(d, distanzaMinima);
+    contorni.ammesso = [](CEnte*, CEnte* a) { return ContornoTaglio(a); };
     CProfilo catena;
     std::vector<CEnte*> membri;
     if (d.CostruisciProfilo(ente, &punto, nullptr, catena, distanzaMinima, -1, false, false, 0, false, true))
@@ -1062,12 +1032,6 @@ void EseguiAttaccoTaglio(CGestoreComandi& g, CVistaComandi* v, int id)
     // the rest of the contour would have no lead-out. Beside a vertex it goes to the member's middle.
     CPuntoXYZ punto = piedeSu(ente);
     if (AllEstremoTaglio(ente, punto, std::max(0.001, 10 * g.DistMin))) ente->PuntoAParametro(0.5, punto);
-    // A profile already led is not led again (as the sequence leaves it out).
-    CIndiceContorni posati(*d, AttaccoTaglio);
-    if (ProfiloAttaccatoTaglio(*contorni, posati, ente, std::max(0.001, 10 * g.DistMin))) {
-        Beep(500, 100);
-        return;
-    }
     // A contour drawn over another is led in neither. (The chaining may turn the members round:
     // the scrap side is read after it.)
     {
@@ -1089,6 +1053,7 @@ void EseguiAttaccoTaglio(CGestoreComandi& g, CVistaComandi* v, int id)
         if (!catena) catena = MembriProfiloTaglio(*d, ente, punto, g.DistMin);
         return *catena;
     };
+    CIndiceContorni posati(*d, AttaccoTaglio);
     // A lead that does not fit the scrap at the pick (near a corner, in a narrow slot) is tried at
     // the middle and quarters of the profile's members before the refusal is said.
     int esito = PosaAttaccoTaglio(g, *contorni, id, ente, nullptr, punto, lato, profilo, &posati, true);

@@ -369,19 +369,18 @@ class ParteTagliata(ProvaProgramma):
             self.quieto(p)
         self.vivo(p)
 
-    def test_clic_accanto_allo_spigolo_e_di_nuovo_sul_foro(self):
+    def test_clic_accanto_allo_spigolo_del_foro(self):
         """A plate 200 x 120 with a square hole: "Crea attacco diritto" from the menu with its values
-        as offered, a click three pixels beyond the hole's corner, one on the plate's lower side, one
-        more on the hole's lower side, Rapidi automatici, Scrive il CLF at a kerf of 1. The click
-        beside the corner led the plate (the pick answers where the perpendicular falls on an entity),
-        the plate was then led twice and the hole not at all; the hole is led where the user clicked,
-        the plate once, the third click on the hole already led places nothing, and the plate falls
-        out with its hole."""
+        as offered, a click three pixels beyond the hole's corner, one on the plate's lower side,
+        Rapidi automatici, Scrive il CLF at a kerf of 1. The click beside the corner led the plate (the
+        pick answers where the perpendicular falls on an entity), the plate was led twice, the hole not
+        at all and the program refused ("Manca l'uscita dal profilo."); the hole is led beside the
+        corner the user clicked, the plate once, and the plate falls out with its hole."""
         if not shutil.which("rs274"):
             self.skipTest("rs274 missing (scripts/deps installs linuxcnc-uspace)")
         p, cornice, punto = self.attacco_diritto_sull_azzurro(DXF_QUADRO_AZZURRO, "quadro", 200, 120)
         spigolo = punto(160, 80)
-        for clic in ((spigolo[0] + 3, spigolo[1] - 3), punto(100, 0), punto(140, 40)):
+        for clic in ((spigolo[0] + 3, spigolo[1] - 3), punto(100, 0)):
             self.scegli(clic)
         self.schermo.tasti("Escape")
         self.quieto(p)
