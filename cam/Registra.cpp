@@ -31,6 +31,7 @@
 #include "document/ImpostazioniGriglia.h"
 #include "profiles/Annidamento.h"
 #include "profiles/CProfilo.h"
+#include "profiles/edit/CatenaProfili.h"
 #include "script/CFiguraParametrica.h"
 #include "ui/Attenzione.h"
 #include "ui/DescrizioneFinestra.h"
@@ -426,6 +427,17 @@ CEnte* OriginaleOrientatoTaglio(CGestoreComandi& g, CVantrelDoc* d, CEnte* copia
     return girato;
 }
 
+// The point of the entity nearest to p: where the perpendicular falls off it, its nearer end.
+CPuntoXYZ SulContornoTaglio(CEnte* e, const CPuntoXYZ& p)
+{
+    ElementoGeometrico piede = ElementoPunto(p.x, p.y);
+    CPuntoXYZ a, b;
+    if (ProiettaPuntoDentroElemento(&piede, e->geometria) == POSIZIONE_NESSUNA && e->PuntoIniziale(a) &&
+        e->PuntoFinale(b))
+        return a.DistanzaPiana(p) <= b.DistanzaPiana(p) ? CPuntoXYZ(a.x, a.y, 0) : CPuntoXYZ(b.x, b.y, 0);
+    return CPuntoXYZ(piede.xc, piede.yc, 0);
+}
+
 // Whether a trial lead crosses an entity but at a join (where `giunto` says the point is one);
 // with `tocchi`, also whether an end of either lies on the other within the tolerance.
 bool AttaccoIncontra(CEnte* attacco, CEnte* e, double tolleranza, const std::function<bool(double, double)>& giunto,
@@ -559,6 +571,10 @@ int PosaAttaccoNelloScarto(CIndiceContorni& contorni, CEnte* primo, CEnte* secon
 
 std::vector<CEnte*> MembriProfiloTaglio(CVantrelDoc& d, CEnte* ente, const CPuntoXYZ& punto, double distanzaMinima)
 {
+    // Contours alone: a lead the chain took along would be turned round with the members, and the
+    // profile led before would keep a lead-in with no lead-out.
+    CIndiceCatena contorni(d, distanzaMinima);
+    contorni.ammesso = [](CEnte*, CEnte* a) { return ContornoTaglio(a); };
     CProfilo catena;
     std::vector<CEnte*> membri;
     if (d.CostruisciProfilo(ente, &punto, nullptr, catena, distanzaMinima, -1, false, false, 0, false, true))
@@ -987,16 +1003,7 @@ void EseguiAttaccoTaglio(CGestoreComandi& g, CVistaComandi* v, int id)
     g.IndicePasso = g.PassoIniziale;
     if (!d || !ente) return;
     const CPuntoXYZ clic = g.PuntiPasso[g.PassoIniziale];
-    // The point of the entity nearest the click: where the perpendicular misses a segment, its
-    // nearer end.
-    auto piedeSu = [&](CEnte* e) {
-        ElementoGeometrico piede = ElementoPunto(clic.x, clic.y);
-        CPuntoXYZ a, b;
-        if (ProiettaPuntoDentroElemento(&piede, e->geometria) == POSIZIONE_NESSUNA && e->PuntoIniziale(a) &&
-            e->PuntoFinale(b))
-            return a.DistanzaPiana(clic) <= b.DistanzaPiana(clic) ? CPuntoXYZ(a.x, a.y, 0) : CPuntoXYZ(b.x, b.y, 0);
-        return CPuntoXYZ(piede.xc, piede.yc, 0);
-    };
+    auto piedeSu = [&](CEnte* e) { return SulContornoTaglio(e, clic); };
     auto contorni = std::make_unique<CIndiceContorni>(*d, ContornoTaglio);
     // A marking stroke, a rapid or a lead crossing a contour is never led into: the pick takes
     // the nearest contour within the pick's reach instead. Nor is a contour beyond that reach when

@@ -1786,6 +1786,90 @@ INSTANTIATE_TEST_SUITE_P(Attacchi, AttaccoNelPezzo,
                              return std::string(i.param.kerfReale ? "KerfReale" : "Kerf0");
                          });
 
+// A click beside a square hole's convex corner, where the perpendicular falls on neither of its
+// sides (on a traced contour of short steps, a click a pixel off it): the pick answered with the
+// plate's edge 40 mm away, which was led where the user had not clicked, and the hole was never led.
+class SceltaAccantoAlVertice : public ParteTagliata
+{
+};
+
+TEST_P(SceltaAccantoAlVertice, IlForoAttaccato)
+{
+    SALTA_SENZA_RS274();
+    const Riga riga = GetParam();
+    nomeRiga = std::string("accanto_al_vertice_") + NomeAttacco(riga.attacco) + (riga.kerfReale ? "_R" : "_0");
+    const CasoParte c{"accanto_al_vertice", nullptr, {::Rettangolo(0, 0, 200, 100), ::Rettangolo(40, 40, 60, 60)},
+                      {{60.6, 60.6}, {100, 0}}, 1, Atteso::Parte};
+    Inquadra(c);
+    Rettangolo(0, 0, 200, 100);
+    Rettangolo(40, 40, 60, 60);
+    ASSERT_EQ(Attacca(c, riga.attacco), "") << nomeRiga;
+    EXPECT_EQ(rifiuti, 0) << nomeRiga;
+    EXPECT_EQ(ScriviEGiudica(c, riga.kerfReale), "") << nomeRiga;
+}
+
+INSTANTIATE_TEST_SUITE_P(Attacchi, SceltaAccantoAlVertice,
+                         ::testing::Values(Riga{0, Attacco::Menu1, true}, Riga{0, Attacco::Menu2, true},
+                                           Riga{0, Attacco::Menu3, true}, Riga{0, Attacco::Menu3, false}),
+                         [](const ::testing::TestParamInfo<Riga>& i) {
+                             return std::string(NomeAttacco(i.param.attacco)) + (i.param.kerfReale ? "" : "_Kerf0");
+                         });
+
+// A pick chains the profile it lands on before it places anything (to find a contour drawn over
+// another, to highlight one that is refused). On a profile already led the chain went on into the
+// lead and turned its lead-in round with the members: a second pick there, placed or not, left the
+// profile with a lead-in ending off the contour, and the program said "Manca l'uscita dal profilo."
+class CatenaDellaScelta : public ParteTagliata
+{
+};
+
+TEST_P(CatenaDellaScelta, LasciaGliAttacchiComeSono)
+{
+    SALTA_SENZA_RS274();
+    const Riga riga = GetParam();
+    nomeRiga = std::string("catena_della_scelta_") + NomeAttacco(riga.attacco);
+    const CasoParte foro{"catena_della_scelta", nullptr, {::Rettangolo(0, 0, 200, 100), ::Rettangolo(40, 40, 60, 60)},
+                         {{50, 60}}, 1, Atteso::Parte};
+    CasoParte piastra = foro;
+    piastra.pick = {{100, 0}};
+    Inquadra(foro);
+    Rettangolo(0, 0, 200, 100);
+    Rettangolo(40, 40, 60, 60);
+    ASSERT_EQ(Attacca(foro, riga.attacco), "") << nomeRiga;
+    auto enti = [&](bool attacchi) {
+        std::vector<std::pair<CEnte*, std::string>> v;
+        for (INT_PTR l = 0; l < doc->livelli.GetSize(); ++l)
+            for (INT_PTR k = 0; k < doc->livelli[l]->enti.GetSize(); ++k) {
+                CEnte* e = doc->livelli[l]->enti[k];
+                CPuntoXYZ a, b;
+                if (e->Cancellato() || ContornoTaglio(e) == attacchi || !e->PuntoIniziale(a) || !e->PuntoFinale(b))
+                    continue;
+                char testo[120];
+                std::snprintf(testo, sizeof testo, "%.4f %.4f %.4f %.4f", a.x, a.y, b.x, b.y);
+                v.emplace_back(e, testo);
+            }
+        return v;
+    };
+    const auto attacchi = enti(true);
+    ASSERT_FALSE(attacchi.empty()) << nomeRiga;
+    // The chain of a pick on every member near either end: near its start the member is turned and
+    // the chain walks on from where it started, the lead's point on the member after the lead.
+    for (const double t : {0.1, 0.9})
+        for (const auto& [e, testo] : enti(false)) {
+            CPuntoXYZ scelto;
+            ASSERT_TRUE(e->PuntoAParametro(t, scelto));
+            MembriProfiloTaglio(*doc, e, scelto, G().DistMin);
+        }
+    EXPECT_EQ(enti(true), attacchi) << nomeRiga;
+    ASSERT_EQ(Attacca(piastra, riga.attacco), "") << nomeRiga;
+    EXPECT_EQ(ScriviEGiudica(piastra, true), "") << nomeRiga;
+}
+
+INSTANTIATE_TEST_SUITE_P(Attacchi, CatenaDellaScelta,
+                         ::testing::Values(Riga{0, Attacco::Menu1, true}, Riga{0, Attacco::Menu2, true},
+                                           Riga{0, Attacco::Menu3, true}),
+                         [](const ::testing::TestParamInfo<Riga>& i) { return std::string(NomeAttacco(i.param.attacco)); });
+
 // The simulation traces what the program cuts: each chain's points, in the program's order and
 // direction, against the moves of the program written at kerf 0.
 class SimulazioneComeIlProgramma : public ParteTagliata
@@ -2368,9 +2452,8 @@ const std::vector<SemeGenerato>& SemiFissi()
         // the lead split nothing and that chord alone was cut, the part not loose at either kerf;
         // a pixel outside, the pick's perpendicular fell on no chord and it led a hole 74 mm away.
         {247912, giuntoEllisse, false, tutte}, {251171, giuntoEllisse, false, tutte},
-        // Still open.
         {250021, "the corrector cuts entities of a spline plate with an overlap S (its kerf-0 lead in the plate is "
-                 "mended)", true, tutte},
+                 "mended; the corrector now leaves a cut's end on a lead)", false, tutte},
         {251423, "kerf 0: a click near the end of a rounded plate's corner arc leaves 0.4 mm of it at the cut's start; "
                  "the machine's compensation overshoots it and turns a whole circle", true, tutte},
         {251426, "kerf 0: a click near the end of a rounded plate's corner arc leaves 0.8 mm of it at the cut's start; "

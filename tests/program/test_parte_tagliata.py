@@ -91,6 +91,9 @@ DXF_ELLISSE = script_dxf(["CUT"], [("ELLIPSE", "CUT", (50, 30), (50, 0), 0.6), (
 
 LASTRA = [LASTRA_200, cerchio(60, 60, 20), QUADRO_FORI]
 
+# The plate 200 x 120 with its square hole alone, cyan on "CUT" so that the view shows where it lies.
+DXF_QUADRO_AZZURRO = script_dxf(["CUT"], lati(LASTRA_200, "CUT") + lati(QUADRO_FORI, "CUT"), colore=4)
+
 # The plate of the first walk, 600 x 400 with two round holes, as a DXF on its layer "CUT".
 DXF_PIASTRA = script_dxf(["CUT"], lati(PIASTRA[0], "CUT") + [("CIRCLE", "CUT", (x, 200), 30) for x in (150, 450)])
 
@@ -288,6 +291,31 @@ class ParteTagliata(ProvaProgramma):
         self.giudica(record(percorso), anelli, kerf, nome)
         return testi
 
+    def disegno_azzurro(self, cornice, nome, larghezza_disegno, altezza_disegno):
+        """A function from drawing points to screen points: the extents of the drawing's cyan lines,
+        from (0, 0) to the given size, found in a screenshot of the view named so."""
+        larghezza, altezza, rgb = self.schermo.pixel(self.schermo.schermata(nome))
+        vx, vy, vw, vh = self.area_vista(cornice, tutta=True)
+        def azzurro(x, y):
+            i = 3 * (y * larghezza + x)
+            return rgb[i] < 100 and rgb[i + 1] > 200 and rgb[i + 2] > 200
+        azzurri = [(x, y) for y in range(max(vy, 0), min(vy + vh, altezza))
+                   for x in range(max(vx, 0), min(vx + vw, larghezza)) if azzurro(x, y)]
+        self.assertTrue(azzurri, "the drawing is not on screen")
+        colonne, righe = {x for x, y in azzurri}, {y for x, y in azzurri}
+        x0, x1, y1, y0 = min(colonne), max(colonne), min(righe), max(righe)
+        return lambda x, y: (round(x0 + (x1 - x0) * x / larghezza_disegno),
+                             round(y0 - (y0 - y1) * y / altezza_disegno))
+
+    def attacco_diritto_sull_azzurro(self, script, nome, larghezza_disegno, altezza_disegno):
+        """The DXF of the script opened, its cyan drawing found on screen, "Crea attacco diritto" from
+        the menu with its values as offered: the program, its frame and the drawing's screen mapping."""
+        p, cornice = self.apri_dxf(script, nome, "program_%s_aperto" % nome)
+        punto = self.disegno_azzurro(cornice, "program_%s_vista" % nome, larghezza_disegno, altezza_disegno)
+        self.voce_attacchi(p, cornice, 2)
+        self.parametri_attacco(p, (), "program_%s_modulo" % nome)
+        return p, cornice, punto
+
     def test_dxf_sul_suo_livello_cade_come_disegnato(self):
         """A DXF whose contours lie on its own layers "CUT" and "FORI", opened as it is: Ctrl+3 as
         offered with End on each profile, Rapidi automatici, Scrive il CLF at a kerf of 1. The leads
@@ -308,20 +336,7 @@ class ParteTagliata(ProvaProgramma):
         compensation refuses a lead on one of the ellipse's short chords: a known limit.)"""
         if not shutil.which("rs274"):
             self.skipTest("rs274 missing (scripts/deps installs linuxcnc-uspace)")
-        p, cornice = self.apri_dxf(DXF_ELLISSE, "ellisse", "program_ellisse_aperta")
-        larghezza, altezza, rgb = self.schermo.pixel(self.schermo.schermata("program_ellisse_vista"))
-        vx, vy, vw, vh = self.area_vista(cornice, tutta=True)
-        def azzurro(x, y):
-            i = 3 * (y * larghezza + x)
-            return rgb[i] < 100 and rgb[i + 1] > 200 and rgb[i + 2] > 200
-        azzurri = [(x, y) for y in range(max(vy, 0), min(vy + vh, altezza))
-                   for x in range(max(vx, 0), min(vx + vw, larghezza)) if azzurro(x, y)]
-        self.assertTrue(azzurri, "the ellipse is not on screen")
-        colonne, righe = {x for x, y in azzurri}, {y for x, y in azzurri}
-        x0, x1, y1, y0 = min(colonne), max(colonne), min(righe), max(righe)
-        punto = lambda x, y: (round(x0 + (x1 - x0) * x / 100), round(y0 - (y0 - y1) * y / 60))
-        self.voce_attacchi(p, cornice, 2)
-        self.parametri_attacco(p, (), "program_ellisse_modulo")
+        p, cornice, punto = self.attacco_diritto_sull_azzurro(DXF_ELLISSE, "ellisse", 100, 60)
         for x, y in ((50, 0), (50, 40)):
             self.scegli(punto(x, y))
             for avviso in self.schermo.finestre("^Attenzione$", p.pid):
@@ -352,6 +367,29 @@ class ParteTagliata(ProvaProgramma):
             self.schermo.tasti("Return")
             attendi(lambda: self.vivo(p) and not self.schermo.finestre("^Post-Processor$", p.pid), "the notice closed")
             self.quieto(p)
+        self.vivo(p)
+
+    def test_clic_accanto_allo_spigolo_del_foro(self):
+        """A plate 200 x 120 with a square hole: "Crea attacco diritto" from the menu with its values
+        as offered, a click three pixels beyond the hole's corner, one on the plate's lower side,
+        Rapidi automatici, Scrive il CLF at a kerf of 1. The click beside the corner led the plate (the
+        pick answers where the perpendicular falls on an entity), the plate was led twice, the hole not
+        at all and the program refused ("Manca l'uscita dal profilo."); the hole is led beside the
+        corner the user clicked, the plate once, and the plate falls out with its hole."""
+        if not shutil.which("rs274"):
+            self.skipTest("rs274 missing (scripts/deps installs linuxcnc-uspace)")
+        p, cornice, punto = self.attacco_diritto_sull_azzurro(DXF_QUADRO_AZZURRO, "quadro", 200, 120)
+        spigolo = punto(160, 80)
+        for clic in ((spigolo[0] + 3, spigolo[1] - 3), punto(100, 0)):
+            self.scegli(clic)
+        self.schermo.tasti("Escape")
+        self.quieto(p)
+        self.schermo.schermata("program_quadro_attacchi")
+        testi, percorso = self.rapidi_e_clf(p, cornice, "program_quadro")
+        self.assertTrue(percorso, "no cutting program written: %r" % testi)
+        righe = record(percorso)
+        self.tagli(righe, 2)
+        self.giudica(righe, [LASTRA_200, QUADRO_FORI], KERF, "program_quadro")
         self.vivo(p)
 
     def test_fori_sul_loro_livello_prima_del_contorno(self):
