@@ -282,9 +282,11 @@ std::vector<std::vector<CEnte*>> ContorniChiusi(const IndiceEstremi& indice, dou
     return chiusi;
 }
 
-// Each pair of a closed profile and one it holds (its extent within the holder's, its start
-// inside the holder) among the pairs puoTenere(holder, held) admits, through a grid of the extents
-// sized by their mean side so that a profile tests only those near it.
+// Each pair of a closed profile and one it holds (its extent within the holder's, the point where
+// its lead-in meets its contour inside the holder) among the pairs puoTenere(holder, held) admits,
+// through a grid of the extents sized by their mean side so that a profile tests only those near
+// it. The contour's point, not the lead's start: an island's lead-in runs out into the gap and may
+// start a hair from the hole round it, nearer than the holder's test polygon follows its arcs.
 template <class PuoTenere, class Tenuto>
 void VisitaProfiliTenuti(const std::vector<CProfilo*>& profili, PuoTenere puoTenere, Tenuto tenuto)
 {
@@ -292,10 +294,14 @@ void VisitaProfiliTenuti(const std::vector<CProfilo*>& profili, PuoTenere puoTen
     for (CProfilo* p : profili) lato += std::max(p->Ingombro.Larghezza(), p->Ingombro.Altezza());
     lato = profili.empty() ? 1 : std::max(lato / static_cast<double>(profili.size()), 1e-3);
     CGrigliaIngombri ingombri(lato);
+    const int entrata = IndiceRuoloRapidi(RUOLO_ENTRATA);
     std::vector<CPuntoXYZ> partenze(profili.size());
     for (size_t i = 0; i < profili.size(); ++i) {
-        profili[i]->PuntoIniziale(partenze[i]);
-        ingombri.Aggiungi(profili[i]->Ingombro, static_cast<int>(i));
+        CProfilo* p = profili[i];
+        INT_PTR k = 0;
+        while (k + 1 < p->GetSize() && EntrataRapidi(p->GetAt(k), entrata)) ++k;
+        if (k == 0 || !p->GetAt(k)->PuntoIniziale(partenze[i])) p->PuntoIniziale(partenze[i]);
+        ingombri.Aggiungi(p->Ingombro, static_cast<int>(i));
     }
     for (size_t i = 0; i < profili.size(); ++i) {
         CProfilo* p = profili[i];

@@ -2274,7 +2274,8 @@ const std::vector<SemeGenerato>& SemiFissi()
         {801109, "a rectangular plate from DXF, two layers, a spline, the lead-in layer off: a profile cut after the "
                  "one that holds it, the part not loose, nothing said", true, "tutte"},
         {809798, "a rotated round plate on two layers with a round island, clicked leads: a hole cut after the outline "
-                 "that holds it at both kerfs, nothing said", true, "tutte"},
+                 "that holds it at both kerfs, nothing said (the island's lead-in started 0.045 inside the hole's "
+                 "line, outside the chords the hold test drew the hole with)", false, "tutte"},
         // From a run of 3,000 with every kind on (seeds from about 1,672,000); still open, silent at the real kerf.
         {1674538, "an ellipse plate, S, the lead-in layer off, clicked leads, a traced hole: the real kerf cuts into "
                   "the part, nothing said", true, "tutte"},
