@@ -17,6 +17,7 @@ class CIndiceContorni;
 class CLivello;
 class CScrittoreTesto;
 class CTabellaCianfrini;
+class CTagliChiusi;
 struct RigaCianfrino;
 
 // The four roles of the "Attacchi" colours: index into ImpostazioniVisualizzazione::indiciAttacchi.
@@ -155,6 +156,9 @@ public:
     bool primoTurno = true;
     // A refused chain is not highlighted nor said (an order worked out ahead of the run).
     bool zitto = false;
+    // The closed cuts the writer's run has written so far, over all its layers' turns: nothing is
+    // cut inside one after it, whatever layer either lies on (none: each write keeps its own).
+    CTagliChiusi* tagliChiusiRun = nullptr;
     // The user stopped the run at a loop of a subprogram that could not be cut.
     bool sottoprogrammiInterrotti = false;
     int contatoreSottoprogrammi = 0;
