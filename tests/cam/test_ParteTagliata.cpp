@@ -658,6 +658,31 @@ TEST(GiudiceParte, SpigoliIrraggiungibiliZoneLimitateEMacchina)
     }
 }
 
+// The judge on a plate 0..40 with a hole 10..30 and an island 15..25 in it, cut island, hole,
+// plate by a torch of radius 3, wider than the gap: the island's cut runs along the hole's line
+// farther than the hole's own. In the zone the kerf limits, for a kerf 0 program the machine
+// compensates, the hole's pierce is not held to the order either; without the machine the island's
+// cut into the plate is the fault.
+TEST(GiudiceParte, IsolaConLaTorciaPiuLargaDelVarco)
+{
+    SALTA_SENZA_RS274();
+    ASSERT_TRUE(QFile::exists("/usr/bin/python3"));
+    const std::string iso = "G0 X11 Y20\nG1 X12 Y20\nG1 X12 Y12\nG1 X28 Y12\nG1 X28 Y28\nG1 X12 Y28\nG1 X12 Y20\n"
+                            "G0 X20 Y12\nG1 X20 Y13\nG1 X27 Y13\nG1 X27 Y27\nG1 X13 Y27\nG1 X13 Y13\nG1 X20 Y13\n"
+                            "G0 X-8 Y20\nG1 X-3 Y20\nG1 X-3 Y-3\nG1 X43 Y-3\nG1 X43 Y43\nG1 X-3 Y43\nG1 X-3 Y20\n";
+    const EsitoRs274 e = EseguiRs274("G21 G17 G90 G40 F1000\n(taglio)\n" + iso + "(fermo)\nM2\n");
+    ASSERT_EQ(e.codice, 0) << e.uscita;
+    const std::vector<Anello> parte{Rettangolo(0, 0, 40, 40), Rettangolo(10, 10, 30, 30), Rettangolo(15, 15, 25, 25)};
+    const std::vector<Anello> zona{Rettangolo(8, 8, 32, 32)};
+    for (bool macchina : {true, false}) {
+        SCOPED_TRACE(macchina ? "machine" : "program");
+        const GiudizioParte g = GiudicaParteTagliata(e.uscita, parte, 3, "", zona, macchina);
+        ASSERT_GE(g.codice, 0) << g.testo;
+        EXPECT_EQ(g.codice, macchina ? 0 : 1) << g.testo;
+        EXPECT_NE(g.testo.find(macchina ? "motivo=ok" : "motivo=taglio_nella_parte"), std::string::npos) << g.testo;
+    }
+}
+
 std::string NomeRiga(const Riga& r)
 {
     return std::string(Casi()[r.caso].nome) + "_" + NomeAttacco(r.attacco) + (r.kerfReale ? "_KerfReale" : "_Kerf0");
@@ -2216,8 +2241,10 @@ const std::vector<SemeGenerato>& SemiFissi()
         {660303, "a round plate with a round hole, the lead-in layer off (S 2 x DistMin): the real kerf refuses "
                  "a profile as \"Il kerf \xe8 troppo grande\" where the judge finds room (passes with the layer on)",
          true, "tutte"},
-        {658678, "kerf 0: a hole cut after the outline that holds it (a square island in a hole, picked)", true,
-         "tutte"},
+        {658678, "kerf 0: a hole cut after the outline that holds it (a square island in a hole, picked): the "
+                 "order was right; the machine's torch, wider than the gap, ran the island's cut along the hole's "
+                 "line farther than the hole's own, and the judge took it for the cut that frees the hole",
+         false, "tutte"},
         // Doubled drawings that, once corrected, show faults the same drawing shows undoubled.
         {249046, "kerf 0: rs274 refuses an arc in a concave corner of a filleted square hole; the real kerf refuses "
                  "the hole", true, "tutte"},
@@ -2257,7 +2284,8 @@ const std::vector<SemeGenerato>& SemiFissi()
         {247755, "kerf 0: a round plate with a round island, holes on their own layer, at a torch of 4.44 the program "
                  "is not told of: the part differs past the tolerance", true, tutte},
         {249679, "kerf 0: a hole on its own layer is cut after the outline that holds it (refused as too small at the "
-                 "real kerf)", true, tutte},
+                 "real kerf): the order was right; the torch wider than the gap round the island, as 658678", false,
+         tutte},
         {247947, corto, true, tutte}, {247525, corto, true, tutte}, {246922, corto, true, tutte},
         {248332, arcoEntrata, true, tutte}, {248636, arcoEntrata, true, tutte}, {248948, arcoEntrata, true, tutte},
         {249885, arcoPiccolo, true, tutte}, {249540, arcoPiccolo, true, tutte}, {251172, arcoPiccolo, true, tutte},
