@@ -145,6 +145,13 @@ bool CVantrelDoc::CreaAttacco(CEnte* a, CEnte* b, CPuntoXYZ punto, int comando, 
     if (a->Tipo() == ENTE_CERCHIO && a->geometria.raggio < 0) s = -s;
     CQuadrotto area = a->Estensione();
     if (b) area.Unisci(b->Estensione());
+    // A point on the joint of two members of the contour (a curve's pieces, a corner picked with
+    // the end snap): nothing is split, this member leaves the point (1) or comes to it (2), and
+    // the other lead is placed at the point itself, so that the cut goes round the whole contour.
+    // Led from this member's ends, the cut was this member alone and the rest was left uncut.
+    int giunto = 0;
+    CPuntoXYZ puntoGiunto;
+    double tangenteGiunto = 0;
     if (!(spigolo && b)) {
         spigolo = false;
         CEnte* pezzo1 = nullptr;
@@ -180,13 +187,28 @@ bool CVantrelDoc::CreaAttacco(CEnte* a, CEnte* b, CPuntoXYZ punto, int comando, 
                                               ElementoPunto(punto.x, punto.y), 0.0002);
             pezzo1 = PezzoAttacchi(*this, primo, a, evidenzia, prova);
             if (r == 2) pezzo2 = PezzoAttacchi(*this, secondo, a, evidenzia, prova);
+            CPuntoXYZ inizio, fine;
+            // (With no lead-out the member that ends the cut is marked: it must be this one.)
+            if (r != 2 && std::fabs(U) > 0.0002 && a->PuntoIniziale(inizio) && a->PuntoFinale(fine)) {
+                const double daInizio = punto.DistanzaPiana(inizio), daFine = punto.DistanzaPiana(fine);
+                if (std::min(daInizio, daFine) <= 0.0002 && a->AngoloTangente(daInizio <= daFine ? 0 : 1, tangenteGiunto)) {
+                    giunto = daInizio <= daFine ? 1 : 2;
+                    puntoGiunto = daInizio <= daFine ? inizio : fine;
+                }
+            }
         }
         if (pezzo1 && !anteprima) EliminaEnte(a);
         a = pezzo1 ? pezzo1 : a;
         b = pezzo2;
+        if (giunto == 1) {
+            b = a;
+            a = nullptr;
+        }
         if (std::fabs(V) > 0.0002) {
-            a = AllungaAttacchi(*this, a, V / 2, 2, prova);
-            b = AllungaAttacchi(*this, b, V / 2, 1, prova);
+            // On a joint the one member takes the whole overlap.
+            const double parte = giunto != 0 ? V : V / 2;
+            a = AllungaAttacchi(*this, a, parte, 2, prova);
+            b = AllungaAttacchi(*this, b, parte, 1, prova);
         }
     } else if (std::fabs(V) > 0.0002) {
         a = AllungaAttacchi(*this, a, V, 2, prova);
@@ -203,9 +225,9 @@ bool CVantrelDoc::CreaAttacco(CEnte* a, CEnte* b, CPuntoXYZ punto, int comando, 
     const double giro = PI_GRECO / 2;
     // Lead-in onto the start of B (A's rest when only one piece).
     CEnte* dopo = b ? b : a;
-    CPuntoXYZ P;
-    double C = 0;
-    if (dopo && dopo->PuntoIniziale(P) && dopo->AngoloTangente(0, C)) {
+    CPuntoXYZ P = puntoGiunto;
+    double C = tangenteGiunto;
+    if (giunto == 2 || (dopo && dopo->PuntoIniziale(P) && dopo->AngoloTangente(0, C))) {
         if (giunti) giunti[0] = P;
         colore(ColoreAttacchi("iColoreEntrata", 10));
         const CPuntoXYZ n = PiuAttacchi(CPuntoXYZ(0, 0, 0), 1, C + s * giro), t = PiuAttacchi(CPuntoXYZ(0, 0, 0), 1, C);
@@ -240,9 +262,9 @@ bool CVantrelDoc::CreaAttacco(CEnte* a, CEnte* b, CPuntoXYZ punto, int comando, 
         if (inizioEntrata) *inizioEntrata = inizio;
     }
     // Lead-out from the end of A.
-    CPuntoXYZ Q;
-    double D = 0;
-    if (a && a->PuntoFinale(Q) && a->AngoloTangente(1, D)) {
+    CPuntoXYZ Q = puntoGiunto;
+    double D = tangenteGiunto;
+    if (giunto == 1 || (a && a->PuntoFinale(Q) && a->AngoloTangente(1, D))) {
         if (giunti) giunti[1] = Q;
         colore(ColoreAttacchi("iColoreUscita", 4));
         const CPuntoXYZ n = PiuAttacchi(CPuntoXYZ(0, 0, 0), 1, D + s * giro), t = PiuAttacchi(CPuntoXYZ(0, 0, 0), 1, D);
@@ -274,7 +296,7 @@ bool CVantrelDoc::CreaAttacco(CEnte* a, CEnte* b, CPuntoXYZ punto, int comando, 
             fine = F;
         }
         // No lead-out (its length 0): the last cut entity ends the cut with a lead-out of length 0.
-        if (!uscita && !anteprima) SegnaUscitaAttacchi(a, 0);
+        if (!uscita && !anteprima && a) SegnaUscitaAttacchi(a, 0);
         if (fineUscita) *fineUscita = fine;
     }
     colore(coloreLivello);

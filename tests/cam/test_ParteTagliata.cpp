@@ -2298,9 +2298,11 @@ const std::vector<SemeGenerato>& SemiFissi()
         {809747, "an ellipse plate, S, typed lead lengths, after Annulla, a traced hole: the real kerf cuts 7.6 into "
                  "the part, nothing said", true, "tutte"},
         {802906, "a rectangular plate from DXF with a spline, S, fillets, holes on their own layer: the plate is not "
-                 "cut loose at the real kerf, nothing said", true, "tutte"},
+                 "cut loose at the real kerf, nothing said (picked on the joint of two of the spline's pieces, the "
+                 "plate was led from the ends of one piece and cut along it alone)", false, "tutte"},
         {801109, "a rectangular plate from DXF, two layers, a spline, the lead-in layer off: a profile cut after the "
-                 "one that holds it, the part not loose, nothing said", true, "tutte"},
+                 "one that holds it, the part not loose, nothing said (the plate picked on a joint of its spline's "
+                 "pieces, as 802906)", false, "tutte"},
         {809798, "a rotated round plate on two layers with a round island, clicked leads: a hole cut after the outline "
                  "that holds it at both kerfs, nothing said (the island's lead-in started 0.045 inside the hole's "
                  "line, outside the chords the hold test drew the hole with)", false, "tutte"},

@@ -525,6 +525,37 @@ TEST_F(AttacchiComando, SpigoloConKerfTuttoIlQuadrato)
     }
 }
 
+// The square's left side drawn as two members meeting at its middle, the lead placed there on the
+// lower one (which comes to the point) or the upper one (which leaves it), with and without an
+// overlap: the cut goes round the whole square. Led from the member's own ends, the cut was that
+// member alone, and the rest of the square was left on the sheet without a word.
+TEST_F(AttacchiComando, SulGiuntoTuttoIlQuadrato)
+{
+    for (const int comando : {33391, 33392, 33393})
+        for (const bool sotto : {true, false})
+            for (const double sovra : {0.0, 1.0}) {
+                SCOPED_TRACE(std::to_string(comando) + (sotto ? " lower" : " upper") + " overlap " + std::to_string(sovra));
+                for (INT_PTR i = doc.livelli[0]->enti.GetSize() - 1; i >= 0; --i) doc.EliminaEnte(doc.livelli[0]->enti[i]);
+                NuovoPasso();
+                CEnte* basso = Segmento(0, 0, 0, 10, CAM_TAGLIO);
+                CEnte* alto = Segmento(0, 10, 0, 20, CAM_TAGLIO);
+                Segmento(0, 20, 20, 20, CAM_TAGLIO);
+                Segmento(20, 20, 20, 0, CAM_TAGLIO);
+                Segmento(20, 0, 0, 0, CAM_TAGLIO);
+                ASSERT_TRUE(doc.CreaAttacco(sotto ? basso : alto, nullptr, CPuntoXYZ(0, 10), comando, 4, 50, 3, sovra, 0, 0,
+                                            0, 0, false, 1, false, nullptr, nullptr));
+                kerf = 1;
+                CRapidiAutomatici r;
+                const std::string testo = Scrivi(r);
+                char angolo[64];
+                for (const auto& [x, y] : {std::pair{-1.0, 21.0}, std::pair{21.0, 21.0}, std::pair{21.0, -1.0},
+                                           std::pair{-1.0, -1.0}}) {
+                    std::snprintf(angolo, sizeof angolo, "2,LINE,%f,%f,1,2", x, y);
+                    EXPECT_NE(testo.find(angolo), std::string::npos) << angolo << "\n" << testo;
+                }
+            }
+}
+
 TEST_F(AttacchiComando, GradinoEArco) { Prova(33391); }
 TEST_F(AttacchiComando, Arco) { Prova(33392); }
 TEST_F(AttacchiComando, Dritto) { Prova(33393); }
