@@ -144,9 +144,13 @@ public:
     std::vector<std::vector<CEnte*>> contorniSenzaAttacco;
     // The drawing entities the cut chains of the run took.
     std::vector<CEnte*> entiTagliati;
+    // Lines left uncut where a cut starts, as far as they run on uncut: the rest of a contour the
+    // cut went the short way round, named with the contours no lead-in starts.
+    std::vector<std::vector<CEnte*>> contorniInterrotti;
     // The closed contours without a lead-in every layer's run found, taken again together over the
     // lines the run cut: a line drawn again over one named or cut (a contour copied onto another
-    // layer) is that line, so that each contour is named once and none that is cut.
+    // layer) is that line, so that each contour is named once and none that is cut; then the rests
+    // of the contours cut short that no run cut.
     void TogliContorniRipetuti();
     // The profiles Esegui takes, named by their first members: not those of iniziEsclusi and,
     // when iniziSoli is not empty, only those of it (a turn of the writer's pass over the layers).

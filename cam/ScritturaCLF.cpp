@@ -153,6 +153,7 @@ bool CRapidiAutomatici::ScriviCLF(CVantrelDoc* documento, double tolleranzaRun, 
     if (documento->RimuoviMarcatori(MARCATORE_NON_TAGLIATO) > 0) documento->UpdateAllViews(nullptr);
     contorniSenzaAttacco.clear();
     entiTagliati.clear();
+    contorniInterrotti.clear();
     cateneRifiutate = 0;
     if (!VerificaLivelliAttacchi(documento)) {
         chiudiPasso(false);

@@ -304,6 +304,29 @@ TEST_F(ScritturaCLF, IsolaConLAttaccoAccantoAlForoTenutaDalForo)
         << qdx2;
 }
 
+// A plate led in and out from the ends of one member of its lower side, the member run on by an
+// overlap of 0.002 over the next one, as a lead placed on the joint of two members once was: the
+// cut is that member alone. The rest of the outline, left on the sheet, is named as a closed contour
+// without a lead-in; Annulla writes nothing. It was written without a word, the plate not cut out.
+TEST_F(ScritturaCLF, ContornoTagliatoPerUnMembroNominato)
+{
+    CEnte* entrata = Segmento(100, -5, 100, 0, CAM_ENTRATA);
+    entrata->ImpostaAttributoIntero(-15, 1);
+    Segmento(100, 0, 110.001, 0, CAM_TAGLIO);
+    Segmento(110.001, 0, 110.001, -5, CAM_USCITA)->ImpostaAttributoIntero(-16, 1);
+    Segmento(110, 0, 200, 0, CAM_TAGLIO);
+    Segmento(200, 0, 200, 100, CAM_TAGLIO);
+    Segmento(200, 100, 0, 100, CAM_TAGLIO);
+    Segmento(0, 100, 0, 0, CAM_TAGLIO);
+    Segmento(0, 0, 100, 0, CAM_TAGLIO);
+    messaggi.Rispondi(IDCANCEL);
+    EXPECT_FALSE(Esegui());
+    EXPECT_FALSE(Esiste("QDX2.CLF"));
+    std::string testi;
+    for (const CString& t : messaggi.Testi()) testi += std::string(" [") + t.GetString() + "]";
+    EXPECT_NE(testi.find("Contorni chiusi senza attacco: 1."), std::string::npos) << testi;
+}
+
 TEST_F(ScritturaCLF, BlocchiABAComeSottoprogrammi)
 {
     profilo.WriteProfileInt("", "SottoprogrammiBlocchi", 1);
