@@ -16,8 +16,9 @@ per line of stdin (see in_serie).
 --zona gives areas (rings of the same form, united) where the kerf may keep the part from being cut
 as drawn and the user was told: material left on the part there is forgiven (a hole left out, a
 round the torch cannot follow), and a piece of the part lying wholly in them need not fall out. A
-cut into the part or a pierce on it is forgiven there only with --macchina: a program written at
-kerf 0 for the machine's own compensation, which the writer could not fit to a torch it did not know.
+cut into the part, a pierce on it or a pierce out of the order is forgiven there only with --macchina: a
+program written at kerf 0 for the machine's own compensation, which the writer could not fit to a torch
+it did not know.
 
 With --dxf SPEC OUT (in the series too) it writes a DXF with ezdxf from SPEC's lines instead:
 "unita N" ($INSUNITS), "lw LAYER x y bulge ..." (a closed LWPOLYLINE), "linea LAYER x1 y1 x2 y2",
