@@ -700,8 +700,8 @@ void CRapidiAutomatici::TogliContorniRipetuti()
     {
         std::unordered_set<const CEnte*> tagliate(entiTagliati.begin(), entiTagliati.end()), nominate;
         for (auto& resto : contorniInterrotti) {
-            if (std::any_of(resto.begin(), resto.end(), [&](CEnte* e) { return tagliate.count(e) || nominate.count(e); }))
-                continue;
+            const auto preso = [&](CEnte* e) { return tagliate.count(e) || nominate.count(e); };
+            if (std::any_of(resto.begin(), resto.end(), preso)) continue;
             nominate.insert(resto.begin(), resto.end());
             interrotti.push_back(resto);
         }

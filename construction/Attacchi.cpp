@@ -191,9 +191,10 @@ bool CVantrelDoc::CreaAttacco(CEnte* a, CEnte* b, CPuntoXYZ punto, int comando, 
             // (With no lead-out the member that ends the cut is marked: it must be this one.)
             if (r != 2 && std::fabs(U) > 0.0002 && a->PuntoIniziale(inizio) && a->PuntoFinale(fine)) {
                 const double daInizio = punto.DistanzaPiana(inizio), daFine = punto.DistanzaPiana(fine);
-                if (std::min(daInizio, daFine) <= 0.0002 && a->AngoloTangente(daInizio <= daFine ? 0 : 1, tangenteGiunto)) {
-                    giunto = daInizio <= daFine ? 1 : 2;
-                    puntoGiunto = daInizio <= daFine ? inizio : fine;
+                const bool alInizio = daInizio <= daFine;
+                if (std::min(daInizio, daFine) <= 0.0002 && a->AngoloTangente(alInizio ? 0 : 1, tangenteGiunto)) {
+                    giunto = alInizio ? 1 : 2;
+                    puntoGiunto = alInizio ? inizio : fine;
                 }
             }
         }

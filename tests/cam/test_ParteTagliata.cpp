@@ -2310,6 +2310,12 @@ const std::vector<SemeGenerato>& SemiFissi()
         {1674538, "an ellipse plate, S, the lead-in layer off, clicked leads, a traced hole: the real kerf cuts into "
                   "the part, nothing said", true, "tutte"},
         {1673716, "a round plate with S: the real kerf cuts into the part, nothing said", true, "tutte"},
+        // From a run of 600 with every kind on (seeds from about 2,463,700), found the same on the code
+        // before this session's changes; still open.
+        {2464227, "a rotated round plate on two layers, S, holes on their layer, a traced heptagon hole: the real "
+                  "kerf cuts 9.2 into the part with two cuts written, nothing said", true, "tutte"},
+        {2464167, "a rectangular plate with a grid of holes, S, clicked leads, traced, fillets: \"Manca l'uscita dal "
+                  "profilo.\", nothing cut", true, "tutte"},
         // Told, but nothing or too little cut: "Manca l'uscita dal profilo." for a profile led by the program.
         {804000, "a stepped plate, written twice, a traced slot: \"Manca l'uscita dal profilo.\", nothing cut", true,
          "tutte"},

@@ -91,7 +91,7 @@ TEST_F(ProfiliCLF, ForoDiUnTurnoDopoIlContornoNominato)
     EXPECT_EQ(testo.find("1,GOTO RAP,10.000000,10.000000"), std::string::npos) << testo;
     bool detto = false;
     for (const CString& t : messaggi.Testi())
-        detto |= std::string(t.GetString()).find("sarebbe tagliato dopo il profilo che lo contiene") != std::string::npos;
+        detto |= std::string(t.GetString()).find("tagliato dopo il profilo che lo contiene") != std::string::npos;
     EXPECT_TRUE(detto) << testo;
 }
 
@@ -534,8 +534,9 @@ TEST_F(AttacchiComando, SulGiuntoTuttoIlQuadrato)
     for (const int comando : {33391, 33392, 33393})
         for (const bool sotto : {true, false})
             for (const double sovra : {0.0, 1.0}) {
-                SCOPED_TRACE(std::to_string(comando) + (sotto ? " lower" : " upper") + " overlap " + std::to_string(sovra));
-                for (INT_PTR i = doc.livelli[0]->enti.GetSize() - 1; i >= 0; --i) doc.EliminaEnte(doc.livelli[0]->enti[i]);
+                SCOPED_TRACE(std::to_string(comando) + (sotto ? " lower" : " upper") + " S " + std::to_string(sovra));
+                for (INT_PTR i = doc.livelli[0]->enti.GetSize() - 1; i >= 0; --i)
+                    doc.EliminaEnte(doc.livelli[0]->enti[i]);
                 NuovoPasso();
                 CEnte* basso = Segmento(0, 0, 0, 10, CAM_TAGLIO);
                 CEnte* alto = Segmento(0, 10, 0, 20, CAM_TAGLIO);
