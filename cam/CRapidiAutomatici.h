@@ -17,6 +17,7 @@ class CIndiceContorni;
 class CLivello;
 class CScrittoreTesto;
 class CTabellaCianfrini;
+class CTagliChiusi;
 struct RigaCianfrino;
 
 // The four roles of the "Attacchi" colours: index into ImpostazioniVisualizzazione::indiciAttacchi.
@@ -143,9 +144,13 @@ public:
     std::vector<std::vector<CEnte*>> contorniSenzaAttacco;
     // The drawing entities the cut chains of the run took.
     std::vector<CEnte*> entiTagliati;
+    // Lines left uncut where a cut starts, as far as they run on uncut: the rest of a contour the
+    // cut went the short way round, named with the contours no lead-in starts.
+    std::vector<std::vector<CEnte*>> contorniInterrotti;
     // The closed contours without a lead-in every layer's run found, taken again together over the
     // lines the run cut: a line drawn again over one named or cut (a contour copied onto another
-    // layer) is that line, so that each contour is named once and none that is cut.
+    // layer) is that line, so that each contour is named once and none that is cut; then the rests
+    // of the contours cut short that no run cut.
     void TogliContorniRipetuti();
     // The profiles Esegui takes, named by their first members: not those of iniziEsclusi and,
     // when iniziSoli is not empty, only those of it (a turn of the writer's pass over the layers).
@@ -155,6 +160,9 @@ public:
     bool primoTurno = true;
     // A refused chain is not highlighted nor said (an order worked out ahead of the run).
     bool zitto = false;
+    // The closed cuts the writer's run has written so far, over all its layers' turns: nothing is
+    // cut inside one after it, whatever layer either lies on (none: each write keeps its own).
+    CTagliChiusi* tagliChiusiRun = nullptr;
     // The user stopped the run at a loop of a subprogram that could not be cut.
     bool sottoprogrammiInterrotti = false;
     int contatoreSottoprogrammi = 0;

@@ -766,8 +766,10 @@ struct CRapidiAutomatici::ScritturaProfili
 
     // The parts the drawing gives, read the first time a piece is checked against them.
     std::unique_ptr<CMaterialePezzi> materiale;
-    // The closed cuts written so far: nothing is cut inside one after it.
-    CTagliChiusi tagliChiusi;
+    // The closed cuts written so far: nothing is cut inside one after it. The run's, when it
+    // keeps them over its turns (an icon pass writes the same cuts again and keeps its own).
+    CTagliChiusi tagliChiusiPropri;
+    CTagliChiusi* tagliChiusi = &tagliChiusiPropri;
 
     CIndiceContorni& Contorni()
     {
@@ -789,6 +791,7 @@ bool CRapidiAutomatici::ScriviCLFProfili(CScrittoreTesto* file, CVantrelDoc* doc
     s.file = file;
     s.documento = documento;
     s.icone = icone;
+    if (!icone && tagliChiusiRun) s.tagliChiusi = tagliChiusiRun;
     const int* ruoli = Visualizzazione().indiciAttacchi;
     s.entrata = ruoli[RUOLO_ENTRATA];
     s.uscita = ruoli[RUOLO_USCITA];
@@ -1336,9 +1339,9 @@ CRapidiAutomatici::EsitoMembro CRapidiAutomatici::ApriDefinizione(ScritturaProfi
                           FormattaNumeroDecimali(profondita, 3, true, false).GetString());
             return nonTagliato(motivo, &dove);
         }
-        if (s.tagliChiusi.Dentro(inizio))
+        if (s.tagliChiusi->Dentro(inizio))
             return nonTagliato(TraduciTesto("Questo profilo sarebbe tagliato dopo il profilo che lo contiene."));
-        s.tagliChiusi.Aggiungi(taglio);
+        s.tagliChiusi->Aggiungi(taglio);
     }
     ScriviRapidoPendente(s, inizio);
     ScriviTorce(s, torce, inizio);

@@ -282,9 +282,11 @@ std::vector<std::vector<CEnte*>> ContorniChiusi(const IndiceEstremi& indice, dou
     return chiusi;
 }
 
-// Each pair of a closed profile and one it holds (its extent within the holder's, its start
-// inside the holder) among the pairs puoTenere(holder, held) admits, through a grid of the extents
-// sized by their mean side so that a profile tests only those near it.
+// Each pair of a closed profile and one it holds (its extent within the holder's, the point where
+// its lead-in meets its contour inside the holder) among the pairs puoTenere(holder, held) admits,
+// through a grid of the extents sized by their mean side so that a profile tests only those near
+// it. The contour's point, not the lead's start: an island's lead-in runs out into the gap and may
+// start a hair from the hole round it, nearer than the holder's test polygon follows its arcs.
 template <class PuoTenere, class Tenuto>
 void VisitaProfiliTenuti(const std::vector<CProfilo*>& profili, PuoTenere puoTenere, Tenuto tenuto)
 {
@@ -292,10 +294,14 @@ void VisitaProfiliTenuti(const std::vector<CProfilo*>& profili, PuoTenere puoTen
     for (CProfilo* p : profili) lato += std::max(p->Ingombro.Larghezza(), p->Ingombro.Altezza());
     lato = profili.empty() ? 1 : std::max(lato / static_cast<double>(profili.size()), 1e-3);
     CGrigliaIngombri ingombri(lato);
+    const int entrata = IndiceRuoloRapidi(RUOLO_ENTRATA);
     std::vector<CPuntoXYZ> partenze(profili.size());
     for (size_t i = 0; i < profili.size(); ++i) {
-        profili[i]->PuntoIniziale(partenze[i]);
-        ingombri.Aggiungi(profili[i]->Ingombro, static_cast<int>(i));
+        CProfilo* p = profili[i];
+        INT_PTR k = 0;
+        while (k + 1 < p->GetSize() && EntrataRapidi(p->GetAt(k), entrata)) ++k;
+        if (k == 0 || !p->GetAt(k)->PuntoIniziale(partenze[i])) p->PuntoIniziale(partenze[i]);
+        ingombri.Aggiungi(p->Ingombro, static_cast<int>(i));
     }
     for (size_t i = 0; i < profili.size(); ++i) {
         CProfilo* p = profili[i];
@@ -570,6 +576,8 @@ bool CRapidiAutomatici::RaccogliProfili(CArrayProfili& lista, CVantrelDoc* docum
         }
         return true;
     };
+    // The first cut member of each chain.
+    std::vector<CEnte*> partenzeTagli;
     for (size_t k = 0; k < inizi.size(); ++k) {
         CEnte* e = inizi[k];
         AvanzaEsegui(documento, 10 + static_cast<int>(60 * k / inizi.size()));
@@ -580,6 +588,11 @@ bool CRapidiAutomatici::RaccogliProfili(CArrayProfili& lista, CVantrelDoc* docum
             catena.GetSize() == 0)
             continue;
         for (INT_PTR m = 0; m < catena.GetSize(); ++m) presi.insert(catena[m]);
+        {
+            INT_PTR primo = 0;
+            while (primo + 1 < catena.GetSize() && EntrataRapidi(catena[primo], entrata)) ++primo;
+            partenzeTagli.push_back(catena[primo]);
+        }
         // Closed on its lead-in with no lead-out: the writer marks its copy as the lead-in commands
         // mark it now; the drawing stays as it was saved.
         const bool senzaUscita = !FineTaglioRapidi(catena.UltimoEnte(), uscita) &&
@@ -604,6 +617,32 @@ bool CRapidiAutomatici::RaccogliProfili(CArrayProfili& lista, CVantrelDoc* docum
     }
     AvanzaEsegui(documento, 70);
     contorniNonPresi();
+    // A line of the cut's layer left uncut that ends where a cut starts: the cut went the short
+    // way round its contour and left the rest of it on the sheet (led from the ends of one member,
+    // the cut was that member alone). The rest, as far as it runs uncut, is named with the closed
+    // contours no lead-in starts.
+    for (CEnte* primo : partenzeTagli) {
+        CPuntoXYZ p;
+        if (!primo->PuntoIniziale(p)) continue;
+        std::vector<CEnte*> resto;
+        std::unordered_set<const CEnte*> visti;
+        auto vicini = [&](const CPuntoXYZ& q) {
+            indice.Cerca(q, raggio, [&](const IndiceEstremi::Estremo& x) {
+                if (Distanza(x.p, q) > raggio || x.ente->numeroLivello != primo->numeroLivello ||
+                    !daTagliare.count(x.ente) || presi.count(x.ente) || !visti.insert(x.ente).second)
+                    return;
+                resto.push_back(x.ente);
+            });
+        };
+        vicini(p);
+        for (size_t i = 0; i < resto.size(); ++i) {
+            CPuntoXYZ a, b;
+            if (!InizioFine(resto[i], a, b)) continue;
+            vicini(a);
+            vicini(b);
+        }
+        if (!resto.empty()) contorniInterrotti.push_back(std::move(resto));
+    }
     AvanzaEsegui(documento, 75);
     for (INT_PTR i = 0; i < lista.GetSize(); ++i)
         for (INT_PTR m = 0; m < lista[i]->GetSize(); ++m) entiTagliati.push_back(lista[i]->GetAt(m));
@@ -656,6 +695,23 @@ bool CRapidiAutomatici::RaccogliProfili(CArrayProfili& lista, CVantrelDoc* docum
 
 void CRapidiAutomatici::TogliContorniRipetuti()
 {
+    // The rests of contours a cut went short round, each once, of lines no run cut.
+    std::vector<std::vector<CEnte*>> interrotti;
+    {
+        std::unordered_set<const CEnte*> tagliate(entiTagliati.begin(), entiTagliati.end()), nominate;
+        for (auto& resto : contorniInterrotti) {
+            const auto preso = [&](CEnte* e) { return tagliate.count(e) || nominate.count(e); };
+            if (std::any_of(resto.begin(), resto.end(), preso)) continue;
+            nominate.insert(resto.begin(), resto.end());
+            interrotti.push_back(resto);
+        }
+    }
+    struct Aggiungi
+    {
+        std::vector<std::vector<CEnte*>>& contorni;
+        std::vector<std::vector<CEnte*>>& interrotti;
+        ~Aggiungi() { contorni.insert(contorni.end(), interrotti.begin(), interrotti.end()); }
+    } aggiungi{contorniSenzaAttacco, interrotti};
     if (contorniSenzaAttacco.empty()) return;
     const double raggio = std::max(std::fabs(tolleranza), 1e-9);
     // Each layer's run found its own: the contours are taken again together, over the lines cut.

@@ -14,6 +14,7 @@
 
 #include "cam/CRapidiAutomatici.h"
 #include "cam/CodiciLivello.h"
+#include "cam/MaterialePezzi.h"
 #include "cam/PostProcessor.h"
 #include "blocks/CBlocco.h"
 #include "blocks/Disposizione.h"
@@ -152,6 +153,7 @@ bool CRapidiAutomatici::ScriviCLF(CVantrelDoc* documento, double tolleranzaRun, 
     if (documento->RimuoviMarcatori(MARCATORE_NON_TAGLIATO) > 0) documento->UpdateAllViews(nullptr);
     contorniSenzaAttacco.clear();
     entiTagliati.clear();
+    contorniInterrotti.clear();
     cateneRifiutate = 0;
     if (!VerificaLivelliAttacchi(documento)) {
         chiudiPasso(false);
@@ -219,6 +221,15 @@ bool CRapidiAutomatici::ScriviCLF(CVantrelDoc* documento, double tolleranzaRun, 
 
     bool scrittoT2 = false, abbandonato = false, tagli = false;
     int contatoreParentesi = 0;
+    // The order is checked over the whole program: a hole on a layer written after its outline's
+    // is named as one on the outline's own layer is.
+    CTagliChiusi tagliChiusi;
+    tagliChiusiRun = &tagliChiusi;
+    struct FineRun
+    {
+        CTagliChiusi*& run;
+        ~FineRun() { run = nullptr; }
+    } fineRun{tagliChiusiRun};
     // The layer's ordered profiles of the turn, with icon records first when subprograms were
     // written; false when the run is abandoned.
     auto scriviTurno = [&](CLivello* l, INT_PTR i) {

@@ -16,8 +16,9 @@ per line of stdin (see in_serie).
 --zona gives areas (rings of the same form, united) where the kerf may keep the part from being cut
 as drawn and the user was told: material left on the part there is forgiven (a hole left out, a
 round the torch cannot follow), and a piece of the part lying wholly in them need not fall out. A
-cut into the part or a pierce on it is forgiven there only with --macchina: a program written at
-kerf 0 for the machine's own compensation, which the writer could not fit to a torch it did not know.
+cut into the part, a pierce on it or a pierce out of the order is forgiven there only with --macchina: a
+program written at kerf 0 for the machine's own compensation, which the writer could not fit to a torch
+it did not know.
 
 With --dxf SPEC OUT (in the series too) it writes a DXF with ezdxf from SPEC's lines instead:
 "unita N" ($INSUNITS), "lw LAYER x y bulge ..." (a closed LWPOLYLINE), "linea LAYER x1 y1 x2 y2",
@@ -303,21 +304,26 @@ def giudica(parte, tagli, raggio, tolleranza, immagine=None, zona=None, macchina
                                dove="%.3f,%.3f" % foratura)
     if differenza > limite:
         return False, dict(esito, motivo="parte_diversa")
-    fuori_ordine = dopo_il_contorno(componenti, tagli, solchiPerTaglio, tolleranza)
+    fuori_ordine = dopo_il_contorno(componenti, tagli, solchiPerTaglio, tolleranza, zona if macchina else None)
     if fuori_ordine:
         return False, dict(esito, motivo="foro_dopo_il_contorno", dove="%.3f,%.3f" % fuori_ordine)
     return True, dict(esito, motivo="ok")
 
 
-def dopo_il_contorno(componenti, tagli, solchiPerTaglio, tolleranza):
+def dopo_il_contorno(componenti, tagli, solchiPerTaglio, tolleranza, perdonata=None):
     """The pierce of a cut made after the cut that frees what holds it (a hole after its part's
     outline, an island after the hole round it), or None. Each ring of the part is freed by the cut
-    that runs along most of it; every cut pierced inside the ring must come before that one."""
+    that runs along most of it; every cut pierced inside the ring must come before that one. A
+    pierce in the forgiven zone of a program the machine compensates is not held to it: where the
+    torch is wider than the gap between an island and the hole round it, the island's cut runs
+    along the hole's line too, farther than the hole's own."""
     anelli = []
     for componente in componenti:
         anelli.append(componente.exterior)
         anelli.extend(componente.interiors)
     forature = [Point(mosse[0][0]) for mosse in tagli]
+    if perdonata is not None and not perdonata.is_empty:
+        forature = [None if perdonata.contains(f) else f for f in forature]
     solchi = [unary_union(propri).buffer(tolleranza) for propri in solchiPerTaglio]
     for anello in anelli:
         linea = LineString(anello.coords)
@@ -327,7 +333,7 @@ def dopo_il_contorno(componenti, tagli, solchiPerTaglio, tolleranza):
             continue
         dentro = Polygon(anello.coords)
         for k in range(libera + 1, len(tagli)):
-            if dentro.contains(forature[k]):
+            if forature[k] is not None and dentro.contains(forature[k]):
                 return forature[k].x, forature[k].y
     return None
 

@@ -660,6 +660,31 @@ TEST(GiudiceParte, SpigoliIrraggiungibiliZoneLimitateEMacchina)
     }
 }
 
+// The judge on a plate 0..40 with a hole 10..30 and an island 15..25 in it, cut island, hole,
+// plate by a torch of radius 3, wider than the gap: the island's cut runs along the hole's line
+// farther than the hole's own. In the zone the kerf limits, for a kerf 0 program the machine
+// compensates, the hole's pierce is not held to the order either; without the machine the island's
+// cut into the plate is the fault.
+TEST(GiudiceParte, IsolaConLaTorciaPiuLargaDelVarco)
+{
+    SALTA_SENZA_RS274();
+    ASSERT_TRUE(QFile::exists("/usr/bin/python3"));
+    const std::string iso = "G0 X11 Y20\nG1 X12 Y20\nG1 X12 Y12\nG1 X28 Y12\nG1 X28 Y28\nG1 X12 Y28\nG1 X12 Y20\n"
+                            "G0 X20 Y12\nG1 X20 Y13\nG1 X27 Y13\nG1 X27 Y27\nG1 X13 Y27\nG1 X13 Y13\nG1 X20 Y13\n"
+                            "G0 X-8 Y20\nG1 X-3 Y20\nG1 X-3 Y-3\nG1 X43 Y-3\nG1 X43 Y43\nG1 X-3 Y43\nG1 X-3 Y20\n";
+    const EsitoRs274 e = EseguiRs274("G21 G17 G90 G40 F1000\n(taglio)\n" + iso + "(fermo)\nM2\n");
+    ASSERT_EQ(e.codice, 0) << e.uscita;
+    const std::vector<Anello> parte{Rettangolo(0, 0, 40, 40), Rettangolo(10, 10, 30, 30), Rettangolo(15, 15, 25, 25)};
+    const std::vector<Anello> zona{Rettangolo(8, 8, 32, 32)};
+    for (bool macchina : {true, false}) {
+        SCOPED_TRACE(macchina ? "machine" : "program");
+        const GiudizioParte g = GiudicaParteTagliata(e.uscita, parte, 3, "", zona, macchina);
+        ASSERT_GE(g.codice, 0) << g.testo;
+        EXPECT_EQ(g.codice, macchina ? 0 : 1) << g.testo;
+        EXPECT_NE(g.testo.find(macchina ? "motivo=ok" : "motivo=taglio_nella_parte"), std::string::npos) << g.testo;
+    }
+}
+
 std::string NomeRiga(const Riga& r)
 {
     return std::string(Casi()[r.caso].nome) + "_" + NomeAttacco(r.attacco) + (r.kerfReale ? "_KerfReale" : "_Kerf0");
@@ -2430,8 +2455,10 @@ const std::vector<SemeGenerato>& SemiFissi()
         {660303, "a round plate with a round hole, the lead-in layer off (S 2 x DistMin): the real kerf refused "
                  "the hole as \"Il kerf \xe8 troppo grande\" (an overlap shorter than a chord of the path check)",
          false, "tutte"},
-        {658678, "kerf 0: a hole cut after the outline that holds it (a square island in a hole, picked)", true,
-         "tutte"},
+        {658678, "kerf 0: a hole cut after the outline that holds it (a square island in a hole, picked): the "
+                 "order was right; the machine's torch, wider than the gap, ran the island's cut along the hole's "
+                 "line farther than the hole's own, and the judge took it for the cut that frees the hole",
+         false, "tutte"},
         // Doubled drawings that, once corrected, show faults the same drawing shows undoubled.
         {249046, "kerf 0: rs274 refuses an arc in a concave corner of a filleted square hole (the real kerf's "
                  "refusal, an overlap shorter than a chord of the path check, is mended)", true, "tutte"},
@@ -2471,7 +2498,8 @@ const std::vector<SemeGenerato>& SemiFissi()
         {247755, "kerf 0: a round plate with a round island, holes on their own layer, at a torch of 4.44 the program "
                  "is not told of: the part differs past the tolerance", true, tutte},
         {249679, "kerf 0: a hole on its own layer is cut after the outline that holds it (refused as too small at the "
-                 "real kerf)", true, tutte},
+                 "real kerf): the order was right; the torch wider than the gap round the island, as 658678", false,
+         tutte},
         {247947, corto, true, tutte}, {247525, corto, true, tutte}, {246922, corto, true, tutte},
         {248332, arcoEntrata, true, tutte}, {248636, arcoEntrata, true, tutte}, {248948, arcoEntrata, true, tutte},
         {249885, arcoPiccolo, true, tutte}, {249540, arcoPiccolo, true, tutte}, {251172, arcoPiccolo, true, tutte},
@@ -2490,7 +2518,8 @@ const std::vector<SemeGenerato>& SemiFissi()
                  "one that holds it, the part not loose, nothing said (a lead picked on the join of two pieces cut "
                  "one)", false, "tutte"},
         {809798, "a rotated round plate on two layers with a round island, clicked leads: a hole cut after the outline "
-                 "that holds it at both kerfs, nothing said", true, "tutte"},
+                 "that holds it at both kerfs, nothing said (the island's lead-in started 0.045 inside the hole's "
+                 "line, outside the chords the hold test drew the hole with)", false, "tutte"},
         // From runs of 1,200 and 900 with every kind on (seeds from about 2,622,200 and 2,669,600); still open,
         // silent at the real kerf.
         {2623114, "a round plate, a round hole with an island holding a hole, the lead-in layer off, after Annulla: a "
@@ -2528,6 +2557,12 @@ const std::vector<SemeGenerato>& SemiFissi()
                   "refused as an arc of radius zero", false, "tutte"},
         {3178135, "a round plate with S, the lead-in layer off, typed leads, a traced rectangle hole: the real kerf "
                   "cut 1.9 into the part, nothing said (the overlap off the trace); now named", false, "tutte"},
+        // From a run of 600 with every kind on (seeds from about 2,463,700), found the same on the code
+        // before this session's changes; still open.
+        {2464227, "a rotated round plate on two layers, S, holes on their layer, a traced heptagon hole: the real "
+                  "kerf cuts 9.2 into the part with two cuts written, nothing said", true, "tutte"},
+        {2464167, "a rectangular plate with a grid of holes, S, clicked leads, traced, fillets: \"Manca l'uscita dal "
+                  "profilo.\", nothing cut", true, "tutte"},
         // Told, but nothing or too little cut: "Manca l'uscita dal profilo." for a profile led by the program.
         {804000, "a stepped plate, written twice, a traced slot: \"Manca l'uscita dal profilo.\", nothing cut (a click "
                  "outside a join of the trace led another contour, a lead on the join cut one piece)", false, "tutte"},

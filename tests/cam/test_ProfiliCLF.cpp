@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "SupportoCam.h"
+#include "cam/MaterialePezzi.h"
 #include "integration/ServiziSistema.h"
 #include "support/Registro.h"
 #include "support/LocaleVirgola.h"
@@ -71,6 +72,27 @@ TEST_F(ProfiliCLF, LavoroConKerfZero)
     EXPECT_LT(dove(10, 10), dove(-3, 10));
     EXPECT_LT(dove(-3, 10), static_cast<long>(partenze.size()));
     EXPECT_LT(dove(62, 10), static_cast<long>(partenze.size()));
+}
+
+// The run's closed cuts are kept over its turns: a hole its layer's turn would write after the
+// outline round it, written in an earlier turn of another layer, is named and left out.
+TEST_F(ProfiliCLF, ForoDiUnTurnoDopoIlContornoNominato)
+{
+    TaglioQuadrato(0, 0, 20, 0);
+    ForoQuadrato(7, 7, 6, 1);
+    CTagliChiusi tagliChiusi;
+    CRapidiAutomatici r;
+    r.tagliChiusiRun = &tagliChiusi;
+    std::string testo;
+    for (INT_PTR l : {0, 1}) {
+        ASSERT_TRUE(r.Esegui(&doc, 0.001, doc.livelli[l]));
+        testo += ScrittoCam([&](CScrittoreTesto* f) { r.ScriviCLFProfili(f, &doc, false); });
+    }
+    EXPECT_EQ(testo.find("1,GOTO RAP,10.000000,10.000000"), std::string::npos) << testo;
+    bool detto = false;
+    for (const CString& t : messaggi.Testi())
+        detto |= std::string(t.GetString()).find("tagliato dopo il profilo che lo contiene") != std::string::npos;
+    EXPECT_TRUE(detto) << testo;
 }
 
 // A plate whose top edge steps up 0.3 at x = 20: at the step's outer corner the mitre of the kerf

@@ -192,6 +192,21 @@ protected:
         return h;
     }
 
+    // The layers and the starts of the cuts (rounded), in the program's order.
+    static std::vector<std::string> OrdineTagli(const std::string& qdx2)
+    {
+        std::vector<std::string> ordine;
+        std::istringstream righe(qdx2);
+        for (std::string riga; std::getline(righe, riga);) {
+            double x = 0, y = 0;
+            if (riga.rfind("20,LAYER,", 0) == 0) ordine.push_back(riga.substr(9));
+            else if (std::sscanf(riga.c_str(), "1,GOTO RAP,%lf,%lf", &x, &y) == 2)
+                ordine.push_back(std::to_string(static_cast<int>(std::lround(x))) + " " +
+                                 std::to_string(static_cast<int>(std::lround(y))));
+        }
+        return ordine;
+    }
+
     CString cartella;
     int lanci = 0;
     bool esc = false;
@@ -243,17 +258,7 @@ TEST_F(ScritturaCLF, ForiDiUnAltroLivelloPrimaDelContorno)
     foro(22, 10, 10, 1);
     ASSERT_TRUE(Esegui());
     const std::string qdx2 = LeggiTestoCam(cartella + "QDX2.CLF");
-    // The layers and the starts of the cuts, in the program's order.
-    std::vector<std::string> ordine;
-    std::istringstream righe(qdx2);
-    for (std::string riga; std::getline(righe, riga);) {
-        double x = 0, y = 0;
-        if (riga.rfind("20,LAYER,", 0) == 0) ordine.push_back(riga.substr(9));
-        else if (std::sscanf(riga.c_str(), "1,GOTO RAP,%lf,%lf", &x, &y) == 2)
-            ordine.push_back(std::to_string(static_cast<int>(std::lround(x))) + " " +
-                             std::to_string(static_cast<int>(std::lround(y))));
-    }
-    EXPECT_EQ(ordine, (std::vector<std::string>{"CUT(0)", "57 5", "FORI(1)", "13 15", "27 15", "CUT(0)", "-3 20"}))
+    EXPECT_EQ(OrdineTagli(qdx2), (std::vector<std::string>{"CUT(0)", "57 5", "FORI(1)", "13 15", "27 15", "CUT(0)", "-3 20"}))
         << qdx2;
 
     SALTA_SENZA_RS274();
@@ -266,6 +271,60 @@ TEST_F(ScritturaCLF, ForiDiUnAltroLivelloPrimaDelContorno)
                                                   {{60, 0}, {70, 0}, {70, 10}, {60, 10}}},
                                                  1, QString::fromLocal8Bit(ImmagineCam("fori_altro_livello.png").GetString()));
     EXPECT_EQ(g.codice, 0) << g.testo << "\n" << qdx2;
+}
+
+// A round hole on the plate's layer, a round island in it on a layer after it, the island's
+// lead-in starting in the gap a hair inside the hole's line, between two of the points the hole's
+// arcs are tested by: the hole holds the island all the same, and waits for it.
+TEST_F(ScritturaCLF, IsolaConLAttaccoAccantoAlForoTenutaDalForo)
+{
+    doc.livelli[0]->nome = "CUT";
+    doc.livelli[1]->nome = "ISOLE";
+    TaglioQuadrato(0, 0, 100);
+    auto entrata = [this](double x1, double y1, double x2, double y2, int livello) {
+        CEnte* e = Segmento(x1, y1, x2, y2, CAM_ENTRATA, livello);
+        e->ImpostaAttributoIntero(-15, 1);
+        e->ImpostaAttributoIntero(-18, 3);
+        e->ImpostaAttributoReale(-19, std::hypot(x2 - x1, y2 - y1));
+    };
+    entrata(65, 50, 70, 50, 0);
+    Arco(50, 50, 20, 0, M_PI, CAM_TAGLIO, 0);
+    Arco(50, 50, 20, M_PI, 2 * M_PI, CAM_TAGLIO, 0);
+    Segmento(70, 50, 66, 53, CAM_USCITA, 0)->ImpostaAttributoIntero(-16, 1);
+    const double a = M_PI + M_PI / 32;
+    auto su = [a](double r, double da) { return std::make_pair(50 + r * std::cos(a + da), 50 + r * std::sin(a + da)); };
+    entrata(su(19.95, 0).first, su(19.95, 0).second, su(10, 0).first, su(10, 0).second, 1);
+    Arco(50, 50, 10, a, a + M_PI, CAM_TAGLIO, 1);
+    Arco(50, 50, 10, a + M_PI, a + 2 * M_PI, CAM_TAGLIO, 1);
+    Segmento(su(10, 0).first, su(10, 0).second, su(15, 0.4).first, su(15, 0.4).second, CAM_USCITA, 1)
+        ->ImpostaAttributoIntero(-16, 1);
+    ASSERT_TRUE(Esegui());
+    const std::string qdx2 = LeggiTestoCam(cartella + "QDX2.CLF");
+    EXPECT_EQ(OrdineTagli(qdx2), (std::vector<std::string>{"CUT(0)", "ISOLE(1)", "30 48", "CUT(0)", "65 50", "-3 50"}))
+        << qdx2;
+}
+
+// A plate led in and out from the ends of one member of its lower side, the member run on by an
+// overlap of 0.002 over the next one, as a lead placed on the joint of two members once was: the
+// cut is that member alone. The rest of the outline, left on the sheet, is named as a closed contour
+// without a lead-in; Annulla writes nothing. It was written without a word, the plate not cut out.
+TEST_F(ScritturaCLF, ContornoTagliatoPerUnMembroNominato)
+{
+    CEnte* entrata = Segmento(100, -5, 100, 0, CAM_ENTRATA);
+    entrata->ImpostaAttributoIntero(-15, 1);
+    Segmento(100, 0, 110.001, 0, CAM_TAGLIO);
+    Segmento(110.001, 0, 110.001, -5, CAM_USCITA)->ImpostaAttributoIntero(-16, 1);
+    Segmento(110, 0, 200, 0, CAM_TAGLIO);
+    Segmento(200, 0, 200, 100, CAM_TAGLIO);
+    Segmento(200, 100, 0, 100, CAM_TAGLIO);
+    Segmento(0, 100, 0, 0, CAM_TAGLIO);
+    Segmento(0, 0, 100, 0, CAM_TAGLIO);
+    messaggi.Rispondi(IDCANCEL);
+    EXPECT_FALSE(Esegui());
+    EXPECT_FALSE(Esiste("QDX2.CLF"));
+    std::string testi;
+    for (const CString& t : messaggi.Testi()) testi += std::string(" [") + t.GetString() + "]";
+    EXPECT_NE(testi.find("Contorni chiusi senza attacco: 1."), std::string::npos) << testi;
 }
 
 TEST_F(ScritturaCLF, BlocchiABAComeSottoprogrammi)
