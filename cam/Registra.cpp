@@ -1048,7 +1048,14 @@ void EseguiAttaccoTaglio(CGestoreComandi& g, CVistaComandi* v, int id)
         }
         ente = pezzo;
     }
-    const CPuntoXYZ punto = piedeSu(ente);
+    CPuntoXYZ punto = piedeSu(ente);
+    // A click on the join of two members: at the end of the picked member alone nothing would be
+    // split, that member led in and out and all the cut. Where they meet smoothly (an ellipse's
+    // chords at its axes, a spline's or a trace's pieces) the lead goes on that join, as at a point
+    // inside a member; at a corner a lead there would stand on one side's line into the other's
+    // part: it goes to the middle of the picked member.
+    CEnte* primaDelGiunto = nullptr;
+    CEnte* dopoIlGiunto = ente;
     // A contour drawn over another is led in neither. (The chaining may turn the members round:
     // the scrap side is read after it.)
     {
@@ -1057,6 +1064,19 @@ void EseguiAttaccoTaglio(CGestoreComandi& g, CVistaComandi* v, int id)
             EvidenziaDoppioTaglio(*d, membri, sotto);
             DiciDoppiTaglio(1, InizioTaglio(membri.front()), InizioTaglio(sotto.front()));
             return;
+        }
+        CPuntoXYZ a, b;
+        if ((ente->Tipo() & (ENTE_SEGMENTO | ENTE_ARCO)) && ente->PuntoIniziale(a) && ente->PuntoFinale(b) &&
+            std::min(a.DistanzaPiana(punto), b.DistanzaPiana(punto)) <= TOLLERANZA_GEOMETRICA) {
+            double uscente = 0, entrante = 0;
+            const bool liscio = GiuntoTaglio(membri, ente, punto, primaDelGiunto, dopoIlGiunto) &&
+                                primaDelGiunto->AngoloTangente(1, entrante) && dopoIlGiunto->AngoloTangente(0, uscente) &&
+                                std::fabs(std::remainder(uscente - entrante, 2 * PI_GRECO)) <= PI_GRECO / 4;
+            if (!liscio) {
+                primaDelGiunto = nullptr;
+                dopoIlGiunto = ente;
+                ente->PuntoAParametro(0.5, punto);
+            }
         }
     }
     // The picked contour's scrap side, whatever way it was drawn; the engine's side on an open one.
@@ -1070,17 +1090,6 @@ void EseguiAttaccoTaglio(CGestoreComandi& g, CVistaComandi* v, int id)
         if (!catena) catena = MembriProfiloTaglio(*d, ente, punto, g.DistMin);
         return *catena;
     };
-    // A click on the join of two members (an ellipse's chords meet at its axes): the lead goes on
-    // that join, as at a point inside a member. At the end of the picked member alone nothing was
-    // split: that member was led in and out and was all the cut.
-    CEnte* primaDelGiunto = nullptr;
-    CEnte* dopoIlGiunto = ente;
-    {
-        CPuntoXYZ a, b;
-        if ((ente->Tipo() & (ENTE_SEGMENTO | ENTE_ARCO)) && ente->PuntoIniziale(a) && ente->PuntoFinale(b) &&
-            std::min(a.DistanzaPiana(punto), b.DistanzaPiana(punto)) <= TOLLERANZA_GEOMETRICA)
-            GiuntoTaglio(profilo(), ente, punto, primaDelGiunto, dopoIlGiunto);
-    }
     CIndiceContorni posati(*d, AttaccoTaglio);
     // A lead that does not fit the scrap at the pick (near a corner, in a narrow slot) is tried at
     // the middle and quarters of the profile's members before the refusal is said.
