@@ -2525,7 +2525,8 @@ const std::vector<SemeGenerato>& SemiFissi()
         {2623114, "a round plate, a round hole with an island holding a hole, the lead-in layer off, after Annulla: a "
                   "hole cut after the outline that holds it at the real kerf, nothing said", true, "tutte"},
         {2669922, "a notched plate on two layers, a round hole with an island holding a hole, a neighbour, clicked "
-                  "leads: a hole cut after the outline that holds it at both kerfs, nothing said", true, "tutte"},
+                  "leads: a hole cut after the outline that holds it at both kerfs, nothing said"
+                  " (passes now)", false, "tutte"},
         // From a run of 3,000 with every kind on (seeds from about 1,672,000), silent at the real kerf; mended.
         {1674538, "an ellipse plate, S, the lead-in layer off, clicked leads, a traced hole: the real kerf cut into "
                   "the part, nothing said (the overlap lengthened a short member past its end)", false, "tutte"},
@@ -2537,19 +2538,20 @@ const std::vector<SemeGenerato>& SemiFissi()
                   "profiles (the test's own limit), its refusals not said yet", false, "tutte"},
         {2432605, "every entity twice, an ellipse plate from DXF with S, clicked: a lead refused as not in the scrap "
                   "at both kerfs where the judge finds room (its side read beside the overlap)", false, "tutte"},
-        {2434502, "a stepped plate with S and clicked leads: \"Manca l'uscita dal profilo.\", nothing cut", true,
+        {2434502, "a stepped plate with S and clicked leads: \"Manca l'uscita dal profilo.\", nothing cut"
+                  " (passes now)", false,
          "tutte"},
         {2434879, "kerf 0: every entity twice, a round plate with a square island, clicked: a hole cut after the "
-                  "outline that holds it", true, "tutte"},
+                  "outline that holds it (passes now)", false, "tutte"},
         {2434097, "kerf 0: an ellipse plate in inches with a round island, S: a hole cut after the outline that "
-                  "holds it", true, "tutte"},
+                  "holds it (passes now)", false, "tutte"},
         {2434550, "kerf 0: a notched plate, clicked, written twice: a pierce 1.4 from the part", true, "tutte"},
         {2433741, "kerf 0: a round plate on two layers beside a neighbour, clicked: the part differs past the "
                   "tolerance", true, "tutte"},
         // From a run of 3,000 with every kind on (seeds from about 3,175,000); still open.
         {3177581, "a rotated round plate on two layers, the lead-in layer off, a traced rectangle hole with fillets: "
                   "its lead-out placed a step past the lead point, the hole's cut stopped after that step and the "
-                  "rest of it was never cut, nothing said", true, "tutte"},
+                  "rest of it was never cut, nothing said (passes now)", false, "tutte"},
         {3177247, "an ellipse plate from DXF with S, typed leads, a traced hole beside a neighbour: the real kerf "
                   "cut 0.31 into the part, nothing said (the lead's side read beside the overlap)", false, "tutte"},
         {3178399, "a rotated ellipse plate on two layers, keyhole holes on their own layer, clicked: the real kerf's "
@@ -2560,9 +2562,9 @@ const std::vector<SemeGenerato>& SemiFissi()
         // From a run of 600 with every kind on (seeds from about 2,463,700), found the same on the code
         // before this session's changes; still open.
         {2464227, "a rotated round plate on two layers, S, holes on their layer, a traced heptagon hole: the real "
-                  "kerf cuts 9.2 into the part with two cuts written, nothing said", true, "tutte"},
+                  "kerf cuts 9.2 into the part with two cuts written, nothing said (passes now)", false, "tutte"},
         {2464167, "a rectangular plate with a grid of holes, S, clicked leads, traced, fillets: \"Manca l'uscita dal "
-                  "profilo.\", nothing cut", true, "tutte"},
+                  "profilo.\", nothing cut (passes now)", false, "tutte"},
         // Told, but nothing or too little cut: "Manca l'uscita dal profilo." for a profile led by the program.
         {804000, "a stepped plate, written twice, a traced slot: \"Manca l'uscita dal profilo.\", nothing cut (a click "
                  "outside a join of the trace led another contour, a lead on the join cut one piece)", false, "tutte"},
