@@ -345,7 +345,9 @@ void CTagliChiusi::Aggiungi(const std::vector<CPuntoXYZ>& taglio)
         for (size_t i = 0; i < k; ++i) bg::append(a.outer(), ComePunto(taglio[i]));
         bg::append(a.outer(), inizio);
         bg::correct(a);
-        if (bg::area(a) < 1e-9) return;
+        // A stretch that comes back by its start before it has gone round (an overlap's hair of a
+        // retrace) is no ring: the closing is looked for farther on.
+        if (bg::area(a) < vicino * vicino) continue;
         Scatola s;
         bg::envelope(a, s);
         indice->albero.insert(Voce(s, static_cast<unsigned>(indice->anelli.size())));

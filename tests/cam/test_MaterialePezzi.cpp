@@ -218,10 +218,14 @@ TEST(TagliChiusi, TengonoCioCheContengono)
     tagli.Aggiungi(Linee({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}));
     tagli.Aggiungi(Linee({{20, 0}, {30, 0}, {30, 10}, {20, 10}, {20, 0}, {22, 0}}));
     tagli.Aggiungi(Linee({{40, 0}, {50, 0}, {50, 10}, {40, 10}}));
+    // Out and back by its start along a hair before it goes round (an overlap's retrace at the
+    // kerf): it was given up as a ring of no area, and an island's hole cut after it went unseen.
+    tagli.Aggiungi(Linee({{60, 0}, {60.05, 0}, {60.002, 0.001}, {70, 0}, {70, 10}, {60, 10}, {60, 0}}));
     EXPECT_TRUE(tagli.Dentro(CPuntoXYZ(5, 5)));
     EXPECT_TRUE(tagli.Dentro(CPuntoXYZ(25, 5)));
     EXPECT_FALSE(tagli.Dentro(CPuntoXYZ(45, 5)));
     EXPECT_FALSE(tagli.Dentro(CPuntoXYZ(15, 5)));
+    EXPECT_TRUE(tagli.Dentro(CPuntoXYZ(65, 5)));
 }
 
 } // namespace

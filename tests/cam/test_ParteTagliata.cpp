@@ -2523,7 +2523,9 @@ const std::vector<SemeGenerato>& SemiFissi()
         // From runs of 1,200 and 900 with every kind on (seeds from about 2,622,200 and 2,669,600); still open,
         // silent at the real kerf.
         {2623114, "a round plate, a round hole with an island holding a hole, the lead-in layer off, after Annulla: a "
-                  "hole cut after the outline that holds it at the real kerf, nothing said", true, "tutte"},
+                  "hole cut after the outline that holds it at the real kerf, nothing said (the island's closed cut, "
+                  "coming back by its start along a hair of overlap before going round, was given up as a ring of no "
+                  "area by the order check); now named", false, "tutte"},
         {2669922, "a notched plate on two layers, a round hole with an island holding a hole, a neighbour, clicked "
                   "leads: a hole cut after the outline that holds it at both kerfs, nothing said"
                   " (passes now)", false, "tutte"},
