@@ -2567,6 +2567,10 @@ const std::vector<SemeGenerato>& SemiFissi()
                   "kerf cuts 9.2 into the part with two cuts written, nothing said (passes now)", false, "tutte"},
         {2464167, "a rectangular plate with a grid of holes, S, clicked leads, traced, fillets: \"Manca l'uscita dal "
                   "profilo.\", nothing cut (passes now)", false, "tutte"},
+        // From a run of 10,200 with every kind on (seeds from about 4,032,000): no silent wrong part at the
+        // real kerf; told, nothing cut.
+        {4038609, "every entity twice, an ellipse plate from DXF on two layers, the lead-in layer off, picked: "
+                  "\"Nessun profilo da tagliare\" at both kerfs", true, "tutte"},
         // Told, but nothing or too little cut: "Manca l'uscita dal profilo." for a profile led by the program.
         {804000, "a stepped plate, written twice, a traced slot: \"Manca l'uscita dal profilo.\", nothing cut (a click "
                  "outside a join of the trace led another contour, a lead on the join cut one piece)", false, "tutte"},
