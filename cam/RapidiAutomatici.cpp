@@ -68,6 +68,14 @@ bool EntrataRapidi(const CEnte* e, int entrata)
     return IndiceColoreCLF(e) == entrata || (e->LeggiAttributoIntero(-15, conta) >= 0 && conta > 0);
 }
 
+// The first member of a chain past its lead-in (its last when the lead-in is all of it).
+CEnte* PrimoTaglioRapidi(const CProfilo& catena, int entrata)
+{
+    INT_PTR k = 0;
+    while (k + 1 < catena.GetSize() && EntrataRapidi(catena.GetAt(k), entrata)) ++k;
+    return catena.GetSize() > 0 ? catena.GetAt(k) : nullptr;
+}
+
 // A lead-out entity: of the lead-out colour, or carrying the lead-out count.
 bool UscitaRapidi(const CEnte* e, int uscita)
 {
@@ -298,9 +306,8 @@ void VisitaProfiliTenuti(const std::vector<CProfilo*>& profili, PuoTenere puoTen
     std::vector<CPuntoXYZ> partenze(profili.size());
     for (size_t i = 0; i < profili.size(); ++i) {
         CProfilo* p = profili[i];
-        INT_PTR k = 0;
-        while (k + 1 < p->GetSize() && EntrataRapidi(p->GetAt(k), entrata)) ++k;
-        if (k == 0 || !p->GetAt(k)->PuntoIniziale(partenze[i])) p->PuntoIniziale(partenze[i]);
+        CEnte* primo = PrimoTaglioRapidi(*p, entrata);
+        if (!primo || primo == p->GetAt(0) || !primo->PuntoIniziale(partenze[i])) p->PuntoIniziale(partenze[i]);
         ingombri.Aggiungi(p->Ingombro, static_cast<int>(i));
     }
     for (size_t i = 0; i < profili.size(); ++i) {
@@ -588,11 +595,7 @@ bool CRapidiAutomatici::RaccogliProfili(CArrayProfili& lista, CVantrelDoc* docum
             catena.GetSize() == 0)
             continue;
         for (INT_PTR m = 0; m < catena.GetSize(); ++m) presi.insert(catena[m]);
-        {
-            INT_PTR primo = 0;
-            while (primo + 1 < catena.GetSize() && EntrataRapidi(catena[primo], entrata)) ++primo;
-            partenzeTagli.push_back(catena[primo]);
-        }
+        partenzeTagli.push_back(PrimoTaglioRapidi(catena, entrata));
         // Closed on its lead-in with no lead-out: the writer marks its copy as the lead-in commands
         // mark it now; the drawing stays as it was saved.
         const bool senzaUscita = !FineTaglioRapidi(catena.UltimoEnte(), uscita) &&
@@ -695,49 +698,47 @@ bool CRapidiAutomatici::RaccogliProfili(CArrayProfili& lista, CVantrelDoc* docum
 
 void CRapidiAutomatici::TogliContorniRipetuti()
 {
-    // The rests of contours a cut went short round, each once, of lines no run cut.
-    std::vector<std::vector<CEnte*>> interrotti;
-    {
-        std::unordered_set<const CEnte*> tagliate(entiTagliati.begin(), entiTagliati.end()), nominate;
-        for (auto& resto : contorniInterrotti) {
-            const auto preso = [&](CEnte* e) { return tagliate.count(e) || nominate.count(e); };
-            if (std::any_of(resto.begin(), resto.end(), preso)) continue;
-            nominate.insert(resto.begin(), resto.end());
-            interrotti.push_back(resto);
-        }
-    }
-    struct Aggiungi
-    {
-        std::vector<std::vector<CEnte*>>& contorni;
-        std::vector<std::vector<CEnte*>>& interrotti;
-        ~Aggiungi() { contorni.insert(contorni.end(), interrotti.begin(), interrotti.end()); }
-    } aggiungi{contorniSenzaAttacco, interrotti};
-    if (contorniSenzaAttacco.empty()) return;
+    if (contorniSenzaAttacco.empty() && contorniInterrotti.empty()) return;
     const double raggio = std::max(std::fabs(tolleranza), 1e-9);
-    // Each layer's run found its own: the contours are taken again together, over the lines cut.
+    // The lines the run cut, each once.
     IndiceEstremi linee(raggio);
-    std::unordered_set<const CEnte*> tagliate, nostre;
+    std::unordered_set<const CEnte*> tagliate;
     for (CEnte* e : entiTagliati)
         if (tagliate.insert(e).second) linee.Aggiungi(e);
-    CGrigliaPunti centri(std::max(raggio * 4, 1e-3));
-    std::vector<CEnte*> cerchi;
-    for (const auto& c : contorniSenzaAttacco)
-        for (CEnte* e : c) {
-            if (e->Tipo() != ENTE_CERCHIO) {
-                if (!tagliate.count(e) && nostre.insert(e).second) linee.Aggiungi(e);
-                continue;
+    // The rests of contours a cut went short round, each once, of lines no run cut.
+    std::vector<std::vector<CEnte*>> interrotti;
+    std::unordered_set<const CEnte*> nominate;
+    for (auto& resto : contorniInterrotti) {
+        const auto preso = [&](CEnte* e) { return tagliate.count(e) || nominate.count(e); };
+        if (std::any_of(resto.begin(), resto.end(), preso)) continue;
+        nominate.insert(resto.begin(), resto.end());
+        interrotti.push_back(resto);
+    }
+    if (!contorniSenzaAttacco.empty()) {
+        // Each layer's run found its own: the contours are taken again together, over the lines cut.
+        std::unordered_set<const CEnte*> nostre;
+        CGrigliaPunti centri(std::max(raggio * 4, 1e-3));
+        std::vector<CEnte*> cerchi;
+        for (const auto& c : contorniSenzaAttacco)
+            for (CEnte* e : c) {
+                if (e->Tipo() != ENTE_CERCHIO) {
+                    if (!tagliate.count(e) && nostre.insert(e).second) linee.Aggiungi(e);
+                    continue;
+                }
+                // A circle drawn twice is one contour.
+                bool copia = false;
+                centri.Cerca(e->geometria.xc, e->geometria.yc, raggio,
+                             [&](int id) { copia |= StessaLinea(e, cerchi[static_cast<size_t>(id)], raggio); });
+                if (copia) continue;
+                centri.Aggiungi(e->geometria.xc, e->geometria.yc, static_cast<int>(cerchi.size()));
+                cerchi.push_back(e);
             }
-            // A circle drawn twice is one contour.
-            bool copia = false;
-            centri.Cerca(e->geometria.xc, e->geometria.yc, raggio,
-                         [&](int id) { copia |= StessaLinea(e, cerchi[static_cast<size_t>(id)], raggio); });
-            if (copia) continue;
-            centri.Aggiungi(e->geometria.xc, e->geometria.yc, static_cast<int>(cerchi.size()));
-            cerchi.push_back(e);
-        }
-    contorniSenzaAttacco = ContorniChiusi(
-        linee, raggio, [&](CEnte* e) { return nostre.count(e) > 0; }, [&](CEnte* e) { return tagliate.count(e) > 0; });
-    for (CEnte* e : cerchi) contorniSenzaAttacco.push_back({e});
+        contorniSenzaAttacco = ContorniChiusi(
+            linee, raggio, [&](CEnte* e) { return nostre.count(e) > 0; },
+            [&](CEnte* e) { return tagliate.count(e) > 0; });
+        for (CEnte* e : cerchi) contorniSenzaAttacco.push_back({e});
+    }
+    contorniSenzaAttacco.insert(contorniSenzaAttacco.end(), interrotti.begin(), interrotti.end());
 }
 
 int CRapidiAutomatici::ProfiloPiuVicino(double x, double y, int profondita, int chiaveLivello)

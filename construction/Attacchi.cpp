@@ -197,7 +197,7 @@ bool CVantrelDoc::CreaAttacco(CEnte* a, CEnte* b, CPuntoXYZ punto, int comando, 
                 return V / 2 > l ? l / 2 : V / 2;
             };
             const double suB = sopra(b), suA = sopra(a);
-            a = AllungaAttacchi(*this, a, b ? suB : V / 2, 2, prova);
+            a = AllungaAttacchi(*this, a, suB, 2, prova);
             b = AllungaAttacchi(*this, b, suA, 1, prova);
         }
     } else if (std::fabs(V) > 0.0002) {

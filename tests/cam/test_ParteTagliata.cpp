@@ -42,6 +42,7 @@
 #include "platform/ui/ProvaDialoghi.h"
 #include "profiles/CProfilo.h"
 #include "profiles/edit/MakeUpDisegno.h"
+#include "support/File.h"
 #include "support/Livelli.h"
 #include "support/Messaggi.h"
 #include "support/Mutazioni.h"
@@ -284,6 +285,13 @@ public:
         const size_t prima = Vivi();
         a.Clic(v, CPuntoXYZ(x + 3 / v->scala.Scala(), y));
         if (Vivi() <= prima) errori.push_back("the corner command made no fillet");
+    }
+    // The drawing of a QDX text, opened as a file.
+    void ApriTesto(const char* nome, const std::string& testo)
+    {
+        const CString percorso = PercorsoTest(nome);
+        ScriviFile(percorso.GetString(), testo);
+        ASSERT_TRUE(doc->LeggiDisegno(percorso));
     }
     size_t Vivi() const
     {
@@ -1469,26 +1477,20 @@ TEST_P(AttaccoSoloColore, CadeLaParteDisegnata)
     const Riga riga = GetParam();
     const bool orario = riga.caso == 0;
     nomeRiga = std::string("attacco_colore_") + (orario ? "orario" : "antiorario") + (riga.kerfReale ? "_R" : "_0");
-    const CString percorso = CartellaTest() + "/attacco_colore.qdx";
-    {
-        QFile f(QString::fromLocal8Bit(percorso.GetString()));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        std::string testo = "*** MIRKOL v 2.0/1998 ***\n200,1,43,1,0,14,Uno\n"
-                            "2,0,0,100,0,14,1,1,1\n2,100,0,100,60,14,1,1,1\n"
-                            "2,100,60,0,60,14,1,1,1\n2,0,60,0,0,14,1,1,1\n"
-                            "2,-5,0,0,0,65280,1,1,1\n2,50,35,50,40,65280,1,1,1\n";
-        // The hole's top side in two, where its lead-in meets it.
-        const Anello foro = orario ? Anello{{50, 40}, {60, 40}, {60, 20}, {40, 20}, {40, 40}}
-                                   : Anello{{50, 40}, {40, 40}, {40, 20}, {60, 20}, {60, 40}};
-        for (size_t i = 0; i < foro.size(); ++i) {
-            const auto [x1, y1] = foro[i];
-            const auto [x2, y2] = foro[(i + 1) % foro.size()];
-            testo += "2," + std::to_string(x1) + "," + std::to_string(y1) + "," + std::to_string(x2) + "," +
-                     std::to_string(y2) + ",14,1,1,1\n";
-        }
-        f.write(testo.data(), static_cast<qint64>(testo.size()));
+    std::string testo = "*** MIRKOL v 2.0/1998 ***\n200,1,43,1,0,14,Uno\n"
+                        "2,0,0,100,0,14,1,1,1\n2,100,0,100,60,14,1,1,1\n"
+                        "2,100,60,0,60,14,1,1,1\n2,0,60,0,0,14,1,1,1\n"
+                        "2,-5,0,0,0,65280,1,1,1\n2,50,35,50,40,65280,1,1,1\n";
+    // The hole's top side in two, where its lead-in meets it.
+    const Anello foro = orario ? Anello{{50, 40}, {60, 40}, {60, 20}, {40, 20}, {40, 40}}
+                               : Anello{{50, 40}, {40, 40}, {40, 20}, {60, 20}, {60, 40}};
+    for (size_t i = 0; i < foro.size(); ++i) {
+        const auto [x1, y1] = foro[i];
+        const auto [x2, y2] = foro[(i + 1) % foro.size()];
+        testo += "2," + std::to_string(x1) + "," + std::to_string(y1) + "," + std::to_string(x2) + "," +
+                 std::to_string(y2) + ",14,1,1,1\n";
     }
-    ASSERT_TRUE(doc->LeggiDisegno(percorso));
+    ASSERT_NO_FATAL_FAILURE(ApriTesto("attacco_colore.qdx", testo));
     const CasoParte c{"attacco_colore", nullptr, {::Rettangolo(0, 0, 100, 60), ::Rettangolo(40, 20, 60, 40)}, {}, 1,
                       Atteso::Parte};
     EXPECT_EQ(ScriviEGiudica(c, riga.kerfReale), "") << nomeRiga;
@@ -1728,14 +1730,8 @@ TEST_P(GuardiaTaglio, SpigoloVersoIlVicinoNominato)
 {
     SALTA_SENZA_RS274();
     nomeRiga = "guardia_spigolo";
-    const CString percorso = CartellaTest() + "/guardia_spigolo.qdx";
-    {
-        QFile f(QString::fromLocal8Bit(percorso.GetString()));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        const std::string testo = TestoSpigoloVersoIlVicino();
-        f.write(testo.data(), static_cast<qint64>(testo.size()));
-    }
-    ASSERT_TRUE(doc->LeggiDisegno(percorso));
+    const std::string testo = TestoSpigoloVersoIlVicino();
+    ASSERT_NO_FATAL_FAILURE(ApriTesto("guardia_spigolo.qdx", testo));
     const CasoParte c{"guardia_spigolo", nullptr, {::Rettangolo(0, 0, 100, 40), TriangoloSpigolo()}, {}, 1.5,
                       Atteso::Rifiuto, nullptr, "Il taglio di questo profilo entrerebbe nel pezzo di 0.8"};
     EXPECT_EQ(ScriviEGiudica(c, true), "") << nomeRiga;
@@ -1755,19 +1751,13 @@ TEST_P(AttaccoNelPezzo, ForoNominatoAOgniKerf)
     SALTA_SENZA_RS274();
     const Riga riga = GetParam();
     nomeRiga = std::string("attacco_nel_pezzo") + (riga.kerfReale ? "_R" : "_0");
-    const CString percorso = CartellaTest() + "/attacco_nel_pezzo.qdx";
-    {
-        QFile f(QString::fromLocal8Bit(percorso.GetString()));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        const std::string testo = "*** MIRKOL v 2.0/1998 ***\n200,1,43,1,0,14,Uno\n"
-                                  "2,0,0,100,0,14,1,1,1\n2,100,0,100,60,14,1,1,1\n"
-                                  "2,100,60,0,60,14,1,1,1\n2,0,60,0,0,14,1,1,1\n"
-                                  "2,-5,0,0,0,65280,1,1,1\n2,50,45,50,40,65280,1,1,1\n"
-                                  "2,50,40,60,40,14,1,1,1\n2,60,40,60,20,14,1,1,1\n2,60,20,40,20,14,1,1,1\n"
-                                  "2,40,20,40,40,14,1,1,1\n2,40,40,50,40,14,1,1,1\n";
-        f.write(testo.data(), static_cast<qint64>(testo.size()));
-    }
-    ASSERT_TRUE(doc->LeggiDisegno(percorso));
+    const std::string testo = "*** MIRKOL v 2.0/1998 ***\n200,1,43,1,0,14,Uno\n"
+                              "2,0,0,100,0,14,1,1,1\n2,100,0,100,60,14,1,1,1\n"
+                              "2,100,60,0,60,14,1,1,1\n2,0,60,0,0,14,1,1,1\n"
+                              "2,-5,0,0,0,65280,1,1,1\n2,50,45,50,40,65280,1,1,1\n"
+                              "2,50,40,60,40,14,1,1,1\n2,60,40,60,20,14,1,1,1\n2,60,20,40,20,14,1,1,1\n"
+                              "2,40,20,40,40,14,1,1,1\n2,40,40,50,40,14,1,1,1\n";
+    ASSERT_NO_FATAL_FAILURE(ApriTesto("attacco_nel_pezzo.qdx", testo));
     G().AvviaComando(33397);
     std::vector<CString> testi;
     const std::string clf = ScriviClf(riga.kerfReale ? 1 : 0, testi, IDOK);
@@ -1790,17 +1780,11 @@ TEST_P(AttaccoNelPezzo, SovrapposizioneSulPrimoTrattoTagliata)
     SALTA_SENZA_RS274();
     const Riga riga = GetParam();
     nomeRiga = std::string("attacco_sovrapposto") + (riga.kerfReale ? "_R" : "_0");
-    const CString percorso = CartellaTest() + "/attacco_sovrapposto.qdx";
-    {
-        QFile f(QString::fromLocal8Bit(percorso.GetString()));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        const std::string testo = "*** MIRKOL v 2.0/1998 ***\n200,1,43,1,0,14,Uno\n"
-                                  "2,-5,30,0,30,65280,1,1,1\n2,0,30,0,29,14,1,1,1\n2,0,29,0,0,14,1,1,1\n"
-                                  "2,0,0,100,0,14,1,1,1\n2,100,0,100,60,14,1,1,1\n2,100,60,0,60,14,1,1,1\n"
-                                  "2,0,60,0,28,14,1,1,1\n2,0,28,-5,28,128,1,1,1\n";
-        f.write(testo.data(), static_cast<qint64>(testo.size()));
-    }
-    ASSERT_TRUE(doc->LeggiDisegno(percorso));
+    const std::string testo = "*** MIRKOL v 2.0/1998 ***\n200,1,43,1,0,14,Uno\n"
+                              "2,-5,30,0,30,65280,1,1,1\n2,0,30,0,29,14,1,1,1\n2,0,29,0,0,14,1,1,1\n"
+                              "2,0,0,100,0,14,1,1,1\n2,100,0,100,60,14,1,1,1\n2,100,60,0,60,14,1,1,1\n"
+                              "2,0,60,0,28,14,1,1,1\n2,0,28,-5,28,128,1,1,1\n";
+    ASSERT_NO_FATAL_FAILURE(ApriTesto("attacco_sovrapposto.qdx", testo));
     const CasoParte c{"attacco_sovrapposto", nullptr, {::Rettangolo(0, 0, 100, 60)}, {}, 1, Atteso::Parte};
     EXPECT_EQ(ScriviEGiudica(c, riga.kerfReale), "") << nomeRiga;
 }
